@@ -1,0 +1,54 @@
+#pragma once
+// Application facilities: data folder, version, reachability, frame rate, URL opening, and the
+// pause / quit notifications that the stores and services listen to.
+#include <string>
+#include <vector>
+
+#include "engine/Event.h"
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+
+class Application {
+public:
+    static constexpr const char* kGameFolder = "ballsort";
+
+    // Folder for every file the game writes; created on first use.  Default:
+    // $XDG_DATA_HOME/ballsort, else ~/.local/share/ballsort.
+    static const std::string& persistentDataPath();
+    static void SetPersistentDataPath(const std::string& path);
+
+    static const std::string& version();
+    static void SetVersion(const std::string& v);
+
+    static NetworkReachability internetReachability();
+    static void SetInternetReachability(NetworkReachability r);
+
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
+    // Opens a link.  Every call is recorded; only the window front end hands http(s) links on
+    // to the desktop opener (SetUrlOpener).
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& OpenedUrls();
+    static void ClearOpenedUrls();
+    static void SetUrlOpener(std::function<void(const std::string&)> opener);
+
+    static bool isPaused();
+    static bool isQuitting();
+
+    // Raised by the runtime when the front end pauses/resumes or quits the game; the
+    // key-value stores save here.  Components get OnApplicationPause / OnApplicationQuit.
+    static Event<bool>& onPause();
+    static Event<>& onQuit();
+    // Raised at the end of every frame, after destruction.
+    static Event<>& onEndOfFrame();
+
+private:
+    friend class Runtime;
+    static void SetPausedState(bool p);
+    static void SetQuittingState(bool q);
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Everything a behaviour usually needs from the engine core.
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/Debug.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/Task.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"

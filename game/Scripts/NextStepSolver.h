@@ -1,0 +1,180 @@
+#pragma once
+// NextStepSolver: the hint solver.  A depth-first search over whole-run moves with a hashed set
+// of visited positions finds a solution of the board; the move list is then shortened by
+// merging chained moves of one colour, and its first move is the hint.
+//
+// The search itself is NextStepSolver::Solver, a plain object that works on a plain board
+// description (BoardDescription), so the level generator, the tests and the benchmarks run the
+// very code the hint button runs.  The singleton forwards to one Solver; the play scene's
+// tube-list overload builds a BoardDescription from its tubes and calls SolveStart with it.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "MapManager.h"
+#include "Singleton.h"
+
+class NextStepSolver : public Singleton<NextStepSolver> {
+public:
+    static constexpr int DFS_MAX_DEEP = 100;      // search depth limit
+    static constexpr int CONTAINER_NUM_MAX = 15;  // declared; nothing checks it
+    static constexpr int CONTAINER_CAP_MAX = 8;   // largest tube the search supports
+    static constexpr int COLOR_COUNT = 13;        // colour values 0..12, 0 = empty
+    // Guard on memory: a search that has met this many positions gives up (no hint).  Shipped
+    // levels need a few thousand at most.
+    static constexpr int MAX_VISITED_POSITIONS = 1'000'000;
+
+    struct Container {
+        int baseIdx = 0;  // first cell of the tube on the board
+        int height = 0;   // balls in it
+        int cap = 0;      // capacity
+    };
+    struct MoveAction {
+        int deep = 0;  // search depth at which it was made
+        int from = 0;
+        int to = 0;
+        int num = 0;  // balls moved
+        MapManager::ColorType color = MapManager::ColorType::NULL_;
+        bool operator==(const MoveAction&) const = default;
+    };
+    struct SolveResult {
+        int fromIndex = 0;
+        int toIndex = 0;
+        bool operator==(const SolveResult&) const = default;
+    };
+    struct ContainerPopDataLog {
+        std::vector<int> indexesOfMoveAction;
+    };
+
+    // A board as plain data: tubes in board order, each with its colours bottom first.
+    struct BoardTube {
+        int capacity = 0;
+        std::vector<int> colors;  // bottom first, true colours (hidden balls included)
+    };
+    struct BoardDescription {
+        std::vector<BoardTube> tubes;
+        std::vector<int> colorTotals;             // entry c = the level's total of colour c
+        int rainbowFestContainerIndex = -1;       // index into `tubes`, -1 for none
+        std::vector<int> rainbowFestCachedColors;  // colours already taken into the rainbow tube
+        int rainbowFestTubeUseLimit = 0;
+        // From a level map: tubes as the map lists them, totals counted from the map.
+        static BoardDescription FromMap(const std::vector<MapManager::ContainerMap>& mapList);
+    };
+
+    // What one search did, for tests, tools and benchmarks.
+    struct Stats {
+        uint64_t triedTransfers = 0;    // TryTransfer calls
+        uint64_t appliedTransfers = 0;  // of which moved balls
+        uint64_t visitedPositions = 0;  // entries of the visited set
+        bool positionCapHit = false;
+    };
+
+    // The search on a plain board.  Not an engine object: any number may exist.
+    class Solver {
+    public:
+        Solver();
+
+        // Solves `board` from scratch; then CanBeSolved tells the outcome and the hint.
+        void SolveStart(const BoardDescription& board);
+        // The last search's outcome; `result` is the first move to play, none when no move is
+        // needed or no solution was found.
+        bool CanBeSolved(std::optional<SolveResult>& outResult) const {
+            outResult = result;
+            return canBeSolved;
+        }
+        const Stats& stats() const { return stats_; }
+        // The solution found by the last search, last move first (as stored; simplified).
+        const std::vector<MoveAction>& MoveActions() const { return moveActionList; }
+
+        // --- Pieces of the search, public for tests --------------------------------------
+        // Loads the board and the rainbow set-up; false (and a log line) when the board is outside
+        // what the search supports.  Returns the start mask through `startMask`.
+        bool PrepareBoard(const BoardDescription& board, uint16_t& startMask);
+        // Tries the transfer from f to t with mask m; when it applies the balls are moved and the
+        // colour, count and new mask are returned.
+        bool TryTransfer(int f, int t, uint16_t m, int& color, int& count, uint16_t& newMask);
+        // Moves the top `k` balls of `from` onto `to` (used to undo a transfer).
+        void MoveBalls(int from, int to, int k);
+        bool IsGoal() const;
+        // Merges chained moves of one colour in moveActionList (stored order, last move first).
+        void SimplifySolveResult();
+        // The move rule of the game, on the board as it was loaded: would tapping `from` then `to`
+        // pour at least one ball?
+        bool IsLegalTapAtStart(int from, int to) const;
+        std::pair<uint64_t, uint64_t> Key() const { return {symA, symB}; }
+        int TubeHeight(int t) const { return containers[t].height; }
+        int Cell(int t, int slot) const { return board[containers[t].baseIdx + slot]; }
+
+        // The slot table: 8 slot rows by 13 colours, filled once per run from a generator seeded
+        // with 4242.  Entry [slot * COLOR_COUNT + colour].
+        static const std::array<uint64_t, CONTAINER_CAP_MAX * COLOR_COUNT>& containerZ();
+
+        static uint64_t Mix64(uint64_t x);
+        static uint64_t Mix64B(uint64_t x);
+
+        // When set, every applied transfer of the search is appended (from, to), in order.
+        std::vector<std::pair<int, int>>* exploreTrace = nullptr;
+
+        // State, in the design's order.
+        std::vector<MoveAction> moveActionList;
+        std::optional<SolveResult> result;
+        bool canBeSolved = false;
+        int rainbowFestContainerIndex = -1;
+        int rainbowFestTubeUseLimit = 0;
+        std::array<int, 15> totalColorCount{};
+        std::vector<Container> containers;
+        int totalCells = 0;
+        int containerCount = 0;
+        std::vector<uint8_t> board;
+        std::vector<uint64_t> containerHash;
+        uint64_t symA = 0;
+        uint64_t symB = 0;
+
+    private:
+        // Open-addressing set of (symA, symB, mask); cleared in constant time by a generation stamp.
+        class VisitedSet {
+        public:
+            void Clear();
+            // True when the key was not there (and is now).
+            bool Insert(uint64_t a, uint64_t b, uint16_t mask);
+            uint64_t size() const { return count_; }
+
+        private:
+            struct Slot {
+                uint64_t a = 0;
+                uint64_t b = 0;
+                uint32_t gen = 0;
+                uint16_t mask = 0;
+            };
+            void Grow();
+            std::vector<Slot> slots_;
+            uint64_t count_ = 0;
+            uint32_t gen_ = 0;
+        };
+
+        bool Dfs(int deep, uint16_t mask);
+        bool IsRainbowMove(int t, uint16_t mask) const;
+        bool IsCompletedTube(int t) const;
+        void ApplyTubeChange(int t, uint64_t oldHash);
+
+        VisitedSet visitedSym;
+        Stats stats_;
+        bool aborted_ = false;
+        // The board as loaded, for the hint's legality check.
+        std::vector<uint8_t> startBoard_;
+        std::vector<Container> startContainers_;
+        uint16_t startMask_ = 0;
+    };
+
+    NextStepSolver();
+
+    // Solves a plain board (the tube-list overload of the play scene calls this).
+    void SolveStart(const BoardDescription& board) { solver_.SolveStart(board); }
+    bool CanBeSolved(std::optional<SolveResult>& result) const { return solver_.CanBeSolved(result); }
+    Solver& solver() { return solver_; }
+
+private:
+    Solver solver_;
+};
