@@ -884,6 +884,8 @@ const std::vector<Component*>& detail::AllComponents() { return E().registry; }
 
 // ---------------------------------------------------------------- scenes
 
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
 Scene::~Scene() {
     // Roots are destroyed by their unique_ptrs.
 }

@@ -1,0 +1,112 @@
+#include "services/CloudFunctions.h"
+
+#include "engine/Clock.h"
+
+#include "engine/Debug.h"
+
+namespace services {
+
+namespace {
+int64_t DeviceUnixMs() { return engine::Clock::UtcNow().ToUnixTimeMilliseconds(); }
+
+// Delivers `fn` after `frames` further drains of the main-thread queue (one per frame).
+void DeliverLater(int frames, std::function<void()> fn) {
+    if (frames <= 0) {
+        engine::MainThreadQueue::Post(std::move(fn));
+        return;
+    }
+    engine::MainThreadQueue::Post([frames, fn = std::move(fn)]() mutable { DeliverLater(frames - 1, std::move(fn)); });
+}
+}  // namespace
+
+// The server's clock: the device clock unless a test replaces it.
+std::function<int64_t()>& CloudBackend::ServerClock() {
+    static std::function<int64_t()> src = DeviceUnixMs;
+    return src;
+}
+
+LocalCloudFunctions::LocalCloudFunctions() { Reset(); }
+
+void LocalCloudFunctions::Reset() {
+    handlers_.clear();
+    scripted_.clear();
+    defaults_.clear();
+    calls_.clear();
+    lastArgs_.clear();
+    // The server's clock is the device clock unless a test says otherwise.
+    handlers_["getServerTime"] = [](const nlohmann::json&) { return nlohmann::json{{"serverTime", CloudBackend::ServerClock()()}}; };
+}
+
+void LocalCloudFunctions::SetHandler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+void LocalCloudFunctions::ScriptNext(const std::string& name, Script script) { scripted_[name].push_back(std::move(script)); }
+void LocalCloudFunctions::SetDefault(const std::string& name, Script script) { defaults_[name] = std::move(script); }
+int LocalCloudFunctions::CallCount(const std::string& name) const {
+    auto it = calls_.find(name);
+    return it == calls_.end() ? 0 : it->second;
+}
+const nlohmann::json& LocalCloudFunctions::LastArgument(const std::string& name) const {
+    static const nlohmann::json none;
+    auto it = lastArgs_.find(name);
+    return it == lastArgs_.end() ? none : it->second;
+}
+
+engine::Task<nlohmann::json> LocalCloudFunctions::Call(const std::string& name, const nlohmann::json& data) {
+    calls_[name]++;
+    lastArgs_[name] = data;
+    Script script;
+    if (auto it = scripted_.find(name); it != scripted_.end() && !it->second.empty()) {
+        script = std::move(it->second.front());
+        it->second.pop_front();
+    } else if (auto d = defaults_.find(name); d != defaults_.end()) {
+        script = d->second;
+    }
+    engine::TaskCompletionSource<nlohmann::json> src;
+    auto task = src.GetTask();
+    Handler handler;
+    if (auto h = handlers_.find(name); h != handlers_.end()) handler = h->second;
+    if (script.outcome == Outcome::NeverAnswer) return task;
+    DeliverLater(script.delayFrames, [src, script, handler, name, data]() mutable {
+        switch (script.outcome) {
+            case Outcome::Fail: src.TrySetException(script.message, "FunctionsException: " + script.message); break;
+            case Outcome::Cancel: src.TrySetCanceled(); break;
+            case Outcome::Malformed: src.TrySetResult(nlohmann::json("not a map")); break;
+            default:
+                if (!script.payload.is_null()) {
+                    src.TrySetResult(script.payload);
+                } else if (handler) {
+                    try {
+                        src.TrySetResult(handler(data));
+                    } catch (const std::exception& ex) {
+                        src.TrySetException(ex.what());
+                    }
+                } else {
+                    src.TrySetException("NOT_FOUND", "FunctionsException: function '" + name + "' not found");
+                }
+        }
+    });
+    return task;
+}
+
+namespace {
+ICloudFunctions*& CurrentFunctions() {
+    static ICloudFunctions* f = nullptr;
+    return f;
+}
+}  // namespace
+
+LocalCloudFunctions& CloudBackend::LocalFunctions() {
+    static LocalCloudFunctions local;
+    return local;
+}
+ICloudFunctions& CloudBackend::Functions() {
+    auto* f = CurrentFunctions();
+    return f ? *f : LocalFunctions();
+}
+void CloudBackend::SetFunctions(ICloudFunctions* functions) { CurrentFunctions() = functions; }
+void CloudBackend::ResetForTests() {
+    CurrentFunctions() = nullptr;
+    ServerClock() = DeviceUnixMs;
+    LocalFunctions().Reset();
+}
+
+}  // namespace services

@@ -1,0 +1,67 @@
+#pragma once
+// Callable functions of the cloud backend: a call by name with a JSON argument, answered later on
+// the main thread.  The local stand-in answers from handlers registered by name; tests script any
+// call to fail, be cancelled, never answer, or answer malformed data.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Task.h"
+
+namespace services {
+
+class ICloudFunctions {
+public:
+    virtual ~ICloudFunctions() = default;
+    virtual engine::Task<nlohmann::json> Call(const std::string& name, const nlohmann::json& data) = 0;
+};
+
+class LocalCloudFunctions : public ICloudFunctions {
+public:
+    enum class Outcome { Answer, Fail, Cancel, NeverAnswer, Malformed };
+    struct Script {
+        Outcome outcome = Outcome::Answer;
+        int delayFrames = 1;              // answers arrive this many frames later (0: at the next drain)
+        std::string message = "INTERNAL";  // failure message
+        nlohmann::json payload;           // Answer with this instead of the handler's result (if not null)
+    };
+    using Handler = std::function<nlohmann::json(const nlohmann::json& data)>;
+
+    LocalCloudFunctions();
+    engine::Task<nlohmann::json> Call(const std::string& name, const nlohmann::json& data) override;
+
+    void SetHandler(const std::string& name, Handler handler);
+    // Applies to the next call of that function only; several queue up in order.
+    void ScriptNext(const std::string& name, Script script);
+    // Applies to every call of that function without a one-shot script.
+    void SetDefault(const std::string& name, Script script);
+    int CallCount(const std::string& name) const;
+    const nlohmann::json& LastArgument(const std::string& name) const;
+    void Reset();
+
+private:
+    std::map<std::string, Handler> handlers_;
+    std::map<std::string, std::deque<Script>> scripted_;
+    std::map<std::string, Script> defaults_;
+    std::map<std::string, int> calls_;
+    std::map<std::string, nlohmann::json> lastArgs_;
+};
+
+// The backend suite's entry points used by the game.
+class CloudBackend {
+public:
+    static ICloudFunctions& Functions();
+    // The local stand-in (for scripting in tests and for the offline game).
+    static LocalCloudFunctions& LocalFunctions();
+    // Replaces the functions client (null restores the local one).
+    static void SetFunctions(ICloudFunctions* functions);
+    // Unix milliseconds that "getServerTime" answers (default: the device clock).
+    static std::function<int64_t()>& ServerClock();
+    static void ResetForTests();
+};
+
+}  // namespace services
