@@ -9,9 +9,9 @@ namespace services {
 namespace {
 int64_t DeviceUnixMs() { return engine::Clock::UtcNow().ToUnixTimeMilliseconds(); }
 
-// Delivers `fn` after `frames` further drains of the main-thread queue (one per frame).
+// Delivers `fn` at the `frames`-th drain of the main-thread queue from now (one drain per frame).
 void DeliverLater(int frames, std::function<void()> fn) {
-    if (frames <= 0) {
+    if (frames <= 1) {
         engine::MainThreadQueue::Post(std::move(fn));
         return;
     }

@@ -25,7 +25,7 @@ public:
     enum class Outcome { Answer, Fail, Cancel, NeverAnswer, Malformed };
     struct Script {
         Outcome outcome = Outcome::Answer;
-        int delayFrames = 1;              // answers arrive this many frames later (0: at the next drain)
+        int delayFrames = 1;              // the answer arrives in the n-th frame from now
         std::string message = "INTERNAL";  // failure message
         nlohmann::json payload;           // Answer with this instead of the handler's result (if not null)
     };

@@ -1,0 +1,65 @@
+#include "engine/Json.h"
+
+namespace engine {
+
+namespace {
+
+// Depth of the deepest array/object nesting, counted outside strings; stops early past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"': inString = true; break;
+            case '[':
+            case '{':
+                if (++depth > deepest) {
+                    deepest = depth;
+                    if (deepest > limit) return deepest;
+                }
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+bool Json::TryParse(std::string_view text, nlohmann::json& out, std::string* error) {
+    out = nullptr;
+    try {
+        if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
+            if (error) *error = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+            return false;
+        }
+        // A NUL is never valid JSON; the parser would stop at it and accept a zero-filled tail,
+        // which is what a file cut short by a crash often looks like.
+        if (text.find('\0') != std::string_view::npos) {
+            if (error) *error = "NUL character at offset " + std::to_string(text.find('\0'));
+            return false;
+        }
+        out = nlohmann::json::parse(text.begin(), text.end());
+        return true;
+    } catch (const std::exception& e) {
+        out = nullptr;
+        if (error) *error = e.what();
+        return false;
+    } catch (...) {
+        out = nullptr;
+        if (error) *error = "unknown error";
+        return false;
+    }
+}
+
+}  // namespace engine
