@@ -1,0 +1,45 @@
+#pragma once
+// Small frame-driven animation routines for interface elements: fades, moves, scales and a counting
+// text, with three easings, plus combinators to run routines side by side.  Each routine is started
+// by the caller on a runner component, advances by the frame's scaled time and ends on the exact
+// target value.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Component;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+class CoroutineHelper {
+public:
+    using Easing = std::function<float(float)>;
+
+    static float EaseLinear(float t);
+    static float EaseOutBack(float t);
+    static float EaseInExpo(float t);
+
+    static engine::Routine LerpImageAlpha(engine::Image* image, float fromA, float toA, float duration, Easing easing);
+    static engine::Routine LerpTextAlpha(engine::Text* text, float fromA, float toA, float duration, Easing easing);
+    static engine::Routine LerpMove(engine::Transform* transform, engine::Vector3 from, engine::Vector3 to, float duration,
+                                    Easing easing);
+    static engine::Routine LerpLocalMove(engine::Transform* transform, engine::Vector3 fromLocal, engine::Vector3 toLocal,
+                                         float duration, Easing easing = nullptr);
+    static engine::Routine LerpLocalScale(engine::Transform* transform, engine::Vector3 from, engine::Vector3 to,
+                                          float duration, Easing easing);
+    static engine::Routine LerpTextInt(engine::Text* text, int from, int to, float duration, Easing easing = nullptr,
+                                       std::function<std::string(int)> formatter = nullptr,
+                                       std::function<void(int)> onValueChanged = nullptr);
+
+    // Runs every routine at once on `runner` and ends once all have ended.  Throws
+    // std::invalid_argument("runner") when the runner is missing or destroyed.
+    static engine::Routine Parallel(engine::Component* runner, std::vector<engine::Routine> routines);
+    // Runs the routine to its end (nested), then calls onDone when given.
+    static engine::Routine RunAndMark(engine::Routine routine, std::function<void()> onDone);
+};

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/CoroutineHelper.h"
+#include "engine/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+struct Runner : Component {};
+class CoroutineHelperTest : public EngineTest {
+protected:
+    Runner* runner() {
+        if (!runner_) runner_ = GameObject::Create("Runner")->AddComponent<Runner>();
+        return runner_;
+    }
+    Runner* runner_ = nullptr;
+};
+}  // namespace
+
+TEST_F(CoroutineHelperTest, Easings) {
+    EXPECT_FLOAT_EQ(CoroutineHelper::EaseInExpo(0), 0);
+    EXPECT_FLOAT_EQ(CoroutineHelper::EaseInExpo(1), 1);
+    EXPECT_FLOAT_EQ(CoroutineHelper::EaseInExpo(0.5f), 0.03125f);
+    EXPECT_FLOAT_EQ(CoroutineHelper::EaseInExpo(-1), 0);
+    EXPECT_NEAR(CoroutineHelper::EaseOutBack(0), 0, 1e-6);
+    EXPECT_FLOAT_EQ(CoroutineHelper::EaseOutBack(1), 1);
+    EXPECT_GT(CoroutineHelper::EaseOutBack(0.58f), 1.09f);
+}
+
+TEST_F(CoroutineHelperTest, ZeroOrNegativeDurationWritesFinalValueAtOnce) {
+    for (float d : {0.f, -1.f}) {
+        auto* img = GameObject::Create("I")->AddComponent<Image>();
+        img->SetColor({1, 0.5f, 0.25f, 0});
+        auto h = runner()->StartCoroutine(CoroutineHelper::LerpImageAlpha(img, 0, 0.7f, d, CoroutineHelper::EaseLinear));
+        EXPECT_FALSE(h.IsRunning());
+        EXPECT_FLOAT_EQ(img->color().a, 0.7f);
+        EXPECT_FLOAT_EQ(img->color().g, 0.5f);
+    }
+}
+
+TEST_F(CoroutineHelperTest, AlphaNeverOvershootsButScaleDoes) {
+    auto* img = GameObject::Create("I")->AddComponent<Image>();
+    auto* t = GameObject::Create("T")->transform();
+    std::vector<float> alphas;
+    float maxScale = 0;
+    runner()->StartCoroutine(CoroutineHelper::LerpImageAlpha(img, 0, 1, 1, CoroutineHelper::EaseOutBack));
+    runner()->StartCoroutine(CoroutineHelper::LerpLocalScale(t, Vector3::zero(), Vector3::one(), 1, CoroutineHelper::EaseOutBack));
+    for (int i = 0; i < 80; ++i) {
+        Runtime::Frame(1.0 / 60);
+        alphas.push_back(img->color().a);
+        maxScale = std::max(maxScale, t->localScale().x);
+    }
+    for (float a : alphas) EXPECT_LE(a, 1.f);
+    EXPECT_GT(maxScale, 1.08f);
+    EXPECT_LT(maxScale, 1.11f);
+    EXPECT_EQ(t->localScale(), Vector3::one());
+    EXPECT_EQ(alphas.back(), 1.f);
+}
+
+TEST_F(CoroutineHelperTest, CountingTextStaysInRangeEndsExactAndRoundsHalvesToEven) {
+    auto* text = GameObject::Create("T")->AddComponent<Text>();
+    std::vector<int> values;
+    runner()->StartCoroutine(CoroutineHelper::LerpTextInt(text, 0, 5, 1, nullptr, nullptr, [&](int v) { values.push_back(v); }));
+    for (int i = 0; i < 40; ++i) Runtime::Frame(0.03);
+    for (int v : values) {
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 5);
+    }
+    EXPECT_EQ(text->text(), "5");
+    EXPECT_EQ(values.back(), 5);
+
+    // Progress 0.5 of 0..5 lands on 2.5 -> 2; of 0..7 on 3.5 -> 4; of 0..-5 on -2.5 -> -2.
+    struct Case { int to; int expected; } cases[] = {{5, 2}, {7, 4}, {-5, -2}};
+    for (auto c : cases) {
+        auto* tx = GameObject::Create("T")->AddComponent<Text>();
+        int first = 999;
+        Runtime::Frame(0.5);  // sets the frame time the first step adds
+        runner()->StartCoroutine(CoroutineHelper::LerpTextInt(tx, 0, c.to, 1, CoroutineHelper::EaseLinear,
+                                                              [](int v) { return "x" + std::to_string(v); },
+                                                              [&](int v) { if (first == 999) first = v; }));
+        EXPECT_EQ(first, c.expected) << c.to;
+        EXPECT_EQ(tx->text(), "x" + std::to_string(c.expected));
+        Runtime::Frames(3, 0.5);  // finish it while `first` is still in scope
+        EXPECT_EQ(tx->text(), "x" + std::to_string(c.to));
+    }
+}
+
+TEST_F(CoroutineHelperTest, DestroyedTargetIsNeverWritten) {
+    auto* img = GameObject::Create("I")->AddComponent<Image>();
+    img->SetColor({1, 1, 1, 0.3f});
+    Ref<Image> ref(img);
+    DestroyImmediate(img->gameObject());
+    auto h = runner()->StartCoroutine(CoroutineHelper::LerpImageAlpha(img, 0, 1, 1, CoroutineHelper::EaseLinear));
+    EXPECT_FALSE(h.IsRunning());
+
+    // Destroyed mid-way: the routine ends at its next step without touching it.
+    auto* t = GameObject::Create("T")->transform();
+    auto moving = runner()->StartCoroutine(CoroutineHelper::LerpLocalMove(t, Vector3::zero(), {10, 0, 0}, 1));
+    Runtime::Frames(5, 0.02);
+    Destroy(t->gameObject());
+    Runtime::Frames(2, 0.02);
+    EXPECT_FALSE(moving.IsRunning());
+}
+
+TEST_F(CoroutineHelperTest, ParallelEndsAfterTheSlowestAndRunAndMarkCalls) {
+    auto* a = GameObject::Create("A")->transform();
+    auto* b = GameObject::Create("B")->transform();
+    std::vector<Routine> list;
+    list.push_back(CoroutineHelper::LerpLocalMove(a, Vector3::zero(), {1, 0, 0}, 0.2f));
+    list.push_back(CoroutineHelper::LerpLocalMove(b, Vector3::zero(), {2, 0, 0}, 0.3f));
+    bool marked = false;
+    auto h = runner()->StartCoroutine(CoroutineHelper::RunAndMark(CoroutineHelper::Parallel(runner(), std::move(list)),
+                                                                   [&] { marked = true; }));
+    int frames = 0;
+    bool bFinalSeenBeforeEnd = false;
+    while (h.IsRunning() && frames < 100) {
+        Runtime::Frame(0.02);
+        ++frames;
+        if (b->localPosition().x == 2.f && h.IsRunning()) bFinalSeenBeforeEnd = true;
+    }
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(bFinalSeenBeforeEnd || frames > 15);
+    EXPECT_EQ(a->localPosition().x, 1.f);
+    EXPECT_EQ(b->localPosition().x, 2.f);
+
+    auto empty = runner()->StartCoroutine(CoroutineHelper::Parallel(runner(), {}));
+    EXPECT_FALSE(empty.IsRunning());
+    EXPECT_THROW(CoroutineHelper::Parallel(nullptr, {}), std::invalid_argument);
+}
