@@ -1,0 +1,240 @@
+#pragma once
+// The record serialiser shared by PlayerPrefsUtils (plain store) and ObscuredPrefsUtils (obscured
+// store): every field of a record (engine/Record.h) is saved under
+//     "<prefix>_<record type>_<field type>_<field name>"
+// with the field type spelled by its short name ("Int32", "Single", "String", "Boolean",
+// "DateTime", "List`1", "Dictionary`2").  Lists and dictionaries keep a count under K + "_Count"
+// and their items under derived keys.
+//
+// A Backend supplies the store: GetInt/SetInt/GetFloat/SetFloat/GetString/SetString/HasKey/Save,
+// its boolean encoding (ReadBool/WriteBool), a name for log messages (kStoreName) and whether a
+// record load reads scalar fields whose key is absent (kReadsAbsentScalars).
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/DateTime.h"
+#include "engine/Debug.h"
+#include "engine/Record.h"
+
+namespace prefs_record {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+// Any map-like container: std::map, std::unordered_map, an insertion-ordered map...
+template <class T>
+concept Dictionary = requires(T& t, typename T::key_type k, typename T::mapped_type v) {
+    typename T::key_type;
+    typename T::mapped_type;
+    t.emplace(std::move(k), std::move(v));
+    t.begin();
+    t.end();
+    t.size();
+};
+
+template <class T>
+concept Scalar = std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
+                 std::is_same_v<T, std::string> || std::is_same_v<T, engine::DateTime>;
+
+template <class T>
+concept List = IsVector<T>::value;
+
+template <class T>
+concept Supported = Scalar<T> || List<T> || (Dictionary<T> && !List<T>);
+
+// Short type name of a field type, as the key scheme spells it.
+template <class T>
+std::string TypeName() {
+    if constexpr (std::is_same_v<T, int>) return "Int32";
+    else if constexpr (std::is_same_v<T, float>) return "Single";
+    else if constexpr (std::is_same_v<T, bool>) return "Boolean";
+    else if constexpr (std::is_same_v<T, std::string>) return "String";
+    else if constexpr (std::is_same_v<T, engine::DateTime>) return "DateTime";
+    else if constexpr (List<T>) return "List`1";
+    else if constexpr (Dictionary<T>) return "Dictionary`2";
+    else static_assert(Supported<T>, "this field type has no encoding in the key-value stores");
+}
+
+// "{0}" and "{1}" of a format replaced by the two arguments.
+inline std::string Format(std::string_view format, std::string_view a, std::string_view b) {
+    std::string out;
+    out.reserve(format.size() + a.size() + b.size());
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' &&
+            (format[i + 1] == '0' || format[i + 1] == '1')) {
+            out += format[i + 1] == '0' ? a : b;
+            i += 2;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace prefs_record
+
+// One field as the serialiser sees it: its name and its type's short name.
+struct PrefsFieldInfo {
+    std::string Name;
+    std::string FieldTypeName;
+
+    template <class F>
+    static PrefsFieldInfo Of(std::string name) {
+        return PrefsFieldInfo{std::move(name), prefs_record::TypeName<F>()};
+    }
+};
+
+template <class Backend>
+class PrefsRecordSerializer {
+public:
+    static constexpr const char* DATE_TIME_FORMAT = "yyyy/MM/dd HH:mm:ss";
+    static constexpr const char* DICT_KEY_FORMAT = "{0}_key_{1}";
+    static constexpr const char* DICT_VALUE_FORMAT = "{0}_value_{1}";
+    static constexpr const char* LIST_ITEM_FORMAT = "{0}_{1}";
+    static constexpr const char* COUNT_SUFFIX = "_Count";
+
+    // keyName + "_" + record type + "_" + field type + "_" + field name.
+    static std::string GetSplicingName(std::string_view keyName, std::string_view recordTypeName,
+                                       const PrefsFieldInfo& info) {
+        std::string out;
+        out.reserve(keyName.size() + recordTypeName.size() + info.FieldTypeName.size() + info.Name.size() + 3);
+        out.append(keyName).append("_").append(recordTypeName).append("_");
+        out.append(info.FieldTypeName).append("_").append(info.Name);
+        return out;
+    }
+
+    // Saves every field of the record, then saves the store.  A null record does nothing.
+    template <engine::Record T>
+    static void SaveData(const T* data) {
+        if (data) SaveData(*data);
+    }
+    template <engine::Record T>
+    static void SaveData(const T& data) {
+        const std::string_view record = T::kRecordName;
+        auto save = [&](const char* name, auto& member) {
+            using F = std::decay_t<decltype(member)>;
+            SaveValue(member, GetSplicingName(record, record, PrefsFieldInfo::Of<F>(name)));
+        };
+        if constexpr (requires(const T& t) { t.VisitFields(save); }) {
+            data.VisitFields(save);
+        } else {
+            T copy = data;  // a record without a const visitor: walk a copy, the caller's stays untouched
+            copy.VisitFields(save);
+        }
+        Backend::Save();
+    }
+
+    // A new record with its built-in defaults, its fields read back from the store.
+    template <engine::Record T>
+    static T LoadData() {
+        T data{};
+        const std::string_view record = T::kRecordName;
+        auto load = [&](const char* name, auto& member) {
+            using F = std::decay_t<decltype(member)>;
+            const std::string key = GetSplicingName(record, record, PrefsFieldInfo::Of<F>(name));
+            if constexpr (prefs_record::Scalar<F>) {
+                if (!Backend::kReadsAbsentScalars && !Backend::HasKey(key)) return;
+            }
+            member = ReadValue<F>(key);
+        };
+        data.VisitFields(load);
+        return data;
+    }
+
+    template <class V>
+    static void SaveValue(const V& value, std::string_view key) {
+        static_assert(prefs_record::Supported<V>, "this type has no encoding in the key-value stores");
+        if constexpr (std::is_same_v<V, int>) {
+            Backend::SetInt(key, value);
+        } else if constexpr (std::is_same_v<V, float>) {
+            Backend::SetFloat(key, value);
+        } else if constexpr (std::is_same_v<V, bool>) {
+            Backend::WriteBool(key, value);
+        } else if constexpr (std::is_same_v<V, std::string>) {
+            Backend::SetString(key, value);
+        } else if constexpr (std::is_same_v<V, engine::DateTime>) {
+            Backend::SetString(key, value.ToString(DATE_TIME_FORMAT));
+        } else if constexpr (prefs_record::List<V>) {
+            Backend::SetInt(CountKey(key), static_cast<int>(value.size()));
+            int i = 0;
+            for (const auto& item : value) SaveValue(item, ItemKey(LIST_ITEM_FORMAT, key, i++));
+        } else {
+            Backend::SetInt(CountKey(key), static_cast<int>(value.size()));
+            int i = 0;
+            for (const auto& [k, v] : value) {
+                SaveValue(k, ItemKey(DICT_KEY_FORMAT, key, i));
+                SaveValue(v, ItemKey(DICT_VALUE_FORMAT, key, i));
+                ++i;
+            }
+        }
+    }
+
+    template <class V>
+    static V ReadValue(std::string_view key) {
+        static_assert(prefs_record::Supported<V>, "this type has no encoding in the key-value stores");
+        if constexpr (std::is_same_v<V, int>) {
+            return Backend::GetInt(key, 0);
+        } else if constexpr (std::is_same_v<V, float>) {
+            return Backend::GetFloat(key, 0.f);
+        } else if constexpr (std::is_same_v<V, bool>) {
+            return Backend::ReadBool(key);
+        } else if constexpr (std::is_same_v<V, std::string>) {
+            return Backend::GetString(key, "");
+        } else if constexpr (std::is_same_v<V, engine::DateTime>) {
+            // Empty or not in the exact format: the minimum date-time ("never").
+            return engine::DateTime::ParseExactOrMin(Backend::GetString(key, ""), DATE_TIME_FORMAT);
+        } else if constexpr (prefs_record::List<V>) {
+            V list;
+            const int count = Backend::GetInt(CountKey(key), 0);
+            for (int i = 0; i < count; ++i) {
+                const std::string itemKey = ItemKey(LIST_ITEM_FORMAT, key, i);
+                // A count larger than what was stored (a damaged store) must not make us invent
+                // millions of items: stop at the first missing one.
+                if (!IsStored<typename V::value_type>(itemKey)) {
+                    ReportShort(key, count, i);
+                    break;
+                }
+                list.push_back(ReadValue<typename V::value_type>(itemKey));
+            }
+            return list;
+        } else {
+            V dict;
+            const int count = Backend::GetInt(CountKey(key), 0);
+            for (int i = 0; i < count; ++i) {
+                const std::string keyKey = ItemKey(DICT_KEY_FORMAT, key, i);
+                if (!IsStored<typename V::key_type>(keyKey)) {
+                    ReportShort(key, count, i);
+                    break;
+                }
+                auto k = ReadValue<typename V::key_type>(keyKey);
+                auto v = ReadValue<typename V::mapped_type>(ItemKey(DICT_VALUE_FORMAT, key, i));
+                // A repeated key (only in a damaged store) keeps its first value.
+                if (!dict.emplace(std::move(k), std::move(v)).second)
+                    engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": entry " + std::to_string(i) +
+                                              " of " + std::string(key) + " repeats a key; ignored");
+            }
+            return dict;
+        }
+    }
+
+private:
+    static std::string CountKey(std::string_view key) { return std::string(key) + COUNT_SUFFIX; }
+    static std::string ItemKey(std::string_view format, std::string_view key, int i) {
+        return prefs_record::Format(format, key, std::to_string(i));
+    }
+    template <class V>
+    static bool IsStored(const std::string& key) {
+        if constexpr (prefs_record::Scalar<V>) return Backend::HasKey(key);
+        else return Backend::HasKey(CountKey(key));
+    }
+    static void ReportShort(std::string_view key, int count, int found) {
+        engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": " + std::string(key) + " claims " +
+                                  std::to_string(count) + " items but item " + std::to_string(found) +
+                                  " is missing; keeping the first " + std::to_string(found));
+    }
+};

@@ -1,0 +1,333 @@
+#include "services/ObscuredPrefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "engine/Application.h"
+#include "engine/AtomicFile.h"
+#include "engine/Crypto.h"
+#include "engine/Debug.h"
+#include "engine/Runtime.h"
+
+namespace fs = std::filesystem;
+using engine::AtomicFile;
+using engine::Debug;
+using engine::LogType;
+using services::LocalObscuredStore;
+using services::ObscuredPrefs;
+
+namespace {
+
+class ObscuredPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* v = getenv(LocalObscuredStore::kKeyEnvironmentVariable)) savedEnv_ = v;
+        unsetenv(LocalObscuredStore::kKeyEnvironmentVariable);
+        char tmpl[] = "/tmp/ballsort-obscured-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        engine::Application::SetPersistentDataPath(dir_);
+        engine::Runtime::ResetForTests();
+        ObscuredPrefs::ResetForTests();
+        Debug::ClearCaptured();
+    }
+    void TearDown() override {
+        ObscuredPrefs::ResetForTests();
+        engine::Runtime::ResetForTests();
+        fs::remove_all(dir_);
+        if (savedEnv_) setenv(LocalObscuredStore::kKeyEnvironmentVariable, savedEnv_->c_str(), 1);
+        else unsetenv(LocalObscuredStore::kKeyEnvironmentVariable);
+    }
+
+    std::string File() const { return dir_ + "/" + LocalObscuredStore::kFileName; }
+    std::string KeyFile() const { return dir_ + "/" + LocalObscuredStore::kKeyFileName; }
+    static std::string ReadRaw(const std::string& path) {
+        std::string raw;
+        AtomicFile::Read(path, raw);
+        return raw;
+    }
+    static size_t ErrorCount() {
+        size_t n = 0;
+        for (const auto& e : Debug::Captured()) n += e.type == LogType::Error;
+        return n;
+    }
+    static bool LogMentions(std::string_view text) {
+        for (const auto& e : Debug::Captured())
+            if (e.message.find(text) != std::string::npos) return true;
+        return false;
+    }
+    void SaveCoins(int coins) {
+        ObscuredPrefs::SetInt("Diamond", coins);
+        ObscuredPrefs::SetString("Owner", "player one");
+        ObscuredPrefs::Save();
+    }
+
+    std::string dir_;
+    std::optional<std::string> savedEnv_;
+};
+
+}  // namespace
+
+TEST_F(ObscuredPrefsTest, FreshStoreReadsDefaults) {
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 0);
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond", 5), 5);
+    EXPECT_FALSE(ObscuredPrefs::GetBool("IsMigrated"));
+    EXPECT_EQ(ObscuredPrefs::GetString("FirstOpenTimeStr"), "");
+    EXPECT_EQ(ObscuredPrefs::GetFloat("f", 1.5f), 1.5f);
+    EXPECT_FALSE(ObscuredPrefs::HasKey("Diamond"));
+    EXPECT_EQ(ErrorCount(), 0u);
+}
+
+TEST_F(ObscuredPrefsTest, ValuesSurviveTheFileWithTheirTypes) {
+    ObscuredPrefs::SetInt("i", -42);
+    ObscuredPrefs::SetFloat("f", 0.1f);
+    ObscuredPrefs::SetBool("b", true);
+    ObscuredPrefs::SetString("s", std::string("a\0b\nc", 5));
+    ObscuredPrefs::Save();
+    ObscuredPrefs::ReloadForTests();
+    EXPECT_EQ(ObscuredPrefs::GetInt("i"), -42);
+    EXPECT_EQ(ObscuredPrefs::GetFloat("f"), 0.1f);
+    EXPECT_TRUE(ObscuredPrefs::GetBool("b"));
+    EXPECT_EQ(ObscuredPrefs::GetString("s"), std::string("a\0b\nc", 5));
+    // Another type's getter reads the default.
+    EXPECT_FALSE(ObscuredPrefs::GetBool("i"));
+    EXPECT_EQ(ObscuredPrefs::GetInt("b", 9), 9);
+    EXPECT_EQ(ObscuredPrefs::GetString("i", "d"), "d");
+
+    ObscuredPrefs::DeleteKey("i");
+    ObscuredPrefs::Save();
+    ObscuredPrefs::ReloadForTests();
+    EXPECT_FALSE(ObscuredPrefs::HasKey("i"));
+    ObscuredPrefs::DeleteAll();
+    ObscuredPrefs::Save();
+    ObscuredPrefs::ReloadForTests();
+    EXPECT_FALSE(ObscuredPrefs::HasKey("b"));
+}
+
+TEST_F(ObscuredPrefsTest, FileShowsNeitherKeysNorValues) {
+    ObscuredPrefs::SetInt("SecretCounterName", 987654321);
+    ObscuredPrefs::SetString("AnotherName", "visible treasure");
+    ObscuredPrefs::Save();
+    const std::string raw = ReadRaw(File());
+    ASSERT_FALSE(raw.empty());
+    for (const char* plain : {"SecretCounterName", "987654321", "AnotherName", "visible treasure"})
+        EXPECT_EQ(raw.find(plain), std::string::npos) << plain;
+    // Two saves of the same table differ (fresh IV each time).
+    ObscuredPrefs::SetInt("SecretCounterName", 1);
+    ObscuredPrefs::Save();
+    ObscuredPrefs::SetInt("SecretCounterName", 987654321);
+    ObscuredPrefs::Save();
+    EXPECT_NE(ReadRaw(File()), raw);
+}
+
+TEST_F(ObscuredPrefsTest, EditedFileIsReportedSetAsideAndTheLastGoodCopyUsed) {
+    SaveCoins(100);
+    const std::string good = ReadRaw(File());
+    const std::string magic = good.substr(0, good.find('\n'));
+    // The sealed payload (IV and ciphertext) lies between the length line and the tag line.
+    const size_t start = good.find('\n', magic.size() + 1) + 1;
+    const size_t length = good.rfind("\ntag ") - start;
+    std::string flipped = good.substr(start, length);
+    flipped[flipped.size() - 3] ^= 0x01;
+
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"edited ciphertext, tag kept", good.substr(0, start) + flipped + good.substr(start + length)},
+        {"edited and resealed with a plain checksum", AtomicFile::Seal(magic, flipped)},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string& content = c.content;
+        ASSERT_TRUE(AtomicFile::Write(File(), content));
+        fs::remove(File() + ".damaged-1");
+        ObscuredPrefs::ResetForTests();
+        Debug::ClearCaptured();
+        EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 100);
+        EXPECT_EQ(ObscuredPrefs::GetString("Owner"), "player one");
+        EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "damaged"));
+        EXPECT_EQ(ReadRaw(File() + ".damaged-1"), content);
+        EXPECT_EQ(ReadRaw(File()), good);  // the last good copy is back in place
+    }
+}
+
+TEST_F(ObscuredPrefsTest, PerInstallKeyIsMadeOnceAndKeptSecret) {
+    SaveCoins(7);
+    ASSERT_TRUE(fs::exists(KeyFile()));
+    const std::string keyFile = ReadRaw(KeyFile());
+    ObscuredPrefs::ResetForTests();
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 7);
+    EXPECT_EQ(ReadRaw(KeyFile()), keyFile);  // not replaced
+
+    // The key's text (the Base64 line inside the key file) never reaches the log.
+    const std::string keyLine = keyFile.substr(keyFile.find("length"));
+    const std::string encoded = keyLine.substr(keyLine.find('\n') + 1, 44);
+    fs::remove(KeyFile());
+    fs::remove(KeyFile() + ".bak");
+    ObscuredPrefs::ResetForTests();
+    Debug::ClearCaptured();
+    // Without its key the data cannot be read: reported, never a crash.
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 0);
+    EXPECT_GE(ErrorCount(), 1u);
+    EXPECT_FALSE(LogMentions(encoded));
+    EXPECT_TRUE(fs::exists(KeyFile()));
+}
+
+TEST_F(ObscuredPrefsTest, KeyFromTheSettingReplacesTheKeyFile) {
+    setenv(LocalObscuredStore::kKeyEnvironmentVariable, "correct horse battery staple", 1);
+    SaveCoins(11);
+    EXPECT_FALSE(fs::exists(KeyFile()));
+    ObscuredPrefs::ResetForTests();
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 11);
+
+    setenv(LocalObscuredStore::kKeyEnvironmentVariable, "another secret", 1);
+    ObscuredPrefs::ResetForTests();
+    Debug::ClearCaptured();
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 0);
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "damaged"));
+    EXPECT_FALSE(LogMentions("another secret"));
+    EXPECT_FALSE(LogMentions("correct horse"));
+}
+
+TEST_F(ObscuredPrefsTest, SavesByItselfAtFrameEndPauseAndQuit) {
+    auto onDisk = [&] {
+        LocalObscuredStore reader;  // a second store over the same folder reads what is on disk
+        return reader.GetInt("Diamond", -1);
+    };
+    ObscuredPrefs::SetInt("Diamond", 1);
+    EXPECT_EQ(onDisk(), -1);
+    engine::Runtime::Frame(0.25);
+    EXPECT_EQ(onDisk(), 1);
+    ObscuredPrefs::SetInt("Diamond", 2);
+    engine::Runtime::Frames(3, 0.25);
+    EXPECT_EQ(onDisk(), 1);  // within the second since the last save
+    engine::Runtime::Frame(0.25);
+    EXPECT_EQ(onDisk(), 2);
+
+    ObscuredPrefs::SetInt("Diamond", 3);
+    engine::Runtime::SetPaused(true);
+    EXPECT_EQ(onDisk(), 3);
+    engine::Runtime::SetPaused(false);
+    ObscuredPrefs::SetInt("Diamond", 4);
+    engine::Runtime::Quit();
+    EXPECT_EQ(onDisk(), 4);
+    // The short-lived readers left no subscriptions behind.
+    engine::Runtime::Frames(2, 0.25);
+}
+
+namespace {
+class FakeStore final : public services::IObscuredStore {
+public:
+    int GetInt(std::string_view, int) override { return 1234; }
+    void SetInt(std::string_view key, int) override { lastSet = std::string(key); }
+    float GetFloat(std::string_view, float d) override { return d; }
+    void SetFloat(std::string_view, float) override {}
+    bool GetBool(std::string_view, bool) override { return true; }
+    void SetBool(std::string_view, bool) override {}
+    std::string GetString(std::string_view, std::string_view) override { return "fake"; }
+    void SetString(std::string_view, std::string_view) override {}
+    bool HasKey(std::string_view) override { return true; }
+    void DeleteKey(std::string_view) override {}
+    void DeleteAll() override {}
+    void Save() override { ++saves; }
+    std::string lastSet;
+    int saves = 0;
+};
+}  // namespace
+
+TEST_F(ObscuredPrefsTest, ImplementationCanBeReplaced) {
+    auto fake = std::make_shared<FakeStore>();
+    ObscuredPrefs::SetStore(fake);
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 1234);
+    ObscuredPrefs::SetInt("Diamond", 5);
+    ObscuredPrefs::Save();
+    EXPECT_EQ(fake->lastSet, "Diamond");
+    EXPECT_EQ(fake->saves, 1);
+    EXPECT_FALSE(fs::exists(File()));
+    ObscuredPrefs::ResetForTests();
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+constexpr int kCrashKeys = 150;
+void WriteGeneration(int generation) {
+    for (int k = 0; k < kCrashKeys; ++k) {
+        ObscuredPrefs::SetInt("key" + std::to_string(k), generation);
+        ObscuredPrefs::SetBool("odd" + std::to_string(k), generation % 2 == 1);
+    }
+    ObscuredPrefs::SetInt("generation", generation);
+}
+void BusyWaitMicroseconds(int us) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+}  // namespace
+
+TEST_F(ObscuredPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
+    WriteGeneration(0);
+    ObscuredPrefs::Save();  // also makes the install key before the children start
+
+    std::mt19937 rng(std::random_device{}());
+    std::uniform_int_distribution<int> delay(0, 4000);
+    int last = 0;
+    constexpr int kKills = 30;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(ready[0]);
+            const char go = 1;
+            if (write(ready[1], &go, 1) != 1) _exit(2);
+            for (int i = 0; i < 2000; ++i) {
+                WriteGeneration(ObscuredPrefs::GetInt("generation") + 1);
+                ObscuredPrefs::Save();
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        BusyWaitMicroseconds(delay(rng));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+
+        Debug::ClearCaptured();
+        ObscuredPrefs::ReloadForTests();
+        ASSERT_EQ(ErrorCount(), 0u) << "kill " << kill;
+        const int generation = ObscuredPrefs::GetInt("generation", -1);
+        ASSERT_GE(generation, last) << "kill " << kill;
+        for (int k = 0; k < kCrashKeys; ++k) {
+            ASSERT_EQ(ObscuredPrefs::GetInt("key" + std::to_string(k), -1), generation) << "kill " << kill;
+            ASSERT_EQ(ObscuredPrefs::GetBool("odd" + std::to_string(k)), generation % 2 == 1);
+        }
+        last = generation;
+    }
+    EXPECT_GT(last, 0);
+    // Nothing was damaged, and the load cleared what the last cut-short write left behind.
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
