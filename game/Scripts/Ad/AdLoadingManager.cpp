@@ -1,0 +1,7 @@
+#include "AdLoadingManager.h"
+
+void AdLoadingManager::ShowAdLoading(const std::function<void()>& onAdLoadingFinished) {
+    if (onAdLoadingFinished) onAdLoadingFinished();
+}
+
+void AdLoadingManager::Awake() { instance_ = this; }

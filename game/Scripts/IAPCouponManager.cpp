@@ -1,0 +1,5 @@
+#include "IAPCouponManager.h"
+
+void IAPCouponManager::Awake() { instance_ = this; }
+
+bool IAPCouponManager::TryOpenCouponClaimPopup() { return false; }

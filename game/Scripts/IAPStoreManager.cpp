@@ -1,0 +1,22 @@
+#include "IAPStoreManager.h"
+
+#include "DataManager.h"
+
+void IAPStoreManager::Awake() { instance_ = this; }
+
+void IAPStoreManager::OnIapStorePanelOpenFromNormalButton(const std::string& /*tapPlacement*/) {}
+void IAPStoreManager::OnIapStorePanelOpenFromCoinAddButton(const std::string& /*redirectPlacement*/) {}
+void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& /*redirectPlacement*/) {}
+void IAPStoreManager::OnIapRemoveForcedAdsClicked() {}
+void IAPStoreManager::InitItemCardsAfterLoading() {}
+
+bool IAPStoreManager::TryAutoPopupIapPanel() { return false; }
+bool IAPStoreManager::TryPopupHolidayBundleOnLevelStart() { return false; }
+bool IAPStoreManager::TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource /*source*/) { return false; }
+void IAPStoreManager::TryPopupConsumableBoosterPanel(IAPManager::BoosterType /*boosterType*/) {}
+void IAPStoreManager::RefreshHolidayBundleButtonState() {}
+
+void IAPStoreManager::IncHolidayBundleLevelStartCompleteLevelCount() {
+    if (DataManager::Instance().GameMode == MapManager::GameMode::GUIDE) return;
+    ++holidayBundleLevelStartCompleteLevelCount;
+}

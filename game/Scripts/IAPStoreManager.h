@@ -1,0 +1,50 @@
+#pragma once
+// IAPStoreManager: the store screen of the play scene, its openers and its automatic purchase
+// popups.
+//
+// Interim: the store screen is not built yet.  The openers do nothing, every popup trigger
+// answers false and shows nothing, and the holiday-bundle button stays as it is.  Won levels are
+// still counted toward the level-start holiday popup.
+#include <string>
+
+#include "IAPManager.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class IAPStoreManager : public engine::Component {
+public:
+    enum class HolidayBundlePopupSource { AutoLaunch = 0, AutoAfter2Levels = 1, LevelStart = 2, LobbyIcon = 3 };
+
+    // The play scene's store; null until created and again once destroyed.
+    static IAPStoreManager* instance() { return instance_.Get(); }
+
+    // True while the fallback purchase popup is shown.
+    bool isFallbackIapPopupShowing = false;
+
+    // Openers (not built yet: nothing opens).
+    void OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement);
+    void OnIapStorePanelOpenFromNormalButton() { OnIapStorePanelOpenFromNormalButton("play_shop_button"); }
+    void OnIapStorePanelOpenFromCoinAddButton(const std::string& redirectPlacement);
+    void OnIapStorePanelOpenFromCoinAddButton() { OnIapStorePanelOpenFromCoinAddButton(""); }
+    void OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& redirectPlacement);
+    void OnIapRemoveForcedAdsClicked();
+    void InitItemCardsAfterLoading();
+
+    // Popup triggers (not built yet: each answers false and shows nothing).
+    bool TryAutoPopupIapPanel();
+    bool TryPopupHolidayBundleOnLevelStart();
+    bool TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource source);
+    void TryPopupConsumableBoosterPanel(IAPManager::BoosterType boosterType);
+    void RefreshHolidayBundleButtonState();
+
+    // Counts a won level (outside the guide) toward the level-start holiday popup.
+    void IncHolidayBundleLevelStartCompleteLevelCount();
+    int HolidayBundleLevelStartCompleteLevelCount() const { return holidayBundleLevelStartCompleteLevelCount; }
+
+    void Awake() override;
+    bool WantsUpdate() const override { return false; }
+
+private:
+    static inline engine::Ref<IAPStoreManager> instance_;
+    int holidayBundleLevelStartCompleteLevelCount = 0;
+};

@@ -1,0 +1,274 @@
+#include "services/RemoteConfigService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+
+namespace services {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+std::string Lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+// Delivers `fn` after `frames` further drains of the main-thread queue (one per frame).
+void DeliverLater(int frames, std::function<void()> fn) {
+    if (frames <= 0) {
+        engine::MainThreadQueue::Post(std::move(fn));
+        return;
+    }
+    engine::MainThreadQueue::Post([frames, fn = std::move(fn)]() mutable { DeliverLater(frames - 1, std::move(fn)); });
+}
+
+// Text of a JSON value as the service would hold it.
+std::string JsonText(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    return v.dump();
+}
+
+}  // namespace
+
+// ---- RemoteConfigValue ----------------------------------------------------------------------
+
+bool RemoteConfigValue::TryGetBoolean(bool& out) const {
+    std::string t = Lower(Trim(text_));
+    static const char* const kTrue[] = {"1", "true", "t", "yes", "y", "on"};
+    static const char* const kFalse[] = {"0", "false", "f", "no", "n", "off", ""};
+    for (const char* w : kTrue)
+        if (t == w) return out = true, true;
+    for (const char* w : kFalse)
+        if (t == w) return out = false, true;
+    return false;
+}
+
+bool RemoteConfigValue::TryGetLong(int64_t& out) const {
+    std::string_view t = Trim(text_);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (t.empty()) return false;
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size()) return false;
+    out = v;
+    return true;
+}
+
+bool RemoteConfigValue::TryGetDouble(double& out) const {
+    std::string_view t = Trim(text_);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (t.empty()) return false;
+    double v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size()) return false;
+    out = v;
+    return true;
+}
+
+bool RemoteConfigValue::BooleanValue() const {
+    bool v = false;
+    return TryGetBoolean(v) && v;
+}
+int64_t RemoteConfigValue::LongValue() const {
+    int64_t v = 0;
+    return TryGetLong(v) ? v : 0;
+}
+double RemoteConfigValue::DoubleValue() const {
+    double v = 0;
+    return TryGetDouble(v) ? v : 0.0;
+}
+
+std::string RemoteConfigDefaultText(const RemoteConfigDefault& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, bool>) {
+                return v ? "true" : "false";
+            } else if constexpr (std::is_same_v<V, std::string>) {
+                return v;
+            } else {
+                // Shortest text that reads back as the same value of its own type.
+                char buf[64];
+                auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+                return ec == std::errc() ? std::string(buf, p) : std::string("0");
+            }
+        },
+        value);
+}
+
+const char* FetchStatusName(FetchStatus status) {
+    switch (status) {
+        case FetchStatus::Success: return "Success";
+        case FetchStatus::Failure: return "Failure";
+        case FetchStatus::Pending: return "Pending";
+    }
+    return "Pending";
+}
+
+// ---- LocalRemoteConfigService ---------------------------------------------------------------
+
+LocalRemoteConfigService::LocalRemoteConfigService() { Reset(); }
+
+LocalRemoteConfigService::~LocalRemoteConfigService() { *alive_ = false; }
+
+void LocalRemoteConfigService::Reset() {
+    // Answers still queued for the old state are dropped.
+    if (alive_) *alive_ = false;
+    alive_ = std::make_shared<bool>(true);
+    defaults_.clear();
+    fetched_.reset();
+    active_.clear();
+    fetchedActivated_ = false;
+    serverValues_.clear();
+    overridePath_.reset();
+    scripted_.clear();
+    defaultFetch_ = FetchScript{};
+    lastFetchStatus_ = FetchStatus::Pending;
+    fetchCount_ = 0;
+    setDefaultsCount_ = 0;
+}
+
+engine::Task<> LocalRemoteConfigService::SetDefaultsAsync(const RemoteConfigDefaults& defaults) {
+    ++setDefaultsCount_;
+    defaults_.clear();
+    for (const auto& [key, value] : defaults) defaults_[key] = RemoteConfigDefaultText(value);
+    engine::TaskCompletionSource<> src;
+    auto alive = alive_;
+    DeliverLater(0, [src, alive]() mutable {
+        if (*alive) src.TrySetResult();
+    });
+    return src.GetTask();
+}
+
+std::string LocalRemoteConfigService::OverrideFilePath() const {
+    if (overridePath_) return *overridePath_;
+    return engine::Application::persistentDataPath() + "/" + kOverrideFileName;
+}
+
+bool LocalRemoteConfigService::ReadOverrideFile(std::map<std::string, std::string>& out) const {
+    std::string path = OverrideFilePath();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;  // no file: nothing overridden
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto doc = nlohmann::json::parse(ss.str(), nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        engine::Debug::LogWarning("Remote config override file " + path + " is not a JSON object; the fetch fails.");
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) out[it.key()] = JsonText(it.value());
+    return true;
+}
+
+void LocalRemoteConfigService::SetServerValue(const std::string& key, std::string text) {
+    serverValues_[key] = std::move(text);
+}
+
+void LocalRemoteConfigService::ScriptNextFetch(FetchScript script) { scripted_.push_back(script); }
+
+engine::Task<> LocalRemoteConfigService::FetchAsync(engine::TimeSpan /*maxCacheAge*/) {
+    ++fetchCount_;
+    FetchScript script = defaultFetch_;
+    if (!scripted_.empty()) {
+        script = scripted_.front();
+        scripted_.erase(scripted_.begin());
+    }
+    engine::TaskCompletionSource<> src;
+    auto task = src.GetTask();
+    if (script.outcome == Outcome::NeverAnswer) return task;
+    auto alive = alive_;
+    DeliverLater(script.delayFrames, [this, src, alive, script]() mutable {
+        if (!*alive) return;
+        std::map<std::string, std::string> values;
+        bool ok = script.outcome == Outcome::Succeed && ReadOverrideFile(values);
+        if (!ok) {
+            lastFetchStatus_ = FetchStatus::Failure;
+            src.TrySetException("Remote config fetch failed", "RemoteConfigFetchException: Remote config fetch failed");
+            return;
+        }
+        for (const auto& [k, v] : serverValues_) values[k] = v;
+        fetched_ = std::move(values);
+        fetchedActivated_ = false;
+        lastFetchStatus_ = FetchStatus::Success;
+        src.TrySetResult();
+    });
+    return task;
+}
+
+engine::Task<bool> LocalRemoteConfigService::ActivateAsync() {
+    bool changed = false;
+    if (fetched_ && !fetchedActivated_) {
+        changed = *fetched_ != active_;
+        active_ = *fetched_;
+        fetchedActivated_ = true;
+    }
+    engine::TaskCompletionSource<bool> src;
+    auto alive = alive_;
+    DeliverLater(0, [src, alive, changed]() mutable {
+        if (*alive) src.TrySetResult(changed);
+    });
+    return src.GetTask();
+}
+
+RemoteConfigValue LocalRemoteConfigService::GetValue(const std::string& key) const {
+    if (auto it = active_.find(key); it != active_.end()) return {it->second, RemoteConfigValue::Source::Remote};
+    if (auto it = defaults_.find(key); it != defaults_.end()) return {it->second, RemoteConfigValue::Source::Default};
+    return {};
+}
+
+std::vector<std::string> LocalRemoteConfigService::GetKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : defaults_) keys.push_back(k);
+    for (const auto& [k, v] : active_)
+        if (!defaults_.count(k)) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// ---- RemoteConfigService --------------------------------------------------------------------
+
+namespace {
+IRemoteConfigService*& Current() {
+    static IRemoteConfigService* current = nullptr;
+    return current;
+}
+}  // namespace
+
+LocalRemoteConfigService& RemoteConfigService::Local() {
+    static LocalRemoteConfigService local;
+    return local;
+}
+
+IRemoteConfigService& RemoteConfigService::Instance() {
+    IRemoteConfigService* c = Current();
+    return c ? *c : Local();
+}
+
+void RemoteConfigService::Set(IRemoteConfigService* service) { Current() = service; }
+
+void RemoteConfigService::ResetForTests() {
+    Current() = nullptr;
+    Local().Reset();
+}
+
+}  // namespace services
