@@ -116,7 +116,8 @@ public:
     int MaxGuideLevel();
 
     // The remapping lists and the 14-tube challenge start.  By default they are read from
-    // DataManager's start configuration at each lookup; tests and tools may supply their own.
+    // DataManager's start configuration (DataManager::GameStartConfigs) at each lookup, so a rebuilt
+    // configuration takes effect at once; tests and tools may supply their own.
     void SetLevelOrderSource(std::function<LevelOrderConfig()> source) { levelOrderSource_ = std::move(source); }
     LevelOrderConfig CurrentLevelOrder() const;
 
@@ -147,6 +148,8 @@ public:
     static LevelIndex TailIndex(int a, int tailStart, int count);
 
 private:
+    // The order lists of the start configuration, used when no source was set.
+    static LevelOrderConfig DefaultLevelOrder();
     // The entry `index` of `info`, or the nearest playable entry after it (wrapping) when it is
     // invalid; none when the file has no playable level.
     static std::optional<MapData> PlayableEntry(MapInfo& info, int index);

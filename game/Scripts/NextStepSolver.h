@@ -22,9 +22,9 @@ public:
     static constexpr int CONTAINER_NUM_MAX = 15;  // declared; nothing checks it
     static constexpr int CONTAINER_CAP_MAX = 8;   // largest tube the search supports
     static constexpr int COLOR_COUNT = 13;        // colour values 0..12, 0 = empty
-    // Guard on memory: a search that has met this many positions gives up (no hint).  Shipped
-    // levels need a few thousand at most.
-    static constexpr int MAX_VISITED_POSITIONS = 1'000'000;
+    // Guard on memory (about 24 MB of visited set at most): a search that has met this many
+    // positions gives up and offers no hint.  Shipped levels need a few thousand at most.
+    static constexpr int MAX_VISITED_POSITIONS = 500'000;
 
     struct Container {
         int baseIdx = 0;  // first cell of the tube on the board
@@ -114,10 +114,12 @@ public:
         static uint64_t Mix64(uint64_t x);
         static uint64_t Mix64B(uint64_t x);
 
+        // The memory guard of this solver (MAX_VISITED_POSITIONS unless a test lowers it).
+        int maxVisitedPositions = MAX_VISITED_POSITIONS;
         // When set, every applied transfer of the search is appended (from, to), in order.
         std::vector<std::pair<int, int>>* exploreTrace = nullptr;
 
-        // State, in the design's order.
+        // State of the search.
         std::vector<MoveAction> moveActionList;
         std::optional<SolveResult> result;
         bool canBeSolved = false;
@@ -170,7 +172,12 @@ public:
 
     NextStepSolver();
 
-    // Solves a plain board (the tube-list overload of the play scene calls this).
+    // Solves a plain board.  The play scene's overload
+    //   SolveStart(containerList, contentColorTypeList, rainbowFestContainer, rainbowFestCachedColors,
+    //              rainbowFestTubeUseLimit)
+    // builds the description from its tubes (capacity, GetColorState bottom first with hidden balls'
+    // true colours; colorTotals = MapArrangeData->colorTypeList; the rainbow tube's index in the
+    // list or -1, its cached colours and the limit) and calls this.
     void SolveStart(const BoardDescription& board) { solver_.SolveStart(board); }
     bool CanBeSolved(std::optional<SolveResult>& result) const { return solver_.CanBeSolved(result); }
     Solver& solver() { return solver_; }
