@@ -1,10 +1,12 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -50,6 +52,8 @@ struct EngineState {
     std::vector<Tracked<GameObject>> destroyObjects;
     std::vector<Tracked<Component>> destroyComponents;
     bool inFrame = false;
+    bool loading = false;
+    std::vector<const Object*> destroying;
     std::string pendingLoad;
     std::map<std::string, SceneManager::Builder> builders;
     std::function<void(Scene*)> onSceneLoaded;
@@ -97,14 +101,15 @@ namespace lifecycle {
 void EnableCall(Component* c) {
     if (c->enabledCalled_) return;
     c->enabledCalled_ = true;
+    auto life = c->LifeToken();
     Guarded("OnEnable", [&] { c->OnEnable(); });
-    if (c->IsAlive() && !c->started_) QueueStart(c);
+    if (life->alive && !c->IsDestroyPending() && !c->started_) QueueStart(c);
 }
 
 void DisableCall(Component* c) {
+    c->StopAllCoroutines();
     if (!c->enabledCalled_) return;
     c->enabledCalled_ = false;
-    c->StopAllCoroutines();
     Guarded("OnDisable", [&] { c->OnDisable(); });
 }
 
@@ -390,7 +395,9 @@ void Runtime::Frame(double seconds) {
         Debug::LogError("Runtime::Frame called from inside a frame; ignored");
         return;
     }
-    if (!(seconds >= 0)) seconds = 0;
+    if (!(seconds >= 0) || !std::isfinite(seconds)) seconds = 0;
+    // A front end or test handing over a whole day in one frame is a mistake; keep the loop bounded.
+    if (seconds > 86400) seconds = 86400;
     e.inFrame = true;
     auto& t = Time::s_;
     t.frameCount++;
@@ -403,6 +410,7 @@ void Runtime::Frame(double seconds) {
     Clock::OnFrame(seconds);
 #endif
 
+    RunDestruction();  // what was destroyed between frames
     RunStarts();
 
     t.fixedAccumulator += t.deltaTime;
@@ -484,10 +492,16 @@ void Runtime::ResetForTests() {
     e.pendingLoad.clear();
     e.deferDepth = 0;
     e.building = nullptr;
-    for (auto& s : e.scenes) DestroyScene(s.get());
-    e.scenes.clear();
-    if (e.keepAlive) DestroyScene(e.keepAlive.get());
-    e.keepAlive.reset();
+    e.loading = false;
+    // Teardown may create objects (an OnDestroy reaching for a service): repeat until empty.
+    for (int guard = 0; guard < 16 && (!e.scenes.empty() || e.keepAlive); ++guard) {
+        for (auto& s : e.scenes) DestroyScene(s.get());
+        e.scenes.clear();
+        if (e.keepAlive) DestroyScene(e.keepAlive.get());
+        e.keepAlive.reset();
+        RunDestruction();
+    }
+    e.destroying.clear();
     for (auto& r : e.routines) r->Destroy();
     e.routines.clear();
     e.invokes.clear();
@@ -499,6 +513,7 @@ void Runtime::ResetForTests() {
     e.registryHoles = 0;
     e.fixedStep = 0;
     MainThreadQueue::Clear();
+    AudioLog::Clear();
     Time::s_ = Time::State{};
     Application::SetPausedState(false);
     Application::SetQuittingState(false);
@@ -527,7 +542,6 @@ void Runtime::RequestDestroy(GameObject* go) {
     if (!go || go->IsDestroyPending() || !go->LifeToken()->alive) return;
     go->MarkDestroyPendingTree();
     E().destroyObjects.push_back({go, go->LifeToken()});
-    if (!E().inFrame) RunDestruction();
 }
 
 void Runtime::RequestDestroy(Component* c) {
@@ -538,16 +552,23 @@ void Runtime::RequestDestroy(Component* c) {
     }
     c->MarkDestroyPending();
     E().destroyComponents.push_back({c, c->LifeToken()});
-    if (!E().inFrame) RunDestruction();
 }
 
 void Runtime::DestroyNow(Component* c) {
     if (!c || !c->LifeToken()->alive) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Debug::LogError("A transform cannot be destroyed on its own; destroy its object instead");
+        return;
+    }
+    auto& e = E();
+    if (std::find(e.destroying.begin(), e.destroying.end(), c) != e.destroying.end()) return;
     GameObject* go = c->gameObject();
     c->MarkDestroyPending();
     auto life = c->LifeToken();
+    e.destroying.push_back(c);
     lifecycle::DisableCall(c);
-    if (c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
+    if (life->alive && c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
+    std::erase(e.destroying, static_cast<const Object*>(c));
     if (!life->alive || !go) return;
     auto& comps = go->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
@@ -556,15 +577,21 @@ void Runtime::DestroyNow(Component* c) {
 
 void Runtime::DestroyNow(GameObject* go) {
     if (!go || !go->LifeToken()->alive) return;
+    auto& e = E();
+    if (std::find(e.destroying.begin(), e.destroying.end(), go) != e.destroying.end()) return;
     go->MarkDestroyPendingTree();
     auto life = go->LifeToken();
+    e.destroying.push_back(go);
+    struct Done { std::vector<const Object*>& v; const Object* o; ~Done() { std::erase(v, o); } } done{e.destroying, go};
     // Disable then destroy every component in the tree, children first.
     std::vector<GameObject::TrackedComponent> comps;
     go->CollectTree(comps);
     for (auto& t : comps)
         if (t.alive()) lifecycle::DisableCall(t.ptr);
     for (auto& t : comps)
-        if (t.alive() && t.ptr->awoken_) Guarded("OnDestroy", [&] { t.ptr->OnDestroy(); });
+        if (t.alive() && t.ptr->awoken_ &&
+            std::find(e.destroying.begin(), e.destroying.end(), t.ptr) == e.destroying.end())
+            Guarded("OnDestroy", [&] { t.ptr->OnDestroy(); });
     if (!life->alive) return;
     auto owned = go->DetachFromParent();
     owned.reset();
@@ -679,6 +706,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
             lifecycle::DisableCall(c);
         }
     }
+    if (!life->alive) return;
     std::vector<Tracked<GameObject>> kids;
     for (auto& ch : children_) kids.push_back({ch.get(), ch->LifeToken()});
     for (auto& k : kids)
@@ -908,6 +936,7 @@ void DoLoadScene(const std::string& name) {
         Debug::LogError("Scene '" + name + "' is not registered");
         return;
     }
+    e.loading = true;
     for (auto& s : e.scenes) DestroyScene(s.get());
     e.scenes.clear();
     e.scenes.push_back(std::make_unique<Scene>(name));
@@ -928,13 +957,19 @@ void DoLoadScene(const std::string& name) {
         }
     }
     if (e.onSceneLoaded) Guarded("scene loaded", [&] { e.onSceneLoaded(scene); });
+    e.loading = false;
+    if (!e.inFrame && !e.pendingLoad.empty()) {
+        auto next = std::move(e.pendingLoad);
+        e.pendingLoad.clear();
+        DoLoadScene(next);
+    }
 }
 }  // namespace
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) { E().builders[name] = std::move(builder); }
 bool SceneManager::HasScene(const std::string& name) { return E().builders.count(name) > 0; }
 void SceneManager::LoadScene(const std::string& name) {
-    if (E().inFrame)
+    if (E().inFrame || E().loading)
         E().pendingLoad = name;
     else
         DoLoadScene(name);
