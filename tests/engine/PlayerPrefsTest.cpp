@@ -343,11 +343,13 @@ TEST_F(PlayerPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
             // Child: save new generations until killed (bounded, should the parent die).
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(ready[0]);
+            // Signal once the first save is through, so every round lands at least one save
+            // whatever this build's speed; the kill then falls somewhere in the later ones.
             const char go = 1;
-            if (write(ready[1], &go, 1) != 1) _exit(2);
             for (int i = 0; i < 2000; ++i) {
                 WriteGeneration(PlayerPrefs::GetInt("generation") + 1);
                 PlayerPrefs::Save();
+                if (i == 0 && write(ready[1], &go, 1) != 1) _exit(2);
             }
             _exit(0);
         }
