@@ -50,18 +50,16 @@ engine::Routine Interpolate(Alive alive, Write write, float duration, CoroutineH
     }
 }
 
-template <class T>
-auto AliveCheck(T* target) {
-    engine::Ref<T> ref(target);
-    return [ref] { return static_cast<bool>(ref); };
-}
-
 Vector3 LerpVec(Vector3 a, Vector3 b, float e) { return Vector3::LerpUnclamped(a, b, e); }
 
 }  // namespace
 
-engine::Routine CoroutineHelper::LerpImageAlpha(engine::Image* image, float fromA, float toA, float duration, Easing easing) {
-    engine::Ref<engine::Image> ref(image);
+namespace {
+// Fades a graphic's alpha; red, green and blue stay as they are.  An overshooting ease never pushes
+// alpha outside the two values.
+template <class G>
+engine::Routine LerpAlpha(G* graphic, float fromA, float toA, float duration, CoroutineHelper::Easing easing) {
+    engine::Ref<G> ref(graphic);
     return Interpolate(
         [ref] { return static_cast<bool>(ref); },
         [ref, fromA, toA](float e, bool final) {
@@ -71,17 +69,14 @@ engine::Routine CoroutineHelper::LerpImageAlpha(engine::Image* image, float from
         },
         duration, std::move(easing));
 }
+}  // namespace
+
+engine::Routine CoroutineHelper::LerpImageAlpha(engine::Image* image, float fromA, float toA, float duration, Easing easing) {
+    return LerpAlpha(image, fromA, toA, duration, std::move(easing));
+}
 
 engine::Routine CoroutineHelper::LerpTextAlpha(engine::Text* text, float fromA, float toA, float duration, Easing easing) {
-    engine::Ref<engine::Text> ref(text);
-    return Interpolate(
-        [ref] { return static_cast<bool>(ref); },
-        [ref, fromA, toA](float e, bool final) {
-            auto c = ref->color();
-            c.a = final ? toA : fromA + engine::Mathf::Clamp01(e) * (toA - fromA);
-            ref->SetColor(c);
-        },
-        duration, std::move(easing));
+    return LerpAlpha(text, fromA, toA, duration, std::move(easing));
 }
 
 engine::Routine CoroutineHelper::LerpMove(engine::Transform* transform, Vector3 from, Vector3 to, float duration,
