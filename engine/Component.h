@@ -76,6 +76,8 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // The object or one of its ancestors moved under another parent.
+    virtual void OnTransformParentChanged() {}
 
     // Whether this type overrides the per-frame steps (lets the loop skip the rest).
     virtual bool WantsUpdate() const { return true; }

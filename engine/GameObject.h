@@ -106,6 +106,8 @@ public:
     void Attach(std::unique_ptr<Component> c);
     void ReplaceTransform(std::unique_ptr<Transform> t);
     void UpdateActiveInHierarchy(bool parentActive);
+    // Tells every component in this tree that its parent chain changed.
+    void NotifyParentChanged();
 
 private:
     friend class Runtime;

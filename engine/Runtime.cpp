@@ -7,6 +7,7 @@
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -514,6 +515,7 @@ void Runtime::ResetForTests() {
     e.fixedStep = 0;
     MainThreadQueue::Clear();
     AudioLog::Clear();
+    EventSystem::current().Reset();
     Time::s_ = Time::State{};
     Application::SetPausedState(false);
     Application::SetQuittingState(false);
@@ -755,6 +757,15 @@ void GameObject::SetParent(GameObject* parent, int siblingIndex) {
         list.insert(list.begin() + siblingIndex, std::move(owned));
     }
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    NotifyParentChanged();
+}
+
+void GameObject::NotifyParentChanged() {
+    auto life = LifeToken();
+    std::vector<TrackedComponent> comps;
+    CollectTree(comps);
+    for (auto& t : comps)
+        if (t.alive() && life->alive) Guarded("OnTransformParentChanged", [&] { t.ptr->OnTransformParentChanged(); });
 }
 
 int GameObject::GetSiblingIndex() const {

@@ -1,0 +1,78 @@
+#include "Options.h"
+
+#include <charconv>
+
+namespace {
+
+bool ParseCount(const std::string& text, int& out) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 0) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool Options::Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&](const char* flag) -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size()) {
+                error = std::string(flag) + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!takeValue("--frames")) return false;
+            if (!ParseCount(value, o.frames)) {
+                error = "--frames needs a whole number of frames, 0 or more (got '" + value + "')";
+                return false;
+            }
+        } else if (a == "--data-dir") {
+            if (!takeValue("--data-dir")) return false;
+            if (value.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            o.dataDir = value;
+        } else if (a == "--screenshot") {
+            if (!takeValue("--screenshot")) return false;
+            if (value.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            o.screenshot = value;
+        } else {
+            error = "unknown flag '" + args[i] + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* Options::Usage() {
+    return "Usage: ballsort [flags]\n"
+           "  --headless         run without a window (no display needed); the game runs its frames\n"
+           "                     as fast as it can, 60 of them unless --frames says otherwise\n"
+           "  --frames N         stop after N frames (1/60 s of game time each)\n"
+           "  --data-dir DIR     keep saves and the log in DIR (default: $XDG_DATA_HOME/ballsort or\n"
+           "                     ~/.local/share/ballsort)\n"
+           "  --screenshot FILE  write the last frame to FILE as a PNG when the game stops\n"
+           "  --help             show this text\n"
+           "In the window: the mouse is the finger; minimising pauses the game, closing saves it.\n";
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The root of an interface tree.  A root canvas is 750 x 1334 canvas units (portrait) with its
+// lower-left corner at the world origin; the front end letterboxes it into the window.  Canvases
+// draw in ascending sorting order (ties: the one created first draws first); inside a canvas the
+// tree draws in order: parents before children, earlier siblings before later ones.  A nested
+// canvas draws as part of its parent's tree unless it overrides the sorting.
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Canvas : public Component {
+public:
+    static constexpr float kReferenceWidth = 750;
+    static constexpr float kReferenceHeight = 1334;
+
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    bool overrideSorting() const { return overrideSorting_; }
+    void SetOverrideSorting(bool v) { overrideSorting_ = v; }
+
+    RectTransform* rectTransform() const;
+    // No canvas above it.
+    bool isRootCanvas() const;
+    // Drawn by itself: a root canvas, or a nested one that overrides the sorting.
+    bool drawsSeparately() const { return isRootCanvas() || overrideSorting_; }
+
+    void Awake() override;
+    bool WantsUpdate() const override { return false; }
+
+    // Active, enabled canvases that draw by themselves, in drawing order (bottom first).
+    static std::vector<Canvas*> CanvasesInDrawOrder();
+    // Brings every interface tree up to date: root canvases to their reference size, rectangles
+    // in step with their parents, layout groups rebuilt where their input changed.  The renderer
+    // and the event system call it before they read the trees.
+    static void ForceUpdateCanvases();
+
+private:
+    void PlaceRoot();
+    int sortingOrder_ = 0;
+    bool overrideSorting_ = false;
+};
+
+// Whether an object is shown and reachable: active, and every canvas it lies in is enabled.
+bool IsInEnabledCanvas(const GameObject* go);
+
+}  // namespace engine

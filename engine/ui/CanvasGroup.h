@@ -1,0 +1,36 @@
+#pragma once
+// Alpha, interactivity and raycast blocking for a whole subtree.  Groups multiply down the parent
+// chain until one that ignores its parents.
+#include "engine/Component.h"
+
+namespace engine {
+
+class GameObject;
+
+class CanvasGroup : public Component {
+public:
+    float alpha() const { return alpha_; }
+    void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool v) { interactable_ = v; }
+    bool blocksRaycasts() const { return blocksRaycasts_; }
+    void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+    bool ignoreParentGroups() const { return ignoreParentGroups_; }
+    void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+    bool WantsUpdate() const override { return false; }
+
+    // The product of the enabled groups' alphas from the object up.
+    static float GroupAlpha(const GameObject* go);
+    // False when an enabled group on the object or above it is not interactable.
+    static bool GroupsAllowInteraction(const GameObject* go);
+    // False when an enabled group on the object or above it does not block raycasts.
+    static bool GroupsAllowRaycast(const GameObject* go);
+
+private:
+    float alpha_ = 1;
+    bool interactable_ = true;
+    bool blocksRaycasts_ = true;
+    bool ignoreParentGroups_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,474 @@
+// Data of the built-in text face: DejaVu Sans.
+//   kAdvances: advance widths in font units (2048 per em) of the regular and bold faces, read
+//   from the fonts with kerning off, so that layout measured here matches the window's drawing.
+//   kGlyphs / kGlyphData: the regular face's glyphs rasterised at 40 px per em (coverage in 4 bits,
+//   packed two per byte row by row, zlib-compressed, base64); used where no better glyph source is
+//   installed (headless runs, tests).
+// DejaVu fonts: Copyright (c) 2003 Bitstream, Inc. (Bitstream Vera); DejaVu changes are in the
+// public domain.  Bitstream Vera is a trademark of Bitstream, Inc.
+#include "engine/ui/FontData.h"
+
+namespace engine::detail {
+
+const FontAdvance kAdvances[] = {
+    {0x0020, 651, 713}, {0x0021, 821, 934}, {0x0022, 942, 1067}, {0x0023, 1716, 1716}, {0x0024, 1303, 1425},
+    {0x0025, 1946, 2052}, {0x0026, 1597, 1786}, {0x0027, 563, 627}, {0x0028, 799, 936}, {0x0029, 799, 936},
+    {0x002A, 1024, 1071}, {0x002B, 1716, 1716}, {0x002C, 651, 778}, {0x002D, 739, 850}, {0x002E, 651, 778},
+    {0x002F, 690, 748}, {0x0030, 1303, 1425}, {0x0031, 1303, 1425}, {0x0032, 1303, 1425}, {0x0033, 1303, 1425},
+    {0x0034, 1303, 1425}, {0x0035, 1303, 1425}, {0x0036, 1303, 1425}, {0x0037, 1303, 1425}, {0x0038, 1303, 1425},
+    {0x0039, 1303, 1425}, {0x003A, 690, 819}, {0x003B, 690, 819}, {0x003C, 1716, 1716}, {0x003D, 1716, 1716},
+    {0x003E, 1716, 1716}, {0x003F, 1087, 1188}, {0x0040, 2048, 2048}, {0x0041, 1401, 1585}, {0x0042, 1405, 1561},
+    {0x0043, 1430, 1503}, {0x0044, 1577, 1700}, {0x0045, 1294, 1399}, {0x0046, 1178, 1399}, {0x0047, 1587, 1681},
+    {0x0048, 1540, 1714}, {0x0049, 604, 762}, {0x004A, 604, 762}, {0x004B, 1343, 1587}, {0x004C, 1141, 1305},
+    {0x004D, 1767, 2038}, {0x004E, 1532, 1714}, {0x004F, 1612, 1741}, {0x0050, 1235, 1501}, {0x0051, 1612, 1741},
+    {0x0052, 1423, 1577}, {0x0053, 1300, 1475}, {0x0054, 1251, 1397}, {0x0055, 1499, 1663}, {0x0056, 1401, 1585},
+    {0x0057, 2025, 2259}, {0x0058, 1403, 1579}, {0x0059, 1251, 1483}, {0x005A, 1403, 1485}, {0x005B, 799, 936},
+    {0x005C, 690, 748}, {0x005D, 799, 936}, {0x005E, 1716, 1716}, {0x005F, 1024, 1024}, {0x0060, 1024, 1024},
+    {0x0061, 1255, 1382}, {0x0062, 1300, 1466}, {0x0063, 1126, 1214}, {0x0064, 1300, 1466}, {0x0065, 1260, 1389},
+    {0x0066, 721, 891}, {0x0067, 1300, 1466}, {0x0068, 1298, 1458}, {0x0069, 569, 702}, {0x006A, 569, 702},
+    {0x006B, 1186, 1362}, {0x006C, 569, 702}, {0x006D, 1995, 2134}, {0x006E, 1298, 1458}, {0x006F, 1253, 1407},
+    {0x0070, 1300, 1466}, {0x0071, 1300, 1466}, {0x0072, 842, 1010}, {0x0073, 1067, 1219}, {0x0074, 803, 979},
+    {0x0075, 1298, 1458}, {0x0076, 1212, 1335}, {0x0077, 1675, 1892}, {0x0078, 1212, 1321}, {0x0079, 1212, 1335},
+    {0x007A, 1075, 1192}, {0x007B, 1303, 1458}, {0x007C, 690, 748}, {0x007D, 1303, 1458}, {0x007E, 1716, 1716},
+    {0x00A0, 651, 713}, {0x00A1, 821, 934}, {0x00A2, 1303, 1425}, {0x00A3, 1303, 1425}, {0x00A4, 1303, 1303},
+    {0x00A5, 1303, 1425}, {0x00A6, 690, 748}, {0x00A7, 1024, 1024}, {0x00A8, 1024, 1024}, {0x00A9, 2048, 2048},
+    {0x00AA, 965, 1155}, {0x00AB, 1253, 1323}, {0x00AC, 1716, 1716}, {0x00AD, 739, 850}, {0x00AE, 2048, 2048},
+    {0x00AF, 1024, 1024}, {0x00B0, 1024, 1024}, {0x00B1, 1716, 1716}, {0x00B2, 821, 897}, {0x00B3, 821, 897},
+    {0x00B4, 1024, 1024}, {0x00B5, 1303, 1507}, {0x00B6, 1303, 1303}, {0x00B7, 651, 778}, {0x00B8, 1024, 1024},
+    {0x00B9, 821, 897}, {0x00BA, 965, 1155}, {0x00BB, 1253, 1323}, {0x00BC, 1985, 2120}, {0x00BD, 1985, 2120},
+    {0x00BE, 1985, 2120}, {0x00BF, 1087, 1188}, {0x00C0, 1401, 1585}, {0x00C1, 1401, 1585}, {0x00C2, 1401, 1585},
+    {0x00C3, 1401, 1585}, {0x00C4, 1401, 1585}, {0x00C5, 1401, 1585}, {0x00C6, 1995, 2222}, {0x00C7, 1430, 1503},
+    {0x00C8, 1294, 1399}, {0x00C9, 1294, 1399}, {0x00CA, 1294, 1399}, {0x00CB, 1294, 1399}, {0x00CC, 604, 762},
+    {0x00CD, 604, 762}, {0x00CE, 604, 762}, {0x00CF, 604, 762}, {0x00D0, 1587, 1716}, {0x00D1, 1532, 1714},
+    {0x00D2, 1612, 1741}, {0x00D3, 1612, 1741}, {0x00D4, 1612, 1741}, {0x00D5, 1612, 1741}, {0x00D6, 1612, 1741},
+    {0x00D7, 1716, 1716}, {0x00D8, 1612, 1741}, {0x00D9, 1499, 1663}, {0x00DA, 1499, 1663}, {0x00DB, 1499, 1663},
+    {0x00DC, 1499, 1663}, {0x00DD, 1251, 1483}, {0x00DE, 1239, 1511}, {0x00DF, 1290, 1473}, {0x00E0, 1255, 1382},
+    {0x00E1, 1255, 1382}, {0x00E2, 1255, 1382}, {0x00E3, 1255, 1382}, {0x00E4, 1255, 1382}, {0x00E5, 1255, 1382},
+    {0x00E6, 2011, 2146}, {0x00E7, 1126, 1214}, {0x00E8, 1260, 1389}, {0x00E9, 1260, 1389}, {0x00EA, 1260, 1389},
+    {0x00EB, 1260, 1389}, {0x00EC, 569, 702}, {0x00ED, 569, 702}, {0x00EE, 569, 702}, {0x00EF, 569, 702},
+    {0x00F0, 1253, 1407}, {0x00F1, 1298, 1458}, {0x00F2, 1253, 1407}, {0x00F3, 1253, 1407}, {0x00F4, 1253, 1407},
+    {0x00F5, 1253, 1407}, {0x00F6, 1253, 1407}, {0x00F7, 1716, 1716}, {0x00F8, 1253, 1407}, {0x00F9, 1298, 1458},
+    {0x00FA, 1298, 1458}, {0x00FB, 1298, 1458}, {0x00FC, 1298, 1458}, {0x00FD, 1212, 1335}, {0x00FE, 1300, 1466},
+    {0x00FF, 1212, 1335}, {0x2013, 1024, 1024}, {0x2014, 2048, 2048}, {0x2018, 651, 778}, {0x2019, 651, 778},
+    {0x201C, 1061, 1346}, {0x201D, 1061, 1346}, {0x2022, 1208, 1309}, {0x2026, 2048, 2048}, {0x20AC, 1303, 1425},
+    {0x2190, 1716, 1716}, {0x2191, 1716, 1716}, {0x2192, 1716, 1716}, {0x2193, 1716, 1716}, {0x2605, 1836, 1836},
+    {0x2606, 1836, 1836}, {0x2665, 1836, 1836}, {0x2713, 1716, 1716}, {0x2715, 1716, 1716},
+};
+const int kAdvanceCount = sizeof(kAdvances) / sizeof(kAdvances[0]);
+
+// codepoint, left, top (from the baseline, downwards positive), width, height, first nibble
+const AtlasGlyph kGlyphs[] = {
+    {0x0021, 6, -30, 4, 30, 0},
+    {0x0022, 3, -30, 12, 12, 120},
+    {0x0023, 3, -30, 28, 30, 264},
+    {0x0024, 3, -31, 20, 37, 1104},
+    {0x0025, 2, -31, 34, 32, 1844},
+    {0x0026, 2, -31, 28, 32, 2932},
+    {0x0027, 3, -30, 5, 12, 3828},
+    {0x0028, 3, -31, 10, 37, 3888},
+    {0x0029, 3, -31, 10, 37, 4258},
+    {0x002A, 1, -31, 18, 19, 4628},
+    {0x002B, 4, -26, 26, 26, 4970},
+    {0x002C, 3, -5, 6, 10, 5646},
+    {0x002D, 1, -14, 12, 4, 5706},
+    {0x002E, 4, -6, 5, 6, 5754},
+    {0x002F, 0, -30, 14, 34, 5784},
+    {0x0030, 2, -31, 21, 32, 6260},
+    {0x0031, 4, -30, 18, 30, 6932},
+    {0x0032, 2, -31, 20, 31, 7472},
+    {0x0033, 3, -31, 20, 32, 8092},
+    {0x0034, 1, -30, 23, 30, 8732},
+    {0x0035, 3, -30, 19, 31, 9422},
+    {0x0036, 2, -31, 21, 32, 10011},
+    {0x0037, 3, -30, 20, 30, 10683},
+    {0x0038, 2, -31, 21, 32, 11283},
+    {0x0039, 2, -31, 21, 32, 11955},
+    {0x003A, 4, -22, 5, 22, 12627},
+    {0x003B, 3, -21, 6, 26, 12737},
+    {0x003C, 4, -24, 26, 22, 12893},
+    {0x003D, 4, -19, 26, 12, 13465},
+    {0x003E, 4, -24, 26, 22, 13777},
+    {0x003F, 2, -31, 17, 31, 14349},
+    {0x0040, 2, -29, 36, 36, 14876},
+    {0x0041, 0, -30, 27, 30, 16172},
+    {0x0042, 3, -30, 22, 30, 16982},
+    {0x0043, 2, -31, 24, 32, 17642},
+    {0x0044, 3, -30, 26, 30, 18410},
+    {0x0045, 3, -30, 20, 30, 19190},
+    {0x0046, 3, -30, 18, 30, 19790},
+    {0x0047, 2, -31, 26, 32, 20330},
+    {0x0048, 3, -30, 24, 30, 21162},
+    {0x0049, 3, -30, 5, 30, 21882},
+    {0x004A, -3, -30, 11, 39, 22032},
+    {0x004B, 3, -30, 24, 30, 22461},
+    {0x004C, 3, -30, 20, 30, 23181},
+    {0x004D, 3, -30, 28, 30, 23781},
+    {0x004E, 3, -30, 23, 30, 24621},
+    {0x004F, 2, -31, 28, 32, 25311},
+    {0x0050, 3, -30, 20, 30, 26207},
+    {0x0051, 2, -31, 28, 36, 26807},
+    {0x0052, 3, -30, 24, 30, 27815},
+    {0x0053, 2, -31, 22, 32, 28535},
+    {0x0054, -1, -30, 26, 30, 29239},
+    {0x0055, 3, -30, 23, 31, 30019},
+    {0x0056, 0, -30, 27, 30, 30732},
+    {0x0057, 1, -30, 38, 30, 31542},
+    {0x0058, 1, -30, 25, 30, 32682},
+    {0x0059, 0, -30, 25, 30, 33432},
+    {0x005A, 1, -30, 25, 30, 34182},
+    {0x005B, 3, -31, 9, 37, 34932},
+    {0x005C, 0, -30, 14, 34, 35265},
+    {0x005D, 3, -31, 10, 37, 35741},
+    {0x005E, 4, -30, 26, 11, 36111},
+    {0x005F, -1, 7, 22, 3, 36397},
+    {0x0060, 3, -33, 10, 8, 36463},
+    {0x0061, 2, -23, 19, 24, 36543},
+    {0x0062, 3, -31, 21, 32, 36999},
+    {0x0063, 2, -23, 18, 24, 37671},
+    {0x0064, 2, -31, 20, 32, 38103},
+    {0x0065, 2, -23, 21, 24, 38743},
+    {0x0066, 0, -31, 15, 31, 39247},
+    {0x0067, 2, -23, 20, 32, 39712},
+    {0x0068, 3, -31, 19, 31, 40352},
+    {0x0069, 3, -31, 5, 31, 40941},
+    {0x006A, -1, -31, 9, 40, 41096},
+    {0x006B, 3, -31, 20, 31, 41456},
+    {0x006C, 3, -31, 5, 31, 42076},
+    {0x006D, 3, -23, 33, 23, 42231},
+    {0x006E, 3, -23, 19, 23, 42990},
+    {0x006F, 2, -23, 21, 24, 43427},
+    {0x0070, 3, -23, 21, 32, 43931},
+    {0x0071, 2, -23, 20, 32, 44603},
+    {0x0072, 3, -23, 14, 23, 45243},
+    {0x0073, 2, -23, 17, 24, 45565},
+    {0x0074, 1, -29, 14, 29, 45973},
+    {0x0075, 3, -22, 19, 23, 46379},
+    {0x0076, 1, -22, 22, 22, 46816},
+    {0x0077, 1, -22, 30, 22, 47300},
+    {0x0078, 1, -22, 22, 22, 47960},
+    {0x0079, 1, -22, 22, 31, 48444},
+    {0x007A, 1, -22, 19, 22, 49126},
+    {0x007B, 5, -31, 16, 38, 49544},
+    {0x007C, 5, -31, 4, 41, 50152},
+    {0x007D, 5, -31, 16, 38, 50316},
+    {0x007E, 4, -17, 26, 8, 50924},
+    {0x00A1, 6, -22, 4, 30, 51132},
+    {0x00A2, 3, -29, 18, 36, 51252},
+    {0x00A3, 2, -31, 20, 31, 51900},
+    {0x00A4, 2, -24, 22, 23, 52520},
+    {0x00A5, 1, -30, 23, 30, 53026},
+    {0x00A6, 5, -29, 4, 36, 53716},
+    {0x00A7, 1, -31, 18, 35, 53860},
+    {0x00A8, 4, -32, 12, 5, 54490},
+    {0x00A9, 5, -30, 30, 30, 54550},
+    {0x00AA, 2, -30, 15, 21, 55450},
+    {0x00AB, 3, -21, 18, 18, 55765},
+    {0x00AC, 4, -18, 26, 12, 56089},
+    {0x00AE, 5, -30, 30, 30, 56401},
+    {0x00AF, 4, -31, 12, 3, 57301},
+    {0x00B0, 3, -31, 14, 13, 57337},
+    {0x00B1, 4, -26, 26, 26, 57519},
+    {0x00B2, 1, -30, 13, 17, 58195},
+    {0x00B3, 1, -30, 13, 17, 58416},
+    {0x00B4, 7, -33, 10, 8, 58637},
+    {0x00B5, 3, -22, 22, 31, 58717},
+    {0x00B6, 3, -30, 19, 34, 59399},
+    {0x00B7, 4, -18, 5, 6, 60045},
+    {0x00B8, 5, 0, 9, 8, 60075},
+    {0x00B9, 2, -30, 12, 17, 60147},
+    {0x00BA, 1, -30, 16, 21, 60351},
+    {0x00BB, 3, -21, 19, 18, 60687},
+    {0x00BC, 2, -31, 36, 32, 61029},
+    {0x00BD, 2, -31, 35, 32, 62181},
+    {0x00BE, 1, -31, 37, 32, 63301},
+    {0x00BF, 2, -22, 17, 31, 64485},
+    {0x00C0, 0, -38, 27, 38, 65012},
+    {0x00C1, 0, -38, 27, 38, 66038},
+    {0x00C2, 0, -38, 27, 38, 67064},
+    {0x00C3, 0, -38, 27, 38, 68090},
+    {0x00C4, 0, -38, 27, 38, 69116},
+    {0x00C5, 0, -38, 27, 38, 70142},
+    {0x00C6, 0, -30, 37, 30, 71168},
+    {0x00C7, 2, -31, 24, 39, 72278},
+    {0x00C8, 3, -38, 20, 38, 73214},
+    {0x00C9, 3, -38, 20, 38, 73974},
+    {0x00CA, 3, -38, 20, 38, 74734},
+    {0x00CB, 3, -38, 20, 38, 75494},
+    {0x00CC, 1, -38, 8, 38, 76254},
+    {0x00CD, 3, -38, 8, 38, 76558},
+    {0x00CE, 0, -38, 12, 38, 76862},
+    {0x00CF, 0, -38, 12, 38, 77318},
+    {0x00D0, 0, -30, 29, 30, 77774},
+    {0x00D1, 3, -38, 23, 38, 78644},
+    {0x00D2, 2, -38, 28, 39, 79518},
+    {0x00D3, 2, -38, 28, 39, 80610},
+    {0x00D4, 2, -38, 28, 39, 81702},
+    {0x00D5, 2, -38, 28, 39, 82794},
+    {0x00D6, 2, -38, 28, 39, 83886},
+    {0x00D7, 5, -25, 23, 24, 84978},
+    {0x00D8, 2, -32, 28, 34, 85530},
+    {0x00D9, 3, -38, 23, 39, 86482},
+    {0x00DA, 3, -38, 23, 39, 87379},
+    {0x00DB, 3, -38, 23, 39, 88276},
+    {0x00DC, 3, -38, 23, 39, 89173},
+    {0x00DD, 0, -38, 25, 38, 90070},
+    {0x00DE, 3, -30, 20, 30, 91020},
+    {0x00DF, 3, -31, 21, 32, 91620},
+    {0x00E0, 2, -33, 19, 34, 92292},
+    {0x00E1, 2, -33, 19, 34, 92938},
+    {0x00E2, 2, -33, 19, 34, 93584},
+    {0x00E3, 2, -32, 19, 33, 94230},
+    {0x00E4, 2, -31, 19, 32, 94857},
+    {0x00E5, 2, -36, 19, 37, 95465},
+    {0x00E6, 2, -23, 36, 24, 96168},
+    {0x00E7, 2, -23, 18, 31, 97032},
+    {0x00E8, 2, -33, 21, 34, 97590},
+    {0x00E9, 2, -33, 21, 34, 98304},
+    {0x00EA, 2, -33, 21, 34, 99018},
+    {0x00EB, 2, -31, 21, 32, 99732},
+    {0x00EC, -1, -33, 10, 33, 100404},
+    {0x00ED, 3, -33, 9, 33, 100734},
+    {0x00EE, -1, -33, 13, 33, 101031},
+    {0x00EF, -1, -31, 13, 31, 101460},
+    {0x00F0, 2, -31, 21, 32, 101863},
+    {0x00F1, 3, -32, 19, 32, 102535},
+    {0x00F2, 2, -33, 21, 34, 103143},
+    {0x00F3, 2, -33, 21, 34, 103857},
+    {0x00F4, 2, -33, 21, 34, 104571},
+    {0x00F5, 2, -32, 21, 33, 105285},
+    {0x00F6, 2, -31, 21, 32, 105978},
+    {0x00F7, 4, -22, 26, 20, 106650},
+    {0x00F8, 1, -24, 22, 26, 107170},
+    {0x00F9, 3, -33, 19, 34, 107742},
+    {0x00FA, 3, -33, 19, 34, 108388},
+    {0x00FB, 3, -33, 19, 34, 109034},
+    {0x00FC, 3, -31, 19, 32, 109680},
+    {0x00FD, 1, -33, 22, 42, 110288},
+    {0x00FE, 3, -31, 21, 40, 111212},
+    {0x00FF, 1, -31, 22, 40, 112052},
+    {0x2013, 1, -13, 18, 3, 112932},
+    {0x2014, 1, -13, 38, 3, 112986},
+    {0x2018, 3, -30, 6, 10, 113100},
+    {0x2019, 3, -30, 7, 10, 113160},
+    {0x201C, 3, -30, 14, 10, 113230},
+    {0x201D, 3, -30, 15, 10, 113370},
+    {0x2022, 6, -21, 12, 12, 113520},
+    {0x2026, 4, -6, 32, 6, 113664},
+    {0x20AC, 0, -31, 23, 32, 113856},
+    {0x2190, 1, -21, 31, 17, 114592},
+    {0x2191, 8, -30, 18, 30, 115119},
+    {0x2192, 2, -21, 30, 17, 115659},
+    {0x2193, 8, -30, 18, 31, 116169},
+    {0x2605, 2, -29, 31, 29, 116727},
+    {0x2606, 2, -29, 31, 29, 117626},
+    {0x2665, 3, -30, 30, 30, 118525},
+    {0x2713, 6, -26, 21, 23, 119425},
+    {0x2715, 5, -27, 24, 24, 119908},
+};
+const int kGlyphCount = sizeof(kGlyphs) / sizeof(kGlyphs[0]);
+const int kGlyphNibbles = 120486;
+
+const char* const kGlyphData =
+    "eNrtfQmYXFWV8Hu19N5JBQggSacbRnRc6G5kYMTBdCPIuFINmKD+SkURojLQzTgS/EU6MKiMqNW4jL+jUu3+jYNW67iNCtU4ijoq1UFwQAjVIS"
+    "yy5aU7vddy/rPde9/rLCYIsiQFqb73vld3Offcc88595xzAXb3CaBUK1aLlUI5X84tPPcUjz/Llrk3uqDbK879Od+xozzvoCO54mZY53mlKWnF"
+    "W4KPfZjQXE/N85Iwqrn+suc1wJDm8rOe1wJ9mqMK2qFDMlxBuqaPuILBBRnEsufAtcuWFeYw5eVDg57dYw4/WaygCQa0zsKM57VCr+aCHZ7XBS"
+    "nJxGHc8zIVfVQPw56Xm9McV1Cc1q6sgpOXHQQ7li1LeUGouR17zNFYd4TGGqPm0lVtoA5GsKvzOze3E2i7EDwJGNsL0CLwNu5b6k33QO3Rf8UO"
+    "niS9nvbiAVRLdweYaoFy9+DG2AXTXhpBQ784ysviYOS3uZqpJQcmlcWeSKoH7tNUM8AvcpzyS9jAw/9IycMZUj+n5KE3UvLb3JvsbwDK2r/Dgb"
+    "CNa84IXmGqGbZrqkHAI6kOSbXC+H90cyoHQ/nKe7zBK94C0IEIUqP2ZryXyQTVEF6HXIMj/8PbHh/UXGr5hjO05FVX0fdzsHbBPD+YZPTD9hih"
+    "vUag3zTAAwdlZWQ9VcLDdoRZPWGGmf9+QshgyqCI4mSevlYhXlCd9N4goY7iD/+Q1k0MtniRN5qlKamDvgy6cyulaUFRj/vRiw2OY18Utxrh/m"
+    "WDiJadNV0ufhF4evKzBgo4WhwU4aZ/2bY76LXnffgMWW4vx0f3WWgtIDhqny1J9wU2TXCTt8IQDIJNOz6NgfaGYMNdNY3REHm0Qh4ENrlZXRAG"
+    "Nvy2DpHf5nHLGwIb/rmATWCTpuGVGPLyw1Ycc53AUWBTB3NH9jM9MbDJgeKpgU19ADy7igVhxEisv+RYuzwZ77+nmViJsVFJUxvAXdfb3CDcj3"
+    "UUNCeAi3coySx77hOD+VDOV1wzpNZMnQCECJz9rILZUK5eV5t8TidC4FmibDrpI/lbDVvzMCUIsxFXdHcT1Lp5wffVwxzh+1aCOHS0Ek6vgBp2"
+    "OlfFx0OMQPdip+bwMTW2EqodCZzwQaZfWNemZpxUeeYdA5V+HHVGIE6gmqcmBb07gRLNOtg4EBolQF59sUxNDio4ASdS34eJvALcfQvAXJrBlW"
+    "XAV3uTPGux6zBTWUe9ZpCcsOEdCrYueAns2PVX91EdusYbqd0eIvL5eerMJDU3Qj9eR/NI2FWm8hmC8g7q9jhReH4Df5kmzOqXd/uoa73hLy7L"
+    "0NMe6mo7DaaV9oJGon9Jmiafh5SnfSVDeNJKtTJF8YMZQqUqI3UfvU6byDuvZPTn9VJPkPOZ2OQqPIu9tJ8M05MJQi4CSLHC8ExR/X3Ua+zIUu"
+    "o/d6SFSHIzvd0kQzdfXNYigx3TrvNgB6nlAu35wTzN2xSNZoxeG6AmsJ3iHJXzFG+kLROL3qgLy/9xyiB+RzjhayLVuZETDffmqr2YSJTmDwsW"
+    "DoIj87WLkV49CJfDtfj6i3DKv8M/zyiq1wVQI8xLlMpQqPZ68UL1TDi6hFsgXIH1HA6z6f/mmk+aSmhbvTt3I5xAOPzY7cwIrXVPXWbt+fi5CL"
+    "5Gf95eDLEpU7vPPPW9jmQSm/+QhIr83wDTLTCGWyeyU9lprzjmJU7FzyvamQkMfy9btgJmCnCBfsnuMy10bUK2nhFhuWRPlsnLyhZSnJMJ1W1g"
+    "XHaNIbNdEvYIhc0LJeL1hpjLFTfI5tYqnGiX7H2Dwv4V5oVaT0lHxoUFHJaOMM6khUnNCa0vzQqhmxRazbxgi+w42pH+Wqhi79J/tuA77ZIz3N"
+    "5T7hbaSp8B3XSKTPqbkRzSft6N3SGa3UBUtMh9acXxd0mb/TBUL0TShyrS+l7pyOQSZVZzcAZUdUOZ7dHdPQOfUkqdgIW0bkI98D3dueJQUSqP"
+    "hT+zNL1s3kzDl6GiO9F8u/LByJgEAqFGmG5WXC1Cx6BAG1+LSUfqsJUWWeIl7G4GNjH9H6Gd6jbPz9Hc4tZT/QkwcsieLCP8OKb+02zi53Fj8X"
+    "cVua5/EF5ZOAGT2MyJ6354RiMnUtw3w988wxJ1559/Acyff/55S5UaVHZO4GvHbziP18uh36L99GL6tW6tiDXICjMZaYWHzvDiOailWm8XLICh"
+    "pGFzxq3IM6kpM5vhVIt92mV/kTWMKu7/SnFXghHf8jzPvApr3aatKSN5GYHJ0H7icZTipA1blAhAefzVplYUjbTJTsNnxQLDVLVC7RKiruef22"
+    "6l0V2lPO/gs4XBSH6BCsq9hK78WUhRimWVm7z2O89NecuL2HZcB2LEVl2WugyMWGh6GyorGn67QVlG/3nMgSGwaY66NVVZ55kylsgSa9Z+FOCL"
+    "WslJlt30XbtpK+m3WjG12fDuoVR43rbbqRn5smIa9AW/ONnz/raEbQR25CpFz6e85/N+9BCP4vgNl5zpNoW0gwYimukCwsjJ9jVbXJwrmeL+ap"
+    "sp7oReU4yk14wjiQDSYh+prikm7kiLexCqWsyslhTXE7sixTHGKikulC2M+omsSvEqnqJWYZrGPC1GRm4Nfs6BmTVntLt9+NiQTiFU3L0Y/raD"
+    "j7O4SSseNRqVSrioxrh9HhaZ9ZevWd3F3hX98Zbar/oYAejzgG0R0T5f+cz6z5Og3EASeaJoZZOCcvy4aZsVWm9lHLPB8GYkn6WmYVeUkQ2e0H"
+    "LOrvYTGXzJAEYIA/3/A7CVFsA2JliKgL/TFcrrwz9twyUnG3gdsl7TcRpLZcCzhM8jmYfrYa4YvpLyTigQyanxVtlBBKPbErCNlvhtscLWvBPX"
+    "+twq8i8oPUp7elBLUO/KHUgpfi6ktht3Oqj+0yvzUE31sJiE8tt8XCXUDEx0KX0swNtAIFYHC0u1IYRhSQgGQqxZ4d4O49o5rDuh8E7DyBKBbg"
+    "MCMsfTgbOCzTOFLWDVDcRCxwu0/HFuH71B9tQjuJ/MGiVxQdc+IaM6ev07RD2kn12kygnGOmRcpy0Z2bKY/PO+ruyFmfNGi0CrLAXqN3iAXV1n"
+    "WHUjIDdYuLfaTSdtdW45M1M43g6ziZQttZvZqXODe+7c3E6dy+ypc/Uhqf7o9ZcI/tQRp/JQh0i8tNeuY3au8uOAtjcE/xWe93qsIia7XRuQ2D"
+    "0qbY02GCauhmPrExTcXq8DCWo49CEZ0IjqEBrwWQLKKRp4hRZO7aq/uQDld5We4Y/00guoS3OsjJP520ip8pn+S3GdIaYxg1WEjboQcSksA8PE"
+    "zYS5xbLhFnsULBn4EtR0ouZaFRtK0Jfl7QzHsAVn5oEU4d4sKyx+fSPjfzIwFEbYOfiugHatFfGP3vAGz8Kzdq1wEfS5TdhjQuKtNMkI31gBuY"
+    "qkoHseB1fkheMHtZQqJhBKCe08rhbdkn2Aep3xpTA5qKgEsFZRros45TGlSxuVPBRgvlFqwp1uqIdfXU2LO4tL/fgclLAaoaM301ReTqlrBwl1"
+    "Drth26+6m+wOjFDyLHqO2H3SoGwssCqiAo4mxh3OU3e+cBXuvwGNvdHQRWV3kTDi5DDHJ5xG/OwNZ+rJQwapUkW/Rr3dfRa9t+h/UjPt8fP6zc"
+    "P2ZaSSxaoP0wkYa4C+lmrkxRO7nWbsMnsG4CULVs/mnRhYFVzsA0TMLxb1Helt75Cfv5pYk6+4V8qiNT6UXvmFkIMGeuWfLbmGh21bmPmeHQ4R"
+    "tofso9fgj6pXmpxUZ16NfYwaMrpl6cKnTC7cOdNtq3OgAfV6oaH2htSDl526JvRZGT5Let1uM73evn+S54c+L967dl71tlAFLQpxA8Q7OsJArL"
+    "wtDBn4SgQyf+x2cx5+9aX06ldNjhHYvXpBBIjPL4WGHfu4yxxWtAAhpsGgS+I6y6d6Ly3ZZqQDF+/UtYZwp1vCfWwJDdRr/koUqLhjEn78NTXw"
+    "JbMY78N1DY9i0dYYVX8YktquK0TKOrJD4DVtdsx1yolNRzezrBKGQaGmuE9MR/5mlFx06t8ms7sGVUNZhpTpnjNb54CScH3z9G0Du6UFZgccin"
+    "JAuy3giq+5p3bXVSE68QKh9A91hM8mmG7NpaxAV34PbhEXCAHj8c3L6y9Q9qzeocBJwgaE2vQLxMDHgjnXKOmr8SukVvfpJCHDBztv/u2vehOf"
+    "7fbSFT2goWVQfj5ut83QGyfqKMqGO7AkCUMNooVZOPbgHO3YPoy2iMp1gDcG3KSL29srRqSQbbsw2TNvDotwErAktyM9S6zDhFUl5SczM3rUqU"
+    "eFhYnFJcG4/Gq7p6riOAxLzTtMzU3QJ63PG940XcVXjVIY2c2+BPajkTItCHP/IoAzc9j5BI0UJedaCR6CgPGBT1vogKjyfFVJ9Vd5tQR3rat/"
+    "7Afd0q/hRYgSjxxYKMLaAznf8FYLBikG+wzaPyhFb1H0JlXvQ7hhHYI09lp9mfTBLH7eZit/jVCln4faW/75oPaH93hhBHDKXoRfuIfIAo2FdJ"
+    "hWYGPdVujQJgcnWWEJZ2x00LL9SZiNOc6vAB3NVnpr54OSAcMeziC6mGPsIm7odvvvIShmFEoNvJwDFcj4b6Myu4LmPQJz/bXIhypHKW+oLE0X"
+    "7+0tlnJ38OD1M2cPWOgzRoOfkX2A9iLDH8myzhtmlySgVXZ4iNx1duT0i4IFyhKYdGw2vnipgxBy2CIfP/ppz+pU4HaXRIC1w/1r1qx9P3Ezqk"
+    "p8OUJOk6RIMgrGIuK7JlHUcUlbWoBuTSKjbmo4BkffDvedeuor3w04Rabh/7V9qF0Z6s5G/dkhH8chag0+MpWmiR7YYpItMG2SKD64pFWINrnS"
+    "VlI3jSmF29FuectRHvyadyLV6bZ9mLbdwYUoycd+2O3k3LN0ebHGs8yzcBFYgYNEu9o9csRdYA4ldhnCs9Goj15XQdQyBPNziFJmUceTUAuxRW"
+    "45tDvOFXeR8dByGgktGbvsEYPcxlLYTTr8Tvi34TrDbYX7EO5buM/hsUTGGB47weQqhUkEVgaG1T4L20f6IjDnqdj2Px9MeSFcXugNZUgJIPi8"
+    "/hqkXPd7BoWEvTUoUAdI9kwGh7ngMvUhfCduYKPN4AIedZk0bHeZdotSjGrTLtMCMy7TvNtM5LVIBZGqI42Gu4MdtSuENH4duxxceNgGIBFQRY"
+    "Co6d7dAZ56uavUA0LY3h4ewxOT0pr7bGuju0490e3uoS/vcEDbU2phV4kHTA1ji6p/vAkl6LtKSFvdT1xbjydhBOPzDH9wAdNMkQveqp190BMl"
+    "aG1zIFslIuqnU57/qhJSo0Zm8llpNh6iMA3jIdLjdUdoktVwSlcmvV2StwjdixDECKU0JJS1tOVIJh/OaAXxNWvOhrKrmk/wxl3GdQczrqOYcU"
+    "PAjBscZeywKeMAQjyEgMp7XoEyAsSS8m9vddvuIsDz4QtPiZ2oFph8eqR1lV1IafvZQ/rp1v/dpTcRW/ZEfJlZ85+2yRhUzLGEaM1Zi94qFi41"
+    "7/yPKaEa9YG4hPbar3rdQUUW5kwaMX3ApHMoVGi6iU4pNZ0nhlzSTSwdctovMI/P6RWiqKA0Ft9nDkVWqqyLaeQ1t5rDkpXmnNQnSW2rOUQBNg"
+    "bYOY2y0q32oOV0VgRLOgH6gNpKQzVl0kk62jN9y0DFChd18kDG0s86ZknXsVmojneQlrkVRpBGGPhkEdAmjdzAsIVnDuZtGgF6rdW/+/txqqYq"
+    "Od9SkmW7ThmSPEiQswfmRcmNmHN3zk3Ys9droRLMqpiWx1w5V9HdJ0O5HpGB87gxYK6V9w0/mOacGLXUwRbOxVgubYYhznmFBRY6eyXXT30bJO"
+    "yi3CrqW2lOc2R5R2YykktgqhFXo+Q87BuZ+WguW2FjM81h38iIR3MtcAUtJM3VwwNsui05BKLY7XHOE12yyWUY1ia3ircvk4ufenIoZ/blx58z"
+    "2oYitIOKxC0wAWqJKsUyjVI8Z4tvkb2Yisv9ouGi4pESazO4uE7kHi5u5de5GBfosCkWs1QpTjK5k+IWEp+kWM61pJjNEbQ4IdZF7aI/mzLFbF"
+    "egxWRdZIrjSFdNcROZfkkxUVpTjATxLaY4BtWSKSbOQItJUWqKSXlqimOh4kYQJVjsbHtCpArXcp+zMSDVVbfoBBHEvw3UXHYlwO9TZOnCyyUn"
+    "AI+XSO2UBOWsjqEtotUoLeJE0TNGL0ViDg57yJ7XTPlObYQsUwJqzl4XV0zZaT5q7lCRKPURIU0UwItCuQD+zh7+UO5lkTdfEKnlsEgL0dajPY"
+    "v2etGIoqONQgKnLQSlRRAkg3MH3SjkF81KaMaYtNXuvkpTzBNacrcOV+8atm+ZUrKIW5FvTMXgWCWVJbjYbi9f1NQgfHunlHtqf5G0tZxDNbvW"
+    "XA8ivao9+qmnbkPwHg+uz0RxfV0E13fsLa7nkOA/E3F9NtRrUhRlQhYJUVzvc5Bo49rz0n6saHD9ZoRgVhgvwvXqbwJzNqGQN2cXPCvuKCJ29q"
+    "X5iDa8EUI+QNTQVERJXev2wmLdvQbzPm3XixjkuHUyxPucqEoto+mtpv1E03Ha9wwmFXDPcQyZY87I5sK3q8aV57EBTfsBn3ZwegWBXRjZ55XE"
+    "tt2sGpf+cqifX/S0n+vzzGpKPQjgEdvntlD/k6H+s3hr0mmcRJNudgw3oULKrpaiY8pJnrbpFpix6SRy1XZ1FXltHL3+krOEMH2AF9NV4mChwy"
+    "JjhUd/y8kuqP0jwvUyTOaFV/Ze0OcsTlgGtprIhV0kQ1jrh7Al784XO7GhX51rjsPIHYvR5oVOGen9NdvcidLT//sbLTvhea8Fpxftd602uFZj"
+    "zirPC52MuFJEmli3QdlyYqFbK5tJQOU92B42MZagrvyGrDG61UMG4Kf402s4JXJ8fO2G87q98KkDfq7cbeYK5nlL8CFWDEVtIw9k/uxMg6FFKP"
+    "9mjQapC375TC9GttMa0/bA981JAIr21lxrED5h0L8JZoztGC1ad6g+GtM1RObGKLt+l/dN1VrdfQ8w5VKCT9KvmlR91zOo/o6ovRsSn1ud1q8R"
+    "Zu0JPzfs7Nywl35g1h69ZA/uffq9NeIdFDPWbqVmU2LhJxCoMkjGQgaLRbF/EINtPaZLyPGjmkHpqZ780VM91tmZ1/XHxjaFYW8Mu4nX94zBlM"
+    "gS1m+QzntDRp+1kJ1fM9ttpuzIhzNOSRogjzDttspZR7CwthChxIZCJz84UyE2qQuiqtHJiElFVvMoKZl2i9pkF/mpjCtNnld6N6yG0QmwWp51"
+    "jcKrNEBBhoHCmNL2FrhM+GHsuO4uS+FE7je/IWJbuib+11yPmGcOlsUSgKEoZ7yFWfHg5j7JxAZT4l2aFueyCZqDCXEQ5ZlhjwDyFOth3yyaDJ"
+    "YOm3A2ljATUPNU90XZZnYJLZsjZPpRPaKkEok8joSqJvMDtROnQ2VynfMwqxamdMDMVgLY3R7joDMhg8mWjYl7E0zV8QjSNYNLiDjsj0fepAGY"
+    "bVNciFrgPWYHDaCLYdYIXzOYVoBcTRD1YcM9DarrbswqOQhfZgyqjJoTaUWavN0qm0GRud9aDtUbrUmX7IZxo0wjE1pjn89Wha3aAruq9MiKWs"
+    "VdEgfOJsYivyQefaxgSzBfUxIesJGe5xQL2/CHacOhYo1tdiHk4bN2D/cDp9tjjmRdyMBhJIT1ziu0P2TesArc4miCBbvzY+8OM3YJ2ASK8zOe"
+    "Zf96VBJI0zCVWHLvdByN3DsemX7LyDwdJoMka+1DN9kKCYi2pVgAf2tNI+qgYo+F8cFLLGuFv6g3b2VwXC1KVlYBhwu4Vw/Y7dFJQsDO/J0vFr"
+    "4ynzkhJjyfaXVBob60GZTCTjpT4yx82dHxEgSWh4+L16rl7a29g3Czu9qLW0KU6+n3oDnEjHUUQscYkQdrVTm5PgjZjuasxEhINxWi3LMhqCyE"
+    "pJ1qKsSadjg+2YlIsSBkOFQKYbh1G+KpDlsiOLB3hiwCWkSPrfPkGqsLmQ/GQztHpLFCqLGsUbl7Ia+kRY2ttNrb888/JQS3+Z5Q5pPhB2SG80"
+    "PiKrKwefP/I81WFggqT4OEduwDmzdv/oLAR/0l1XtSfSmNZ2WmpgJ3r8zxkEBZ7W92qJuPgLKi+NEh1HmdTM6IIMGEEKPpcOX9kcrVr7Le2ATJ"
+    "zi4emMYfU70z1VdTPTeTZpsXJFVXTPX4VP/P+qtfQjPDX8du3szW3oNP069ITzdv7lAk7w4tTYe1DaHjIZze2aJZtrjx9a0wB0SDdA6VlxOiOq"
+    "6qUZZrv5RlSe5NqhVmHS2ujIYGwcRNTtRNBOXlm+1nrUP5813y3Kv/mdQqVH0bTVCcMSpNnWS3dy83z6iEU3jwevEte35B3RiXWrET4K5voBC8"
+    "yVv61RR7Jg15HWKn5Q6tZ6wxi2ElyUbz0M9vE9+py9XWh2OBbNtcgrEs/JGOAgrVdhl2C9xufBqqWVDLkztFE10PWNQtO+jtQg0KUF1FqqF4sQ"
+    "Zjg1D79+thvlAVf4CFZsTbC9luEYu8+Ho+7U46wpmxlOkJKPTXvrdbCkmF8DMuPF2NADNwETz8uQCTSajV1nl+ljXDjD8oFBndGIoTqkJLwHzS"
+    "ygejGaWaBUgqbBqJuTYSw/HapQbYkVHCnoOjdU9ohu2GDQ8qxrwgDUMZeY6yQlJQl3b9DAT3e97hSLGTMBNU//1GYuMycKqa6OGIyMurosNevv"
+    "5ca9xxyStYeUKKlDs6jAS3kab5rv8owUbcuD9B1l0b0zqAlOE+YkayqDObmDHERFoyYfax7YsS9lGj82S1Amx1sd2bbbTBdIM69j/UMeOshnSO"
+    "I+Kw10FivQxH97XRJyrFKEIpH6FYXUep1YyomIoHUPlGET5Kts6Vbi9WqMFoP6u+kC8YFbEP9+r/VqzIwc06qDT8SulyO/xa4bMEfqNcd2so5Z"
+    "66X7haXM2jIkRha6ODtgeuV9TTz3JPXe9DI/L8s99r6GJivSZj3zI2KIIaRNVQ5H8ER4xEiX3lvBchpxgX6ojSDC7hbuE7R9oVf7OwXHubgKmc"
+    "Mqxd8G4X8sqxU5dBVSni7wvg9AMhpd2AVdRVHL8041gqaSnWh82Sabz/5gWm8nd94wZmSNWti4gQR7KpflL9Eoxr5Im3MCLmxJppkKkejuaBI5"
+    "elcCHN6IjU5Wu7slyK3NutXVdV1btjbbhBbt58l3m66OWnLotUQO1iX8iUtlhRdeoQptK4yq7HDbCCzN53aIaDisp3eagskW1xFVTSRlSoDApR"
+    "i0Mlr7NGcooKqpWiKitKlYJN5e3TnCBMjPyoBoQqV8Q6Gye2onObgUqCGVLCYpychVc8N1cpVdhTFeDeYpniIBB+cqCaj277Q58XWNHQMqBJiy"
+    "hN1pSLVEgvSIk2eZ3XtXDusqPzNNYuu392GV9uz3/TDcFjP+gIbSFuW/mzig4hkoxF/nVslJyBV7DaeBj3jRL8uoj7DJL4B1LeEVBbDgx/hEtG"
+    "quiBT+tSKBkINtvNOF/TFpvgfm3xL1d0H0yn4Q30deY3vhI25HuDfbAPX/TDPiQh4cQLv7Erz67Erl9+UhI8j4NI1Fpg/KDXwHyziod9zbVfdo"
+    "RYjScplYNbJXUEcpqc8ovIbnLqGMJ7SuGaGZDU6bwAMKXe3JhSsS0Dr1YONwMlPbrJWEexDKj5Fab+Xq2v8Lf9xsOoVwNSUBvickUpCUnBfWH/"
+    "K04l5Ay1l4+QZjWFa29AR7SaIlw9LgTZ9RdrHU+7pIPPgsjxGNshT6vvyAZwG80g74dbJajMNHN95DM71gYV/HMvcl9VnPES/N/axciwEg9GkI"
+    "ojS9jNvrNJAVOzKJ2YnRuVzWpc8P08YXISRhc3q/xejwn18kEBpPLhPswpMHpE9HumviDOAM9G0kYTe7SxOahTb0bjxz7LhgMcC2+OWEjEHp/O"
+    "s+tkhZHZgPrUF6FPDwNQbDCs8BIY1z0R2d0VyjEjD1QEI5q+TjfxBpgyXFIOTrSKqgnDJQW1uMIvQ+FBptQNR0XVBuJsimRufAQhMPKNVeTrOJ"
+    "xcyYZX8ujEd6FDz+xt/Ij9S2qi1kVqejKkUAdObz+QMJ5AuSyU8k/bcDRM0anjeULO34tTCncH70UMvNKLHS+zrjGSklCz7nuWKVRkS5qAZk/g"
+    "H7WgMJSi9l1lW2EEZam7Pns9lOMUbsrzXj2cVfGo0RxN5GpGBzVrTvHUFCKLcKWwt6KcIR9P9uxmxdMh14CxW77c/NAe+BqX51Yy3mF6vXALOe"
+    "bjDvcWZPw/+03smEbR+2L8Mus0d7xEj0kInPb6zxKp6Ub585N7oIbC3dC+1rIPf+ImMEhZdfmfJNEtw/AWtcEIS3nwX4r1pXIOFCB/6aIl8EOh"
+    "7zHyO+kVpuG7snG2QXkV74eIJCM5Mqr6u1pQJir94wAuhJGk0GgUeOIFcvxqpXEdLWEszP6BG0RazwlaYbxVFzwWNShm5ij4zYIolNnZL2VWhA"
+    "QxZX/dVbzEuiQK6aSnIT0T3M1STXR+BHf1q+41Ajv51C+RhdqClF4Jex3WrlKiT4Zp9tzweebQIA2XGbebJWADljU4B+R46FxbAy0JE9IqfcjX"
+    "lvAu0CWvBQuyYffzsR6yJ3XcvzxTg3qYlBihQZl+Q7pHCXZ6H/1mKbZOS7AeRsiRnNjJDB8QDxRmRQ/QhaNaAt2DZYkySrOQrlEsceZ/KMZpdo"
+    "Fe4CChRBAKMxQqm4M/++QvMUmBgIWKFSsUiDgGE+08aVk4nM0apmSvSOPyJP/4OUGedmAoZiqlskCYt/p2taluEGPpVj3ZTUjwk0Zzqhsw2iXN"
+    "0WhBiCjvzCaCUh6G6MTT03g5cha4mjCygTDGF9MwCiAjh5peJ5sSbtJj04NMlKgsXG/E7hZ3KEh4nLK69il3qjXvuXfXGSX9jaqKx3oPVY6GWs"
+    "sbw+8BOXeVU0s5x5T+DtIOFCh7PmfGRgeexs0rDVtCq6VHsa0Vxlr0zDIDG+sMywkdflC21EV0WfX0kEPberzAOF6sx8tOfpen1/h3+mP6XZ3A"
+    "hCQAbagFp77HnApNmSXsBwteUDFwWG4g2QMXmCPVFpTXhuyZneEqcNBVd8gx6/RjE84cZNgd3VlepFR1p42z7nBS21r23KI5diyCncCiO0Qpwp"
+    "0dbv4k9oqJyDrVvI0/to9pc8DSaVZ+m2lzpcGDJkMfGsw5ZZ05iUmYg5x4YMLflBRlfNvNghllToVaRIlNZkO0zU8ZxQFIF+9Lm96fGokle+j1"
+    "7BxCmrJZsRqo/Z6r/G+DHwIFnbCSsdVY2Ke/vg0rOqcw4MZjOWYKNgcS99CYNWpwKI8iLY5EjqzNDFoFGCw8rv7YcRStX1K3QvD2Dpk2gUe8pN"
+    "Qncc1vfx/MPNH/Gbd+E4+eXE4l7tugDSEw6ZkFFGIJ9vqvOQiLW8gZCNTM6d/tqvqVmfdeLyNOKkak4cFjBe0EQtY/Y25R/dP72L8pHZeV8dgT"
+    "NMd0G9S7yYR93Xz31zsW68QO8vz3lx6VCNTx2ySSGMXp8bNTr1cT+Q+dnafwyXec9381euC1RXJFTbJ2/mfeDwUi7y499inPi9TvDixNJJznnp"
+    "JbyJcL5WKlWC3VAtj9h19fawN49e594rTSv55sLA1rXzaa/QWamkrwY0TdQZRbC72Jb8RI/YW/8nnfop+z7R4l2DCLEiwxU4JJISUYxyMJ+4iD"
+    "lBXYZWpIEmyKRglWVxdYzYUYw13No4SNiTfSKvl+8bzrFuQWAsbh+sCYrSeuCe66at+B4L3PzMQh5szmZQoPiXrPiNeDYsYNnCoSpTr0l7xJsv"
+    "si7V/uBo/pnaxhWuyG0RpKbd+LVNPmEh/mDFnTmeFQam9r2ffUCedfpNFaBg2S1XaVihkQ1nvHmGse8kMlUW6SKWwGtia+WftFKg/fRomRVsEj"
+    "tAf1awU38X771b/5AO+DzAVIfKVVvAm1Sdx3ocOjetkFEhQyHRFiQPAMlabVg2fUWHy0EU42SL3VlLZ2OW+Drg/as4dZ/Sv9xZ2upDtjI0x3mq"
+    "05PxC3aggb7ooYF3Mk1wRbYqGdp1FpaaGWMrwCx8SSo/xmYgn8QAzcZkUfY3eIVbSsMnr5Ca6aFg0ME5TtEUw9UjTmNRhLRzN8HQULaez6PhLf"
+    "sGFDqQZzGza8V02fyu5k15lnqVBLb78PKhvo7YylLSoigbnqwks7licRsrd6Iov3vIMdZ+/ROO7YPb/J+kWJvPB3dJ54rVnPbM5X+dD76GIPCk"
+    "7lxb/sNma7U3sFY8kyaPieFtExMJc0bzYxpj1evvoPfNJVhxzRRaSlpQBaPvnntJOIgZtbLxvOIvs/2s7TWg8TLcz0ofyS5Nto6LKfLHEihMF1"
+    "VHEnbUovBvh9wEh1kdEo+jnDOSasldwxhrF1HiJ2TMRNvULUhNjV7x978McJCHlz/p81Klf/TTfc/YOUhGNbtqxIkm1l52+u8lW3wKNX2am7kK"
+    "v6veZeDA+dddTx1xE8uIsMIe8iPfQop1RPN82Mp7GWaaQF14bYkPh88NjXUl6eLEJvIjcetp9ZOYfw6UXwlS95J0X6h1R9mSRu/FGM9pKBVoo7"
+    "ZmzpMqPtE3ypjrpoTaRHjPUYrbyp/iFzhQyt2hm6LMia2DXMLsriy9nQy1hVf9VV1T7udVkvl/YJ7IaLBZcerS+rlE/7fWGAhpCFmzsOumAM5y"
+    "lFA6zXCFk4QB4+GWOU+3j4DJz42rNSXgNToyjoFgOWwb7Mgn3xpHjeq92UveoGuOttOvG3eg2VD73yAwi7Uzx3Z1a7YcC3e8lv0h6bEs38ZBvc"
+    "ed6pr4fnMdkoTeZ3sMj8IjEInyQbcuQWjoa5jkMDtez8KHQ0IMfdV5z0/Fe+IsT1PH8Dfw5RM9C0jSPmNdA5NWFGDhOnj5B+vRcX0Qj5H3bTBQ"
+    "Qo3tzHIXFjRKjJLWI1/I6D6iYCFG4oNkkrLluWEVtxiJyIy6ONtFi2iswdo92KnNKwwmmK55uSJjKiqunF6ka0G6spUY+J2KcfR1zLkKp66ZOe"
+    "SXw0qP3SFrPKFKqqCogVa59+yV+9KdAgh6fzfSdeXXCfbBJqaHcEr53VdhXktpLMP0xRsR/7GkKGbFcqeg/arciObfTakb8OJpcdTbQmPeENIr"
+    "QC1nz1es2zXqlXsnTdUrLiEyk0WR8OIYIlLxOjeNq8ZA8psG/w+jnWtuj9YNkNJss+ktlL+OXJQ4q8QvPv0KqEgyicXJMsBXTHhlKmG2TzmajY"
+    "TnZJJ3kIE2L12TMhA5xgs08aIA3/OFqGB7+Ehh8CTnbrzqBbBFgG+7EHW7AvmhSmejplIvb/lr83K3Hw38mhqC7naEGNQrYz1TOWl6a8Io6sEy"
+    "G6kRiIg8Qf4CgafR10EO421/j+K+SYVsGdX8BVTiImyf+H3/Loxdr4LQ+EVmVp5knItOzdKnklL6lggf90PHnd2cvP4wlg23voN4NH+sSI6Sa/"
+    "ehXymyNJVpFI3IsZYRR7WaZlpk5ufMuL7rcs1ss02zn5ZqLPT/1Cme636Qr5Ns7FP3IPmUkwJe+r//opxxdkM5Ir0+pEwUH7xVHHUwCNJQA3y/"
+    "qhi4/8l4raKSk84NKasNLjKe7Jqq+dcloRTpbL8pIfLdWINfBeenW3aOGaabcdRCYpTqJ1G4cZnaMmh51dV6n8tEoGZbkyS9QKqmOXqFJz6o5q"
+    "LPjTEmvqfs87jAJoPAeq8MhPAIqw+X2wg0PZI5f8Pth+Et1z0gy1N2ETJ1yCs3r2GY1WoPKe0CR+3nwP75ReUn1iO5h7+MWG4mSdyMNNcGQg4m"
+    "F+st8UvRBMUdEUHbNzkXurf+e6bPXSIhWRHbQUMTfIRaQU1SLE7qdbUSMcuWyZuwaKguwnabKbOeoI6YcId3vKb/nMdfBpMop72T3VL/lvvAGX"
+    "aZLJcLLyGSLG+B4v3Mf/fdxx8LvjOhi6Y4GS+MuCR4gen0PLjS5gKp/3D4igq2gF56veYIXl2T4mFvUwxGicgJtYVR6DLfwXly6jSxzG+NbCOh"
+    "hR+/YBvtStv5ZqhAc7/pqYobwy/3Qbw894h3rlyTvzZinDlOnf5xI9YUONNB31bOVO4MZXuI/14TepBuR0ZEJXsECyGtkD8ZqyPBem7tPrDFZi"
+    "t5k1i5GFI2mFmCEjfg6ZtW6OS0cMnU8MXRIldJ8mLU5sWp643vQCbXCkLKJ6byQK+1JaNGKdf8KlZnuNXT0gx7PWX034XBS8XKxJiWjwTylbUj"
+    "SHKqakznL2pmSVZf3tcbMNKKElcefhY+O49i0qybigPkbQ37GopCHkoiolXaGgf1JSCO1uXKKX8ZITgKKZ3IJbD65EBKEeUiUcR5/uWHAvn/D0"
+    "WClHgNU0u9SWCLD6R1wJI2ZsW8fSyN22Xsu0Z0sEWNlhV8LASiA3ZUrifE6yZOa443qqx6U845thYj2ybJJRN2Nb4pcssJaaGGBDi0pCwNKSvA"
+    "NW610M80t3F55c8Wf5Ne5sh/dXoQphiJzzX1Y2bDGM+U7YYwart8PuCnnMKz32iG8n3NFXks6ZbCfU0Vey87vHHHmlOXTXnkWc5d+s3dntxWkm"
+    "juMbm1dLUBCHN8naB4/HlSk3SXmdSEtPc55UofuXgwmj7dFxLqmFsYZhoxOmF7miELklusL8kr2bbKOeUM2GcYYKDPQK04sK9DbYmPkJUlIxmT"
+    "aVGoyJB3PIYp3suVt0B634ljd6N3OYddiHI0jyt98MHr3CCw+jAdwFuNri+9/7NxfoqVkISZsFUrGQk2f/nMMzM/B1DtF4fCeac08j6wUg0n+d"
+    "RYolSt0drnl/dYJ4peVCcUK93MwiioKdGY0ihjCIyciVHnydtb0N3EupP53QlIbfDHvtXzvl78nCSqYxSXEImaHs1XmMBbSv4sJC5lIpZXHQud"
+    "zLTGZHnJ+xTGVmi6M8AtnOKbuKFLIo0dmXBJ0aym6pCWQTNUd7FLLBe2h3Pja02sLERyDrh24a33m97bzgdkF+wpDdPLIb+rMP9yGYg6OdPqu3"
+    "LbqGYad7GVTPbF2KYhoe3i/p5TVFmXP8u0nPqG/VU8xbI8fQxo3EN8EV1AvBuSYtFZ778L4C//TC6TjAQ+e9K6CLg3Vd1TF9+U+s5f3BY183iv"
+    "VNoRE1h0PXIg8RBltb5KaSzlrK2+fPgXj+T694/ma9VkNz2V8LnZ/2hENbRRCgKRIR6wACPIMRoDHk0o9UuFQOOavc5AhuLLjJyxrOzi/SIcLU"
+    "AQR4FiDAi7Z9F6c9ZRY5lI8t2hsMPlNyc5QnX2vbyBvw31kHKMCzAQH4UDJlTe/G3B23xF1Y6+49PTqAAM/oLeDw0sNuoz8GQrFcWuCHOTsPSW"
+    "y70/44hx3NmnloqtDeYc9tyIZp3P7qtoPyCyELiRAGvBj4gN4hgBOBWhYjgBOqsjshQO8uESC/MwKsM9tcBAEg5bxud4UA1V0ggHgYpw0CTIkp"
+    "XggBGiIIIHG2doMAs085E1habPfmpUMlajW1k3EciiPHZeH70tV1Oocb68L3ZHDUttD92aZ7i17iwGWRl4jaRF/isHnRl0psrjwXEeyGF73E95"
+    "zXQVl6ea4VmvrdvVUaiq0uPB9L5Frp0EviCBZpTuKihZvr0UjrcyHtgr2QyrMG0G7hK9u900stMEv9fZd7yTjMhZqTQHTh5lbpTLuXNNa4A8H5"
+    "HSaIlG11xkQrtCCAdxuLO/eSGvMduLXqL35r1YVwrkO64nAI3UOhwbpCiJkxPaz/5fsCs8eSJsDQgcQNxhw+4QJiZazwV+f0AiETnYjOatefA3"
+    "c67f2dTopkfYYquGibGxfDPhHRzByA/RMB+7gNCdgGwVZzMrVapOEm6IsHTBMHp8MmKQdg/0TAXuwgdQdVfmnPqQOwf2Jg349bfwMR91xZzpH8"
+    "4tQiYI49Jf/qYKu3Gqe7xD6Ian3+1HdLb6RfXUOY+aWt6YrXUutOwjDZ7WV2Jf4Kvj6jvmU1ovSKjPnO38+OMYqIU3v0h2c6/QK7Fq2Lyj+3yc"
+    "OZNWvWf0Qdp1SuJ++VWc85myQCFvr0oZy3OU8UCYhqHiI3Xw67qXB0CfuQb8AI+7DMhB4ip3rN5hK5pt8p0sR80TmqoNzyeTAeOxrC1/2S4uW6"
+    "atlYxD0kf8TWkHS8I/SQoxC4h0Vqyz7kAKr2YScLJebh6Xygqw8pRMUAPzxvzdp3fkslLQN4Nfk3gL/ZzUrtrg8aNvQ5225G6GgYUKiekZ0UQe"
+    "j7BcM+9U94r1Ovy9gafPSGvVNDtZuwsXx5k7LwfKfTnCtWZpmLhSWj4ooGNqZijVrPVybJPU5yk5Jc+yQ3KUlgCi4WCV2KW8Uphe9GYqFV711i"
+    "2UyKk3JZ1oT82WHvdErzNVATekFWrymmMPGmmIRec3lTDwXCmDBB0vpMMYqTtrgJpu1VT12w2V7elHeXN8VCVz01hu506nLFFJlOBPV7I7J9Ja"
+    "oAHApTkuJ0+GFb+PRpT5+jN9h4L17sY4Q137PKIf6I1ysFs3j0HrAXHlXf5nknyo1HjTqlL2ezRI3CQg4ooyE5rgeXYtJGXm1AADvZDwHSG5IK"
+    "C7AxJC+iGBmSJNMUNmejw72JkPS5FCZDcukS2FFwUhbmom9Ga4m2EG092rNor6Mjio52ESSaIlCKQpDu2HHQXQT5RbMSnTF+uxqa6mQoQDPRlP"
+    "BRcwRDGmHAO4Ah+wOG1EMYQTJV4yvGgtumfufd1lbtqHcgKNwqEtsBDHm2Y8gLt30P4dph2Rn47oqa1V59vei0q401cgr5dujkMn7WARqyH2AI"
+    "crEhzfje55x24gCGPIsxxDo8d4sLIvd/uNMM5nT4hOnRapiLaRqTJOoNc3KelYhDmpS03ilB6U49aMP0F8yZG8VnKVulrpOu29w9Fm3uwpeVUD"
+    "GhhjC5XNOYTOmFGyvI517SnPQ42qne0kH3ZJgLO+ooXozuqPVQqTOba30lVWeV/hGbPt/Ai4M3rF5nYFn7itqFK5y/00IQMBheI99CnZ9XA4X2"
+    "D2E4ddPMawLCGN4GYQwv1EIY3gg/RfnY4FF/rSNvMTyBhf0Ww8mpu8dguF+aC2E4GzZaDGcvMIPhdSysGAxPM+upGB6TWzIYw4cR6kMWw8e8fN"
+    "lh+GSDnpYwhs/pKYpieDAVxnCdWMXwSgjDW/WqLMHwQQhheBIeCWH4aui7yGF4YU5vPmQMfzFBc7kJGO4vttEMW3s6Z+qopWdb6IKZzupeWnk+"
+    "m+6lCxf3wC/cdXXmMmfCga+alVsP8+ZuNTqa1+Cp3ipCirJZbVj9nFUKDUL5ZJ7ZEZavq3Tp6ya3nJhPoSjAUFYp6Pj1l/SGpvAmxyHf6o6Grf"
+    "zkO6NxY67/pz8H7hgU2D6pdwwuMrYMmVqSoeXcTmaWfgmnOrfjwAJ8+ixAMuPKGpeSil02uyn2l6Xw34EF+HRagMQmDISMzIZCqqXhkD7KaRti"
+    "waZ9sG88cAXeU/Lg8RyY3r9mzSkd9vi49kl3kHytTZXlFwdfjvgnv0XedovW0kWHy2Myd/OaqocFTdXRseuismb7nv2trU/bcO1G+yL9c31+/E"
+    "fFiN5fCB6Vy2VeDiZGo8SmIs64EypvP+hCQiLxKmYbSrGBbEfslniiXmFBLYdiFyL14zCwz8FeSmDpY6D8T91c2MJuelSYtDcykNu1FmqwbCos"
+    "1FJaKJdTcmEPL2f+aY5NRbmhLNlTSX1vpTApEoT2cCTj2ki8RFfU9uo6XG7jsk9l7K0Ra2zcQltYoDeTb6fIgzCChYPV//pcADuwTvGhup8a4h"
+    "hgXxIadZqE2W+y3FeLpRttlrJ02lWXtqcb/fZIJGu1DpdevDua4p8g4bZi76e2/zdlwhpWOlBSqf7oPzhe7cIZZF+GExZTln6LtUg0cnxp3vL+"
+    "I57/rltoj6tooD+AMYopVHtsM1QboHZViuNQqMRYrGo8+1a4Q+/4g6rGiR7Eoh1Cy6piFI31bArgCs87CYIqQu7hfyvC52BMzEeHC1UO0VLpo3"
+    "DG3gmXnBkitC6+lhKtrIFY2hwJtJnRNBkVhPMd3z0E9w8Qxq0lX9F0fbCq0OmsrjC3O/aKWJekUDdzvNWOKp/50ivJWbJv/wXhEduuRWothtq3"
+    "erlxgtKv4b5OQszceJ0I4C0LFHaOwIqgil3a+yd5gmf9BYh8xizXdceZ/53ZddFeMsT7Abw8/2O1Lxntj3qyl8ofEU6wfwa3Vup7U1X+YRuIbo"
+    "PjWtRY1bfiMkL7Q1eXrX4/XchmjN4h689LWVwiY5/Xgl43aQZ9hL11T5Hr1iLUfnQjM8gKBfnFWwmzFNuEfY6VLHfdo2aKaQsec9N4q9WON9sL"
+    "c8YtPo6piDphAWdvb7YIaj47LCQf05sIb7UYazXwFrRjTjegKDzpDN4V1nPuHcVpy6IY4AfK0iS6FcnhJKjRNR/PL/Y1yGxMo4gCP/q3G4k65i"
+    "WqlXeEDc9H01P7BP7gNczY/iOtUaOhPGT9hrMUgsdveAcjJdkJVa800jjFxUecpAjBOb408dBfJlTP7ze7e0fGjKvCgBlgrxG8UkYu8xYl7CP7"
+    "cr8TYMfMjM1aVb00qnc3HvpL6ljlGxy6OGecOeLU+QpzIafBtEKydd4qfDoMiRowJczDXPNhderJmsD1rw2qV0iB3V3yFtX8oj01iJVm3aH4Di"
+    "e9bnI6Qivm1V29R9ua0zaYSxcRD6sD7iDlpwyr2o+uB7lL/gFstoD41iOol4dedX/zg7IJSt4AE+YGpDS8WhEvBjN5i8vvd85PRTBXDV/grgBw"
+    "Xmd1zkewy/mHudOpuDn3OdqTy1i95flhEmqRlJU4krU2hPgswcXvlBAla80lWcxW3mQVrPfahndYztQqUm2gEy9nTRAylpuv+/CeFeb7M5Cd3q"
+    "XJegAmrQ7UD+41cYNySE9kt0kvYMOMwK24Luq5C/GrseL6Dx0A8i6A3M4euhvV5rVeyPsuC/dBNbnfwjNPe+FKvh2MWZ3VEgOUyANdqaNxdnYh"
+    "dLJLz1/sq5OtQTex1SUdiPpErOgKIIoVVP/hxZ37C1w8aiVREUNRBkUAd1VX8u1E3Z3IsSEpyMz5FEU1v+NVexA6pTb1UHuqM2R2m4N3cPzKmU"
+    "iGVtKeV9PTZAgmU898ht/BWFxJeW9+VLid8puV3SOTil8wkX51AGVOvCaAW0Rn1gR3dKRF5/WqbmKbnK+gxjN69z2PyXG2xtPss2utRlHY4eYj"
+    "D75MDCk28uLdYhTbOehrF1EjDgtJ5U+XwHjWquiOUJrRSOf3KW31T9w6OWkcv92tk2kYbjG3TtIVkLeaM/o83M5+md1sxfCjIttc+AVla/HzFk"
+    "w9pDb/Z5uDoQ+ggNA+wzwkrItTZ5fUroOLcxME+N5jxD6/f8J7MYtAiasRMh/ai7P1Z+sNpZ2OXK92pkSheycHnVdtznmgFGbdKbfldmNXr9uz"
+    "hdb+exWqZ+7yYh7WelQ5+SFXMWB2rr+ddn9ttprr2NV93gEg7xrIDVY1EneHasWqweXBeWNFg3819iDugh7H98exDiAu87DfSRdm7ElG24+B/L"
+    "rqOlK7MlVDGAcbmY58E77Tz+QsGDpCnXi6pom/YytLBGXiwx17xeG6hi40rcv1GNQl7BxvAxup87dr52VEjTgiN8zQ2B1AGh2UHOhOcvB0QH6t"
+    "g7ybjkPdHLmJC82mTnGWz5SrvTLvuIThD4IMcnG4VFJv0SaES6ShDbhjpKKVoBe7LvT33ip2P4Ynyz2TDhR7mblu2737YGTgFUN6wqndZ9aGou"
+    "y/fV/qf0KGEBtQyCA7uaC48FAHRQcVsvUwrmSDDLgPCbxzcsHrraIB9nRqkP3qFXRohH4YFsrVP9MKYxyOJwFDTTDB6tVOOmvYQVeDkRIBEaIF"
+    "caOZnZ6n6AUKx4oY0QiTHBm3hf7OpCvc3HgMKhzOlPzxihJ+qMTXqs4qciJ2WqTIgKFfcbjbYEVbrdug/OnTFi3iIaellZZbPsbuFqutyJqxm+"
+    "+gNRRzV+ZYe749RFS2Rh3P2huEVaCaN5yg4WbyhpmxMSx7DDTbDCdj/cf8S9d5+zUIrXbTtzdd5asKnXRZHTHxT1oDLvd5Wb5XilZNkRbJGy8m"
+    "vrB3vwUhOYyI+RHFWirKPU07FXmsaNvbYLnP9lXrJa++0rMnZkPe4iUctlB3kWhj7mgjFOE/O7d3MD1whfKTcIVyJhRyb2pn+f1xFy5ff5YUxv"
+    "Jy6JqBUwOJi5aEmaD27zfyDU1AN7Qdzg4W3DkyrlTHkhaYMjG50jCUUTAEFTPgZthuFNA5ONpahu0wXcrC8YoPyCOo3gT5j6Tqr5fQhZBbdAdK"
+    "qsxSgN6M3Pg8CKPYeq2PTMhIrXQR/OFzAS6eJN12L4eE2NDL+NZaHru/9pLuJwmeZDex3VMI/MnkvpwIHFhbT+baatMzj03GBHTCJswj97Evuc"
+    "/ELoqQsHpdZS8/G4OpJtjeBSNZul2V/v/Y5gEU9rqX4L4VkJ/VFgpfn62lWmDAx96nZ734hhRRZk8rkYroUiqszJMKPanUk4o9qdzL2T/UCP2j"
+    "kz/8txQFB/qn2Xbs4FKYIJ6O/mWB7t3qoEgR9I+EDPyXRoYP/9Vt7uB/Xt31v2IdLfaWw2qu4wsltrAANMM0Y06+pWRQL1kkWkI3tc1T2NNH+l"
+    "Ck5bkQydZftqyfuSEfWLhsgZk/Ny9zuny9kQ/pWiD4sue0N/NyeylUfhKww0Ib1C4mM5VRolUsjdZV9NJmojqjzsY8Tqg47o7650OCmdkmN1xO"
+    "F9Xip8PdPjvu4pDOeeF7TU2YUuNvsYviLnftoglsSeNdvyGAD2/Y8B7dxJ3f0aCzsI+BvSjUXmjgdbvL7l/HlJSPDvtH2XD3wZSX4LsK4ziTv7"
+    "5FjW6KoUCZpIx/2JhUrVWtQ+xnUTm0dF80GzL03/fs745zn1QpssqmFi283mL0MSLrT49yH0Leb0cMs/50fjia3xo17PrPRacH3Ya/mjHUSARN"
+    "steZ0QJQHwMJ8IkcXrCARVgwEsykYYZubgtmaEfNj2DCy2z16ukqYS/JlQdGvfz0Tygsfh7JrozeY5CBiMdcHUQf9+/8OB5ChxxML4liwOpo9p"
+    "xIrvaSEDLkIIyk9VALC1aDe3rYH3norYw89Hz1gfGOOvIZM1OSOCJFifo+v3gTJQan6aQymMHRLyvATcEMAWUFVIIKgUMO6Ij1WWFuFaIi4YVW"
+    "mL3dLxjmKBaWyI6NLpuGRZqBu6LZnono24uCopaiAdNCbIPMXfT1YuiabqGuE9G3FQGf8xv6IBWscWJjYwSTBsgg2X6q3WyHYT7s3eHZy+X1Rt"
+    "LXg7WpFctnawlh3EVkp3CoHrlst2CNJkNv29fp7c+FXi9Ara/Ovd5Opqa4B497VpDmq7eNzR7HYPPOUfmuXULnei8Sm7ykgV+98wKKL1Lzfyaa"
+    "bR2NZONBVBz/l+9H3z4tEmo1Pt4eef1fvMjrrX11I5G3vcjrH/H0df9b2/AT9Hl1NUr80bv8bcuY9UCWY9lhOCkvv9b+aAVNyhG/M9lzeKure1"
+    "AX9HUCptivedDxu0xz1xE8kpbzjDEirbaVvp+/b7eC9Dpy8G8w+0ls0ovf3eFe/wev/o/X9Xm3me16YMVt3jlDDYoe/uQ5OCkv+ql5/cLraFLq"
+    "H9DXm+Uu3vg98rpvNHXfkr+nmkY0prEKHQeJXi8P/8v2y+J9SYZGN4mb0pxyHBWNnz2gkakHmvR+I9mMt/SIXW9cg1aLcSby/+JXpTv2aVHCvC"
+    "aaPSWaTUUsc6tq72k5qK6o1W5kaW7UrVV/muIDLGvP64UDbstKz0IkNnizyQ57ZuM2blqiOObPvVbw4E+32zcAQltWUyTAOPPOYerTCSGvR8dx"
+    "2n0m6oncuPhEOGbJ6IW2kUGrzknbTnZaCXWllZMabUeSVjaKBfb2oaIlmo6d7LGdVR/A5PfNhRSNsCWmzGsA6woyjGZyUO2zYBlWlhScMGgh1W"
+    "9745fsAbl3pB1pyiX8O83oH3QuX50wkFdih0zsjjYlqwjfAZzAeSmeZe5rSIp5ZueJzZ1VtmyoU3UL+GAhMIBqAxcbxA/dzULR+kcseXOUdrWj"
+    "6Vg8V9IHWDygveImtVeruW5+oD3hB6u1SXqQN67NJdixwvSkDfr8H4T4q/8PnRD2IQ==";
+
+}  // namespace engine::detail

@@ -1,0 +1,49 @@
+#pragma once
+// A picture: the game ships no image files, so a sprite is a name, and the renderer draws a flat
+// shape chosen from it (see SpriteShapes.h): "ball" and "circle" are circles, "tube" a glass tube,
+// "star", "heart", "coin", "arrow", "lock" and the like their figure, anything else a rounded
+// rectangle; no sprite at all is a plain rectangle.  Filled images show only a share of the shape.
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+    enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+    // Fill origins by method: Horizontal Left 0 / Right 1; Vertical Bottom 0 / Top 1;
+    // Radial360 Bottom 0 / Right 1 / Top 2 / Left 3.
+    enum class OriginHorizontal { Left = 0, Right = 1 };
+    enum class OriginVertical { Bottom = 0, Top = 1 };
+    enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
+
+    const std::string& sprite() const { return sprite_; }
+    void SetSprite(std::string name) { sprite_ = std::move(name); }
+    Type type() const { return type_; }
+    void SetType(Type t) { type_ = t; }
+    FillMethod fillMethod() const { return fillMethod_; }
+    void SetFillMethod(FillMethod m) { fillMethod_ = m; }
+    int fillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(int o) { fillOrigin_ = o; }
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float v) { fillAmount_ = Mathf::Clamp01(v); }
+    bool fillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool v) { fillClockwise_ = v; }
+    bool preserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+
+    void Draw(CanvasPainter& painter, float alpha) const override;
+
+private:
+    std::string sprite_;
+    Type type_ = Type::Simple;
+    FillMethod fillMethod_ = FillMethod::Radial360;
+    int fillOrigin_ = 0;
+    float fillAmount_ = 1;
+    bool fillClockwise_ = true;
+    bool preserveAspect_ = false;
+};
+
+}  // namespace engine

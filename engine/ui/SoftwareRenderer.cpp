@@ -1,0 +1,148 @@
+#include "engine/ui/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- letterbox
+
+Letterbox Letterbox::Fit(int width, int height) {
+    Letterbox b;
+    if (width <= 0 || height <= 0) return b;
+    b.scale = std::min(width / Canvas::kReferenceWidth, height / Canvas::kReferenceHeight);
+    b.scaleX = width - Canvas::kReferenceWidth * b.scale < 1 ? width / Canvas::kReferenceWidth : b.scale;
+    b.scaleY = height - Canvas::kReferenceHeight * b.scale < 1 ? height / Canvas::kReferenceHeight : b.scale;
+    b.offsetX = (width - Canvas::kReferenceWidth * b.scaleX) * 0.5f;
+    b.offsetY = (height - Canvas::kReferenceHeight * b.scaleY) * 0.5f;
+    return b;
+}
+
+Vector2 Letterbox::ToPixel(Vector2 c) const { return {offsetX + c.x * scaleX, offsetY + (Canvas::kReferenceHeight - c.y) * scaleY}; }
+
+Vector2 Letterbox::ToCanvas(Vector2 p) const {
+    if (scaleX <= 0 || scaleY <= 0) return {};
+    return {(p.x - offsetX) / scaleX, Canvas::kReferenceHeight - (p.y - offsetY) / scaleY};
+}
+
+IntRect Letterbox::CanvasArea() const {
+    return {static_cast<int>(std::lround(offsetX)), static_cast<int>(std::lround(offsetY)),
+            static_cast<int>(std::lround(offsetX + Canvas::kReferenceWidth * scaleX)),
+            static_cast<int>(std::lround(offsetY + Canvas::kReferenceHeight * scaleY))};
+}
+
+// ---------------------------------------------------------------- canvas painter
+
+Shape CanvasPainter::ShapeFor(const RectTransform& rt) const {
+    auto c = rt.GetWorldCorners();
+    Vector2 p0 = box_.ToPixel({c[0].x, c[0].y});
+    Vector2 p1 = box_.ToPixel({c[1].x, c[1].y});
+    Vector2 p2 = box_.ToPixel({c[2].x, c[2].y});
+    Vector2 p3 = box_.ToPixel({c[3].x, c[3].y});
+    Shape s;
+    s.center = {(p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f};
+    s.halfSize = {Vector2::Distance(p0, p3) * 0.5f, Vector2::Distance(p0, p1) * 0.5f};
+    // Direction of the rectangle's bottom edge in canvas space (y up): its turn on screen.
+    float dx = c[3].x - c[0].x, dy = c[3].y - c[0].y;
+    s.rotation = (dx == 0 && dy == 0) ? 0.f : std::atan2(dy, dx);
+    return s;
+}
+
+void CanvasPainter::Dot(Vector2 canvasPoint, float radius, const Color& c) {
+    painter_.FillCircle(box_.ToPixel(canvasPoint), std::max(0.75f, radius * box_.scale), c);
+}
+
+// ---------------------------------------------------------------- renderer
+
+void SoftwareRenderer::Render(PixelBuffer& target) {
+    drawCount_ = 0;
+    if (target.empty()) return;
+    if (updateCanvases_) Canvas::ForceUpdateCanvases();
+    Painter painter(target);
+    painter.Clear(bars_);
+    Letterbox box = Letterbox::Fit(target.width(), target.height());
+    IntRect area = box.CanvasArea().Intersect(painter.fullRect());
+    painter.FillRect(area, background_);
+    CanvasPainter cp(painter, box, glyphs_ ? *glyphs_ : BuiltinGlyphSource());
+    for (Canvas* c : Canvas::CanvasesInDrawOrder()) DrawTree(*c->gameObject(), cp, CanvasGroup::GroupAlpha(c->gameObject()->parent()), area, true);
+}
+
+void SoftwareRenderer::RenderCanvas(const Canvas& canvas, PixelBuffer& target) {
+    if (target.empty() || !canvas.gameObject()) return;
+    if (updateCanvases_) Canvas::ForceUpdateCanvases();
+    Painter painter(target);
+    Letterbox box = Letterbox::Fit(target.width(), target.height());
+    CanvasPainter cp(painter, box, glyphs_ ? *glyphs_ : BuiltinGlyphSource());
+    DrawTree(*canvas.gameObject(), cp, CanvasGroup::GroupAlpha(canvas.gameObject()->parent()),
+             box.CanvasArea().Intersect(painter.fullRect()), true);
+}
+
+void SoftwareRenderer::DrawTree(const GameObject& go, CanvasPainter& cp, float alpha, const IntRect& clip, bool isRootOfPass) {
+    if (!go.activeInHierarchy() || go.IsDestroyPending()) return;
+    if (!isRootOfPass) {
+        // A nested canvas that sorts by itself is drawn in its own pass.
+        if (auto* c = go.GetComponent<Canvas>(); c && c->overrideSorting()) return;
+    }
+    if (auto* c = go.GetComponent<Canvas>(); c && !c->enabled()) return;
+    for (auto* g : go.GetComponents<CanvasGroup>())
+        if (g->enabled()) alpha *= g->alpha();
+    if (alpha <= 0.002f) return;
+    cp.painter().SetClip(clip);
+    bool hideOwn = false;
+    bool clips = false;
+    for (auto& comp : go.components()) {
+        if (!comp->enabled()) continue;
+        if (auto* m = dynamic_cast<Mask*>(comp.get())) {
+            clips = true;
+            if (!m->showMaskGraphic()) hideOwn = true;
+        } else if (dynamic_cast<RectMask2D*>(comp.get())) {
+            clips = true;
+        }
+    }
+    for (auto& comp : go.components()) {
+        if (!comp->enabled() || comp->IsDestroyPending()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(comp.get())) {
+            if (hideOwn) continue;
+            g->Draw(cp, alpha);
+            ++drawCount_;
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp.get())) {
+            DrawParticles(*ps, cp, alpha);
+        }
+    }
+    if (go.children().empty()) return;
+    IntRect inner = clip;
+    if (clips) {
+        if (auto* rt = dynamic_cast<RectTransform*>(go.transform())) {
+            Rect r = rt->worldRect();
+            Vector2 a = cp.letterbox().ToPixel({r.xMin(), r.yMax()});
+            Vector2 b = cp.letterbox().ToPixel({r.xMax(), r.yMin()});
+            inner = inner.Intersect({static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                                     static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))});
+        }
+        if (inner.empty()) return;
+    }
+    for (auto& ch : go.children()) DrawTree(*ch, cp, alpha, inner, false);
+}
+
+void SoftwareRenderer::DrawParticles(const ParticleSystem& ps, CanvasPainter& cp, float alpha) {
+    const bool local = ps.main.simulationSpace == ParticleSystemSimulationSpace::Local;
+    const Transform* t = ps.transform();
+    for (const auto& p : ps.particles()) {
+        Vector3 pos = local && t ? t->TransformPoint(p.position) : p.position;
+        Color c = ps.GetCurrentColor(p);
+        c.a *= alpha;
+        float size = ps.GetCurrentSize(p);
+        if (local && t) size *= std::fabs(t->lossyScale().x);
+        cp.Dot({pos.x, pos.y}, std::max(size * 0.5f, 2.f), c);
+        ++drawCount_;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+// Drawing the interface tree into pixels and writing it as a PNG.
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "UiFixture.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ui/Deflate.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/SpriteShapes.h"
+
+using namespace engine;
+
+namespace {
+
+std::filesystem::path TempDir() {
+    auto dir = std::filesystem::temp_directory_path() / ("ballsort_ui_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Colour distance per channel, the largest.
+int Diff(Rgba8 a, Rgba8 b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+class RenderTest : public uitest::UiTest {};
+
+// The screenshot fixture: a panel with a button, a title, a filled circle and a bar filled 40 %.
+TEST_F(RenderTest, ScreenshotOfFixtureTreeHasTheExpectedColoursWhereExpected) {
+    auto* canvas = MakeCanvas();
+    const Color bg{0.2f, 0.3f, 0.5f, 1}, panel{0.95f, 0.95f, 0.9f, 1}, button{0.1f, 0.7f, 0.3f, 1}, ball{0.9f, 0.1f, 0.1f, 1},
+        barBack{0.3f, 0.3f, 0.3f, 1}, barFill{1.0f, 0.8f, 0.0f, 1};
+    MakeImage("IMG_Background", canvas, {0, 0}, {750, 1334}, bg);
+    auto* panelImg = MakeImage("IMG_Panel", canvas, {0, 0}, {600, 900}, panel, "panel");
+    auto* title = MakeRect("TEXT_Title", panelImg->gameObject(), {0, 350}, {560, 100});
+    auto* text = title->AddComponent<Text>();
+    text->SetText("HELLO");
+    text->SetFontSize(80);
+    text->SetColor(Color::black());
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    MakeImage("IMG_Ball", panelImg->gameObject(), {-150, 100}, {200, 200}, ball, "circle");
+    auto* barBg = MakeImage("IMG_BarBg", panelImg->gameObject(), {0, -100}, {500, 60}, barBack);
+    auto* bar = MakeImage("IMG_Bar", barBg->gameObject(), {0, 0}, {500, 60}, barFill);
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillAmount(0.4f);
+    int clicks = 0;
+    auto* btn = MakeButton("BUT_Play", panelImg->gameObject(), {0, -300}, {300, 120}, &clicks);
+    btn->GetComponent<Image>()->SetColor(button);
+    btn->GetComponent<Image>()->SetSprite("button");
+
+    SoftwareRenderer renderer;
+    PixelBuffer frame(450, 800);
+    renderer.Render(frame);
+    EXPECT_EQ(renderer.lastDrawCount(), 7);
+
+    auto path = TempDir() / "fixture.png";
+    ASSERT_TRUE(png::Write(path.string(), frame));
+    PixelBuffer read;
+    std::string err;
+    ASSERT_TRUE(png::Read(path.string(), read, &err)) << err;
+    ASSERT_EQ(read.width(), 450);
+    ASSERT_EQ(read.height(), 800);
+
+    // 450 x 800 holds the canvas at 0.6 per unit, 0.2 px bars above and below.
+    const Letterbox box = Letterbox::Fit(450, 800);
+    auto at = [&](Vector2 canvasPoint) {
+        Vector2 p = box.ToPixel(canvasPoint);
+        return read.Get(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    struct Probe {
+        const char* what;
+        Vector2 point;
+        Color expected;
+    };
+    const Probe probes[] = {
+        {"background corner", C(-360, 640), bg},
+        {"panel", C(250, 0), panel},
+        {"ball centre", C(-150, 100), ball},
+        {"beside the ball", C(-150 + 115, 100), panel},
+        {"bar, filled part", C(-200, -100), barFill},
+        {"bar, past 40 %", C(100, -100), barBack},
+        {"button", C(0, -300), button},
+        {"button's rounded corner stays panel", C(-149, -300 + 59), panel},
+    };
+    for (const auto& pr : probes)
+        EXPECT_LE(Diff(at(pr.point), Rgba8::FromColor(pr.expected)), 3) << pr.what;
+    // The title draws dark pixels inside its rectangle and nothing outside of it.
+    int dark = 0;
+    for (float x = -280; x < 280; x += 2)
+        for (float y = 310; y < 390; y += 2)
+            if (at(C(x, y)).r < 100) ++dark;
+    EXPECT_GT(dark, 100);
+    EXPECT_LE(Diff(at(C(-250, 395)), Rgba8::FromColor(panel)), 3);
+    // The whole frame is opaque.
+    for (int y = 0; y < read.height(); y += 37)
+        for (int x = 0; x < read.width(); x += 29) ASSERT_EQ(read.Get(x, y).a, 255);
+    std::filesystem::remove_all(path.parent_path());
+}
+
+TEST_F(RenderTest, LetterboxCentresTheCanvasAndMapsBothWays) {
+    struct Case {
+        int w, h;
+        float scale, ox, oy;
+    } cases[] = {{750, 1334, 1, 0, 0}, {375, 667, 0.5f, 0, 0}, {1000, 1334, 1, 125, 0}, {750, 2000, 1, 0, 333}};
+    for (auto& c : cases) {
+        Letterbox b = Letterbox::Fit(c.w, c.h);
+        EXPECT_NEAR(b.scale, c.scale, 1e-4f) << c.w << "x" << c.h;
+        EXPECT_NEAR(b.offsetX, c.ox, 0.51f);
+        EXPECT_NEAR(b.offsetY, c.oy, 0.51f);
+        Vector2 px = b.ToPixel({10, 20});
+        Vector2 back = b.ToCanvas(px);
+        EXPECT_NEAR(back.x, 10, 1e-3f);
+        EXPECT_NEAR(back.y, 20, 1e-3f);
+        // Canvas top-left is the pixel top-left of the canvas area.
+        EXPECT_NEAR(b.scaleX, b.scale, 1e-6f);
+        Vector2 tl = b.ToPixel({0, 1334});
+        EXPECT_NEAR(tl.x, c.ox, 0.51f);
+        EXPECT_NEAR(tl.y, c.oy, 0.51f);
+    }
+}
+
+TEST_F(RenderTest, ACanvasThatMissesAnAxisByUnderAPixelFillsIt) {
+    // 450 x 800 holds 449.8 x 800 at one scale: the width stretches the last fraction of a pixel.
+    Letterbox b = Letterbox::Fit(450, 800);
+    EXPECT_NEAR(b.scaleX * 750, 450, 1e-3f);
+    EXPECT_NEAR(b.offsetX, 0, 1e-3f);
+    EXPECT_NEAR(b.scaleY * 1334, 800, 1e-2f);
+    auto* canvas = MakeCanvas();
+    MakeImage("Full", canvas, {0, 0}, {750, 1334}, {1, 0, 0, 1});
+    SoftwareRenderer r;
+    PixelBuffer f(450, 800);
+    r.Render(f);
+    for (int y : {0, 400, 799})
+        for (int x : {0, 449}) EXPECT_EQ(f.Get(x, y), (Rgba8{255, 0, 0, 255})) << x << "," << y;
+}
+
+TEST_F(RenderTest, LaterSiblingsDrawOverEarlierOnesAndCanvasesBySortingOrder) {
+    auto* top = MakeCanvas("Top", 5);
+    auto* bottom = MakeCanvas("Bottom", 0);
+    MakeImage("Red", bottom, {0, 0}, {200, 200}, {1, 0, 0, 1});
+    MakeImage("Blue", top, {50, 0}, {200, 200}, {0, 0, 1, 1});
+    MakeImage("Green", bottom, {-50, 0}, {200, 200}, {0, 1, 0, 1});
+    SoftwareRenderer r;
+    PixelBuffer f(750, 1334);
+    r.Render(f);
+    auto px = [&](float x, float y) { return f.Get(int(375 + x), int(667 - y)); };
+    EXPECT_EQ(px(-120, 0), (Rgba8{0, 255, 0, 255}));   // green over red (later sibling)
+    EXPECT_EQ(px(0, 0), (Rgba8{0, 0, 255, 255}));      // blue canvas sorts above
+    EXPECT_EQ(px(120, 0), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(RenderTest, CanvasGroupAlphaInactiveObjectsAndMasksChangeWhatShows) {
+    auto* canvas = MakeCanvas();
+    auto* group = MakeRect("Group", canvas, {0, 0}, {400, 400});
+    group->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    MakeImage("Half", group, {0, 0}, {100, 100}, {1, 1, 1, 1});
+    auto* hidden = MakeImage("Hidden", canvas, {200, 0}, {100, 100}, {1, 0, 0, 1});
+    hidden->gameObject()->SetActive(false);
+    auto* viewport = MakeRect("Viewport", canvas, {0, 300}, {100, 100});
+    viewport->AddComponent<RectMask2D>();
+    MakeImage("Wide", viewport, {0, 0}, {400, 50}, {0, 1, 0, 1});
+    SoftwareRenderer r;
+    r.SetBackground(Color::black());
+    PixelBuffer f(750, 1334);
+    r.Render(f);
+    auto px = [&](float x, float y) { return f.Get(int(375 + x), int(667 - y)); };
+    EXPECT_NEAR(px(0, 0).r, 128, 2);
+    EXPECT_EQ(px(200, 0), (Rgba8{0, 0, 0, 255}));
+    EXPECT_EQ(px(0, 300), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(px(120, 300), (Rgba8{0, 0, 0, 255}));  // clipped by the viewport
+}
+
+TEST_F(RenderTest, FillMethodsShowTheirShareOfTheImage) {
+    auto* canvas = MakeCanvas();
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        float amount;
+        Vector2 inside, outside;  // offsets from the image centre (image 200 x 200)
+    } cases[] = {
+        {Image::FillMethod::Horizontal, 0, 0.25f, {-80, 0}, {0, 0}},
+        {Image::FillMethod::Horizontal, 1, 0.25f, {80, 0}, {0, 0}},
+        {Image::FillMethod::Vertical, 0, 0.5f, {0, -50}, {0, 50}},
+        {Image::FillMethod::Vertical, 1, 0.5f, {0, 50}, {0, -50}},
+        // From the bottom, clockwise: a quarter covers the lower-left quadrant.
+        {Image::FillMethod::Radial360, 0, 0.25f, {-50, -50}, {50, -50}},
+        // From the top, clockwise: a half covers the right side.
+        {Image::FillMethod::Radial360, 2, 0.5f, {50, 30}, {-50, 30}},
+    };
+    SoftwareRenderer r;
+    r.SetBackground(Color::black());
+    for (auto& c : cases) {
+        Runtime::ResetForTests();
+        canvas = MakeCanvas();
+        auto* img = MakeImage("Fill", canvas, {0, 0}, {200, 200}, Color::white());
+        img->SetType(Image::Type::Filled);
+        img->SetFillMethod(c.method);
+        img->SetFillOrigin(c.origin);
+        img->SetFillAmount(c.amount);
+        PixelBuffer f(750, 1334);
+        r.Render(f);
+        auto px = [&](Vector2 o) { return f.Get(int(375 + o.x), int(667 - o.y)); };
+        EXPECT_EQ(px(c.inside).r, 255) << int(c.method) << "/" << c.origin;
+        EXPECT_EQ(px(c.outside).r, 0) << int(c.method) << "/" << c.origin;
+    }
+}
+
+TEST_F(RenderTest, ParticlesInATreeDrawAsDots) {
+    auto* canvas = MakeCanvas();
+    auto* holder = MakeRect("Effect", canvas, {100, 0}, {10, 10});
+    auto* ps = holder->AddComponent<ParticleSystem>();
+    ps->Stop();
+    ps->Clear();
+    ParticleSystem::EmitParams p;
+    p.position = Vector3{0, 50, 0};
+    p.velocity = Vector3{0, 0, 0};
+    p.startColor = Color{1, 0, 0, 1};
+    p.startSize = 40;
+    ps->Emit(p, 1);
+    ASSERT_EQ(ps->particleCount(), 1);
+    SoftwareRenderer r;
+    r.SetBackground(Color::black());
+    PixelBuffer f(750, 1334);
+    r.Render(f);
+    auto px = [&](float x, float y) { return f.Get(int(375 + x), int(667 - y)); };
+    EXPECT_EQ(px(100, 50), (Rgba8{255, 0, 0, 255}));  // at the particle, in the object's space
+    EXPECT_EQ(px(100, 50 + 25), (Rgba8{0, 0, 0, 255}));
+    holder->SetActive(false);
+    r.Render(f);
+    EXPECT_EQ(px(100, 50), (Rgba8{0, 0, 0, 255}));
+}
+
+TEST(SpriteFigures, NamesPickTheirFigureByWord) {
+    struct Case {
+        const char* name;
+        SpriteFigure figure;
+    } cases[] = {
+        {"", SpriteFigure::Rectangle},           {"IMG_Background", SpriteFigure::Rectangle},
+        {"ball_red", SpriteFigure::Ball},        {"BallSkin3", SpriteFigure::Ball},
+        {"circle", SpriteFigure::Circle},        {"tube_glass", SpriteFigure::Tube},
+        {"icon_star", SpriteFigure::Star},       {"stars", SpriteFigure::Star},
+        {"heart", SpriteFigure::Heart},          {"coin_big", SpriteFigure::Coin},
+        {"btn_close", SpriteFigure::Cross},      {"ArrowLeft", SpriteFigure::ArrowRight},
+        {"back", SpriteFigure::ArrowLeft},       {"lock", SpriteFigure::Lock},
+        {"progress_bar", SpriteFigure::Pill},    {"popup_frame", SpriteFigure::Panel},
+        {"something", SpriteFigure::RoundedRect},
+    };
+    for (auto& c : cases) EXPECT_EQ(FigureForSprite(c.name), c.figure) << c.name;
+}
+
+TEST_F(RenderTest, EverySpriteFigureDrawsInsideItsRectangle) {
+    const char* names[] = {"rect", "x_other", "button", "panel", "bar", "outline", "circle", "ball", "tube", "coin", "star", "heart",
+                           "lock", "next", "back", "up", "down", "close", "check", "plus", "play", "gear", "gem"};
+    SoftwareRenderer r;
+    r.SetBackground(Color::black());
+    for (const char* name : names) {
+        Runtime::ResetForTests();
+        auto* canvas = MakeCanvas();
+        MakeImage("Figure", canvas, {0, 0}, {160, 200}, Color::white(), name);
+        PixelBuffer f(750, 1334);
+        r.Render(f);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x) {
+                if (f.Get(x, y).r < 8) continue;
+                bool in = x >= 375 - 81 && x <= 375 + 81 && y >= 667 - 101 && y <= 667 + 101;
+                (in ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 800) << name;
+        EXPECT_EQ(outside, 0) << name;
+    }
+}
+
+TEST(Png, RoundTripsImagesAndRejectsDamagedFiles) {
+    PixelBuffer img(37, 21);
+    std::mt19937 rng(7);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.Set(x, y, y < 10 ? Rgba8{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())} : Rgba8{10, 20, 30, 255});
+    auto bytes = png::Encode(img);
+    PixelBuffer back;
+    std::string err;
+    ASSERT_TRUE(png::Decode(bytes, back, &err)) << err;
+    ASSERT_EQ(back.width(), 37);
+    ASSERT_EQ(back.height(), 21);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ASSERT_EQ(back.at(x, y), img.at(x, y));
+
+    struct Damage {
+        const char* what;
+        size_t offset;
+    } damages[] = {{"signature", 1}, {"header", 18}, {"image data", bytes.size() / 2}, {"checksum", bytes.size() - 14}};
+    for (auto& d : damages) {
+        auto broken = bytes;
+        broken[d.offset] ^= 0x5A;
+        EXPECT_FALSE(png::Decode(broken, back, &err)) << d.what;
+        EXPECT_FALSE(err.empty()) << d.what;
+    }
+    auto truncated = bytes;
+    truncated.resize(bytes.size() / 2);
+    EXPECT_FALSE(png::Decode(truncated, back, &err));
+    EXPECT_FALSE(png::Decode({}, back, &err));
+}
+
+TEST(Deflate, CompressesRunsAndRoundTrips) {
+    std::vector<uint8_t> flat(100000, 42);
+    auto z = zlib::Compress(flat.data(), flat.size());
+    EXPECT_LT(z.size(), 2000u);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(zlib::Decompress(z.data(), z.size(), out));
+    EXPECT_EQ(out, flat);
+
+    std::mt19937 rng(3);
+    std::vector<uint8_t> mixed(50000);
+    for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = (i / 300) % 2 ? uint8_t(rng()) : uint8_t(i % 7);
+    z = zlib::Compress(mixed.data(), mixed.size());
+    ASSERT_TRUE(zlib::Decompress(z.data(), z.size(), out));
+    EXPECT_EQ(out, mixed);
+    // The output limit stops a stream that would grow too large.
+    std::string err;
+    EXPECT_FALSE(zlib::Decompress(z.data(), z.size(), out, &err, 1000));
+    EXPECT_NE(err.find("too large"), std::string::npos);
+    // Checksums of known inputs.
+    const uint8_t abc[] = {'a', 'b', 'c'};
+    EXPECT_EQ(zlib::Crc32(abc, 3), 0x352441C2u);
+    EXPECT_EQ(zlib::Adler32(abc, 3), 0x024D0127u);
+}
+
+}  // namespace
