@@ -61,7 +61,7 @@ template <class G>
 engine::Routine LerpAlpha(G* graphic, float fromA, float toA, float duration, CoroutineHelper::Easing easing) {
     engine::Ref<G> ref(graphic);
     return Interpolate(
-        [ref] { return static_cast<bool>(ref); },
+        [ref] { return ref && ref->IsAlive(); },
         [ref, fromA, toA](float e, bool final) {
             auto c = ref->color();
             c.a = final ? toA : fromA + engine::Mathf::Clamp01(e) * (toA - fromA);
@@ -83,7 +83,7 @@ engine::Routine CoroutineHelper::LerpMove(engine::Transform* transform, Vector3 
                                           Easing easing) {
     engine::Ref<engine::Transform> ref(transform);
     return Interpolate(
-        [ref] { return static_cast<bool>(ref); },
+        [ref] { return ref && ref->IsAlive(); },
         [ref, from, to](float e, bool final) { ref->SetPosition(final ? to : LerpVec(from, to, e)); }, duration,
         std::move(easing));
 }
@@ -92,7 +92,7 @@ engine::Routine CoroutineHelper::LerpLocalMove(engine::Transform* transform, Vec
                                                float duration, Easing easing) {
     engine::Ref<engine::Transform> ref(transform);
     return Interpolate(
-        [ref] { return static_cast<bool>(ref); },
+        [ref] { return ref && ref->IsAlive(); },
         [ref, fromLocal, toLocal](float e, bool final) {
             ref->SetLocalPosition(final ? toLocal : LerpVec(fromLocal, toLocal, e));
         },
@@ -103,7 +103,7 @@ engine::Routine CoroutineHelper::LerpLocalScale(engine::Transform* transform, Ve
                                                 Easing easing) {
     engine::Ref<engine::Transform> ref(transform);
     return Interpolate(
-        [ref] { return static_cast<bool>(ref); },
+        [ref] { return ref && ref->IsAlive(); },
         [ref, from, to](float e, bool final) { ref->SetLocalScale(final ? to : LerpVec(from, to, e)); }, duration,
         std::move(easing));
 }
@@ -113,7 +113,7 @@ engine::Routine CoroutineHelper::LerpTextInt(engine::Text* text, int from, int t
                                              std::function<void(int)> onValueChanged) {
     engine::Ref<engine::Text> ref(text);
     return Interpolate(
-        [ref] { return static_cast<bool>(ref); },
+        [ref] { return ref && ref->IsAlive(); },
         [ref, from, to, formatter, onValueChanged](float e, bool final) {
             int v = to;
             if (!final) {

@@ -94,10 +94,12 @@ TEST_F(CoroutineHelperTest, CountingTextStaysInRangeEndsExactAndRoundsHalvesToEv
 TEST_F(CoroutineHelperTest, DestroyedTargetIsNeverWritten) {
     auto* img = GameObject::Create("I")->AddComponent<Image>();
     img->SetColor({1, 1, 1, 0.3f});
-    Ref<Image> ref(img);
-    DestroyImmediate(img->gameObject());
+    Destroy(img->gameObject());  // destroyed: gone at the next frame, touched by nobody until then
     auto h = runner()->StartCoroutine(CoroutineHelper::LerpImageAlpha(img, 0, 1, 1, CoroutineHelper::EaseLinear));
     EXPECT_FALSE(h.IsRunning());
+    EXPECT_FLOAT_EQ(img->color().a, 0.3f);
+    auto none = runner()->StartCoroutine(CoroutineHelper::LerpImageAlpha(nullptr, 0, 1, 1, CoroutineHelper::EaseLinear));
+    EXPECT_FALSE(none.IsRunning());
 
     // Destroyed mid-way: the routine ends at its next step without touching it.
     auto* t = GameObject::Create("T")->transform();
