@@ -1,17 +1,13 @@
 #include "Scripts/AudioManager.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "Scripts/DataManager.h"
-#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "services/Haptics.h"
 #include "services/ObscuredPrefs.h"
-#include "support/EngineFixture.h"
+#include "support/SavedDataFixture.h"
 
 using engine::AudioEventKind;
 using engine::AudioLog;
@@ -19,27 +15,15 @@ using services::HapticPreset;
 
 namespace {
 
-class AudioManagerTest : public EngineTest {
+class AudioManagerTest : public SavedDataTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        EngineTest::SetUp();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        services::Haptics::ResetForTests();
+        SavedDataTest::SetUp();
         AudioLog::Clear();
     }
     void TearDown() override {
-        EngineTest::TearDown();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        services::Haptics::ResetForTests();
+        SavedDataTest::TearDown();
         AudioLog::Clear();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     // The manager on an object carrying the music source, as the play scene sets it up.
@@ -56,7 +40,6 @@ protected:
         return *m;
     }
 
-    std::string dir_;
     engine::AudioSource* music_ = nullptr;
 };
 

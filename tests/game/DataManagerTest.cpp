@@ -1,22 +1,19 @@
 #include "Scripts/DataManager.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <climits>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <variant>
 
 #include "Scripts/TimerManager.h"
-#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "services/ObscuredPrefs.h"
 #include "services/RemoteConfigService.h"
-#include "support/EngineFixture.h"
+#include "support/SavedDataFixture.h"
 
 using engine::DateTime;
 using engine::PlayerPrefs;
@@ -110,30 +107,19 @@ struct ClaimInfo {
     }
 };
 
-class DataManagerTest : public EngineTest {
+class DataManagerTest : public SavedDataTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-data-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        EngineTest::SetUp();
+        SavedDataTest::SetUp();
         engine::Clock::SetManual(DateTime(2024, 3, 5, 12, 0, 0, engine::DateTimeKind::Utc));
         engine::Clock::SetFixedUtcOffset(TimeSpan::Zero());
-        PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
         obscured_ = std::make_shared<RecordingObscuredStore>();
         services::ObscuredPrefs::SetStore(obscured_);
         ResetHooks();
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        SavedDataTest::TearDown();
         ResetHooks();
-        services::ObscuredPrefs::ResetForTests();
-        PlayerPrefs::ResetForTests();
-        engine::Clock::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     static void ResetHooks() {
         DataManager::AdventureRealLevelSource = nullptr;
@@ -155,7 +141,6 @@ protected:
             it->second);
     }
 
-    std::string dir_;
     std::shared_ptr<RecordingObscuredStore> obscured_;
 };
 

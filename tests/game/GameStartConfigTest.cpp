@@ -1,43 +1,21 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "Scripts/DataManager.h"
-#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "services/ObscuredPrefs.h"
-#include "support/EngineFixture.h"
+#include "support/SavedDataFixture.h"
 
 using Config = DataManager::GameStartConfig;
 using Band = DataManager::LevelWinRewardConfig;
 
 namespace {
 
-class GameStartConfigTest : public EngineTest {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-gsc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        EngineTest::SetUp();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string dir_;
-};
+class GameStartConfigTest : public SavedDataTest {};
 
 }  // namespace
 

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <climits>
-#include <filesystem>
 #include <set>
 
 #include "Scripts/DataManager.h"
 #include "Scripts/IAPManager.h"
-#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "services/ObscuredPrefs.h"
-#include "support/EngineFixture.h"
+#include "support/SavedDataFixture.h"
 
 using engine::DateTime;
 using engine::TimeSpan;
@@ -21,30 +18,13 @@ using Coupon = IAPManager::IapCoupon;
 
 namespace {
 
-class HolidayCouponConfigTest : public EngineTest {
+class HolidayCouponConfigTest : public SavedDataTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-holiday-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        EngineTest::SetUp();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     static Holiday Make(const std::string& design, const std::string& start = "2024-12-01",
                         const std::string& end = "2024-12-31", int hints = 5, int tickets = 10, int coins = 300,
                         int maxCount = 1, bool live = true) {
         return Holiday(live, design, start, end, hints, tickets, coins, maxCount);
     }
-    std::string dir_;
 };
 
 }  // namespace

@@ -1,17 +1,13 @@
 #include "Scripts/Obscure/Obscured.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <set>
 #include <variant>
 
-#include "engine/Application.h"
-#include "engine/Runtime.h"
 #include "services/ObscuredPrefs.h"
+#include "support/SavedDataFixture.h"
 
-namespace fs = std::filesystem;
 using services::ObscuredPrefs;
 
 namespace {
@@ -56,27 +52,13 @@ const StringProp kStrings[] = {
     STRING_PROP(SpecialBallUnlockStr),
 };
 
-class ObscuredTest : public ::testing::Test {
+class ObscuredTest : public SavedDataTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-obscured-game-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        engine::Runtime::ResetForTests();
-        ObscuredPrefs::ResetForTests();
-    }
-    void TearDown() override {
-        ObscuredPrefs::ResetForTests();
-        engine::Runtime::ResetForTests();
-        fs::remove_all(dir_);
-    }
     // What the file holds, read by a second store over the same folder.
     static std::string OnDiskString(const char* key) {
         services::LocalObscuredStore reader;
         return reader.HasKey(key) ? reader.GetString(key, "") : "<absent>";
     }
-    std::string dir_;
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,13 +7,11 @@
 #include "Scripts/Obscure/ObscuredPrefsUtils.h"
 #include "Scripts/RemoteConfig/PlayerPrefsUtils.h"
 #include "Scripts/RemoteConfig/RemoteConfigData.h"
-#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/Runtime.h"
 #include "services/ObscuredPrefs.h"
+#include "support/SavedDataFixture.h"
 
-namespace fs = std::filesystem;
 using engine::DateTime;
 using engine::PlayerPrefs;
 using services::ObscuredPrefs;
@@ -52,26 +48,7 @@ constexpr const char* kWhenKey = "SampleRecord_SampleRecord_DateTime_When";
 constexpr const char* kLevelsKey = "SampleRecord_SampleRecord_List`1_Levels";
 constexpr const char* kCountsKey = "SampleRecord_SampleRecord_Dictionary`2_Counts";
 
-class PrefsUtilsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-prefsutils-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        engine::Runtime::ResetForTests();
-        PlayerPrefs::ResetForTests();
-        ObscuredPrefs::ResetForTests();
-        engine::Debug::ClearCaptured();
-    }
-    void TearDown() override {
-        PlayerPrefs::ResetForTests();
-        ObscuredPrefs::ResetForTests();
-        engine::Runtime::ResetForTests();
-        fs::remove_all(dir_);
-    }
-    std::string dir_;
-};
+class PrefsUtilsTest : public SavedDataTest {};
 
 }  // namespace
 

@@ -1,48 +1,33 @@
 #include "Scripts/RemoteConfig/RemoteConfigData.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/DataManager.h"
-#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Record.h"
 #include "services/ObscuredPrefs.h"
 #include "services/RemoteConfigService.h"
-#include "support/EngineFixture.h"
+#include "support/SavedDataFixture.h"
 
 using engine::PlayerPrefs;
 
 namespace {
 
-class RemoteConfigDataTest : public EngineTest {
+class RemoteConfigDataTest : public SavedDataTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-rcd-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        EngineTest::SetUp();
-        PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        services::RemoteConfigService::ResetForTests();
+        SavedDataTest::SetUp();
         engine::MainThreadQueue::Clear();
     }
     void TearDown() override {
-        EngineTest::TearDown();
-        services::RemoteConfigService::ResetForTests();
+        SavedDataTest::TearDown();
         engine::MainThreadQueue::Clear();
-        PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     static std::string Key(const char* type, const char* name) {
         return std::string("RemoteConfigData_RemoteConfigData_") + type + "_" + name;
@@ -62,8 +47,6 @@ protected:
         Wait(service.ActivateAsync());
         return service;
     }
-
-    std::string dir_;
 };
 
 // The record's fields as written in the design: name, type and default.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "Scripts/CustomDateTime.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
@@ -11,24 +9,17 @@
 #include "engine/PlayerPrefs.h"
 #include "services/CloudFunctions.h"
 #include "services/ObscuredPrefs.h"
-#include "support/EngineFixture.h"
+#include "support/SavedDataFixture.h"
 
 using engine::DateTime;
 using engine::TimeSpan;
 using services::LocalCloudFunctions;
 
 namespace {
-class TimerManagerTest : public EngineTest {
+class TimerManagerTest : public SavedDataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() / ("timer-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        engine::Application::SetPersistentDataPath(dir_.string());
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        services::CloudBackend::ResetForTests();
+        SavedDataTest::SetUp();
         engine::Clock::SetFixedUtcOffset(TimeSpan::FromHours(2));
         engine::Clock::SetManual(DateTime(2025, 3, 1, 10, 0, 0, 0, engine::DateTimeKind::Utc));
         // The server runs one minute ahead of the device.
@@ -39,14 +30,6 @@ protected:
         auto& fb = FirebaseManager::Instance();
         fb.SetEnabled(false);
         fb.SetIsInitialized(true);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        services::CloudBackend::ResetForTests();
-        engine::Clock::ResetForTests();
-        std::filesystem::remove_all(dir_);
     }
     static LocalCloudFunctions& Backend() { return services::CloudBackend::LocalFunctions(); }
     static TimeSpan Correction() { return TimerManager::Instance().CurrentTime() - DateTime::Now(); }
@@ -62,7 +45,6 @@ protected:
         EXPECT_EQ(t.IsInSync(), inSync);
         EXPECT_EQ(t.IsSyncSuccess(), success);
     }
-    std::filesystem::path dir_;
 };
 }  // namespace
 

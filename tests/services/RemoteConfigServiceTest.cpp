@@ -1,13 +1,11 @@
 #include "services/RemoteConfigService.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 
-#include "engine/Application.h"
 #include "engine/Debug.h"
+#include "support/SavedDataFixture.h"
 
 using services::FetchStatus;
 using services::LocalRemoteConfigService;
@@ -16,22 +14,15 @@ using Source = RemoteConfigValue::Source;
 
 namespace {
 
-class RemoteConfigServiceTest : public ::testing::Test {
+class RemoteConfigServiceTest : public SavedDataTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-rcs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
+        SavedDataTest::SetUp();
         engine::MainThreadQueue::Clear();
-        engine::Debug::ClearCaptured();
-        services::RemoteConfigService::ResetForTests();
     }
     void TearDown() override {
-        services::RemoteConfigService::ResetForTests();
+        SavedDataTest::TearDown();
         engine::MainThreadQueue::Clear();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     void WriteOverride(const std::string& text) {
         std::ofstream(dir_ + "/remote_config.json") << text;
@@ -45,7 +36,6 @@ protected:
         for (int i = 0; i < 10 && !task.IsCompleted(); ++i) engine::MainThreadQueue::Drain();
         ASSERT_TRUE(task.IsCompleted());
     }
-    std::string dir_;
 };
 
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/PlayerPrefs.h"
+#include "services/CloudFunctions.h"
+#include "services/Haptics.h"
+#include "services/ObscuredPrefs.h"
+#include "services/RemoteConfigService.h"
+#include "support/EngineFixture.h"
+
+// An empty world over a fresh, empty data folder: every saved store and device service starts
+// clean, and the folder is gone afterwards.  `dir_` is the folder, for tests that read its files.
+class SavedDataTest : public EngineTest {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ballsort-saved-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        // The stores bind to the folder when they load, so point at it before resetting them.
+        engine::Application::SetPersistentDataPath(dir_);
+        EngineTest::SetUp();
+        ResetServices();
+    }
+    void TearDown() override {
+        // Objects going away may still write through the stores: clear the world first.
+        EngineTest::TearDown();
+        ResetServices();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    std::string dir_;
+
+private:
+    static void ResetServices() {
+        engine::PlayerPrefs::ResetForTests();
+        services::ObscuredPrefs::ResetForTests();
+        services::RemoteConfigService::ResetForTests();
+        services::CloudBackend::ResetForTests();
+        services::Haptics::ResetForTests();
+        engine::Clock::ResetForTests();
+    }
+};
