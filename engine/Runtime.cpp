@@ -762,8 +762,15 @@ void GameObject::SetParent(GameObject* parent, int siblingIndex) {
 
 void GameObject::NotifyParentChanged() {
     auto life = LifeToken();
+    // Parents first: a child's layout depends on its parent's.
     std::vector<TrackedComponent> comps;
-    CollectTree(comps);
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (auto& c : g->components_) comps.push_back({c.get(), c->LifeToken()});
+        for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) stack.push_back(it->get());
+    }
     for (auto& t : comps)
         if (t.alive() && life->alive) Guarded("OnTransformParentChanged", [&] { t.ptr->OnTransformParentChanged(); });
 }

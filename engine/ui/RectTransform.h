@@ -66,6 +66,7 @@ public:
     void SyncWithParents() const { SyncChain(); }
 
     void Awake() override;
+    void OnTransformParentChanged() override { SyncLocalPosition(false); }
 
 private:
     // Rectangle of the parent in the parent's local space (zero-sized at the origin without a

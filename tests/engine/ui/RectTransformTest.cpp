@@ -184,4 +184,16 @@ TEST_F(RectTransformTest, LocalPositionAndAnchoredPositionAreTwoViewsOfOnePlace)
     EXPECT_NEAR(rt->anchoredPosition().y, -80, 1e-3f);
 }
 
+TEST_F(RectTransformTest, WorldPositionFollowsANewParentAtOnce) {
+    auto* canvas = MakeCanvas();
+    auto* a = MakeRect("A", canvas, {0, 0}, {100, 100});
+    auto* b = MakeRect("B", canvas, {200, 300}, {100, 100});
+    auto* child = MakeRect("C", a, {10, 0}, {20, 20});
+    engine::Vector3 before = child->transform()->position();
+    child->SetParent(b);
+    engine::Vector3 after = child->transform()->position();
+    EXPECT_NEAR(after.x - before.x, 200, 1e-3);
+    EXPECT_NEAR(after.y - before.y, 300, 1e-3);
+}
+
 }  // namespace
