@@ -62,10 +62,10 @@ engine::Routine FirebaseManager::CallGetServerTimeCoroutine(float timeoutSeconds
         co_return;
     }
     if (task.IsFaulted() || task.IsCanceled()) {
+        // A cancelled call carries no exception: nothing after the prefix, and "Unknown Error".
         std::string full = task.IsFaulted() ? task.ErrorText() : std::string();
         engine::Debug::LogError("Error calling GetServerTime: " + full);
         std::string message = task.IsFaulted() ? task.ErrorMessage() : std::string();
-        if (task.IsCanceled()) message = "A task was canceled.";
         if (onError) onError(message.empty() ? "Unknown Error" : message);
         co_return;
     }

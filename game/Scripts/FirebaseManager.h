@@ -15,7 +15,8 @@ public:
 
     // Calls "getServerTime" and ends by calling exactly one of the two actions: onSuccess with the
     // server time in Unix milliseconds, or onError with "Firebase not loaded", "TimeOut",
-    // "Invalid data" or the failure's message.  Waits at most timeoutSeconds of scaled time.
+    // "Invalid data", or the failure's message ("Unknown Error" when it has none, as a cancelled
+    // call).  Waits at most timeoutSeconds of scaled time.
     engine::Routine CallGetServerTimeCoroutine(float timeoutSeconds, std::function<void(int64_t)> onSuccess,
                                                std::function<void(const std::string&)> onError);
 

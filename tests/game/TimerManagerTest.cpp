@@ -191,6 +191,58 @@ TEST_F(TimerManagerTest, UnusableServerTimeIsInvalidDataNeverAStuckSync) {
     EXPECT_TRUE(timer.IsSyncSuccess());
 }
 
+TEST_F(TimerManagerTest, ServerTimeCallEndsWithExactlyOneActionAndItsText) {
+    struct Case {
+        const char* name;
+        bool initialised;
+        LocalCloudFunctions::Script script;
+        float timeout;
+        const char* expectedError;  // nullptr: success
+        const char* expectedLog;    // the whole error line
+    } cases[] = {
+        {"not loaded", false, {}, 3.f, "Firebase not loaded",
+         "Error calling GetServerTime: Firebase is not loaded successfully."},
+        {"failed", true, {LocalCloudFunctions::Outcome::Fail, 1, "UNAVAILABLE", {}}, 3.f, "UNAVAILABLE",
+         "Error calling GetServerTime: FunctionsException: UNAVAILABLE"},
+        {"cancelled", true, {LocalCloudFunctions::Outcome::Cancel, 1, "", {}}, 3.f, "Unknown Error",
+         "Error calling GetServerTime: "},
+        {"no answer", true, {LocalCloudFunctions::Outcome::NeverAnswer, 0, "", {}}, 0.1f, "TimeOut",
+         "Error calling GetServerTime: TimeOut"},
+        {"malformed", true, {LocalCloudFunctions::Outcome::Malformed, 1, "", {}}, 3.f, "Invalid data",
+         "GetServerTime returned null or invalid data"},
+        // The second step takes elapsed past the time-out; the answer lands after it, before the next
+        // step, which then sees a completed call: completed wins over the time-out.
+        {"late answer", true, {LocalCloudFunctions::Outcome::Answer, 1, "", {{"serverTime", 1234}}}, 0.03f, nullptr,
+         nullptr},
+    };
+    auto& timer = TimerManager::Instance();
+    Step(1);  // a frame time for the first step to add
+    for (const auto& c : cases) {
+        engine::Debug::ClearCaptured();
+        FirebaseManager::Instance().SetIsInitialized(c.initialised);
+        if (c.initialised) Backend().ScriptNext("getServerTime", c.script);  // no call is made otherwise
+        int successes = 0, errors = 0;
+        int64_t received = 0;
+        std::string error;
+        timer.StartCoroutine(FirebaseManager::Instance().CallGetServerTimeCoroutine(
+            c.timeout, [&](int64_t ts) { ++successes, received = ts; }, [&](const std::string& e) { ++errors, error = e; }));
+        Step(10);
+        if (c.expectedError) {
+            EXPECT_EQ(successes, 0) << c.name;
+            EXPECT_EQ(errors, 1) << c.name;
+            EXPECT_EQ(error, c.expectedError) << c.name;
+            bool logged = false;
+            for (const auto& line : engine::Debug::Captured())
+                logged = logged || (line.type == engine::LogType::Error && line.message == c.expectedLog);
+            EXPECT_TRUE(logged) << c.name;
+        } else {
+            EXPECT_EQ(errors, 0) << c.name << ": " << error;
+            EXPECT_EQ(successes, 1) << c.name;
+            EXPECT_EQ(received, 1234) << c.name;
+        }
+    }
+}
+
 TEST_F(TimerManagerTest, TickEvery200MsOfScaledTimeFromTheFirstFrame) {
     auto& timer = TimerManager::Instance();
     int ticks = 0, k = 0;
