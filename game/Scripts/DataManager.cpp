@@ -44,7 +44,10 @@ std::string_view TrimSpace(std::string_view s) {
 // A whole decimal integer of int's range; white space around and a leading sign allowed.
 bool TryParseInt(std::string_view text, int& out) {
     text = TrimSpace(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return false;  // one sign at most: "+-5" is no number
+    }
     if (text.empty()) return false;
     int v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -55,7 +58,10 @@ bool TryParseInt(std::string_view text, int& out) {
 
 bool TryParseInt64(std::string_view text, int64_t& out) {
     text = TrimSpace(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return false;
+    }
     if (text.empty()) return false;
     int64_t v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);

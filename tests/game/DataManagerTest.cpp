@@ -358,6 +358,7 @@ TEST_F(DataManagerTest, StoredTextsDecodeWithTheirRules) {
         {"AdventureLevelArray", "3##x#5", [&] { return Text(d.AdventureLevelList()); }, "[3,5]"},
         {"AdventureLevelArray", "", [&] { return Text(d.AdventureLevelList()); }, "[]"},
         {"AdventureFinishedArray", "-2# 7 #99999999999#+4", [&] { return Text(d.AdventureFinishedEventList()); }, "[-2,7,4]"},
+        {"AdventureFailedArray", "+-5#-+5#--5#+ 5#6", [&] { return Text(d.AdventureFailedEventList()); }, "[6]"},
         {"ExternalOfferGrantedRewardIds", "a# #b##\t", [&] { return Text(d.ExternalOfferGrantedRewardIdList()); }, "[a,b]"},
         {"ExternalOfferGrantedRewardIds", " a ", [&] { return Text(d.ExternalOfferGrantedRewardIdList()); }, "[ a ]"},
         {"DailyTaskFinishedList", "0-3##x#1-2#7# ",
