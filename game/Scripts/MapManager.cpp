@@ -466,7 +466,8 @@ std::optional<MapManager::MapData> MapManager::GetLevelMapData(GameMode mode, in
             break;
         }
         case GameMode::CHALLENGE: {
-            const int s = std::max(CurrentLevelOrder().ChallengeC14StartLevel - 1, 0);
+            // max(start - 1, 0), written so that a remote value of INT_MIN cannot overflow.
+            const int s = std::max(CurrentLevelOrder().ChallengeC14StartLevel, 1) - 1;
             if (a < s) {
                 info = &ChallengeMode11CMap;
             } else {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,7 +126,8 @@ TEST_F(MapManagerTest, ChallengeChoosesItsFileByTheFourteenTubeStart) {
     maps.ChallengeMode14CMap.SetText(c14);  // paras 10, 11, 12, ..., 119 (a "1" prefixed)
     auto is14 = [&](int level) { return Lookup(GameMode::CHALLENGE, level).entry >= 10; };
 
-    for (int start : {0, 1}) {
+    // Zero, one and any value below (down to the lowest a remote int can hold) start with 14C.
+    for (int start : {0, 1, -5, INT_MIN}) {
         SCOPED_TRACE(start);
         order.ChallengeC14StartLevel = start;
         EXPECT_TRUE(is14(1));
