@@ -12,8 +12,8 @@ void EventPierce::PassEvent(engine::PointerEventData& e, void (H::*handler)(engi
     engine::EventSystem::current().RaycastAll(e, results);
     if (results.empty()) return;
     // Skip our own object and what lies inside it (where the pointer rests while the drag starts).
-    // A drag that ends beyond our object still hands its end to what lies under the pointer then,
-    // so the object that got the start always gets the end too.
+    // A drag that ends beyond our object hands its end to what lies under the pointer then, so a
+    // scroll view beneath that got the start also gets the end while the pointer is over it.
     auto ours = [this](engine::GameObject* go) {
         for (engine::GameObject* g = go; g; g = g->parent())
             if (g == gameObject()) return true;
