@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -151,18 +150,27 @@ TEST_F(RemoteConfigDataTest, FieldsTypesAndDefaultsAreTheDesignedOnes) {
     record.VisitFields(lister);
     const auto& design = DesignFields();
     ASSERT_EQ(lister.out.size(), design.size());
-    const std::regex unitId("[0-9a-f]{16}");
-    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    // 'x' stands for one lower-case hex digit; anything else must match itself.
+    auto matches = [](const std::string& v, std::string_view pattern) {
+        if (v.size() != pattern.size()) return false;
+        for (size_t k = 0; k < v.size(); ++k) {
+            const bool hex = (v[k] >= '0' && v[k] <= '9') || (v[k] >= 'a' && v[k] <= 'f');
+            if (pattern[k] == 'x' ? !hex : v[k] != pattern[k]) return false;
+        }
+        return true;
+    };
+    const std::string_view unitId = "xxxxxxxxxxxxxxxx";
+    const std::string_view uuid = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
     std::set<std::string> ids;
     for (size_t i = 0; i < design.size(); ++i) {
         SCOPED_TRACE(design[i].name);
         EXPECT_EQ(lister.out[i].name, std::string(design[i].name));
         EXPECT_EQ(lister.out[i].type, std::string(design[i].type));
         if (design[i].value == "<id>") {
-            EXPECT_TRUE(std::regex_match(lister.out[i].value, unitId)) << lister.out[i].value;
+            EXPECT_TRUE(matches(lister.out[i].value, unitId)) << lister.out[i].value;
             ids.insert(lister.out[i].value);
         } else if (design[i].value == "<uuid>") {
-            EXPECT_TRUE(std::regex_match(lister.out[i].value, uuid)) << lister.out[i].value;
+            EXPECT_TRUE(matches(lister.out[i].value, uuid)) << lister.out[i].value;
             ids.insert(lister.out[i].value);
         } else if (design[i].value == "<link>") {
             EXPECT_NE(lister.out[i].value.find("adid={adid}"), std::string::npos) << lister.out[i].value;
