@@ -14,6 +14,7 @@
 #include <random>
 
 #include "engine/Application.h"
+#include "support/KillWhileSaving.h"
 #include "engine/AtomicFile.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
@@ -318,62 +319,30 @@ void WriteGeneration(int generation) {
     PlayerPrefs::SetInt("generation", generation);
 }
 
-void BusyWaitMicroseconds(int us) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-    while (std::chrono::steady_clock::now() < until) {
-    }
-}
-
 }  // namespace
 
 TEST_F(PlayerPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
     WriteGeneration(0);
     PlayerPrefs::Save();
 
-    std::mt19937 rng(std::random_device{}());
-    std::uniform_int_distribution<int> delay(0, 4000);
     int last = 0;
-    constexpr int kKills = 30;
-    for (int kill = 0; kill < kKills; ++kill) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // Child: save new generations until killed (bounded, should the parent die).
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(ready[0]);
-            // Signal once the first save is through, so every round lands at least one save
-            // whatever this build's speed; the kill then falls somewhere in the later ones.
-            const char go = 1;
-            for (int i = 0; i < 2000; ++i) {
-                WriteGeneration(PlayerPrefs::GetInt("generation") + 1);
-                PlayerPrefs::Save();
-                if (i == 0 && write(ready[1], &go, 1) != 1) _exit(2);
+    testsupport::KillWhileSaving(
+        30, [] {
+            WriteGeneration(PlayerPrefs::GetInt("generation") + 1);
+            PlayerPrefs::Save();
+        },
+        [&](int kill) {
+            Debug::ClearCaptured();
+            PlayerPrefs::ReloadForTests();
+            ASSERT_EQ(ErrorCount(), 0u) << "kill " << kill;
+            const int generation = PlayerPrefs::GetInt("generation", -1);
+            ASSERT_GE(generation, last) << "kill " << kill;
+            for (int k = 0; k < kCrashKeys; ++k) {
+                ASSERT_EQ(PlayerPrefs::GetInt("key" + std::to_string(k), -1), generation) << "kill " << kill;
+                ASSERT_EQ(PlayerPrefs::GetString("text" + std::to_string(k)), "generation " + std::to_string(generation));
             }
-            _exit(0);
-        }
-        close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        BusyWaitMicroseconds(delay(rng));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
-
-        Debug::ClearCaptured();
-        PlayerPrefs::ReloadForTests();
-        ASSERT_EQ(ErrorCount(), 0u) << "kill " << kill;
-        const int generation = PlayerPrefs::GetInt("generation", -1);
-        ASSERT_GE(generation, last) << "kill " << kill;
-        for (int k = 0; k < kCrashKeys; ++k) {
-            ASSERT_EQ(PlayerPrefs::GetInt("key" + std::to_string(k), -1), generation) << "kill " << kill;
-            ASSERT_EQ(PlayerPrefs::GetString("text" + std::to_string(k)), "generation " + std::to_string(generation));
-        }
-        last = generation;
-    }
+            last = generation;
+        });
     EXPECT_GT(last, 0);  // the children did get saves through
     // Nothing was damaged, and the load cleared what the last cut-short write left behind.
     for (const auto& entry : fs::directory_iterator(dir_)) {
