@@ -1,17 +1,12 @@
 #include "engine/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <random>
 
 #include "engine/Application.h"
 #include "support/KillWhileSaving.h"

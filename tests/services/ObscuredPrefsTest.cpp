@@ -1,16 +1,11 @@
 #include "services/ObscuredPrefs.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 #include "engine/Application.h"
 #include "support/KillWhileSaving.h"
