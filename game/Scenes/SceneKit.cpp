@@ -1,0 +1,75 @@
+#include "Scenes/SceneKit.h"
+
+#include <algorithm>
+
+namespace SceneKit {
+
+using namespace engine;
+
+Color Rgb(int r, int g, int b, int a) {
+    auto c = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
+    return Color::FromRGBA32(c(r), c(g), c(b), c(a));
+}
+
+GameObject* MakeCanvas(const std::string& name, GameObject* parent) {
+    auto* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>();
+    go->AddComponent<Canvas>();
+    return go;
+}
+
+GameObject* MakeRect(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
+    auto* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return go;
+}
+
+GameObject* MakeStretched(const std::string& name, GameObject* parent) {
+    auto* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetOffsetMin({0, 0});
+    rt->SetOffsetMax({0, 0});
+    return go;
+}
+
+Image* MakeImage(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
+    auto* img = MakeRect(name, parent, pos, size)->AddComponent<Image>();
+    img->SetColor(color);
+    img->SetSprite(sprite);
+    return img;
+}
+
+Text* MakeText(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& text, int fontSize,
+               Color color, TextAnchor alignment) {
+    auto* t = MakeRect(name, parent, pos, size)->AddComponent<Text>();
+    t->SetText(text);
+    t->SetFontSize(fontSize);
+    t->SetColor(color);
+    t->SetAlignment(alignment);
+    t->SetRaycastTarget(false);
+    return t;
+}
+
+Button* MakeButton(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite,
+                   const std::string& label, int fontSize, Color labelColor) {
+    auto* img = MakeImage(name, parent, pos, size, color, sprite);
+    auto* button = img->gameObject()->AddComponent<Button>();
+    if (!label.empty()) MakeText("TEXT_Label", img->gameObject(), {0, 0}, {size.x - 16, size.y - 8}, label, fontSize, labelColor);
+    return button;
+}
+
+Popup MakePopupFrame(const std::string& name, GameObject* parent, Vector2 size, const std::string& title) {
+    Popup p;
+    auto* dim = MakeImage(name, parent, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 150));
+    p.root = dim->gameObject();
+    p.panel = MakeImage("IMG_Panel", p.root, {0, 0}, size, Rgb(250, 246, 238), "panel")->gameObject();
+    p.title = MakeText("TEXT_Title", p.panel, {0, size.y / 2 - 70}, {size.x - 160, 90}, title, 52, Rgb(70, 60, 90));
+    p.exit = MakeButton("BUT_Exit", p.panel, {size.x / 2 - 50, size.y / 2 - 50}, {76, 76}, Rgb(235, 87, 87), "button", "X", 40);
+    return p;
+}
+
+}  // namespace SceneKit

@@ -1,0 +1,51 @@
+#pragma once
+// The small kit every scene builder uses: a canvas, plain rectangles, images, texts, buttons and a
+// popup frame, each created under a parent with the child names the game's code looks up.
+//
+// Positions are anchored positions (centre anchors, centre pivot) on the 750 x 1334 canvas.
+// Example:
+//     auto* canvas = SceneKit::MakeCanvas("Canvas");
+//     SceneKit::MakeImage("IMG_Background", canvas, {0, 0}, {750, 1334}, SceneKit::Rgb(38, 50, 82), "background");
+//     auto* play = SceneKit::MakeButton("BUT_Play", canvas, {0, -330}, {320, 120}, SceneKit::Rgb(86, 204, 120), "button", "Play", 56);
+//     play->onClick.AddFor(play, [] { ... });
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ui/UI.h"
+
+namespace SceneKit {
+
+// An opaque colour from 8-bit channels.
+engine::Color Rgb(int r, int g, int b, int a = 255);
+
+// A root object with a canvas of the reference size.
+engine::GameObject* MakeCanvas(const std::string& name, engine::GameObject* parent = nullptr);
+// An empty rectangle (a RectTransform and nothing else).
+engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size);
+// A rectangle that fills its parent (anchors 0..1, no offset).
+engine::GameObject* MakeStretched(const std::string& name, engine::GameObject* parent);
+// An image in a colour; `sprite` names its look (empty: a plain filled rectangle).
+engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
+                         engine::Color color, const std::string& sprite = "");
+// A text that does not catch the pointer.
+engine::Text* MakeText(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
+                       const std::string& text, int fontSize, engine::Color color,
+                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// An image with a button and, when `label` is not empty, a "TEXT_Label" child.
+engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
+                           engine::Color color, const std::string& sprite = "button", const std::string& label = "",
+                           int fontSize = 40, engine::Color labelColor = engine::Color::white());
+
+// A popup: a full-screen dimmed background `name` that blocks the pointer, holding "IMG_Panel"
+// (the card, of `size`), "IMG_Panel/TEXT_Title" and "IMG_Panel/BUT_Exit" (top-right close button).
+// Returns the background; the card is its child "IMG_Panel".
+struct Popup {
+    engine::GameObject* root = nullptr;
+    engine::GameObject* panel = nullptr;
+    engine::Text* title = nullptr;
+    engine::Button* exit = nullptr;
+};
+Popup MakePopupFrame(const std::string& name, engine::GameObject* parent, engine::Vector2 size, const std::string& title);
+
+}  // namespace SceneKit
