@@ -144,6 +144,9 @@ engine::Routine CoroutineHelper::Parallel(engine::Component* runner, std::vector
             bool all = true;
             for (bool d : *done) all = all && d;
             if (all) co_return;
+            // A runner that is gone or switched off has stopped the routines it held: they will
+            // never mark themselves done, so waiting on would never end.
+            if (!runnerRef || !runnerRef->isActiveAndEnabled()) co_return;
             co_await engine::NextFrame{};
         }
     }(runnerRef, std::move(routines));

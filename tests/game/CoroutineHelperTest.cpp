@@ -135,3 +135,23 @@ TEST_F(CoroutineHelperTest, ParallelEndsAfterTheSlowestAndRunAndMarkCalls) {
     EXPECT_FALSE(empty.IsRunning());
     EXPECT_THROW(CoroutineHelper::Parallel(nullptr, {}), std::invalid_argument);
 }
+
+TEST_F(CoroutineHelperTest, ParallelEndsWhenItsRunnerGoesAway) {
+    // The waiting routine runs on its own component; the runner that holds the started routines
+    // is destroyed (or switched off) part-way, which stops them.
+    for (bool destroy : {true, false}) {
+        auto* waiter = GameObject::Create("Waiter")->AddComponent<Runner>();
+        auto* other = GameObject::Create("Other")->AddComponent<Runner>();
+        auto* img = GameObject::Create("I")->AddComponent<Image>();
+        std::vector<Routine> list;
+        list.push_back(CoroutineHelper::LerpImageAlpha(img, 0, 1, 1.0f, CoroutineHelper::EaseLinear));
+        bool ended = false;
+        waiter->StartCoroutine(CoroutineHelper::RunAndMark(CoroutineHelper::Parallel(other, std::move(list)), [&] { ended = true; }));
+        Runtime::Frames(6, 1.0 / 60);
+        EXPECT_FALSE(ended);
+        if (destroy) Destroy(other->gameObject());
+        else other->SetEnabled(false);
+        Runtime::Frames(3, 1.0 / 60);
+        EXPECT_TRUE(ended) << (destroy ? "destroyed runner" : "disabled runner");
+    }
+}
