@@ -127,7 +127,7 @@ FontFace* TextFace(bool bold) {
         } else {
             t.faces[w] = FontFace::Open(path, &error);
         }
-        if (!t.faces[w]) Debug::LogError("Texts in " + std::string(bold ? "bold" : "regular") + " are not drawn: " + error);
+        if (!t.faces[w]) Debug::LogError(std::string(bold ? "Bold" : "Regular") + " texts are not drawn: " + error);
     }
     return t.faces[w].get();
 }
