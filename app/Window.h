@@ -4,14 +4,9 @@
 // the game at 60 frames a second, pauses it while minimised and closes it with a save.
 #include <string>
 
-namespace engine {
-class GlyphSource;
-}
-
 struct WindowRunOptions {
     int frames = -1;          // stop after this many frames; -1: until closed
     std::string screenshot;   // written from the last frame shown, when set
-    engine::GlyphSource* glyphs = nullptr;
 };
 
 // Returns the process exit code.

@@ -4,14 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Options.h"
 #include "PlaceholderScene.h"
 #include "Scenes/GameScenes.h"
-#include "TtfGlyphSource.h"
 #include "Window.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -38,13 +36,12 @@ void LoadFirstScene() {
     engine::SceneManager::LoadScene(first);
 }
 
-int RunHeadless(const Options& o, engine::GlyphSource* glyphs) {
+int RunHeadless(const Options& o) {
     const int frames = o.frames >= 0 ? o.frames : Options::kDefaultHeadlessFrames;
     for (int i = 0; i < frames; ++i) engine::Runtime::Frame(1.0 / 60.0);
     int code = 0;
     if (!o.screenshot.empty()) {
         engine::SoftwareRenderer renderer;
-        renderer.SetGlyphSource(glyphs);
         engine::PixelBuffer frame(kHeadlessWidth, kHeadlessHeight);
         renderer.Render(frame);
         std::string err;
@@ -82,24 +79,21 @@ int main(int argc, char** argv) {
     }
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt");
 
-    // Headless runs must not need a display: no video, only the font library.
+    // Headless runs must not need a display.
     if (opt.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetMainReady();
-    std::unique_ptr<TtfGlyphSource> glyphs = TtfGlyphSource::Create();
 
     LoadFirstScene();
     int code;
     if (opt.headless) {
-        code = RunHeadless(opt, glyphs.get());
+        code = RunHeadless(opt);
     } else {
         WindowRunOptions w;
         w.frames = opt.frames;
         w.screenshot = opt.screenshot;
-        w.glyphs = glyphs.get();
         code = RunWindow(w);
     }
     engine::Runtime::ResetForTests();  // a clean shutdown: objects go before the libraries
-    glyphs.reset();
     SDL_Quit();
     return code;
 }

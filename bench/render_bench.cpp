@@ -1,11 +1,13 @@
 // Drawing an interface tree of 300 elements with the software renderer at the window's default
-// size (450 x 800).  Target: under 4 ms per frame.
+// size (450 x 800).  Target: under 4 ms per frame.  The second figure is the first frame after
+// the text faces are opened afresh: every glyph rendered through FreeType again.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/UI.h"
 
@@ -95,6 +97,21 @@ void BM_Render300Elements(benchmark::State& state) {
     Runtime::ResetForTests();
 }
 BENCHMARK(BM_Render300Elements)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_FirstFrameWithFreshFaces(benchmark::State& state) {
+    Runtime::ResetForTests();
+    BuildFixture();
+    SoftwareRenderer renderer;
+    PixelBuffer frame(450, 800);
+    renderer.Render(frame);  // layout
+    for (auto _ : state) {
+        SetTextFaceFiles("", "");  // closes the faces: their glyph pictures and advances go with them
+        renderer.Render(frame);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    Runtime::ResetForTests();
+}
+BENCHMARK(BM_FirstFrameWithFreshFaces)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

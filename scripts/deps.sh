@@ -2,8 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 # With --test it also installs what the tests use (a virtual display for the window check).
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libfmt-dev
-      libssl-dev libcurl4-openssl-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core)
+pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+      libssl-dev libfreetype-dev libpng-dev libsdl2-dev fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
   pkgs+=(xvfb xauth)
 fi

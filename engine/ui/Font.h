@@ -1,9 +1,11 @@
 #pragma once
 // Text measuring and line layout shared by the Text component, the layout system and the
-// renderers.  Widths come from a table of the shipped face's advances (DejaVu Sans, kerning off),
-// so a headless run and the window measure every string alike.  Glyph pictures come from a
-// GlyphSource: the built-in one draws from a small embedded rasterisation of the face; the window
-// installs one backed by the real font.
+// renderer.  Texts are measured and drawn with the DejaVu Sans faces (regular and bold) through
+// FreeType (see FontFace.h), headless and in the window alike.
+//
+// The faces are found by FindFontFile: first in the folder named by BALLSORT_FONT_DIR, then in
+// /usr/share/fonts/truetype/dejavu.  A face whose file is missing is logged as an error once;
+// texts of that weight then measure zero and draw nothing.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,8 +14,8 @@
 
 namespace engine {
 
-// A font asset: the face's name and weight.  Every face measures with the shipped face's table;
-// the window draws the bold weight from the bold face.
+// A font asset: the face's name and weight.  Every font draws with the shipped faces; a bold one
+// with the bold face.
 class Font {
 public:
     explicit Font(std::string name, bool bold = false) : name_(std::move(name)), bold_(bold) {}
@@ -39,14 +41,27 @@ enum class TextAnchor {
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
 
+class FontFace;
+
+// The path of a font file: the first of BALLSORT_FONT_DIR and /usr/share/fonts/truetype/dejavu
+// that holds it; empty when neither does.
+std::string FindFontFile(std::string_view fileName);
+
+// The face texts of a weight are drawn with, opened on first use ("DejaVuSans.ttf",
+// "DejaVuSans-Bold.ttf"); null when it cannot be opened (logged once).
+FontFace* TextFace(bool bold);
+// Opens the text faces from these files from now on (an empty path: the usual lookup), e.g. to
+// check what a missing face does.  Faces already open are closed.
+void SetTextFaceFiles(std::string regular, std::string bold);
+
+// Measures of the text faces, in ems (times the font size: canvas units).  Line measures come
+// from the regular face (the bold one when it is missing); all are zero without either face.
 struct FontMetrics {
-    static constexpr float kAscent = 1901.f / 2048.f;     // of the font size
-    static constexpr float kDescent = 483.f / 2048.f;
-    static constexpr float kLineHeight = 2384.f / 2048.f;
+    static float Ascent();
+    static float Descent();
+    static float LineHeight();
     // Advance of one character in ems.
     static float Advance(char32_t cp, bool bold);
-    // Whether the table knows the character (others get an estimate).
-    static bool Known(char32_t cp);
 };
 
 struct TextLine {
@@ -79,15 +94,5 @@ struct GlyphBitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> alpha;  // width x height coverage, 0..255
 };
-
-class GlyphSource {
-public:
-    virtual ~GlyphSource() = default;
-    // The glyph at a size in pixels per em; null when the character has no picture (a blank).
-    virtual const GlyphBitmap* Glyph(char32_t cp, int pixelSize, bool bold) = 0;
-};
-
-// Draws from the embedded rasterisation; bold is widened from the regular face.
-GlyphSource& BuiltinGlyphSource();
 
 }  // namespace engine

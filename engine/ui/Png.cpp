@@ -1,40 +1,127 @@
 #include "engine/ui/Png.h"
 
+#include <png.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include "engine/ui/Deflate.h"
+#include <new>
 
 namespace engine::png {
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr png_uint_32 kMaxSide = 16384;
+// Largest ancillary chunk (text, colour profile) libpng may allocate for.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t(8) << 20;
 
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x >> 24));
-    v.push_back(uint8_t(x >> 16));
-    v.push_back(uint8_t(x >> 8));
-    v.push_back(uint8_t(x));
+// What libpng's callbacks work on.  Plain data: libpng leaves its calls by longjmp on an error,
+// so nothing that needs a destructor may live in a frame it jumps over.
+struct Io {
+    const uint8_t* data = nullptr;  // reading: the file's bytes
+    size_t size = 0, pos = 0;
+    std::vector<uint8_t>* out = nullptr;  // writing: the bytes so far
+    char message[200] = "libpng failed";
+};
+
+void OnError(png_structp png, png_const_charp message) {
+    auto* io = static_cast<Io*>(png_get_error_ptr(png));
+    std::snprintf(io->message, sizeof io->message, "%s", message ? message : "libpng failed");
+    png_longjmp(png, 1);
 }
-uint32_t Get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 
-void Chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& body) {
-    Put32(out, static_cast<uint32_t>(body.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), body.begin(), body.end());
-    Put32(out, zlib::Crc32(out.data() + start, out.size() - start));
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadBytes(png_structp png, png_bytep to, png_size_t count) {
+    auto* io = static_cast<Io*>(png_get_io_ptr(png));
+    if (count > io->size - io->pos) png_error(png, "the file ends early");
+    std::memcpy(to, io->data + io->pos, count);
+    io->pos += count;
 }
 
-int Paeth(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
+bool Append(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) noexcept {
+    try {
+        out.insert(out.end(), bytes, bytes + count);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void WriteBytes(png_structp png, png_bytep bytes, png_size_t count) {
+    auto* io = static_cast<Io*>(png_get_io_ptr(png));
+    if (!Append(*io->out, bytes, count)) png_error(png, "out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
+// A read or a write struct with its info struct, freed however their use ends.
+template <bool kReading>
+class Structs {
+public:
+    explicit Structs(Io& io)
+        : png_(kReading ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, OnError, OnWarning)
+                        : png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, OnError, OnWarning)) {
+        if (png_) info_ = png_create_info_struct(png_);
+    }
+    ~Structs() {
+        if (!png_) return;
+        if constexpr (kReading) png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
+        else png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
+    }
+    Structs(const Structs&) = delete;
+    Structs& operator=(const Structs&) = delete;
+    bool ok() const { return png_ && info_; }
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+using ReadStructs = Structs<true>;
+using WriteStructs = Structs<false>;
+
+// The steps that call libpng, each with its own landing place for libpng's errors.  They hold
+// only plain values, so the jump back skips no destructor.  Each returns 1 on success.
+
+// Reads up to the image data and asks for 8-bit RGBA rows whatever the file holds.
+int ReadHeader(png_structp png, png_infop info, Io* io, png_uint_32* width, png_uint_32* height, size_t* rowBytes) {
+    if (setjmp(png_jmpbuf(png))) return 0;
+    png_set_read_fn(png, io, ReadBytes);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_read_info(png, info);
+    png_set_expand(png);          // palette, low-bit grey and transparency chunks to full channels
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // opaque alpha where the file has none
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    *rowBytes = png_get_rowbytes(png, info);
+    return 1;
+}
+
+// Reads every row and the rest of the file up to its end chunk (checksums included).
+int ReadRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return 0;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return 1;
+}
+
+int WriteImage(png_structp png, png_infop info, Io* io, png_uint_32 width, png_uint_32 height, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return 0;
+    png_set_write_fn(png, io, WriteBytes, FlushNothing);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return 1;
 }
 
 bool Fail(std::string* error, const std::string& why) {
@@ -44,43 +131,36 @@ bool Fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
-std::vector<uint8_t> Encode(const PixelBuffer& image) {
-    const int w = image.width(), h = image.height();
-    const size_t stride = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> raw;
-    raw.reserve((stride + 1) * h);
-    std::vector<uint8_t> sub(stride), up(stride);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* cur = reinterpret_cast<const uint8_t*>(image.row(y));
-        const uint8_t* prev = y > 0 ? reinterpret_cast<const uint8_t*>(image.row(y - 1)) : nullptr;
-        // Pick the filter (Sub or Up) with the smaller sum of magnitudes, the usual heuristic.
-        long sumSub = 0, sumUp = 0;
-        for (size_t i = 0; i < stride; ++i) {
-            uint8_t left = i >= 4 ? cur[i - 4] : 0;
-            sub[i] = static_cast<uint8_t>(cur[i] - left);
-            up[i] = static_cast<uint8_t>(cur[i] - (prev ? prev[i] : 0));
-            sumSub += static_cast<int8_t>(sub[i]) < 0 ? -static_cast<int8_t>(sub[i]) : sub[i];
-            sumUp += static_cast<int8_t>(up[i]) < 0 ? -static_cast<int8_t>(up[i]) : up[i];
-        }
-        bool useUp = prev && sumUp < sumSub;
-        raw.push_back(useUp ? 2 : 1);
-        const auto& chosen = useUp ? up : sub;
-        raw.insert(raw.end(), chosen.begin(), chosen.end());
+std::vector<uint8_t> Encode(const PixelBuffer& image, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (image.empty()) {
+        Fail(error, "empty image");
+        return bytes;
     }
-    std::vector<uint8_t> out(kSignature, kSignature + 8);
-    std::vector<uint8_t> ihdr;
-    Put32(ihdr, static_cast<uint32_t>(w));
-    Put32(ihdr, static_cast<uint32_t>(h));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
-    Chunk(out, "IHDR", ihdr);
-    Chunk(out, "IDAT", zlib::Compress(raw.data(), raw.size()));
-    Chunk(out, "IEND", {});
-    return out;
+    // A pixel's bytes in memory are red, green, blue, alpha: each row is a PNG row as it stands.
+    // libpng only reads the rows it is given.
+    std::vector<png_bytep> rows(static_cast<size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) rows[y] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(image.row(y)));
+    Io io;
+    io.out = &bytes;
+    WriteStructs s(io);
+    if (!s.ok()) {
+        Fail(error, "libpng cannot start");
+        return {};
+    }
+    if (!WriteImage(s.png(), s.info(), &io, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
+                    rows.data())) {
+        Fail(error, std::string("cannot encode the picture: ") + io.message);
+        return {};
+    }
+    return bytes;
 }
 
 bool Write(const std::string& path, const PixelBuffer& image, std::string* error) {
     if (image.empty()) return Fail(error, "empty image");
-    auto bytes = Encode(image);
+    std::string why;
+    auto bytes = Encode(image, &why);
+    if (bytes.empty()) return Fail(error, why);
     std::error_code ec;
     std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
@@ -101,76 +181,34 @@ bool Write(const std::string& path, const PixelBuffer& image, std::string* error
 }
 
 bool Decode(const std::vector<uint8_t>& bytes, PixelBuffer& out, std::string* error) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return Fail(error, "not a PNG file");
-    size_t pos = 8;
-    uint32_t w = 0, h = 0;
-    int colorType = -1;
-    std::vector<uint8_t> idat;
-    bool sawEnd = false;
-    while (pos + 12 <= bytes.size()) {
-        uint32_t len = Get32(&bytes[pos]);
-        if (len > bytes.size() - pos - 12) return Fail(error, "truncated chunk");
-        const uint8_t* type = &bytes[pos + 4];
-        const uint8_t* body = &bytes[pos + 8];
-        if (zlib::Crc32(type, len + 4) != Get32(body + len)) return Fail(error, "chunk checksum mismatch");
-        if (std::memcmp(type, "IHDR", 4) == 0) {
-            if (len != 13) return Fail(error, "bad header");
-            w = Get32(body);
-            h = Get32(body + 4);
-            if (body[8] != 8) return Fail(error, "only 8-bit images are read");
-            colorType = body[9];
-            if (colorType != 2 && colorType != 6) return Fail(error, "only RGB and RGBA images are read");
-            if (body[12] != 0) return Fail(error, "interlaced images are not read");
-            if (w == 0 || h == 0 || w > 16384 || h > 16384) return Fail(error, "bad image size");
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            idat.insert(idat.end(), body, body + len);
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            sawEnd = true;
-            break;
-        }
-        pos += 12 + len;
-    }
-    if (colorType < 0) return Fail(error, "missing header");
-    if (!sawEnd) return Fail(error, "missing end chunk");
-    const size_t bpp = colorType == 6 ? 4 : 3;
-    const size_t stride = w * bpp;
-    std::vector<uint8_t> raw;
-    std::string zerr;
-    if (!zlib::Decompress(idat.data(), idat.size(), raw, &zerr, (stride + 1) * h + 1)) return Fail(error, "image data: " + zerr);
-    if (raw.size() != (stride + 1) * h) return Fail(error, "image data has the wrong size");
-    std::vector<uint8_t> prev(stride, 0), cur(stride);
-    out.Resize(static_cast<int>(w), static_cast<int>(h));
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* src = &raw[y * (stride + 1)];
-        int filter = src[0];
-        ++src;
-        for (size_t i = 0; i < stride; ++i) {
-            int a = i >= bpp ? cur[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
-            int v = src[i];
-            switch (filter) {
-                case 0: break;
-                case 1: v += a; break;
-                case 2: v += b; break;
-                case 3: v += (a + b) / 2; break;
-                case 4: v += Paeth(a, b, c); break;
-                default: return Fail(error, "bad row filter");
-            }
-            cur[i] = static_cast<uint8_t>(v);
-        }
-        uint32_t* dst = out.row(static_cast<int>(y));
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint8_t* p = &cur[x * bpp];
-            dst[x] = Rgba8{p[0], p[1], p[2], bpp == 4 ? p[3] : uint8_t(255)}.Pack();
-        }
-        std::swap(prev, cur);
-    }
+    out = PixelBuffer();
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return Fail(error, "not a PNG file");
+    Io io;
+    io.data = bytes.data();
+    io.size = bytes.size();
+    ReadStructs s(io);
+    if (!s.ok()) return Fail(error, "libpng cannot start");
+    png_uint_32 width = 0, height = 0;
+    size_t rowBytes = 0;
+    if (!ReadHeader(s.png(), s.info(), &io, &width, &height, &rowBytes)) return Fail(error, std::string("bad PNG header: ") + io.message);
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || rowBytes != size_t(width) * 4)
+        return Fail(error, "unexpected PNG layout");
+    PixelBuffer image(static_cast<int>(width), static_cast<int>(height));
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(image.row(static_cast<int>(y)));
+    if (!ReadRows(s.png(), rows.data())) return Fail(error, std::string("damaged PNG: ") + io.message);
+    out = std::move(image);
     return true;
 }
 
 bool Read(const std::string& path, PixelBuffer& out, std::string* error) {
+    out = PixelBuffer();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return Fail(error, "not a file: " + path);
     std::ifstream f(path, std::ios::binary);
     if (!f) return Fail(error, "cannot open " + path);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) return Fail(error, "cannot read " + path);
     return Decode(bytes, out, error);
 }
 

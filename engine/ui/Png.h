@@ -1,6 +1,11 @@
 #pragma once
-// PNG files of the renderer's RGBA buffers: writing (8-bit RGBA) and reading (8-bit RGB or
-// RGBA, not interlaced), for screenshots and the tests that check them.
+// PNG files of the renderer's RGBA buffers, through libpng: one writer for screenshots (headless
+// and window) and tests, and a reader for the tests that check them.
+//
+// Writing gives 8-bit RGBA.  Reading takes any standard PNG (palette, grey, 16-bit, interlaced,
+// with or without alpha) and gives 8-bit RGBA, opaque where the file has no alpha.  A damaged or
+// truncated file, a bad checksum or a picture over 16384 pixels a side is refused with the reason
+// in `error`, and `out` is left empty.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +14,8 @@
 
 namespace engine::png {
 
-std::vector<uint8_t> Encode(const PixelBuffer& image);
+// The PNG file's bytes; empty (with the reason) when the image is empty or libpng fails.
+std::vector<uint8_t> Encode(const PixelBuffer& image, std::string* error = nullptr);
 // Writes through a temporary file and a rename, so a reader never sees half a picture.
 bool Write(const std::string& path, const PixelBuffer& image, std::string* error = nullptr);
 

@@ -70,7 +70,7 @@ void SoftwareRenderer::Render(PixelBuffer& target) {
     Letterbox box = Letterbox::Fit(target.width(), target.height());
     IntRect area = box.CanvasArea().Intersect(painter.fullRect());
     painter.FillRect(area, background_);
-    CanvasPainter cp(painter, box, glyphs_ ? *glyphs_ : BuiltinGlyphSource());
+    CanvasPainter cp(painter, box);
     for (Canvas* c : Canvas::CanvasesInDrawOrder()) DrawTree(*c->gameObject(), cp, CanvasGroup::GroupAlpha(c->gameObject()->parent()), area, true);
 }
 
@@ -79,7 +79,7 @@ void SoftwareRenderer::RenderCanvas(const Canvas& canvas, PixelBuffer& target) {
     if (updateCanvases_) Canvas::ForceUpdateCanvases();
     Painter painter(target);
     Letterbox box = Letterbox::Fit(target.width(), target.height());
-    CanvasPainter cp(painter, box, glyphs_ ? *glyphs_ : BuiltinGlyphSource());
+    CanvasPainter cp(painter, box);
     DrawTree(*canvas.gameObject(), cp, CanvasGroup::GroupAlpha(canvas.gameObject()->parent()),
              box.CanvasArea().Intersect(painter.fullRect()), true);
 }

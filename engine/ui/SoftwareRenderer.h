@@ -2,12 +2,11 @@
 // Draws the interface trees into an RGBA buffer of any size: the 750 x 1334 canvas is scaled to
 // fit and centred (letterboxed), the bars outside it keep the bar colour.  Graphics draw in tree
 // order (see Canvas.h); masks clip their subtrees; canvas groups fade them; particle systems in a
-// tree draw as dots.  Text comes from a glyph source: the built-in face unless the front end sets
-// its own.
+// tree draw as dots.  Texts draw with the text faces (Font.h), whatever the target's size: a
+// headless frame and the window's frame come from this same code.
 #include <functional>
 
 #include "engine/Math.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/PixelBuffer.h"
 
@@ -33,14 +32,12 @@ struct Letterbox {
     IntRect CanvasArea() const;
 };
 
-// What graphics draw with: the painter, the canvas-to-pixel mapping and the glyph source.
+// What graphics draw with: the painter and the canvas-to-pixel mapping.
 class CanvasPainter {
 public:
-    CanvasPainter(Painter& painter, const Letterbox& box, GlyphSource& glyphs)
-        : painter_(painter), box_(box), glyphs_(glyphs) {}
+    CanvasPainter(Painter& painter, const Letterbox& box) : painter_(painter), box_(box) {}
     Painter& painter() { return painter_; }
     const Letterbox& letterbox() const { return box_; }
-    GlyphSource& glyphs() { return glyphs_; }
 
     // A base shape covering the rectangle of `rt` (centre, half size, rotation in pixels).
     Shape ShapeFor(const RectTransform& rt) const;
@@ -50,14 +47,11 @@ public:
 private:
     Painter& painter_;
     Letterbox box_;
-    GlyphSource& glyphs_;
 };
 
 class SoftwareRenderer {
 public:
     SoftwareRenderer() = default;
-    // Glyph source for texts; null: the built-in face.
-    void SetGlyphSource(GlyphSource* source) { glyphs_ = source; }
     // Colour of the canvas area where nothing is drawn, and of the bars beside it.
     void SetBackground(const Color& c) { background_ = c; }
     void SetBarColor(const Color& c) { bars_ = c; }
@@ -75,7 +69,6 @@ public:
 private:
     void DrawTree(const GameObject& go, CanvasPainter& cp, float alpha, const IntRect& clip, bool isRootOfPass);
     void DrawParticles(const ParticleSystem& ps, CanvasPainter& cp, float alpha);
-    GlyphSource* glyphs_ = nullptr;
     Color background_{0.93f, 0.94f, 0.96f, 1};
     Color bars_{0.08f, 0.08f, 0.1f, 1};
     bool updateCanvases_ = true;

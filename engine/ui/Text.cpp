@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/ui/FontFace.h"
 #include "engine/ui/SoftwareRenderer.h"
 
 namespace engine {
@@ -163,7 +164,7 @@ void Text::Draw(CanvasPainter& cp, float alpha) const {
     const int px = static_cast<int>(std::lround(size * k));
     if (px < 2) return;
 
-    const float lineH = FontMetrics::kLineHeight * size * lineSpacing_;
+    const float lineH = FontMetrics::LineHeight() * size * lineSpacing_;
     size_t lineCount = lay.lines.size();
     if (vOverflow_ == VerticalWrapMode::Truncate && lineH > 0) {
         // Lines past the rectangle's height are left out; the first line always shows.
@@ -178,7 +179,7 @@ void Text::Draw(CanvasPainter& cp, float alpha) const {
     else if (row == 1) top = r.center().y + total / 2;
     else top = r.yMin() + total;
 
-    GlyphSource& glyphs = cp.glyphs();
+    FontFace* faces[2] = {TextFace(false), TextFace(true)};
     Painter& painter = cp.painter();
     for (size_t li = 0; li < lineCount; ++li) {
         const TextLine& line = lay.lines[li];
@@ -186,14 +187,16 @@ void Text::Draw(CanvasPainter& cp, float alpha) const {
         if (col == 0) x = r.xMin();
         else if (col == 1) x = r.center().x - line.width / 2;
         else x = r.xMax() - line.width;
-        const float baseline = top - li * lineH - FontMetrics::kAscent * size - (lineH - FontMetrics::kLineHeight * size) / 2;
+        const float baseline = top - li * lineH - FontMetrics::Ascent() * size - (lineH - FontMetrics::LineHeight() * size) / 2;
         const float py = bl.y - (baseline - r.yMin()) * ky;
         for (size_t i = line.begin; i < line.end; ++i) {
             char32_t ch = run.chars[i];
             bool bold = run.bold[i] != 0;
-            float adv = FontMetrics::Advance(ch, bold) * size;
+            FontFace* face = faces[bold ? 1 : 0];
+            if (!face) continue;  // the weight's face is missing: its characters are nothing
+            float adv = face->Advance(ch) * size;
             if (ch != ' ' && ch != '\t') {
-                if (const GlyphBitmap* g = glyphs.Glyph(ch, px, bold)) {
+                if (const GlyphBitmap* g = face->Glyph(ch, px)) {
                     Color c = base;
                     if (!run.colors.empty() && run.colors[i].a >= 0) {
                         const Color& rc = run.colors[i];

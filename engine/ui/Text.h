@@ -1,6 +1,6 @@
 #pragma once
-// A text label.  Measured with the shipped face's advance table (so layout agrees headless and in
-// the window), wrapped between words when the horizontal overflow is Wrap, aligned in its
+// A text label.  Measured with the text faces' advances (so layout agrees headless and in the
+// window), wrapped between words when the horizontal overflow is Wrap, aligned in its
 // rectangle.  Rich text (when on) understands <b>, <i>, <color=#RRGGBB[AA]> or <color=name> and
 // <size=N> (sizes are read but drawn at the label's size); other tags show as written.
 #include <string>

@@ -114,7 +114,7 @@ TEST_F(LayoutTest, ContentSizeFitterSizesATextToItsMeasuredWidth) {
     float expected = 0;
     for (char32_t ch : std::u32string(U"Level 12")) expected += FontMetrics::Advance(ch, false) * 40;
     EXPECT_NEAR(R(label)->rect().width, expected, 0.01f);
-    EXPECT_NEAR(R(label)->rect().height, FontMetrics::kLineHeight * 40, 0.01f);
+    EXPECT_NEAR(R(label)->rect().height, FontMetrics::LineHeight() * 40, 0.01f);
     // Bold measures wider.
     t->SetFontStyle(FontStyle::Bold);
     LayoutRebuilder::ForceRebuildLayoutImmediate(R(label));

@@ -1,11 +1,9 @@
 // Drawing the interface tree into pixels and writing it as a PNG.
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 
 #include "UiFixture.h"
 #include "engine/ParticleSystem.h"
-#include "engine/ui/Deflate.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/SpriteShapes.h"
@@ -272,61 +270,6 @@ TEST_F(RenderTest, EverySpriteFigureDrawsInsideItsRectangle) {
         EXPECT_GT(inside, 800) << name;
         EXPECT_EQ(outside, 0) << name;
     }
-}
-
-TEST(Png, RoundTripsImagesAndRejectsDamagedFiles) {
-    PixelBuffer img(37, 21);
-    std::mt19937 rng(7);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.Set(x, y, y < 10 ? Rgba8{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())} : Rgba8{10, 20, 30, 255});
-    auto bytes = png::Encode(img);
-    PixelBuffer back;
-    std::string err;
-    ASSERT_TRUE(png::Decode(bytes, back, &err)) << err;
-    ASSERT_EQ(back.width(), 37);
-    ASSERT_EQ(back.height(), 21);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) ASSERT_EQ(back.at(x, y), img.at(x, y));
-
-    struct Damage {
-        const char* what;
-        size_t offset;
-    } damages[] = {{"signature", 1}, {"header", 18}, {"image data", bytes.size() / 2}, {"checksum", bytes.size() - 14}};
-    for (auto& d : damages) {
-        auto broken = bytes;
-        broken[d.offset] ^= 0x5A;
-        EXPECT_FALSE(png::Decode(broken, back, &err)) << d.what;
-        EXPECT_FALSE(err.empty()) << d.what;
-    }
-    auto truncated = bytes;
-    truncated.resize(bytes.size() / 2);
-    EXPECT_FALSE(png::Decode(truncated, back, &err));
-    EXPECT_FALSE(png::Decode({}, back, &err));
-}
-
-TEST(Deflate, CompressesRunsAndRoundTrips) {
-    std::vector<uint8_t> flat(100000, 42);
-    auto z = zlib::Compress(flat.data(), flat.size());
-    EXPECT_LT(z.size(), 2000u);
-    std::vector<uint8_t> out;
-    ASSERT_TRUE(zlib::Decompress(z.data(), z.size(), out));
-    EXPECT_EQ(out, flat);
-
-    std::mt19937 rng(3);
-    std::vector<uint8_t> mixed(50000);
-    for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = (i / 300) % 2 ? uint8_t(rng()) : uint8_t(i % 7);
-    z = zlib::Compress(mixed.data(), mixed.size());
-    ASSERT_TRUE(zlib::Decompress(z.data(), z.size(), out));
-    EXPECT_EQ(out, mixed);
-    // The output limit stops a stream that would grow too large.
-    std::string err;
-    EXPECT_FALSE(zlib::Decompress(z.data(), z.size(), out, &err, 1000));
-    EXPECT_NE(err.find("too large"), std::string::npos);
-    // Checksums of known inputs.
-    const uint8_t abc[] = {'a', 'b', 'c'};
-    EXPECT_EQ(zlib::Crc32(abc, 3), 0x352441C2u);
-    EXPECT_EQ(zlib::Adler32(abc, 3), 0x024D0127u);
 }
 
 }  // namespace

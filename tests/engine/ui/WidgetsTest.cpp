@@ -235,17 +235,7 @@ TEST(Fonts, MeasuringDecodingAndWrapping) {
         EXPECT_LE(lay.lines[i].width, o.wrapWidth);
     }
     EXPECT_EQ(ds, 20u);
-    EXPECT_NEAR(lay.height, lay.lines.size() * FontMetrics::kLineHeight * 20, 1e-3f);
-    // The built-in face has pictures (its packed data decodes) and scales them.
-    auto* small = BuiltinGlyphSource().Glyph('A', 20, false);
-    auto* large = BuiltinGlyphSource().Glyph('A', 80, false);
-    ASSERT_NE(small, nullptr);
-    ASSERT_NE(large, nullptr);
-    EXPECT_GT(large->width, 3 * small->width);
-    int inked = 0;
-    for (uint8_t a : large->alpha) inked += a > 128;
-    EXPECT_GT(inked, 200);
-    EXPECT_EQ(BuiltinGlyphSource().Glyph(' ', 20, false), nullptr);
+    EXPECT_NEAR(lay.height, lay.lines.size() * FontMetrics::LineHeight() * 20, 1e-3f);
 }
 
 TEST_F(WidgetsTest, RichTextTagsAreDrawnNotShown) {
