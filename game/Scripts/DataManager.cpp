@@ -605,13 +605,17 @@ std::vector<int> DataManager::GameStartConfig::GenerateGameList(int freq, int am
     if (maxCount <= 0) return list;
     list.reserve(maxCount);
     for (int i = 0; i < maxCount; ++i) list.push_back(i);
-    // Without a positive frequency (or with a negative amplitude) no position takes a later level.
-    if (freq < 1 || amp < 0) return list;
+    // Every position whose number (index + 1) is a multiple of freq takes the level amp places on
+    // (an earlier one for a negative amp).  No number is a multiple of 0, and a multiple of -n is one
+    // of n.  A level outside the track (past its end, or below 0) moves nothing, so the list stays
+    // a permutation of 0 .. maxCount - 1.
+    const int64_t step = freq < 0 ? -static_cast<int64_t>(freq) : freq;
+    if (step == 0) return list;
     for (int index = 0; index < maxCount; ++index) {
-        if ((index + 1) % freq != 0 || index >= maxCount - amp) continue;
-        const int value = index + amp;
-        list.erase(std::find(list.begin(), list.end(), value));
-        list.insert(list.begin() + index, value);
+        const int64_t value = static_cast<int64_t>(index) + amp;
+        if ((index + 1) % step != 0 || value >= maxCount || value < 0) continue;
+        list.erase(std::find(list.begin(), list.end(), static_cast<int>(value)));
+        list.insert(list.begin() + index, static_cast<int>(value));
     }
     return list;
 }
