@@ -2,6 +2,7 @@
 // JSON reading that never throws, and the record <-> JSON utility.
 //
 //   Json::TryParse(text, doc, &error)       a whole JSON document, or false with the reason
+//   Json::CheckLimits(text, &error)         the depth and NUL checks alone, for event parsers
 //   JsonUtility::ToJson(record, pretty)     fields in declaration order, pretty = 4-space indent
 //   JsonUtility::FromJsonOverwrite(text, r) fields present in the text replace r's; missing fields
 //                                           keep their value, unknown ones are ignored, a field of
