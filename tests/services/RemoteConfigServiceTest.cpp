@@ -233,6 +233,16 @@ TEST_F(RemoteConfigServiceTest, MalformedOverrideFileFailsTheFetchAndKeepsWhatIs
         EXPECT_EQ(service.GetValue("hint_price").LongValue(), 99);
         EXPECT_EQ(service.GetValue("undo_price").source(), Source::Static);
     }
+    // A folder where the file should be cannot be read as one: the fetch fails too.
+    std::filesystem::remove(dir_ + "/remote_config.json");
+    std::filesystem::create_directory(dir_ + "/remote_config.json");
+    engine::Debug::ClearCaptured();
+    LocalRemoteConfigService service;
+    auto fetch = service.FetchAsync(engine::TimeSpan::Zero());
+    Wait(fetch);
+    EXPECT_TRUE(fetch.IsFaulted());
+    (void)fetch.ErrorMessage();
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "the fetch fails"));
 }
 
 TEST_F(RemoteConfigServiceTest, NestedValuesAreServedAsTheirJsonText) {
