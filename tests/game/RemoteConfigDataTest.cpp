@@ -300,17 +300,24 @@ TEST_F(RemoteConfigDataTest, RefreshKeepsFieldsWhoseValueDoesNotRead) {
                                  {"LoadingMaxDuration", "1e39"},
                                  {"win_coins_range", ""},
                                  {"life_system_enable", "maybe"},
-                                 {"allow_bannerinter", "no"}});
+                                 {"allow_bannerinter", "no"},
+                                 {"revive_coin_cost", "+-5"},
+                                 {"life_refill_coin_cost", "-+5"},
+                                 {"tube_part_price", " +25 "}});
     RemoteConfigData record;
     record.undo_price = 11;
     record.RefreshDataFromRemoteConfig(&service);
     EXPECT_EQ(record.undo_price, 11);
     EXPECT_EQ(record.hint_price, 200);
+    EXPECT_EQ(record.revive_coin_cost, 900);  // two signs are no number, never -5
+    EXPECT_EQ(record.life_refill_coin_cost, 900);
+    EXPECT_EQ(record.tube_part_price, 25);    // one sign and white space around read
     EXPECT_EQ(record.LoadingMaxDuration, 5.f);
     EXPECT_EQ(record.win_coins_range, 50);
     EXPECT_FALSE(record.life_system_enable);
     EXPECT_FALSE(record.allow_bannerinter);  // "no" reads as false
     EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "\"undo_price\" is not an integer: \"12abc\""));
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "\"revive_coin_cost\" is not an integer: \"+-5\""));
     EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "\"LoadingMaxDuration\" is not a finite number"));
     EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "\"life_system_enable\" is not a boolean"));
 }
