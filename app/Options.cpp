@@ -1,13 +1,12 @@
 #include "Options.h"
 
-#include <charconv>
+#include "engine/Parse.h"
 
 namespace {
 
 bool ParseCount(const std::string& text, int& out) {
     int v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < 0) return false;
+    if (!engine::Parse::TryInteger(text, v) || v < 0) return false;
     out = v;
     return true;
 }

@@ -36,19 +36,23 @@ int NestingDepth(std::string_view text, int limit) {
 
 }  // namespace
 
+bool Json::CheckLimits(std::string_view text, std::string* error) {
+    if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
+        if (error) *error = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
+    // A NUL is never valid JSON; an event parser would stop at it and accept a zero-filled tail.
+    if (size_t at = text.find('\0'); at != std::string_view::npos) {
+        if (error) *error = "NUL byte at offset " + std::to_string(at);
+        return false;
+    }
+    return true;
+}
+
 bool Json::TryParse(std::string_view text, nlohmann::json& out, std::string* error) {
     out = nullptr;
     try {
-        if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
-            if (error) *error = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
-            return false;
-        }
-        // A NUL is never valid JSON; the parser would stop at it and accept a zero-filled tail,
-        // which is what a file cut short by a crash often looks like.
-        if (text.find('\0') != std::string_view::npos) {
-            if (error) *error = "NUL character at offset " + std::to_string(text.find('\0'));
-            return false;
-        }
+        if (!CheckLimits(text, error)) return false;
         out = nlohmann::json::parse(text.begin(), text.end());
         return true;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // JSON reading that never throws, and the record <-> JSON utility.
 //
 //   Json::TryParse(text, doc, &error)       a whole JSON document, or false with the reason
+//   Json::CheckLimits(text, &error)         the depth and NUL checks alone, for event parsers
 //   JsonUtility::ToJson(record, pretty)     fields in declaration order, pretty = 4-space indent
 //   JsonUtility::FromJsonOverwrite(text, r) fields present in the text replace r's; missing fields
 //                                           keep their value, unknown ones are ignored, a field of
@@ -14,7 +15,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "engine/Parse.h"
 #include "engine/Record.h"
 
 namespace engine {
@@ -34,8 +35,16 @@ public:
     static constexpr int kMaxDepth = 256;
 
     // Parses the whole text as one JSON value.  On failure `out` is left null, `error` (if given)
-    // receives the reason and false is returned; no exception escapes.
+    // receives the reason and false is returned; no exception escapes.  Text that CheckLimits
+    // refuses is refused before any parsing.
     static bool TryParse(std::string_view text, nlohmann::json& out, std::string* error = nullptr);
+
+    // The checks every JSON text of the game passes before a parser sees it, for readers that
+    // parse by events rather than through TryParse: nesting no deeper than kMaxDepth, and no NUL
+    // byte anywhere (a complete document followed by NUL bytes and garbage, the usual look of a
+    // file cut short or padded by a crash, is refused rather than read up to the NUL).  False
+    // with the reason in `error` (if given).
+    static bool CheckLimits(std::string_view text, std::string* error = nullptr);
 };
 
 namespace json_detail {
@@ -52,9 +61,10 @@ inline constexpr bool kAlwaysFalse = false;
 inline double FloatForJson(float f) {
     if (!std::isfinite(f)) return static_cast<double>(f);
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof(buf) - 1, f);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    auto res = std::to_chars(buf, buf + sizeof(buf), f);
+    double d = static_cast<double>(f);
+    if (res.ec == std::errc()) Parse::TryDouble(std::string_view(buf, static_cast<size_t>(res.ptr - buf)), d);
+    return d;
 }
 
 template <class T>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -14,17 +14,12 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Json.h"
+#include "engine/Parse.h"
 
 namespace services {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 std::string Lower(std::string_view s) {
     std::string r(s);
@@ -53,7 +48,7 @@ std::string JsonText(const nlohmann::json& v) {
 // ---- RemoteConfigValue ----------------------------------------------------------------------
 
 bool RemoteConfigValue::TryGetBoolean(bool& out) const {
-    std::string t = Lower(Trim(text_));
+    std::string t = Lower(engine::Parse::Trim(text_));
     static const char* const kTrue[] = {"1", "true", "t", "yes", "y", "on"};
     static const char* const kFalse[] = {"0", "false", "f", "no", "n", "off", ""};
     for (const char* w : kTrue)
@@ -63,26 +58,13 @@ bool RemoteConfigValue::TryGetBoolean(bool& out) const {
     return false;
 }
 
+// White space around the number is allowed, as the backend's client allows it.
 bool RemoteConfigValue::TryGetLong(int64_t& out) const {
-    std::string_view t = Trim(text_);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty()) return false;
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size()) return false;
-    out = v;
-    return true;
+    return engine::Parse::TryInteger(engine::Parse::Trim(text_), out);
 }
 
 bool RemoteConfigValue::TryGetDouble(double& out) const {
-    std::string_view t = Trim(text_);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty()) return false;
-    double v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size()) return false;
-    out = v;
-    return true;
+    return engine::Parse::TryDouble(engine::Parse::Trim(text_), out);
 }
 
 bool RemoteConfigValue::BooleanValue() const {
@@ -166,14 +148,28 @@ std::string LocalRemoteConfigService::OverrideFilePath() const {
 }
 
 bool LocalRemoteConfigService::ReadOverrideFile(std::map<std::string, std::string>& out) const {
-    std::string path = OverrideFilePath();
+    const std::string path = OverrideFilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return true;  // no file: nothing overridden
     std::ifstream in(path, std::ios::binary);
-    if (!in) return true;  // no file: nothing overridden
     std::stringstream ss;
-    ss << in.rdbuf();
-    auto doc = nlohmann::json::parse(ss.str(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Debug::LogWarning("Remote config override file " + path + " is not a JSON object; the fetch fails.");
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        engine::Debug::LogWarning("Remote config override file " + path + " cannot be read; the fetch fails.");
+        return false;
+    }
+    // The engine's reader refuses what would be unsafe to hold or walk (deep nesting, NUL bytes),
+    // so the values below are at most that deep when written back as text.
+    nlohmann::json doc;
+    std::string error;
+    if (!engine::Json::TryParse(ss.str(), doc, &error)) {
+        engine::Debug::LogWarning("Remote config override file " + path + " is not valid JSON (" + error +
+                                  "); the fetch fails.");
+        return false;
+    }
+    if (!doc.is_object()) {
+        engine::Debug::LogWarning("Remote config override file " + path + " is not a JSON object but " +
+                                  doc.type_name() + "; the fetch fails.");
         return false;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) out[it.key()] = JsonText(it.value());

@@ -4,7 +4,8 @@
 //
 // The local stand-in serves the defaults plus the values of an optional override file in the data
 // folder ("remote_config.json": one JSON object, key -> value), read at every fetch, and any values
-// a test puts on its "server".  Answers arrive later, on the main thread, through the main-thread
+// a test puts on its "server".  An override file that cannot be read, or that the engine's JSON
+// reader refuses (not an object, nested too deep, NUL bytes), fails that fetch with a warning.  Answers arrive later, on the main thread, through the main-thread
 // queue (one hop per frame); tests script a fetch to fail or never answer.  Activated values live
 // for the run only.
 #include <cstdint>
@@ -23,7 +24,8 @@ namespace services {
 
 // One value as the service holds it: its text and where it came from.  The typed readings follow
 // the backend's client: booleans from "true"/"false" style words and 1/0, integers and doubles
-// from decimal text; a text that does not read as the asked type is reported (Try...) or reads as
+// from decimal text with white space around allowed (engine::Parse: one optional sign, range
+// checked, finite); a text that does not read as the asked type is reported (Try...) or reads as
 // false / 0 (the plain getters).
 class RemoteConfigValue {
 public:

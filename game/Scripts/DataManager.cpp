@@ -1,8 +1,6 @@
 #include "DataManager.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "Obscure/Obscured.h"
 #include "TimerManager.h"
 #include "engine/Debug.h"
+#include "engine/Parse.h"
 #include "engine/PlayerPrefs.h"
 #include "services/ObscuredPrefs.h"
 
@@ -35,39 +34,10 @@ void SetPlainBool(std::string_view key, bool v) { PlayerPrefs::SetInt(key, v ? 1
 bool GetInvertedSwitch(std::string_view key) { return PlayerPrefs::GetInt(key, 0) == 0; }
 void SetInvertedSwitch(std::string_view key, bool on) { PlayerPrefs::SetInt(key, on ? 0 : 1); }
 
-std::string_view TrimSpace(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
-// A whole decimal integer of int's range; white space around and a leading sign allowed.
-bool TryParseInt(std::string_view text, int& out) {
-    text = TrimSpace(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') return false;  // one sign at most: "+-5" is no number
-    }
-    if (text.empty()) return false;
-    int v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size()) return false;
-    out = v;
-    return true;
-}
-
-bool TryParseInt64(std::string_view text, int64_t& out) {
-    text = TrimSpace(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') return false;
-    }
-    if (text.empty()) return false;
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size()) return false;
-    out = v;
-    return true;
+// A whole decimal integer with white space around allowed, as the saved texts have always been read.
+template <class I>
+bool TryParseTrimmed(std::string_view text, I& out) {
+    return engine::Parse::TryInteger(engine::Parse::Trim(text), out);
 }
 
 std::vector<std::string_view> SplitHash(std::string_view text) {
@@ -82,7 +52,7 @@ std::vector<std::string_view> SplitHash(std::string_view text) {
     return parts;
 }
 
-bool IsBlank(std::string_view s) { return TrimSpace(s).empty(); }
+bool IsBlank(std::string_view s) { return engine::Parse::Trim(s).empty(); }
 
 }  // namespace
 
@@ -136,7 +106,7 @@ std::vector<int> DataManager::ParseIntList(std::string_view text) {
     std::vector<int> list;
     for (std::string_view part : SplitHash(text)) {
         int v = 0;
-        if (TryParseInt(part, v)) list.push_back(v);
+        if (TryParseTrimmed(part, v)) list.push_back(v);
     }
     return list;
 }
@@ -544,7 +514,7 @@ void DataManager::InitializeFirebasePopupSession() {
     const int64_t now = TimerManager::LocalTimeToUnixTimeMilliseconds();
     const std::string sessionId = FirebasePopupSessionId();
     int64_t lastActive = 0;
-    const bool lastActiveKnown = TryParseInt64(FirebasePopupSessionLastActiveTime(), lastActive);
+    const bool lastActiveKnown = TryParseTrimmed(FirebasePopupSessionLastActiveTime(), lastActive);
     // now - lastActive without overflow: a stored time far in the past (or future) counts as such.
     bool expired = true;
     if (lastActiveKnown) {
@@ -619,7 +589,7 @@ DataManager::LevelWinRewardConfig::LevelWinRewardConfig(const std::string& confi
         size_t at = rest.find_first_of("-, ");
         std::string_view part = rest.substr(0, at);
         int v = 0;
-        if (!part.empty() && TryParseInt(part, v)) numbers.push_back(v);
+        if (TryParseTrimmed(part, v)) numbers.push_back(v);
         if (at == std::string_view::npos) break;
         rest.remove_prefix(at + 1);
     }
@@ -635,13 +605,17 @@ std::vector<int> DataManager::GameStartConfig::GenerateGameList(int freq, int am
     if (maxCount <= 0) return list;
     list.reserve(maxCount);
     for (int i = 0; i < maxCount; ++i) list.push_back(i);
-    // Without a positive frequency (or with a negative amplitude) no position takes a later level.
-    if (freq < 1 || amp < 0) return list;
+    // Every position whose number (index + 1) is a multiple of freq takes the level amp places on
+    // (an earlier one for a negative amp).  No number is a multiple of 0, and a multiple of -n is one
+    // of n.  A level outside the track (past its end, or below 0) moves nothing, so the list stays
+    // a permutation of 0 .. maxCount - 1.
+    const int64_t step = freq < 0 ? -static_cast<int64_t>(freq) : freq;
+    if (step == 0) return list;
     for (int index = 0; index < maxCount; ++index) {
-        if ((index + 1) % freq != 0 || index >= maxCount - amp) continue;
-        const int value = index + amp;
-        list.erase(std::find(list.begin(), list.end(), value));
-        list.insert(list.begin() + index, value);
+        const int64_t value = static_cast<int64_t>(index) + amp;
+        if ((index + 1) % step != 0 || value >= maxCount || value < 0) continue;
+        list.erase(std::find(list.begin(), list.end(), static_cast<int>(value)));
+        list.insert(list.begin() + index, static_cast<int>(value));
     }
     return list;
 }

@@ -1,12 +1,11 @@
 #include "FirebaseManager.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "TimerManager.h"
 #include "engine/DateTime.h"
 #include "engine/Debug.h"
+#include "engine/Parse.h"
 #include "engine/Time.h"
 #include "services/CloudFunctions.h"
 
@@ -30,12 +29,8 @@ bool ReadServerTime(const nlohmann::json& data, int64_t& out) {
         if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return false;
         out = static_cast<int64_t>(d);
     } else if (it->is_string()) {
-        const std::string& s = it->get_ref<const std::string&>();
-        char* end = nullptr;
-        errno = 0;
-        long long v = std::strtoll(s.c_str(), &end, 10);
-        if (s.empty() || errno != 0 || *end != '\0') return false;
-        out = v;
+        // A number sent as text: white space around it allowed, as the backend's conversion allows.
+        if (!engine::Parse::TryInteger(engine::Parse::Trim(it->get_ref<const std::string&>()), out)) return false;
     } else {
         return false;
     }

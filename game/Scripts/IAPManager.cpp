@@ -1,11 +1,11 @@
 #include "IAPManager.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "IAPCouponDataManager.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"
+#include "engine/Parse.h"
 
 using Type = IAPManager::IAPProduct::Type;
 
@@ -100,14 +100,9 @@ bool IAPManager::IapCoupon::Config::TryGetCouponData(int& discountPercent, int& 
     }
     if (parts.size() != 3 || parts[0] != "Discount" || parts[2] != "percent") return false;
 
-    // The middle part as a 32-bit integer: an optional sign and digits, white space around allowed.
-    std::string_view number = parts[1];
-    while (!number.empty() && (number.front() == ' ' || number.front() == '\t')) number.remove_prefix(1);
-    while (!number.empty() && (number.back() == ' ' || number.back() == '\t')) number.remove_suffix(1);
-    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+    // The middle part as a 32-bit integer: one optional sign and digits, white space around allowed.
     int percent = 0;
-    auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), percent);
-    if (number.empty() || ec != std::errc() || p != number.data() + number.size()) return false;
+    if (!engine::Parse::TryInteger(engine::Parse::Trim(parts[1]), percent)) return false;
 
     discountPercent = percent;
     presentDay = PresentDay;

@@ -112,7 +112,7 @@ std::shared_ptr<const LocalizationLanguageConfig> LocalizationLanguageConfig::En
 }
 
 std::vector<LocalizationManager::FontConfig> LocalizationManager::DefaultFontConfigs() {
-    // The shipped face stands in for the design's G8321 family.
+    // The texts name the G8321 family; the shipped DejaVu face draws it.
     static const engine::FontPtr plain = engine::Font::Create("DejaVu Sans");
     static const engine::FontPtr bold = engine::Font::Create("G8321-Bold", true);
     static const engine::FontPtr regular = engine::Font::Create("G8321-Regular");

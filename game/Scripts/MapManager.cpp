@@ -11,6 +11,7 @@
 
 #include "DataManager.h"
 #include "engine/Debug.h"
+#include "engine/Json.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -339,7 +340,10 @@ std::optional<MapManager::Maps> MapManager::ParseMaps(std::string_view text, std
     MapsReader reader(source);
     bool parsed = false;
     try {
-        parsed = json::sax_parse(text.begin(), text.end(), &reader);
+        // The engine's limits first: too deep a nesting or a NUL byte anywhere (a complete file
+        // followed by NUL bytes and garbage included) refuses the whole file.
+        parsed = engine::Json::CheckLimits(text, &reader.syntaxError) &&
+                 json::sax_parse(text.begin(), text.end(), &reader);
     } catch (const std::exception& e) {  // the reader itself throws nothing; stay safe on any input
         reader.syntaxError = e.what();
     }

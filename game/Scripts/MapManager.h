@@ -132,8 +132,9 @@ public:
     static void SetMapFolderOverride(std::optional<std::string> folder);
 
     // Parses one map file's text.  Never throws: a text that is no map file is logged and gives
-    // none; every level that breaks a rule is logged (with `sourceName` and its level number)
-    // and marked invalid.
+    // none (so is one the engine's JSON limits refuse: nesting too deep anywhere, or a NUL byte,
+    // as in a complete file followed by NUL bytes and garbage); every level that breaks a rule is
+    // logged (with `sourceName` and its level number) and marked invalid.
     static std::optional<Maps> ParseMaps(std::string_view text, std::string_view sourceName);
     // The checks a level must pass to be played; empty when it passes, else the reason.
     static std::string ValidateLevel(const MapData& level);

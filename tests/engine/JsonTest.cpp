@@ -192,3 +192,33 @@ TEST_F(JsonTest, TryParseNeverThrows) {
     quoted.push_back('"');
     EXPECT_TRUE(Json::TryParse(quoted, doc));
 }
+
+TEST_F(JsonTest, LimitsRefuseDeepNestingAndNulBytesBeforeAnyParsing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+        const char* reason;
+    } cases[] = {
+        {"plain object", R"({"a":[1,{"b":"]]]"}]})", true, ""},
+        {"at the depth limit", std::string(Json::kMaxDepth, '[') + std::string(Json::kMaxDepth, ']'), true, ""},
+        {"one past the limit", std::string(Json::kMaxDepth + 1, '{'), false, "nesting deeper than 256 levels"},
+        {"100000 deep", std::string(100000, '[') + std::string(100000, ']'), false, "nesting deeper than 256 levels"},
+        {"NUL bytes and garbage after a document", std::string("{}\0\0garbage", 11), false, "NUL byte at offset 2"},
+        {"one NUL at the end", std::string("[1]\0", 4), false, "NUL byte at offset 3"},
+        {"NUL inside a string", std::string("\"a\0b\"", 5), false, "NUL byte at offset 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(Json::CheckLimits(c.text, &error), c.accepted);
+        EXPECT_EQ(error, c.reason);
+        nlohmann::json doc = 1;
+        error.clear();
+        EXPECT_EQ(Json::TryParse(c.text, doc, &error), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(error, c.reason);
+            EXPECT_TRUE(doc.is_null());
+        }
+    }
+}

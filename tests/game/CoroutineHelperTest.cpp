@@ -111,25 +111,40 @@ TEST_F(CoroutineHelperTest, DestroyedTargetIsNeverWritten) {
 }
 
 TEST_F(CoroutineHelperTest, ParallelEndsAfterTheSlowestAndRunAndMarkCalls) {
+    // Steps of 1/16 s add up exactly in float, so every end falls on a known frame.
+    constexpr double kStep = 1.0 / 16;
+    Runtime::Frame(kStep);  // the first interpolation step adds this frame's time
     auto* a = GameObject::Create("A")->transform();
     auto* b = GameObject::Create("B")->transform();
     std::vector<Routine> list;
-    list.push_back(CoroutineHelper::LerpLocalMove(a, Vector3::zero(), {1, 0, 0}, 0.2f));
-    list.push_back(CoroutineHelper::LerpLocalMove(b, Vector3::zero(), {2, 0, 0}, 0.3f));
-    bool marked = false;
+    list.push_back(CoroutineHelper::LerpLocalMove(a, Vector3::zero(), {1, 0, 0}, 0.25f));
+    list.push_back(CoroutineHelper::LerpLocalMove(b, Vector3::zero(), {2, 0, 0}, 0.5f));
+    int markedAtFrame = -1;
+    int frame = 0;
     auto h = runner()->StartCoroutine(CoroutineHelper::RunAndMark(CoroutineHelper::Parallel(runner(), std::move(list)),
-                                                                   [&] { marked = true; }));
-    int frames = 0;
-    bool bFinalSeenBeforeEnd = false;
-    while (h.IsRunning() && frames < 100) {
-        Runtime::Frame(0.02);
-        ++frames;
-        if (b->localPosition().x == 2.f && h.IsRunning()) bFinalSeenBeforeEnd = true;
+                                                                   [&] { markedAtFrame = frame; }));
+    struct Seen { float a, b; bool running; };
+    std::vector<Seen> seen{{a->localPosition().x, b->localPosition().x, h.IsRunning()}};
+    while (h.IsRunning() && frame < 100) {
+        ++frame;
+        Runtime::Frame(kStep);
+        seen.push_back({a->localPosition().x, b->localPosition().x, h.IsRunning()});
     }
-    EXPECT_TRUE(marked);
-    EXPECT_TRUE(bFinalSeenBeforeEnd || frames > 15);
-    EXPECT_EQ(a->localPosition().x, 1.f);
-    EXPECT_EQ(b->localPosition().x, 2.f);
+    // Both run from the start call on; A's last in-between step lands on 1 at frame 3, B's on 2 at
+    // frame 7, and B's routine ends with its final write at frame 8.  The runner notices at its
+    // next step, frame 9, and the mark runs in that same frame: never earlier, never later.
+    const std::vector<Seen> expected = {
+        {0.25f, 0.25f, true}, {0.5f, 0.5f, true}, {0.75f, 0.75f, true}, {1, 1, true},  {1, 1.25f, true},
+        {1, 1.5f, true},      {1, 1.75f, true},   {1, 2, true},         {1, 2, true},  {1, 2, false},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        EXPECT_EQ(seen[i].a, expected[i].a);
+        EXPECT_EQ(seen[i].b, expected[i].b);
+        EXPECT_EQ(seen[i].running, expected[i].running);
+    }
+    EXPECT_EQ(markedAtFrame, 9);
 
     auto empty = runner()->StartCoroutine(CoroutineHelper::Parallel(runner(), {}));
     EXPECT_FALSE(empty.IsRunning());

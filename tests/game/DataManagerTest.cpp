@@ -629,6 +629,8 @@ TEST_F(DataManagerTest, PopupSessionExpiresAfterExactlyThirtyMinutesIdle) {
         {"30:00 idle", "111", std::to_string(now - 1'800'000), true},
         {"no id", "", std::to_string(now - 1000), true},
         {"unreadable last active", "111", "yesterday", true},
+        {"last active with two signs", "111", "+-" + std::to_string(now - 1000), true},
+        {"last active with white space around", "111", " " + std::to_string(now - 1000) + "\t", false},
         {"last active far in the future", "111", std::to_string(INT64_MAX), false},
         {"last active far in the past", "111", std::to_string(INT64_MIN), true},
     };

@@ -32,9 +32,15 @@ TEST_F(GameStartConfigTest, GenerateGameListExamples) {
         {3, 2, 0, {}},
         {3, 2, -4, {}},
         {1, 1, 1, {0}},
-        {0, 2, 4, {0, 1, 2, 3}},   // no frequency: nothing moves (never a division by zero)
-        {-2, 2, 4, {0, 1, 2, 3}},
-        {2, -1, 4, {0, 1, 2, 3}},
+        {0, 2, 4, {0, 1, 2, 3}},   // no position number is a multiple of 0 (never a division by zero)
+        {-2, 2, 4, {0, 3, 1, 2}},  // the multiples of -2 are those of 2
+        {INT_MIN, 1, 4, {0, 1, 2, 3}},
+        // A negative amplitude brings an earlier level forward: position 1 takes level 0, then
+        // position 3 takes level 2.
+        {2, -1, 4, {1, 0, 3, 2}},
+        // Position 0 would take level -1, which does not exist: nothing moves there.
+        {1, -1, 3, {0, 2, 1}},
+        {2, INT_MIN, 4, {0, 1, 2, 3}},
         {2, INT_MAX, 4, {0, 1, 2, 3}},  // no overflow in index + amp
     };
     for (const Case& c : cases) {
@@ -42,8 +48,8 @@ TEST_F(GameStartConfigTest, GenerateGameListExamples) {
         EXPECT_EQ(Config::GenerateGameList(c.freq, c.amp, c.maxCount), c.expected);
     }
     // Long tracks stay permutations of their levels.
-    for (int freq : {1, 2, 7}) {
-        for (int amp : {1, 3, 299}) {
+    for (int freq : {1, 2, 7, -3}) {
+        for (int amp : {1, 3, 299, -1, -5, -299}) {
             auto list = Config::GenerateGameList(freq, amp, 300);
             std::set<int> seen(list.begin(), list.end());
             EXPECT_EQ(list.size(), 300u);

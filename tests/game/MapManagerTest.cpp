@@ -285,6 +285,9 @@ TEST(MapManagerParseTest, UnreadableFilesYieldNoLevels) {
         {"no datas", R"({"levels":[]})", "no \"datas\" array"},
         {"datas an object", R"({"datas":{}})", "no \"datas\" array"},
     };
+    // A complete file followed by NUL bytes and garbage (a file padded or cut by a crash).
+    const std::string padded = std::string(R"({"datas":[]})") + std::string("\0\0garbage", 9);
+    const std::string nulInside = std::string(R"({"datas":[)") + std::string("\0", 1) + "]}";
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string deepInLevel = R"({"datas":[{"mapList":)" + deep + "}]}";
     for (const Case& c : cases) {
@@ -294,13 +297,18 @@ TEST(MapManagerParseTest, UnreadableFilesYieldNoLevels) {
         EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Error, "Bad.json"));
         EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Error, c.log));
     }
-    // Deep nesting neither crashes nor yields levels; inside a level it only breaks that level.
-    EXPECT_FALSE(MapManager::ParseMaps(deep, "Deep.json").has_value());
-    engine::Debug::ClearCaptured();
-    const auto nested = MapManager::ParseMaps(deepInLevel, "Deep.json");
-    ASSERT_TRUE(nested.has_value());
-    EXPECT_EQ(nested->valid, std::vector<bool>{false});
-    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "tube 1 is not an object"));
+    for (const std::string* text : {&padded, &nulInside}) {
+        engine::Debug::ClearCaptured();
+        EXPECT_FALSE(MapManager::ParseMaps(*text, "Padded.json").has_value());
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Error, "Padded.json"));
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Error, "NUL byte at offset"));
+    }
+    // Deep nesting, at the top or inside a level, neither crashes nor yields levels.
+    for (const std::string* text : {&deep, &deepInLevel}) {
+        engine::Debug::ClearCaptured();
+        EXPECT_FALSE(MapManager::ParseMaps(*text, "Deep.json").has_value());
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Error, "nesting deeper than"));
+    }
     // A syntax error after broken levels reports the file only, not its levels.
     engine::Debug::ClearCaptured();
     EXPECT_FALSE(MapManager::ParseMaps(R"({"datas":[{"mapList":[]},)", "Cut.json").has_value());

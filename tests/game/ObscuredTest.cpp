@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <variant>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "services/ObscuredPrefs.h"
 #include "support/SavedDataFixture.h"
@@ -63,12 +65,22 @@ protected:
 
 }  // namespace
 
-TEST_F(ObscuredTest, SixtyOneDistinctKeys) {
-    std::set<std::string> keys;
-    for (const auto& p : kInts) keys.insert(p.key);
-    for (const auto& p : kBools) keys.insert(p.key);
-    for (const auto& p : kStrings) keys.insert(p.key);
-    EXPECT_EQ(keys.size(), 61u);
+// Each setter, called alone on an empty store, leaves exactly its own key in the store: no property
+// writes another's key or a misspelt one, and the 61 keys are distinct.
+TEST_F(ObscuredTest, EachSetterWritesOnlyItsOwnKey) {
+    std::vector<std::pair<std::string, std::function<void()>>> setters;
+    for (const auto& p : kInts) setters.emplace_back(p.key, [&p] { p.set(1); });
+    for (const auto& p : kBools) setters.emplace_back(p.key, [&p] { p.set(true); });
+    for (const auto& p : kStrings) setters.emplace_back(p.key, [&p] { p.set("x"); });
+    ASSERT_EQ(setters.size(), 61u);
+    for (const auto& [key, set] : setters) {
+        SCOPED_TRACE(key);
+        ObscuredPrefs::DeleteAll();
+        set();
+        for (const auto& [other, unused] : setters) EXPECT_EQ(ObscuredPrefs::HasKey(other), other == key) << other;
+        // The property name is not a second key (the one renamed property included).
+        EXPECT_FALSE(ObscuredPrefs::HasKey("PendingHolidayRewardSnapshotJson"));
+    }
 }
 
 TEST_F(ObscuredTest, FreshInstallReadsZeroFalseAndEmpty) {

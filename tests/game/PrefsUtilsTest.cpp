@@ -202,18 +202,65 @@ TEST_F(PrefsUtilsTest, CollectionsUseCountAndIndexedKeys) {
     EXPECT_TRUE(PlayerPrefsUtils::ReadValue<std::vector<int>>("none").empty());
 }
 
+TEST_F(PrefsUtilsTest, MissingItemsReadAsTheirDefaultsInBothStores) {
+    // Count 3 with item 1 gone: the list keeps its length and the gap reads as 0.
+    PlayerPrefsUtils::SaveValue(std::vector<int>{7, 8, 9}, "K");
+    PlayerPrefs::DeleteKey("K_1");
+    EXPECT_EQ(PlayerPrefsUtils::ReadValue<std::vector<int>>("K"), (std::vector<int>{7, 0, 9}));
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "K misses 1 of its 3 items (the first is item 1)"));
+
+    ObscuredPrefsUtils::SaveValue(std::vector<int>{7, 8, 9}, "K");
+    ObscuredPrefs::DeleteKey("K_1");
+    EXPECT_EQ(ObscuredPrefsUtils::ReadValue<std::vector<int>>("K"), (std::vector<int>{7, 0, 9}));
+
+    // Every element type reads its own default; a missing last item still counts.
+    PlayerPrefsUtils::SaveValue(std::vector<std::string>{"a", "b"}, "S");
+    PlayerPrefs::DeleteKey("S_0");
+    EXPECT_EQ(PlayerPrefsUtils::ReadValue<std::vector<std::string>>("S"), (std::vector<std::string>{"", "b"}));
+    PlayerPrefsUtils::SaveValue(std::vector<DateTime>{DateTime(2024, 3, 5), DateTime(2024, 3, 6)}, "T");
+    PlayerPrefs::DeleteKey("T_1");
+    EXPECT_EQ(PlayerPrefsUtils::ReadValue<std::vector<DateTime>>("T"),
+              (std::vector<DateTime>{DateTime(2024, 3, 5), DateTime::MinValue()}));
+    PlayerPrefsUtils::SaveValue(std::vector<std::vector<int>>{{1}, {2, 3}, {4}}, "N");
+    PlayerPrefs::DeleteKey("N_1_Count");
+    EXPECT_EQ(PlayerPrefsUtils::ReadValue<std::vector<std::vector<int>>>("N"),
+              (std::vector<std::vector<int>>{{1}, {}, {4}}));
+
+    // A dictionary entry without its key takes the default key; without its value, the default value.
+    ObscuredPrefsUtils::SaveValue(std::map<int, int>{{1, 10}, {2, 20}, {3, 30}}, "D");
+    ObscuredPrefs::DeleteKey("D_key_1");
+    ObscuredPrefs::DeleteKey("D_value_2");
+    engine::Debug::ClearCaptured();
+    EXPECT_EQ((ObscuredPrefsUtils::ReadValue<std::map<int, int>>("D")), (std::map<int, int>{{0, 20}, {1, 10}, {3, 0}}));
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "D misses 2 of its 3 items (the first is item 1)"));
+
+    // A whole collection reads without a word.
+    engine::Debug::ClearCaptured();
+    PlayerPrefsUtils::SaveValue(std::vector<int>{1, 2}, "Whole");
+    EXPECT_EQ(PlayerPrefsUtils::ReadValue<std::vector<int>>("Whole"), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(engine::Debug::Captured().empty());
+}
+
 TEST_F(PrefsUtilsTest, DamagedCollectionCountsAreBounded) {
-    PlayerPrefsUtils::SaveValue(std::vector<int>{1, 2}, "K");
+    using Utils = PlayerPrefsUtils;
+    Utils::SaveValue(std::vector<int>{1, 2}, "K");
     PlayerPrefs::SetInt("K_Count", 2000000000);
-    EXPECT_EQ(PlayerPrefsUtils::ReadValue<std::vector<int>>("K"), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "claims 2000000000 items"));
+    const auto list = Utils::ReadValue<std::vector<int>>("K");
+    ASSERT_EQ(list.size(), static_cast<size_t>(Utils::kMaxItems));
+    EXPECT_EQ(list[0], 1);
+    EXPECT_EQ(list[1], 2);
+    EXPECT_EQ(list.back(), 0);
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning,
+                                                "claims 2000000000 items; only the first 100000 are read"));
+    engine::Debug::ClearCaptured();
     PlayerPrefs::SetInt("K_Count", -5);
-    EXPECT_TRUE(PlayerPrefsUtils::ReadValue<std::vector<int>>("K").empty());
+    EXPECT_TRUE(Utils::ReadValue<std::vector<int>>("K").empty());
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "claims -5 items; read as none"));
 
     // A repeated dictionary key keeps the first value instead of failing.
-    PlayerPrefsUtils::SaveValue(std::map<std::string, int>{{"a", 1}, {"b", 2}}, "D");
+    Utils::SaveValue(std::map<std::string, int>{{"a", 1}, {"b", 2}}, "D");
     PlayerPrefs::SetString("D_key_1", "a");
-    EXPECT_EQ((PlayerPrefsUtils::ReadValue<std::map<std::string, int>>("D")), (std::map<std::string, int>{{"a", 1}}));
+    EXPECT_EQ((Utils::ReadValue<std::map<std::string, int>>("D")), (std::map<std::string, int>{{"a", 1}}));
     EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "repeats a key"));
 }
 

@@ -48,14 +48,14 @@ protected:
     }
 };
 
-// The record's fields as written in the design: name, type and default.
+// The record's fields as the game and the backend know them: name, type and default, in order.
 struct Field {
     const char* name;
     const char* type;  // Int32, Single, Boolean, String
     std::string value;  // default as text; "<id>", "<uuid>" and "<link>" are given by form only
 };
 
-const std::vector<Field>& DesignFields() {
+const std::vector<Field>& ExpectedFields() {
     static const std::vector<Field> fields = {
         {"Version", "Int32", "1"}, {"LoadingMaxDuration", "Single", "5"}, {"allow_cheat_button", "Boolean", "false"},
         {"classic_hard_level_freq", "Int32", "0"}, {"classic_hard_level_amp", "Int32", "0"},
@@ -138,7 +138,7 @@ struct Lister {
 
 }  // namespace
 
-TEST_F(RemoteConfigDataTest, FieldsTypesAndDefaultsAreTheDesignedOnes) {
+TEST_F(RemoteConfigDataTest, FieldsTypesAndDefaultsAreTheExpectedOnes) {
     static_assert(engine::Record<RemoteConfigData>);
     engine::FieldCounter counter;
     RemoteConfigData record;
@@ -148,8 +148,8 @@ TEST_F(RemoteConfigDataTest, FieldsTypesAndDefaultsAreTheDesignedOnes) {
 
     Lister lister;
     record.VisitFields(lister);
-    const auto& design = DesignFields();
-    ASSERT_EQ(lister.out.size(), design.size());
+    const auto& expected = ExpectedFields();
+    ASSERT_EQ(lister.out.size(), expected.size());
     // 'x' stands for one lower-case hex digit; anything else must match itself.
     auto matches = [](const std::string& v, std::string_view pattern) {
         if (v.size() != pattern.size()) return false;
@@ -162,21 +162,21 @@ TEST_F(RemoteConfigDataTest, FieldsTypesAndDefaultsAreTheDesignedOnes) {
     const std::string_view unitId = "xxxxxxxxxxxxxxxx";
     const std::string_view uuid = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
     std::set<std::string> ids;
-    for (size_t i = 0; i < design.size(); ++i) {
-        SCOPED_TRACE(design[i].name);
-        EXPECT_EQ(lister.out[i].name, std::string(design[i].name));
-        EXPECT_EQ(lister.out[i].type, std::string(design[i].type));
-        if (design[i].value == "<id>") {
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(lister.out[i].name, std::string(expected[i].name));
+        EXPECT_EQ(lister.out[i].type, std::string(expected[i].type));
+        if (expected[i].value == "<id>") {
             EXPECT_TRUE(matches(lister.out[i].value, unitId)) << lister.out[i].value;
             ids.insert(lister.out[i].value);
-        } else if (design[i].value == "<uuid>") {
+        } else if (expected[i].value == "<uuid>") {
             EXPECT_TRUE(matches(lister.out[i].value, uuid)) << lister.out[i].value;
             ids.insert(lister.out[i].value);
-        } else if (design[i].value == "<link>") {
+        } else if (expected[i].value == "<link>") {
             EXPECT_NE(lister.out[i].value.find("adid={adid}"), std::string::npos) << lister.out[i].value;
             EXPECT_EQ(lister.out[i].value.rfind("https://", 0), 0u);
         } else {
-            EXPECT_EQ(lister.out[i].value, design[i].value);
+            EXPECT_EQ(lister.out[i].value, expected[i].value);
         }
     }
     EXPECT_EQ(ids.size(), 13u) << "every unit and placement id is its own";
@@ -190,8 +190,8 @@ TEST_F(RemoteConfigDataTest, DataDictListsEveryFieldInOrderWithItsValue) {
     record.mega_rewards_image_size = "x3";
     const auto dict = record.GetDataDict();
     ASSERT_EQ(dict.size(), 114u);
-    const auto& design = DesignFields();
-    for (size_t i = 0; i < dict.size(); ++i) EXPECT_EQ(dict[i].first, design[i].name);
+    const auto& expected = ExpectedFields();
+    for (size_t i = 0; i < dict.size(); ++i) EXPECT_EQ(dict[i].first, expected[i].name);
     auto find = [&](const char* name) {
         for (const auto& [k, v] : dict)
             if (k == name) return v;
@@ -229,7 +229,7 @@ TEST_F(RemoteConfigDataTest, SaveWritesEveryFieldUnderItsRecordKeyAndSavesTheSto
     EXPECT_EQ(PlayerPrefs::GetFloat(Key("Single", "LoadingMaxDuration"), 0), 7.9f);
     EXPECT_EQ(PlayerPrefs::GetString(Key("String", "iap_coupon_cfg"), "?"), "[]");
     EXPECT_EQ(PlayerPrefs::GetInt(Key("Int32", "mistplay_enable"), -1), 0);
-    for (const Field& f : DesignFields()) EXPECT_TRUE(PlayerPrefs::HasKey(Key(f.type, f.name))) << f.name;
+    for (const Field& f : ExpectedFields()) EXPECT_TRUE(PlayerPrefs::HasKey(Key(f.type, f.name))) << f.name;
 
     const RemoteConfigData back = RemoteConfigData::LoadFromLocal();
     EXPECT_EQ(back.GetDataDict(), record.GetDataDict());
@@ -300,17 +300,24 @@ TEST_F(RemoteConfigDataTest, RefreshKeepsFieldsWhoseValueDoesNotRead) {
                                  {"LoadingMaxDuration", "1e39"},
                                  {"win_coins_range", ""},
                                  {"life_system_enable", "maybe"},
-                                 {"allow_bannerinter", "no"}});
+                                 {"allow_bannerinter", "no"},
+                                 {"revive_coin_cost", "+-5"},
+                                 {"life_refill_coin_cost", "-+5"},
+                                 {"tube_part_price", " +25 "}});
     RemoteConfigData record;
     record.undo_price = 11;
     record.RefreshDataFromRemoteConfig(&service);
     EXPECT_EQ(record.undo_price, 11);
     EXPECT_EQ(record.hint_price, 200);
+    EXPECT_EQ(record.revive_coin_cost, 900);  // two signs are no number, never -5
+    EXPECT_EQ(record.life_refill_coin_cost, 900);
+    EXPECT_EQ(record.tube_part_price, 25);    // one sign and white space around read
     EXPECT_EQ(record.LoadingMaxDuration, 5.f);
     EXPECT_EQ(record.win_coins_range, 50);
     EXPECT_FALSE(record.life_system_enable);
     EXPECT_FALSE(record.allow_bannerinter);  // "no" reads as false
     EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "\"undo_price\" is not an integer: \"12abc\""));
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "\"revive_coin_cost\" is not an integer: \"+-5\""));
     EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "\"LoadingMaxDuration\" is not a finite number"));
     EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "\"life_system_enable\" is not a boolean"));
 }

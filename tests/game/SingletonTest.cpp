@@ -12,7 +12,9 @@ struct Service : Singleton<Service> {
     void OnSingletonAwake() override { ++setUps; }
 };
 struct SceneBound : Singleton<SceneBound> {
+    static inline int created = 0;
     SceneBound() { keepAlive = false; }
+    void OnSingletonAwake() override { ++created; }
 };
 // Looks another service up from its own creation step.
 struct Looker : Singleton<Looker> {
@@ -64,11 +66,19 @@ TEST_F(SingletonTest, ObjectFoundBeforeItsCreationStepKeepsItself) {
 
 TEST_F(SingletonTest, KeepAliveDecidesWhetherASceneLoadEndsTheService) {
     SceneManager::RegisterScene("Next", [] {});
-    Service::Instance();
-    SceneBound::Instance();
+    SceneBound::created = 0;
+    Ref<GameObject> service(Service::Instance().gameObject());
+    Ref<GameObject> bound(SceneBound::Instance().gameObject());
+    ASSERT_EQ(SceneBound::created, 1);
     SceneManager::LoadScene("Next");
     EXPECT_TRUE(Service::isInstanceAlive());
+    EXPECT_TRUE(service);
     EXPECT_FALSE(SceneBound::isInstanceAlive());
-    // A new lookup creates a fresh one.
-    EXPECT_NE(&SceneBound::Instance(), nullptr);
+    EXPECT_FALSE(bound);
+    // A new lookup creates a fresh object, with its own set-up, registered in its place.
+    Ref<GameObject> fresh(SceneBound::Instance().gameObject());
+    EXPECT_EQ(SceneBound::created, 2);
+    EXPECT_TRUE(fresh);
+    EXPECT_TRUE(SceneBound::isInstanceAlive());
+    EXPECT_EQ(FindObjectsByType<SceneBound>().size(), 1u);
 }

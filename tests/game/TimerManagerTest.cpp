@@ -168,6 +168,11 @@ TEST_F(TimerManagerTest, UnusableServerTimeIsInvalidDataNeverAStuckSync) {
     const nlohmann::json answers[] = {
         nlohmann::json{{"other", 1}},
         nlohmann::json{{"serverTime", "soon"}},
+        nlohmann::json{{"serverTime", ""}},
+        nlohmann::json{{"serverTime", "+-1700000000000"}},
+        nlohmann::json{{"serverTime", "-+1700000000000"}},
+        nlohmann::json{{"serverTime", "1700000000000ms"}},
+        nlohmann::json{{"serverTime", "1.7e12"}},
         nlohmann::json{{"serverTime", nullptr}},
         nlohmann::json{{"serverTime", 9.9e30}},
         nlohmann::json{{"serverTime", 400'000'000'000'000LL}},  // past the year 9999
@@ -185,10 +190,12 @@ TEST_F(TimerManagerTest, UnusableServerTimeIsInvalidDataNeverAStuckSync) {
         EXPECT_TRUE(engine::Debug::CapturedContains("GetServerTime returned null or invalid data")) << answer.dump();
     }
     // A floating-point or text number is converted.
-    Backend().ScriptNext("getServerTime", {LocalCloudFunctions::Outcome::Answer, 1, "", nlohmann::json{{"serverTime", 1.7e12}}});
-    timer.StartSyncWithServer("y");
-    Step(3);
-    EXPECT_TRUE(timer.IsSyncSuccess());
+    for (const nlohmann::json& time : {nlohmann::json(1.7e12), nlohmann::json(" +1700000000000\n")}) {
+        Backend().ScriptNext("getServerTime", {LocalCloudFunctions::Outcome::Answer, 1, "", {{"serverTime", time}}});
+        timer.StartSyncWithServer("y");
+        Step(3);
+        EXPECT_TRUE(timer.IsSyncSuccess()) << time.dump();
+    }
 }
 
 TEST_F(TimerManagerTest, ServerTimeCallEndsWithExactlyOneActionAndItsText) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/Debug.h"
@@ -59,6 +60,16 @@ TEST_F(RemoteConfigServiceTest, ValueReadings) {
         {"42", false, false, true, 42, true, 42},
         {"-7", false, false, true, -7, true, -7},
         {"+7", false, false, true, 7, true, 7},
+        {" \t-7\n", false, false, true, -7, true, -7},
+        {"+-5", false, false, false, 0, false, 0},
+        {"-+5", false, false, false, 0, false, 0},
+        {"--5", false, false, false, 0, false, 0},
+        {"- 5", false, false, false, 0, false, 0},
+        {"5.0", false, false, false, 0, true, 5},
+        {"inf", false, false, false, 0, false, 0},
+        {"nan", false, false, false, 0, false, 0},
+        {"1e400", false, false, false, 0, false, 0},
+        {"0x10", false, false, false, 0, false, 0},
         {"4294967297", false, false, true, 4294967297LL, true, 4294967297.0},
         {"9223372036854775808", false, false, false, 0, true, 9223372036854775808.0},
         {"7.9", false, false, false, 0, true, 7.9},
@@ -184,19 +195,65 @@ TEST_F(RemoteConfigServiceTest, FailedFetchesKeepWhatIsActive) {
     EXPECT_TRUE(slow.IsFaulted());
 }
 
-TEST_F(RemoteConfigServiceTest, MalformedOverrideFileFailsTheFetch) {
-    for (const char* text : {"{not json", "[1, 2]", "\"text\""}) {
-        SCOPED_TRACE(text);
-        engine::Debug::ClearCaptured();
-        WriteOverride(text);
+TEST_F(RemoteConfigServiceTest, MalformedOverrideFileFailsTheFetchAndKeepsWhatIsActive) {
+    const std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepValue = R"({"undo_price": 5, "k": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    struct Case {
+        std::string name, text, log;
+    } cases[] = {
+        {"not json", "{not json", "is not valid JSON"},
+        {"empty", "", "is not valid JSON"},
+        {"array", "[1, 2]", "is not a JSON object but array"},
+        {"string", "\"text\"", "is not a JSON object but string"},
+        {"deep array", deepArray, "nesting deeper than"},
+        {"deep value", deepValue, "nesting deeper than"},
+        {"NUL and garbage", std::string("{}\0\0garbage", 11), "NUL byte at offset 2"},
+        {"object then NUL", std::string("{\"undo_price\": 5}\0", 18), "NUL byte at offset 17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir_ + "/remote_config.json");
         LocalRemoteConfigService service;
+        service.SetServerValue("hint_price", "99");
+        Wait(service.FetchAsync(engine::TimeSpan::Zero()));
+        Wait(service.ActivateAsync());
+
+        engine::Debug::ClearCaptured();
+        WriteOverride(c.text);
         auto fetch = service.FetchAsync(engine::TimeSpan::Zero());
         Wait(fetch);
         EXPECT_TRUE(fetch.IsFaulted());
         (void)fetch.ErrorMessage();
         EXPECT_EQ(service.LastFetchStatus(), FetchStatus::Failure);
-        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "is not a JSON object"));
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, c.log));
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "the fetch fails"));
+        auto activate = service.ActivateAsync();
+        Wait(activate);
+        EXPECT_FALSE(activate.Result());
+        EXPECT_EQ(service.GetValue("hint_price").LongValue(), 99);
+        EXPECT_EQ(service.GetValue("undo_price").source(), Source::Static);
     }
+    // A folder where the file should be cannot be read as one: the fetch fails too.
+    std::filesystem::remove(dir_ + "/remote_config.json");
+    std::filesystem::create_directory(dir_ + "/remote_config.json");
+    engine::Debug::ClearCaptured();
+    LocalRemoteConfigService service;
+    auto fetch = service.FetchAsync(engine::TimeSpan::Zero());
+    Wait(fetch);
+    EXPECT_TRUE(fetch.IsFaulted());
+    (void)fetch.ErrorMessage();
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "the fetch fails"));
+}
+
+TEST_F(RemoteConfigServiceTest, NestedValuesAreServedAsTheirJsonText) {
+    // Nesting within the reader's limit is kept whole, as compact JSON text.
+    const std::string nested = std::string(200, '[') + "1" + std::string(200, ']');
+    WriteOverride(R"({"deep": )" + nested + R"(, "map": {"a": [1, {"b": null}]}})");
+    LocalRemoteConfigService service;
+    Wait(service.FetchAsync(engine::TimeSpan::Zero()));
+    Wait(service.ActivateAsync());
+    EXPECT_EQ(service.GetValue("deep").StringValue(), nested);
+    EXPECT_EQ(service.GetValue("map").StringValue(), R"({"a":[1,{"b":null}]})");
 }
 
 TEST_F(RemoteConfigServiceTest, ResetDropsAnswersStillOnTheWay) {

@@ -4,7 +4,9 @@
 //     "<prefix>_<record type>_<field type>_<field name>"
 // with the field type spelled by its short name ("Int32", "Single", "String", "Boolean",
 // "DateTime", "List`1", "Dictionary`2").  Lists and dictionaries keep a count under K + "_Count"
-// and their items under derived keys.
+// and their items under derived keys.  Reading one reads exactly `count` items: an item missing
+// from the store (only in a damaged store) reads as its type's default, with a warning, so the
+// items after a gap stay at their places.
 //
 // A Backend supplies the store: GetInt/SetInt/GetFloat/SetFloat/GetString/SetString/HasKey/Save,
 // its boolean encoding (ReadBool/WriteBool), a name for log messages (kStoreName) and whether a
@@ -190,37 +192,40 @@ public:
             return engine::DateTime::ParseExactOrMin(Backend::GetString(key, ""), DATE_TIME_FORMAT);
         } else if constexpr (prefs_record::List<V>) {
             V list;
-            const int count = Backend::GetInt(CountKey(key), 0);
+            const int count = ItemCount(key);
+            Gaps gaps;
             for (int i = 0; i < count; ++i) {
                 const std::string itemKey = ItemKey(LIST_ITEM_FORMAT, key, i);
-                // A count larger than what was stored (a damaged store) must not make us invent
-                // millions of items: stop at the first missing one.
-                if (!IsStored<typename V::value_type>(itemKey)) {
-                    ReportShort(key, count, i);
-                    break;
-                }
+                // A missing item (only in a damaged store) reads as its type's default.
+                if (!IsStored<typename V::value_type>(itemKey)) gaps.Add(i);
                 list.push_back(ReadValue<typename V::value_type>(itemKey));
             }
+            gaps.Report(key, count);
             return list;
         } else {
             V dict;
-            const int count = Backend::GetInt(CountKey(key), 0);
+            const int count = ItemCount(key);
+            Gaps gaps;
             for (int i = 0; i < count; ++i) {
                 const std::string keyKey = ItemKey(DICT_KEY_FORMAT, key, i);
-                if (!IsStored<typename V::key_type>(keyKey)) {
-                    ReportShort(key, count, i);
-                    break;
-                }
+                const std::string valueKey = ItemKey(DICT_VALUE_FORMAT, key, i);
+                if (!IsStored<typename V::key_type>(keyKey) || !IsStored<typename V::mapped_type>(valueKey))
+                    gaps.Add(i);
                 auto k = ReadValue<typename V::key_type>(keyKey);
-                auto v = ReadValue<typename V::mapped_type>(ItemKey(DICT_VALUE_FORMAT, key, i));
+                auto v = ReadValue<typename V::mapped_type>(valueKey);
                 // A repeated key (only in a damaged store) keeps its first value.
                 if (!dict.emplace(std::move(k), std::move(v)).second)
                     engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": entry " + std::to_string(i) +
                                               " of " + std::string(key) + " repeats a key; ignored");
             }
+            gaps.Report(key, count);
             return dict;
         }
     }
+
+    // The most items a list or dictionary reads: a damaged count beyond it is cut to it (with a
+    // warning) so that it cannot stall the game building millions of default items.
+    static constexpr int kMaxItems = 100000;
 
 private:
     static std::string CountKey(std::string_view key) { return std::string(key) + COUNT_SUFFIX; }
@@ -232,9 +237,35 @@ private:
         if constexpr (prefs_record::Scalar<V>) return Backend::HasKey(key);
         else return Backend::HasKey(CountKey(key));
     }
-    static void ReportShort(std::string_view key, int count, int found) {
-        engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": " + std::string(key) + " claims " +
-                                  std::to_string(count) + " items but item " + std::to_string(found) +
-                                  " is missing; keeping the first " + std::to_string(found));
+    // The stored count, 0 when negative and at most kMaxItems.
+    static int ItemCount(std::string_view key) {
+        const int count = Backend::GetInt(CountKey(key), 0);
+        if (count < 0) {
+            engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": " + std::string(key) + " claims " +
+                                      std::to_string(count) + " items; read as none");
+            return 0;
+        }
+        if (count > kMaxItems) {
+            engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": " + std::string(key) + " claims " +
+                                      std::to_string(count) + " items; only the first " + std::to_string(kMaxItems) +
+                                      " are read");
+            return kMaxItems;
+        }
+        return count;
     }
+    // The items of one collection missing from the store, reported in one line.
+    struct Gaps {
+        int missing = 0;
+        int first = -1;
+        void Add(int i) {
+            if (missing++ == 0) first = i;
+        }
+        void Report(std::string_view key, int count) const {
+            if (missing == 0) return;
+            engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": " + std::string(key) + " misses " +
+                                      std::to_string(missing) + " of its " + std::to_string(count) +
+                                      " items (the first is item " + std::to_string(first) +
+                                      "); they read as their defaults");
+        }
+    };
 };
