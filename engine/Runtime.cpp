@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -11,8 +10,10 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
+#include "engine/detail/EngineState.h"
 #if __has_include("engine/Clock.h")
 #include "engine/Clock.h"
 #define BALLSORT_HAS_CLOCK 1
@@ -20,64 +21,17 @@
 
 namespace engine {
 
+detail::EngineState& detail::State() {
+    static EngineState state;
+    return state;
+}
+
 namespace {
 
-struct InvokeEntry {
-    Component* owner;
-    std::shared_ptr<detail::Life> life;
-    std::string key;
-    std::function<void()> fn;
-    double due;
-    double repeat;  // < 0: once
-    bool cancelled = false;
-};
-
-template <class T>
-struct Tracked {
-    T* ptr;
-    std::shared_ptr<detail::Life> life;
-    bool alive() const { return life && life->alive; }
-};
-
-struct EngineState {
-    std::vector<Component*> registry;
-    size_t registryHoles = 0;
-    std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes; the first is the active one
-    std::unique_ptr<Scene> keepAlive;
-    Scene* building = nullptr;
-    int deferDepth = 0;
-    std::vector<Tracked<Component>> awakeQueue;
-    std::vector<Tracked<Component>> pendingStart;
-    std::vector<std::shared_ptr<detail::RoutineState>> routines;
-    std::vector<InvokeEntry> invokes;
-    std::vector<Tracked<GameObject>> destroyObjects;
-    std::vector<Tracked<Component>> destroyComponents;
-    bool inFrame = false;
-    bool loading = false;
-    std::vector<const Object*> destroying;
-    std::string pendingLoad;
-    std::map<std::string, SceneManager::Builder> builders;
-    std::function<void(Scene*)> onSceneLoaded;
-    std::string firstScene;
-    int fixedStep = 0;
-    uint64_t nextId = 1;
-};
-
-EngineState& E() {
-    static EngineState e;
-    return e;
-}
-
-template <class F>
-void Guarded(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Debug::LogException(where, ex.what());
-    } catch (...) {
-        Debug::LogException(where, "unknown exception");
-    }
-}
+using detail::Guarded;
+using detail::kTimeEpsilon;
+using detail::Tracked;
+detail::EngineState& E() { return detail::State(); }
 
 Scene* ActiveSceneForNewRoots() {
     auto& e = E();
@@ -270,8 +224,6 @@ void ResumeRoutine(RoutineState& st) {
 }  // namespace detail
 
 namespace {
-constexpr double kTimeEpsilon = 1e-7;
-
 bool RoutineReady(detail::RoutineState& st) {
     using detail::WaitKind;
     int frame = Time::frameCount();
@@ -1003,39 +955,5 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
 void SceneManager::SetOnSceneLoaded(std::function<void(Scene*)> cb) { E().onSceneLoaded = std::move(cb); }
 const std::string& SceneManager::FirstSceneName() { return E().firstScene; }
 void SceneManager::SetFirstSceneName(const std::string& n) { E().firstScene = n; }
-
-// ---------------------------------------------------------------- main-thread queue
-
-namespace {
-struct Queue {
-    std::mutex m;
-    std::vector<std::function<void()>> items;
-};
-Queue& Q() {
-    static Queue q;
-    return q;
-}
-}  // namespace
-
-void MainThreadQueue::Post(std::function<void()> fn) {
-    std::lock_guard l(Q().m);
-    Q().items.push_back(std::move(fn));
-}
-void MainThreadQueue::Drain() {
-    std::vector<std::function<void()>> batch;
-    {
-        std::lock_guard l(Q().m);
-        batch.swap(Q().items);
-    }
-    for (auto& f : batch) Guarded("task continuation", f);
-}
-void MainThreadQueue::Clear() {
-    std::lock_guard l(Q().m);
-    Q().items.clear();
-}
-size_t MainThreadQueue::Pending() {
-    std::lock_guard l(Q().m);
-    return Q().items.size();
-}
 
 }  // namespace engine
