@@ -177,89 +177,7 @@ bool Component::IsInvoking() const {
     return false;
 }
 
-// ---------------------------------------------------------------- routines
-
-void detail::RoutineState::Destroy() {
-    if (top) {
-        auto h = top;
-        top = nullptr;
-        leaf = nullptr;
-        h.destroy();
-    }
-    if (!done) stopped = true;
-}
-
-namespace detail {
-int CurrentFrame() { return Time::frameCount(); }
-int CurrentFixedStep() { return E().fixedStep; }
-double CurrentScaledTime() { return Time::timeAsDouble(); }
-double CurrentRealtime() { return Time::realtimeSinceStartupAsDouble(); }
-
-void ResumeRoutine(RoutineState& st) {
-    if (!st.top || st.done || st.stopped) return;
-    st.running = true;
-    st.wait = WaitKind::None;
-    st.predicate = nullptr;
-    st.leaf.resume();
-    st.running = false;
-    if (st.stopped) {
-        st.Destroy();
-        return;
-    }
-    auto top = Routine::Handle::from_address(st.top.address());
-    if (top.done()) {
-        if (top.promise().error) {
-            try {
-                std::rethrow_exception(top.promise().error);
-            } catch (const std::exception& ex) {
-                Debug::LogException("routine", ex.what());
-            } catch (...) {
-                Debug::LogException("routine", "unknown exception");
-            }
-        }
-        st.done = true;
-        st.Destroy();
-    }
-}
-}  // namespace detail
-
 namespace {
-bool RoutineReady(detail::RoutineState& st) {
-    using detail::WaitKind;
-    int frame = Time::frameCount();
-    switch (st.wait) {
-        case WaitKind::NextFrame: return frame > st.frameSet;
-        case WaitKind::Seconds: return frame > st.frameSet && Time::timeAsDouble() + kTimeEpsilon >= st.until;
-        case WaitKind::Realtime:
-            return frame > st.frameSet && Time::realtimeSinceStartupAsDouble() + kTimeEpsilon >= st.until;
-        case WaitKind::Until: {
-            if (frame <= st.frameSet || !st.predicate) return false;
-            bool v = false;
-            Guarded("routine wait predicate", [&] { v = st.predicate(); });
-            return st.predicateWhile ? !v : v;
-        }
-        default: return false;
-    }
-}
-
-void RunRoutines() {
-    auto& e = E();
-    auto snapshot = e.routines;
-    for (auto& st : snapshot) {
-        if (st->done || st->stopped || st->running || st->wait == detail::WaitKind::FixedUpdate) continue;
-        if (RoutineReady(*st)) detail::ResumeRoutine(*st);
-    }
-    std::erase_if(e.routines, [](auto& st) { return st->done || st->stopped || !st->top; });
-}
-
-void RunFixedRoutines() {
-    auto snapshot = E().routines;
-    for (auto& st : snapshot)
-        if (!st->done && !st->stopped && !st->running && st->wait == detail::WaitKind::FixedUpdate &&
-            st->fixedSet < E().fixedStep)
-            detail::ResumeRoutine(*st);
-}
-
 void RunInvokes() {
     auto& e = E();
     size_t n = e.invokes.size();
@@ -375,7 +293,7 @@ void Runtime::Frame(double seconds) {
         t.inFixed = true;
         t.deltaTime = step;
         ForEachUpdating([](Component* c) { Guarded("FixedUpdate", [&] { c->FixedUpdate(); }); });
-        RunFixedRoutines();
+        detail::RunFixedRoutines();
         t.inFixed = false;
         t.deltaTime = t.frameDelta;
         RunStarts();
@@ -384,7 +302,7 @@ void Runtime::Frame(double seconds) {
 
     RunStarts();
     ForEachUpdating([](Component* c) { Guarded("Update", [&] { c->Update(); }); });
-    RunRoutines();
+    detail::RunRoutines();
     RunInvokes();
     MainThreadQueue::Drain();
     ForEachUpdating([](Component* c) { Guarded("LateUpdate", [&] { c->LateUpdate(); }); });
@@ -455,8 +373,7 @@ void Runtime::ResetForTests() {
         RunDestruction();
     }
     e.destroying.clear();
-    for (auto& r : e.routines) r->Destroy();
-    e.routines.clear();
+    detail::StopAllRoutines();
     e.invokes.clear();
     e.awakeQueue.clear();
     e.pendingStart.clear();

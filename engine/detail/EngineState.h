@@ -99,6 +99,11 @@ void Guarded(const char* where, F&& f) {
     }
 }
 
+// Steps of the player loop, each defined in the file of its concept.
+void RunRoutines();       // routines whose wait is over (Routine.cpp)
+void RunFixedRoutines();  // routines waiting for the fixed step that just ran (Routine.cpp)
+void StopAllRoutines();   // ends every routine without running more of it (Routine.cpp)
+
 // Slack for comparing accumulated times, so 0.1 + 0.2 seconds counts as 0.3.
 constexpr double kTimeEpsilon = 1e-7;
 
