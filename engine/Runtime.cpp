@@ -33,13 +33,6 @@ using detail::kTimeEpsilon;
 using detail::Tracked;
 detail::EngineState& E() { return detail::State(); }
 
-Scene* ActiveSceneForNewRoots() {
-    auto& e = E();
-    if (e.building) return e.building;
-    if (e.scenes.empty()) e.scenes.push_back(std::make_unique<Scene>("Untitled"));
-    return e.scenes.front().get();
-}
-
 void QueueStart(Component* c) { E().pendingStart.push_back({c, c->LifeToken()}); }
 
 }  // namespace
@@ -51,7 +44,7 @@ Object::~Object() { life_->alive = false; }
 
 // ---------------------------------------------------------------- lifecycle helpers
 
-namespace lifecycle {
+namespace detail {
 
 void EnableCall(Component* c) {
     if (c->enabledCalled_) return;
@@ -78,7 +71,7 @@ void Awaken(Component* c) {
     if (c->enabled() && go && go->activeInHierarchy() && !go->IsDestroyPending()) EnableCall(c);
 }
 
-}  // namespace lifecycle
+}  // namespace detail
 
 
 // ---------------------------------------------------------------- Component
@@ -112,9 +105,9 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!gameObject_ || !awoken_) return;
     if (enabled) {
-        if (gameObject_->activeInHierarchy() && !IsDestroyPending()) lifecycle::EnableCall(this);
+        if (gameObject_->activeInHierarchy() && !IsDestroyPending()) detail::EnableCall(this);
     } else {
-        lifecycle::DisableCall(this);
+        detail::DisableCall(this);
     }
 }
 
@@ -239,9 +232,6 @@ void CompactRegistry() {
     e.registryHoles = 0;
 }
 
-void DestroyScene(Scene* scene);
-void DoLoadScene(const std::string& name);
-
 void RunDestruction() {
     auto& e = E();
     // Destroying can queue more (OnDestroy calling Destroy), so loop until quiet.
@@ -309,11 +299,7 @@ void Runtime::Frame(double seconds) {
     RunDestruction();
     CompactRegistry();
     e.inFrame = false;
-    if (!e.pendingLoad.empty()) {
-        auto name = std::move(e.pendingLoad);
-        e.pendingLoad.clear();
-        DoLoadScene(name);
-    }
+    detail::RunPendingSceneLoad();
     Guarded("end of frame", [] { Application::onEndOfFrame().Invoke(); });
 }
 
@@ -366,9 +352,9 @@ void Runtime::ResetForTests() {
     e.loading = false;
     // Teardown may create objects (an OnDestroy reaching for a service): repeat until empty.
     for (int guard = 0; guard < 16 && (!e.scenes.empty() || e.keepAlive); ++guard) {
-        for (auto& s : e.scenes) DestroyScene(s.get());
+        for (auto& s : e.scenes) detail::DestroyScene(s.get());
         e.scenes.clear();
-        if (e.keepAlive) DestroyScene(e.keepAlive.get());
+        if (e.keepAlive) detail::DestroyScene(e.keepAlive.get());
         e.keepAlive.reset();
         RunDestruction();
     }
@@ -437,7 +423,7 @@ void Runtime::DestroyNow(Component* c) {
     c->MarkDestroyPending();
     auto life = c->LifeToken();
     e.destroying.push_back(c);
-    lifecycle::DisableCall(c);
+    detail::DisableCall(c);
     if (life->alive && c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
     std::erase(e.destroying, static_cast<const Object*>(c));
     if (!life->alive || !go) return;
@@ -458,7 +444,7 @@ void Runtime::DestroyNow(GameObject* go) {
     std::vector<GameObject::TrackedComponent> comps;
     go->CollectTree(comps);
     for (auto& t : comps)
-        if (t.alive()) lifecycle::DisableCall(t.ptr);
+        if (t.alive()) detail::DisableCall(t.ptr);
     for (auto& t : comps)
         if (t.alive() && t.ptr->awoken_ &&
             std::find(e.destroying.begin(), e.destroying.end(), t.ptr) == e.destroying.end())
@@ -490,7 +476,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         go->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(owned));
     } else {
-        Scene* s = ActiveSceneForNewRoots();
+        Scene* s = detail::SceneForNewRoots();
         go->scene_ = s;
         s->roots_.push_back(std::move(owned));
     }
@@ -516,7 +502,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     if (Runtime::DeferringAwake())
         Runtime::QueueAwake(raw);
     else
-        lifecycle::Awaken(raw);
+        detail::Awaken(raw);
 }
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
@@ -543,7 +529,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
         if (Runtime::DeferringAwake())
             Runtime::QueueAwake(raw);
         else
-            lifecycle::Awaken(raw);
+            detail::Awaken(raw);
     }
 }
 
@@ -570,11 +556,11 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
                 if (Runtime::DeferringAwake())
                     Runtime::QueueAwake(c);
                 else
-                    lifecycle::Awaken(c);
+                    detail::Awaken(c);
             } else if (c->enabled())
-                lifecycle::EnableCall(c);
+                detail::EnableCall(c);
         } else {
-            lifecycle::DisableCall(c);
+            detail::DisableCall(c);
         }
     }
     if (!life->alive) return;
@@ -619,7 +605,7 @@ void GameObject::SetParent(GameObject* parent, int siblingIndex) {
         if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) siblingIndex = static_cast<int>(list.size());
         list.insert(list.begin() + siblingIndex, std::move(owned));
     } else {
-        if (!targetScene) targetScene = ActiveSceneForNewRoots();
+        if (!targetScene) targetScene = detail::SceneForNewRoots();
         scene_ = targetScene;
         auto& list = targetScene->roots_;
         if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) siblingIndex = static_cast<int>(list.size());
@@ -709,18 +695,6 @@ void DestroyImmediate(Object* obj) {
         Runtime::DestroyNow(c);
 }
 
-void DontDestroyOnLoad(GameObject* go) {
-    if (!go) return;
-    while (go->parent()) go = go->parent();
-    auto& e = E();
-    if (!e.keepAlive) e.keepAlive = std::make_unique<Scene>("DontDestroyOnLoad");
-    if (go->scene() == e.keepAlive.get()) return;
-    auto owned = go->DetachFromParent();
-    if (!owned) return;
-    go->SetSceneInternal(e.keepAlive.get());
-    e.keepAlive->roots_.push_back(std::move(owned));
-}
-
 GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
     if (!prefab.build) {
         Debug::LogError("Instantiate: the template '" + prefab.name + "' is missing");
@@ -732,81 +706,5 @@ GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
 }
 
 const std::vector<Component*>& detail::AllComponents() { return E().registry; }
-
-// ---------------------------------------------------------------- scenes
-
-Scene::Scene(std::string name) : name_(std::move(name)) {}
-
-Scene::~Scene() {
-    // Roots are destroyed by their unique_ptrs.
-}
-
-namespace {
-void DestroyScene(Scene* scene) {
-    while (!scene->roots_.empty()) {
-        GameObject* root = scene->roots_.back().get();
-        size_t before = scene->roots_.size();
-        Runtime::DestroyNow(root);
-        if (scene->roots_.size() == before) scene->roots_.pop_back();  // defensive: never loop forever
-    }
-    scene->loaded_ = false;
-}
-
-void DoLoadScene(const std::string& name) {
-    auto& e = E();
-    auto it = e.builders.find(name);
-    if (it == e.builders.end()) {
-        Debug::LogError("Scene '" + name + "' is not registered");
-        return;
-    }
-    e.loading = true;
-    for (auto& s : e.scenes) DestroyScene(s.get());
-    e.scenes.clear();
-    e.scenes.push_back(std::make_unique<Scene>(name));
-    Scene* scene = e.scenes.back().get();
-    e.building = scene;
-    e.deferDepth++;
-    Guarded("scene build", [&] { it->second(); });
-    e.deferDepth--;
-    e.building = nullptr;
-    // Every object exists now: run the creation steps.
-    while (!e.awakeQueue.empty()) {
-        auto batch = std::move(e.awakeQueue);
-        e.awakeQueue.clear();
-        for (auto& t : batch) {
-            if (!t.alive()) continue;
-            Component* c = t.ptr;
-            if (c->gameObject() && c->gameObject()->activeInHierarchy() && !c->IsDestroyPending()) lifecycle::Awaken(c);
-        }
-    }
-    if (e.onSceneLoaded) Guarded("scene loaded", [&] { e.onSceneLoaded(scene); });
-    e.loading = false;
-    if (!e.inFrame && !e.pendingLoad.empty()) {
-        auto next = std::move(e.pendingLoad);
-        e.pendingLoad.clear();
-        DoLoadScene(next);
-    }
-}
-}  // namespace
-
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { E().builders[name] = std::move(builder); }
-bool SceneManager::HasScene(const std::string& name) { return E().builders.count(name) > 0; }
-void SceneManager::LoadScene(const std::string& name) {
-    if (E().inFrame || E().loading)
-        E().pendingLoad = name;
-    else
-        DoLoadScene(name);
-}
-Scene* SceneManager::GetActiveScene() { return E().scenes.empty() ? nullptr : E().scenes.front().get(); }
-Scene* SceneManager::KeepAliveScene() { return E().keepAlive.get(); }
-std::vector<Scene*> SceneManager::LoadedScenes() {
-    std::vector<Scene*> out;
-    for (auto& s : E().scenes) out.push_back(s.get());
-    if (E().keepAlive) out.push_back(E().keepAlive.get());
-    return out;
-}
-void SceneManager::SetOnSceneLoaded(std::function<void(Scene*)> cb) { E().onSceneLoaded = std::move(cb); }
-const std::string& SceneManager::FirstSceneName() { return E().firstScene; }
-void SceneManager::SetFirstSceneName(const std::string& n) { E().firstScene = n; }
 
 }  // namespace engine

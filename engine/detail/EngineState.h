@@ -104,6 +104,17 @@ void RunRoutines();       // routines whose wait is over (Routine.cpp)
 void RunFixedRoutines();  // routines waiting for the fixed step that just ran (Routine.cpp)
 void StopAllRoutines();   // ends every routine without running more of it (Routine.cpp)
 
+// Component lifecycle calls, each at most once per change of state (Runtime.cpp).
+void Awaken(Component* c);       // Awake, then OnEnable if enabled and active
+void EnableCall(Component* c);   // OnEnable and a queued Start
+void DisableCall(Component* c);  // stops its routines; OnDisable if OnEnable ran
+
+// Scenes (Scene.cpp).
+Scene* SceneForNewRoots();       // the scene being built, else the active one (made if none)
+void DestroyScene(Scene* scene);  // destroys every root at once
+void DoLoadScene(const std::string& name);
+void RunPendingSceneLoad();      // a load requested during the frame
+
 // Slack for comparing accumulated times, so 0.1 + 0.2 seconds counts as 0.3.
 constexpr double kTimeEpsilon = 1e-7;
 
