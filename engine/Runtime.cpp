@@ -33,8 +33,6 @@ using detail::kTimeEpsilon;
 using detail::Tracked;
 detail::EngineState& E() { return detail::State(); }
 
-void QueueStart(Component* c) { E().pendingStart.push_back({c, c->LifeToken()}); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- Object
@@ -42,155 +40,7 @@ void QueueStart(Component* c) { E().pendingStart.push_back({c, c->LifeToken()});
 Object::Object() : id_(E().nextId++), life_(std::make_shared<detail::Life>()) {}
 Object::~Object() { life_->alive = false; }
 
-// ---------------------------------------------------------------- lifecycle helpers
-
-namespace detail {
-
-void EnableCall(Component* c) {
-    if (c->enabledCalled_) return;
-    c->enabledCalled_ = true;
-    auto life = c->LifeToken();
-    Guarded("OnEnable", [&] { c->OnEnable(); });
-    if (life->alive && !c->IsDestroyPending() && !c->started_) QueueStart(c);
-}
-
-void DisableCall(Component* c) {
-    c->StopAllCoroutines();
-    if (!c->enabledCalled_) return;
-    c->enabledCalled_ = false;
-    Guarded("OnDisable", [&] { c->OnDisable(); });
-}
-
-void Awaken(Component* c) {
-    if (c->awoken_) return;
-    c->awoken_ = true;
-    auto life = c->LifeToken();
-    Guarded("Awake", [&] { c->Awake(); });
-    if (!life->alive || c->IsDestroyPending()) return;
-    GameObject* go = c->gameObject();
-    if (c->enabled() && go && go->activeInHierarchy() && !go->IsDestroyPending()) EnableCall(c);
-}
-
-}  // namespace detail
-
-
-// ---------------------------------------------------------------- Component
-
-Component::~Component() {
-    auto& e = E();
-    for (auto& r : e.routines)
-        if (r->owner == this) {
-            r->stopped = true;
-            r->owner = nullptr;
-            if (!r->running) r->Destroy();
-        }
-    for (auto& inv : e.invokes)
-        if (inv.owner == this) inv.cancelled = true;
-    Runtime::UnregisterComponent(this);
-}
-
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-const std::string& Component::name() const {
-    static const std::string empty;
-    return gameObject_ ? gameObject_->name() : empty;
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsDestroyPending() &&
-           !gameObject_->IsDestroyPending();
-}
-
-void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    if (!gameObject_ || !awoken_) return;
-    if (enabled) {
-        if (gameObject_->activeInHierarchy() && !IsDestroyPending()) detail::EnableCall(this);
-    } else {
-        detail::DisableCall(this);
-    }
-}
-
-RoutineHandle Component::StartCoroutine(Routine routine) {
-    if (!routine.valid()) return {};
-    if (!isActiveAndEnabled()) {
-        Debug::LogWarning("Routine couldn't be started because '" + name() + "' is inactive or disabled");
-        return {};
-    }
-    auto st = std::make_shared<detail::RoutineState>();
-    auto h = routine.release();
-    h.promise().root = st.get();
-    st->top = h;
-    st->leaf = h;
-    st->owner = this;
-    E().routines.push_back(st);
-    detail::ResumeRoutine(*st);
-    return RoutineHandle(st);
-}
-
-void Component::StopCoroutine(const RoutineHandle& handle) {
-    auto st = handle.lock();
-    if (!st || st->owner != this) {
-        if (st && st->owner) st->owner->StopCoroutine(handle);
-        return;
-    }
-    st->stopped = true;
-    if (!st->running) st->Destroy();
-}
-
-void Component::StopAllCoroutines() {
-    auto snapshot = E().routines;
-    for (auto& st : snapshot)
-        if (st->owner == this && !st->done && !st->stopped) {
-            st->stopped = true;
-            if (!st->running) st->Destroy();
-        }
-}
-
-void Component::AddInvoke(std::string key, std::function<void()> fn, float delay, float repeat) {
-    E().invokes.push_back(
-        {this, LifeToken(), std::move(key), std::move(fn), Time::timeAsDouble() + delay, repeat < 0 ? -1.0 : double(repeat)});
-}
-void Component::CancelInvokeKey(const std::string& key) {
-    for (auto& inv : E().invokes)
-        if (inv.owner == this && inv.key == key) inv.cancelled = true;
-}
-void Component::CancelInvoke() {
-    for (auto& inv : E().invokes)
-        if (inv.owner == this) inv.cancelled = true;
-}
-bool Component::IsInvokingKey(const std::string& key) const {
-    for (auto& inv : E().invokes)
-        if (inv.owner == this && !inv.cancelled && inv.key == key) return true;
-    return false;
-}
-bool Component::IsInvoking() const {
-    for (auto& inv : E().invokes)
-        if (inv.owner == this && !inv.cancelled) return true;
-    return false;
-}
-
 namespace {
-void RunInvokes() {
-    auto& e = E();
-    size_t n = e.invokes.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Index access: calls may add invocations (appended past n) and reallocate.
-        if (e.invokes[i].cancelled || !e.invokes[i].life->alive) {
-            e.invokes[i].cancelled = true;
-            continue;
-        }
-        if (Time::timeAsDouble() + kTimeEpsilon < e.invokes[i].due) continue;
-        auto fn = e.invokes[i].fn;
-        if (e.invokes[i].repeat < 0)
-            e.invokes[i].cancelled = true;
-        else
-            e.invokes[i].due += std::max(e.invokes[i].repeat, 1e-6);
-        Guarded("Invoke", fn);
-    }
-    std::erase_if(e.invokes, [](auto& inv) { return inv.cancelled; });
-}
-
 void RunStarts() {
     auto& e = E();
     while (!e.pendingStart.empty()) {
@@ -216,20 +66,6 @@ void ForEachUpdating(F&& f) {
         if (!c || !c->started_ || !c->enabledCalled_ || c->IsDestroyPending()) continue;
         f(c);
     }
-}
-
-void CompactRegistry() {
-    auto& e = E();
-    if (e.registryHoles == 0 || e.registryHoles * 4 < e.registry.size()) return;
-    std::vector<Component*> next;
-    next.reserve(e.registry.size() - e.registryHoles);
-    for (Component* c : e.registry)
-        if (c) {
-            c->registryIndex_ = static_cast<int>(next.size());
-            next.push_back(c);
-        }
-    e.registry.swap(next);
-    e.registryHoles = 0;
 }
 
 void RunDestruction() {
@@ -293,11 +129,11 @@ void Runtime::Frame(double seconds) {
     RunStarts();
     ForEachUpdating([](Component* c) { Guarded("Update", [&] { c->Update(); }); });
     detail::RunRoutines();
-    RunInvokes();
+    detail::RunInvokes();
     MainThreadQueue::Drain();
     ForEachUpdating([](Component* c) { Guarded("LateUpdate", [&] { c->LateUpdate(); }); });
     RunDestruction();
-    CompactRegistry();
+    detail::CompactRegistry();
     e.inFrame = false;
     detail::RunPendingSceneLoad();
     Guarded("end of frame", [] { Application::onEndOfFrame().Invoke(); });
@@ -379,22 +215,6 @@ void Runtime::ResetForTests() {
 #endif
 }
 
-void Runtime::RegisterComponent(Component* c) {
-    auto& e = E();
-    c->registryIndex_ = static_cast<int>(e.registry.size());
-    e.registry.push_back(c);
-}
-
-void Runtime::UnregisterComponent(Component* c) {
-    auto& e = E();
-    int i = c->registryIndex_;
-    if (i >= 0 && static_cast<size_t>(i) < e.registry.size() && e.registry[i] == c) {
-        e.registry[i] = nullptr;
-        e.registryHoles++;
-    }
-    c->registryIndex_ = -1;
-}
-
 void Runtime::RequestDestroy(GameObject* go) {
     if (!go || go->IsDestroyPending() || !go->LifeToken()->alive) return;
     go->MarkDestroyPendingTree();
@@ -474,7 +294,5 @@ void DestroyImmediate(Object* obj) {
     else if (auto* c = dynamic_cast<Component*>(obj))
         Runtime::DestroyNow(c);
 }
-
-const std::vector<Component*>& detail::AllComponents() { return E().registry; }
 
 }  // namespace engine

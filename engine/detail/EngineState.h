@@ -104,10 +104,13 @@ void RunRoutines();       // routines whose wait is over (Routine.cpp)
 void RunFixedRoutines();  // routines waiting for the fixed step that just ran (Routine.cpp)
 void StopAllRoutines();   // ends every routine without running more of it (Routine.cpp)
 
-// Component lifecycle calls, each at most once per change of state (Runtime.cpp).
+// Component lifecycle calls, each at most once per change of state (Component.cpp).
 void Awaken(Component* c);       // Awake, then OnEnable if enabled and active
 void EnableCall(Component* c);   // OnEnable and a queued Start
 void DisableCall(Component* c);  // stops its routines; OnDisable if OnEnable ran
+
+void RunInvokes();       // delayed calls that are due (Component.cpp)
+void CompactRegistry();  // drops the holes destroyed components left in the registry (Component.cpp)
 
 // Scenes (Scene.cpp).
 Scene* SceneForNewRoots();       // the scene being built, else the active one (made if none)
