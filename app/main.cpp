@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         w.glyphs = glyphs.get();
         code = RunWindow(w);
     }
-    engine::Runtime::ResetForTests();  // a clean shutdown: objects go before the libraries
+    engine::Runtime::Shutdown();  // objects and subsystems go before the libraries
     glyphs.reset();
     SDL_Quit();
     return code;

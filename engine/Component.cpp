@@ -6,7 +6,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
-#include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/detail/EngineState.h"
 
@@ -16,40 +16,36 @@ namespace {
 using detail::Guarded;
 using detail::kTimeEpsilon;
 detail::EngineState& E() { return detail::State(); }
-
-void QueueStart(Component* c) { E().pendingStart.push_back({c, c->LifeToken()}); }
-
 }  // namespace
 
-namespace detail {
-
-void EnableCall(Component* c) {
-    if (c->enabledCalled_) return;
-    c->enabledCalled_ = true;
-    auto life = c->LifeToken();
-    Guarded("OnEnable", [&] { c->OnEnable(); });
-    if (life->alive && !c->IsDestroyPending() && !c->started_) QueueStart(c);
+void Component::Awaken() {
+    if (awoken_) return;
+    if (SceneManager::DeferringAwake()) {
+        SceneManager::QueueAwake(this);
+        return;
+    }
+    awoken_ = true;
+    auto life = LifeToken();
+    Guarded("Awake", [&] { Awake(); });
+    if (!life->alive || IsDestroyPending()) return;
+    GameObject* go = gameObject_;
+    if (enabled_ && go && go->activeInHierarchy() && !go->IsDestroyPending()) CallOnEnable();
 }
 
-void DisableCall(Component* c) {
-    c->StopAllCoroutines();
-    if (!c->enabledCalled_) return;
-    c->enabledCalled_ = false;
-    Guarded("OnDisable", [&] { c->OnDisable(); });
+void Component::CallOnEnable() {
+    if (enabledCalled_) return;
+    enabledCalled_ = true;
+    auto life = LifeToken();
+    Guarded("OnEnable", [&] { OnEnable(); });
+    if (life->alive && !IsDestroyPending() && !started_) E().pendingStart.push_back({this, life});
 }
 
-void Awaken(Component* c) {
-    if (c->awoken_) return;
-    c->awoken_ = true;
-    auto life = c->LifeToken();
-    Guarded("Awake", [&] { c->Awake(); });
-    if (!life->alive || c->IsDestroyPending()) return;
-    GameObject* go = c->gameObject();
-    if (c->enabled() && go && go->activeInHierarchy() && !go->IsDestroyPending()) EnableCall(c);
+void Component::CallOnDisable() {
+    StopAllCoroutines();
+    if (!enabledCalled_) return;
+    enabledCalled_ = false;
+    Guarded("OnDisable", [&] { OnDisable(); });
 }
-
-}  // namespace detail
-
 
 Component::~Component() {
     auto& e = E();
@@ -61,7 +57,7 @@ Component::~Component() {
         }
     for (auto& inv : e.invokes)
         if (inv.owner == this) inv.cancelled = true;
-    Runtime::UnregisterComponent(this);
+    Unregister();
 }
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
@@ -80,9 +76,9 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!gameObject_ || !awoken_) return;
     if (enabled) {
-        if (gameObject_->activeInHierarchy() && !IsDestroyPending()) detail::EnableCall(this);
+        if (gameObject_->activeInHierarchy() && !IsDestroyPending()) CallOnEnable();
     } else {
-        detail::DisableCall(this);
+        CallOnDisable();
     }
 }
 
@@ -145,20 +141,65 @@ bool Component::IsInvoking() const {
     return false;
 }
 
-void Runtime::RegisterComponent(Component* c) {
+void Component::Register() {
     auto& e = E();
-    c->registryIndex_ = static_cast<int>(e.registry.size());
-    e.registry.push_back(c);
+    registryIndex_ = static_cast<int>(e.registry.size());
+    e.registry.push_back(this);
 }
 
-void Runtime::UnregisterComponent(Component* c) {
+void Component::Unregister() {
     auto& e = E();
-    int i = c->registryIndex_;
-    if (i >= 0 && static_cast<size_t>(i) < e.registry.size() && e.registry[i] == c) {
+    int i = registryIndex_;
+    if (i >= 0 && static_cast<size_t>(i) < e.registry.size() && e.registry[i] == this) {
         e.registry[i] = nullptr;
         e.registryHoles++;
     }
-    c->registryIndex_ = -1;
+    registryIndex_ = -1;
+}
+
+void Component::CompactRegistry() {
+    auto& e = E();
+    if (e.registryHoles == 0 || e.registryHoles * 4 < e.registry.size()) return;
+    std::vector<Component*> next;
+    next.reserve(e.registry.size() - e.registryHoles);
+    for (Component* c : e.registry)
+        if (c) {
+            c->registryIndex_ = static_cast<int>(next.size());
+            next.push_back(c);
+        }
+    e.registry.swap(next);
+    e.registryHoles = 0;
+}
+
+void Component::RequestDestroy() {
+    if (IsDestroyPending()) return;
+    if (dynamic_cast<Transform*>(this)) {
+        Debug::LogError("A transform cannot be destroyed on its own; destroy its object instead");
+        return;
+    }
+    MarkDestroyPending();
+    E().destroyComponents.push_back({this, LifeToken()});
+}
+
+void Component::DestroyNow() {
+    if (!LifeToken()->alive) return;
+    if (dynamic_cast<Transform*>(this)) {
+        Debug::LogError("A transform cannot be destroyed on its own; destroy its object instead");
+        return;
+    }
+    auto& e = E();
+    if (std::find(e.destroying.begin(), e.destroying.end(), this) != e.destroying.end()) return;
+    GameObject* go = gameObject_;
+    MarkDestroyPending();
+    auto life = LifeToken();
+    e.destroying.push_back(this);
+    CallOnDisable();
+    if (life->alive && awoken_) Guarded("OnDestroy", [&] { OnDestroy(); });
+    std::erase(e.destroying, static_cast<const Object*>(this));
+    if (!life->alive || !go) return;
+    auto& comps = go->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [this](auto& p) { return p.get() == this; });
+    if (it != comps.end()) comps.erase(it);  // deletes this component
 }
 
 namespace detail {
@@ -181,20 +222,6 @@ void RunInvokes() {
         Guarded("Invoke", fn);
     }
     std::erase_if(e.invokes, [](auto& inv) { return inv.cancelled; });
-}
-
-void CompactRegistry() {
-    auto& e = E();
-    if (e.registryHoles == 0 || e.registryHoles * 4 < e.registry.size()) return;
-    std::vector<Component*> next;
-    next.reserve(e.registry.size() - e.registryHoles);
-    for (Component* c : e.registry)
-        if (c) {
-            c->registryIndex_ = static_cast<int>(next.size());
-            next.push_back(c);
-        }
-    e.registry.swap(next);
-    e.registryHoles = 0;
 }
 
 }  // namespace detail

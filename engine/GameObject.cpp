@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
-#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/detail/EngineState.h"
 
@@ -33,7 +32,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         go->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(owned));
     } else {
-        Scene* s = detail::SceneForNewRoots();
+        Scene* s = SceneManager::SceneForNewRoots();
         go->scene_ = s;
         s->roots_.push_back(std::move(owned));
     }
@@ -54,12 +53,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    Runtime::RegisterComponent(raw);
+    raw->Register();
     if (!activeInHierarchy_ || IsDestroyPending()) return;
-    if (Runtime::DeferringAwake())
-        Runtime::QueueAwake(raw);
-    else
-        detail::Awaken(raw);
+    raw->Awaken();
 }
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
@@ -80,14 +76,9 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
         components_.insert(components_.begin(), std::unique_ptr<Component>(t.release()));
     }
     transform_ = raw;
-    Runtime::RegisterComponent(raw);
+    raw->Register();
     replaced.reset();
-    if (activeInHierarchy_) {
-        if (Runtime::DeferringAwake())
-            Runtime::QueueAwake(raw);
-        else
-            detail::Awaken(raw);
-    }
+    if (activeInHierarchy_) raw->Awaken();
 }
 
 void GameObject::SetActive(bool active) {
@@ -109,15 +100,12 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         Component* c = t.ptr;
         if (now) {
             if (c->IsDestroyPending()) continue;
-            if (!c->awoken_) {
-                if (Runtime::DeferringAwake())
-                    Runtime::QueueAwake(c);
-                else
-                    detail::Awaken(c);
-            } else if (c->enabled())
-                detail::EnableCall(c);
+            if (!c->awoken_)
+                c->Awaken();
+            else if (c->enabled())
+                c->CallOnEnable();
         } else {
-            detail::DisableCall(c);
+            c->CallOnDisable();
         }
     }
     if (!life->alive) return;
@@ -162,7 +150,7 @@ void GameObject::SetParent(GameObject* parent, int siblingIndex) {
         if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) siblingIndex = static_cast<int>(list.size());
         list.insert(list.begin() + siblingIndex, std::move(owned));
     } else {
-        if (!targetScene) targetScene = detail::SceneForNewRoots();
+        if (!targetScene) targetScene = SceneManager::SceneForNewRoots();
         scene_ = targetScene;
         auto& list = targetScene->roots_;
         if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) siblingIndex = static_cast<int>(list.size());
@@ -175,7 +163,7 @@ void GameObject::SetParent(GameObject* parent, int siblingIndex) {
 void GameObject::NotifyParentChanged() {
     auto life = LifeToken();
     // Parents first: a child's layout depends on its parent's.
-    std::vector<TrackedComponent> comps;
+    std::vector<Tracked<Component>> comps;
     std::vector<GameObject*> stack{this};
     while (!stack.empty()) {
         GameObject* g = stack.back();
@@ -229,9 +217,38 @@ void GameObject::MarkDestroyPendingTree() {
     for (auto& ch : children_) ch->MarkDestroyPendingTree();
 }
 
-void GameObject::CollectTree(std::vector<TrackedComponent>& out) {
+void GameObject::CollectTree(std::vector<detail::Tracked<Component>>& out) {
     for (auto& ch : children_) ch->CollectTree(out);
     for (auto& c : components_) out.push_back({c.get(), c->LifeToken()});
+}
+
+void GameObject::RequestDestroy() {
+    if (IsDestroyPending() || !LifeToken()->alive) return;
+    MarkDestroyPendingTree();
+    E().destroyObjects.push_back({this, LifeToken()});
+}
+
+void GameObject::DestroyNow() {
+    GameObject* go = this;
+    if (!LifeToken()->alive) return;
+    auto& e = E();
+    if (std::find(e.destroying.begin(), e.destroying.end(), go) != e.destroying.end()) return;
+    go->MarkDestroyPendingTree();
+    auto life = go->LifeToken();
+    e.destroying.push_back(go);
+    struct Done { std::vector<const Object*>& v; const Object* o; ~Done() { std::erase(v, o); } } done{e.destroying, go};
+    // Disable then destroy every component in the tree, children first.
+    std::vector<Tracked<Component>> comps;
+    go->CollectTree(comps);
+    for (auto& t : comps)
+        if (t.alive()) t.ptr->CallOnDisable();
+    for (auto& t : comps)
+        if (t.alive() && t.ptr->awoken_ &&
+            std::find(e.destroying.begin(), e.destroying.end(), t.ptr) == e.destroying.end())
+            Guarded("OnDestroy", [&] { t.ptr->OnDestroy(); });
+    if (!life->alive) return;
+    auto owned = go->DetachFromParent();
+    owned.reset();
 }
 
 GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {

@@ -33,14 +33,6 @@ namespace detail {
 
 struct RoutineState;
 
-// A pointer with the object's life token: alive() turns false once the object is gone.
-template <class T>
-struct Tracked {
-    T* ptr;
-    std::shared_ptr<Life> life;
-    bool alive() const { return life && life->alive; }
-};
-
 // A delayed call of a component's member function.
 struct InvokeEntry {
     Component* owner;
@@ -104,19 +96,9 @@ void RunRoutines();       // routines whose wait is over (Routine.cpp)
 void RunFixedRoutines();  // routines waiting for the fixed step that just ran (Routine.cpp)
 void StopAllRoutines();   // ends every routine without running more of it (Routine.cpp)
 
-// Component lifecycle calls, each at most once per change of state (Component.cpp).
-void Awaken(Component* c);       // Awake, then OnEnable if enabled and active
-void EnableCall(Component* c);   // OnEnable and a queued Start
-void DisableCall(Component* c);  // stops its routines; OnDisable if OnEnable ran
-
 void RunInvokes();       // delayed calls that are due (Component.cpp)
-void CompactRegistry();  // drops the holes destroyed components left in the registry (Component.cpp)
 
-// Scenes (Scene.cpp).
-Scene* SceneForNewRoots();       // the scene being built, else the active one (made if none)
-void DestroyScene(Scene* scene);  // destroys every root at once
-void DoLoadScene(const std::string& name);
-void RunPendingSceneLoad();      // a load requested during the frame
+void RunDestruction();   // what Destroy queued, until nothing more is queued (Object.cpp)
 
 // Slack for comparing accumulated times, so 0.1 + 0.2 seconds counts as 0.3.
 constexpr double kTimeEpsilon = 1e-7;
