@@ -54,7 +54,7 @@ void Runtime::Frame(double seconds) {
         t.fixedTime += step;
         t.inFixed = true;
         t.deltaTime = step;
-        RunStep(&Component::FixedUpdate, "FixedUpdate");
+        RunStep("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         detail::RunFixedRoutines();
         t.inFixed = false;
         t.deltaTime = t.frameDelta;
@@ -63,11 +63,11 @@ void Runtime::Frame(double seconds) {
     if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
 
     RunStarts();
-    RunStep(&Component::Update, "Update");
+    RunStep("Update", [](Component* c) { c->Update(); });
     detail::RunRoutines();
     detail::RunInvokes();
     MainThreadQueue::Drain();
-    RunStep(&Component::LateUpdate, "LateUpdate");
+    RunStep("LateUpdate", [](Component* c) { c->LateUpdate(); });
     detail::RunDestruction();
     Component::CompactRegistry();
     e.inFrame = false;
@@ -91,14 +91,15 @@ void Runtime::RunStarts() {
     }
 }
 
-void Runtime::RunStep(void (Component::*step)(), const char* where) {
+template <class Step>
+void Runtime::RunStep(const char* where, Step step) {
     auto& e = E();
     // By index over the components that existed when the step began: calls may add components.
     size_t n = e.registry.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = e.registry[i];
         if (!c || !c->started_ || !c->enabledCalled_ || c->IsDestroyPending()) continue;
-        Guarded(where, [&] { (c->*step)(); });
+        Guarded(where, [&] { step(c); });
     }
 }
 

@@ -49,7 +49,8 @@ private:
     // Start for every component queued since the last pass (and those queued by these Starts).
     static void RunStarts();
     // One per-frame step (FixedUpdate, Update, LateUpdate) on every started, enabled component.
-    static void RunStep(void (Component::*step)(), const char* where);
+    template <class Step>
+    static void RunStep(const char* where, Step step);
     // Destroys every object and drops every queue; then runs the reset hooks.
     static void TearDown();
 };
