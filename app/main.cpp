@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         w.screenshot = opt.screenshot;
         code = RunWindow(w);
     }
-    engine::Runtime::ResetForTests();  // a clean shutdown: objects go before the libraries
+    engine::Runtime::Shutdown();  // objects and subsystems go before the libraries
     SDL_Quit();
     return code;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ std::map<std::string, std::shared_ptr<AudioClip>>& Registry() {
 }
 std::vector<AudioRecord>& Log() {
     static std::vector<AudioRecord> log;
+    static const bool hooked = (Runtime::AddResetHook("audio log", [] { log.clear(); }), true);
+    (void)hooked;
     return log;
 }
 }  // namespace

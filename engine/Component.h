@@ -79,10 +79,11 @@ public:
     // The object or one of its ancestors moved under another parent.
     virtual void OnTransformParentChanged() {}
 
-    // Whether this type overrides the per-frame steps (lets the loop skip the rest).
-    virtual bool WantsUpdate() const { return true; }
-
 private:
+    friend class GameObject;
+    friend class Runtime;
+    friend class SceneManager;
+
     template <class M>
     static std::string MethodKey(M m) {
         std::string k(reinterpret_cast<const char*>(&m), sizeof(m));
@@ -92,8 +93,21 @@ private:
     void CancelInvokeKey(const std::string& key);
     bool IsInvokingKey(const std::string& key) const;
 
-public:
-    // Engine bookkeeping, read and written by the player loop only.
+    // Lifecycle calls, each made at most once per change of state.  Awake waits while a scene is
+    // being built (it runs once every object of the scene exists), then OnEnable follows if the
+    // component is enabled on an active object.
+    void Awaken();
+    // OnEnable, and Start queued for the next start pass if it has not run yet.
+    void CallOnEnable();
+    // Stops its routines, then OnDisable if OnEnable ran.
+    void CallOnDisable();
+    // The registry of live components the player loop walks, in creation order.
+    void Register();
+    void Unregister();
+    static void CompactRegistry();
+    void RequestDestroy() override;
+    void DestroyNow() override;
+
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

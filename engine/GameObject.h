@@ -91,31 +91,29 @@ public:
         return nullptr;
     }
 
+    // Whether the object lives in the keep-alive scene (see DontDestroyOnLoad).
     bool IsKeptAlive() const;
 
-    // Engine bookkeeping, used by the player loop only.
-    struct TrackedComponent {
-        Component* ptr;
-        std::shared_ptr<detail::Life> life;
-        bool alive() const { return life && life->alive; }
-    };
-    void MarkDestroyPendingTree();
-    void CollectTree(std::vector<TrackedComponent>& out);
-    std::unique_ptr<GameObject> DetachFromParent();
-    void SetSceneInternal(Scene* s) { scene_ = s; }
+private:
+    friend class Component;
+    friend class Runtime;
+    friend class SceneManager;
+    explicit GameObject(std::string name);
+
+    // Puts a new component on the object; Awake runs now when the object is active.
     void Attach(std::unique_ptr<Component> c);
+    // Swaps the transform for a derived kind (a RectTransform), keeping position, scale and rotation.
     void ReplaceTransform(std::unique_ptr<Transform> t);
     void UpdateActiveInHierarchy(bool parentActive);
     // Tells every component in this tree that its parent chain changed.
     void NotifyParentChanged();
+    std::unique_ptr<GameObject> DetachFromParent();
+    void MarkDestroyPendingTree();
+    // Every component of the tree, children's first.
+    void CollectTree(std::vector<detail::Tracked<Component>>& out);
+    void RequestDestroy() override;
+    void DestroyNow() override;
 
-private:
-    friend class Runtime;
-    friend class Scene;
-    friend class SceneManager;
-    friend class Transform;
-    friend class Component;
-    explicit GameObject(std::string name);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -137,11 +135,6 @@ T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
 }
 
-// Destroys an object (with its children and components) or a single component at the end of the
-// frame; references read null from then on.
-void Destroy(Object* obj);
-// Destroys at once; for the engine's own use and tests.
-void DestroyImmediate(Object* obj);
 // Marks a root object (or the root of the given object) to survive scene loads.
 void DontDestroyOnLoad(GameObject* go);
 // An object template: a builder that makes a fresh copy of the tree under a parent.  Because every

@@ -7,10 +7,27 @@
 
 namespace engine {
 
+class Component;
+class GameObject;
+class Runtime;
+class SceneManager;
+template <class T>
+class Ref;
+template <class... Args>
+class Event;
+
 namespace detail {
 // Shared between an object and every reference to it; cleared when the object is destroyed.
 struct Life {
     bool alive = true;
+};
+// A pointer with its object's life token, for engine lists that must survive the object's
+// destruction: alive() turns false once the object is gone.
+template <class T>
+struct Tracked {
+    T* ptr;
+    std::shared_ptr<Life> life;
+    bool alive() const { return life && life->alive; }
 };
 }  // namespace detail
 
@@ -25,19 +42,39 @@ public:
     uint64_t GetInstanceID() const { return id_; }
     // False once the object has been destroyed (or its destruction is pending at the end of the frame).
     bool IsAlive() const { return life_->alive && !destroyPending_; }
+    // True from the Destroy call until the object is gone at the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
 
-    const std::shared_ptr<detail::Life>& LifeToken() const { return life_; }
+private:
+    // The engine's bookkeeping; game code destroys through Destroy and DestroyImmediate.
+    friend class Component;
+    friend class GameObject;
+    friend class Runtime;
+    friend class SceneManager;
+    template <class T>
+    friend class Ref;
+    template <class... Args>
+    friend class Event;
+    friend void Destroy(Object* obj);
+    friend void DestroyImmediate(Object* obj);
 
-    // Engine bookkeeping.
+    const std::shared_ptr<detail::Life>& LifeToken() const { return life_; }
     void MarkDestroyPending() { destroyPending_ = true; }
     void MarkDead() { life_->alive = false; }
+    // Queues destruction for the end of the frame / destroys at once (with OnDisable and OnDestroy).
+    virtual void RequestDestroy() {}
+    virtual void DestroyNow() {}
 
-private:
     uint64_t id_;
     std::shared_ptr<detail::Life> life_;
     bool destroyPending_ = false;
 };
+
+// Destroys an object (with its children and components) or a single component at the end of the
+// frame; references read null from then on.
+void Destroy(Object* obj);
+// Destroys at once; for the engine's own use and tests.
+void DestroyImmediate(Object* obj);
 
 // A reference to a scene object; null once the object is destroyed (at the end of the frame of
 // its Destroy call) or when never set.

@@ -235,7 +235,6 @@ public:
     int sortingOrder = 0;
     ParticleSystemRenderMode renderMode = ParticleSystemRenderMode::Billboard;
     float maxParticleSize = 0.5f;
-    bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

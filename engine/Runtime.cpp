@@ -1,394 +1,28 @@
+// The player loop, pause and quit, the application's shutdown and the test reset.
 #include "engine/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 
 #include "engine/Application.h"
-#include "engine/Audio.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
-#include "engine/Task.h"
 #include "engine/Time.h"
-#if __has_include("engine/Clock.h")
-#include "engine/Clock.h"
-#define BALLSORT_HAS_CLOCK 1
-#endif
+#include "engine/detail/EngineState.h"
 
 namespace engine {
 
 namespace {
-
-struct InvokeEntry {
-    Component* owner;
-    std::shared_ptr<detail::Life> life;
-    std::string key;
-    std::function<void()> fn;
-    double due;
-    double repeat;  // < 0: once
-    bool cancelled = false;
-};
-
-template <class T>
-struct Tracked {
-    T* ptr;
-    std::shared_ptr<detail::Life> life;
-    bool alive() const { return life && life->alive; }
-};
-
-struct EngineState {
-    std::vector<Component*> registry;
-    size_t registryHoles = 0;
-    std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes; the first is the active one
-    std::unique_ptr<Scene> keepAlive;
-    Scene* building = nullptr;
-    int deferDepth = 0;
-    std::vector<Tracked<Component>> awakeQueue;
-    std::vector<Tracked<Component>> pendingStart;
-    std::vector<std::shared_ptr<detail::RoutineState>> routines;
-    std::vector<InvokeEntry> invokes;
-    std::vector<Tracked<GameObject>> destroyObjects;
-    std::vector<Tracked<Component>> destroyComponents;
-    bool inFrame = false;
-    bool loading = false;
-    std::vector<const Object*> destroying;
-    std::string pendingLoad;
-    std::map<std::string, SceneManager::Builder> builders;
-    std::function<void(Scene*)> onSceneLoaded;
-    std::string firstScene;
-    int fixedStep = 0;
-    uint64_t nextId = 1;
-};
-
-EngineState& E() {
-    static EngineState e;
-    return e;
-}
-
-template <class F>
-void Guarded(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Debug::LogException(where, ex.what());
-    } catch (...) {
-        Debug::LogException(where, "unknown exception");
-    }
-}
-
-Scene* ActiveSceneForNewRoots() {
-    auto& e = E();
-    if (e.building) return e.building;
-    if (e.scenes.empty()) e.scenes.push_back(std::make_unique<Scene>("Untitled"));
-    return e.scenes.front().get();
-}
-
-void QueueStart(Component* c) { E().pendingStart.push_back({c, c->LifeToken()}); }
-
+using detail::Guarded;
+using detail::kTimeEpsilon;
+using detail::Tracked;
+detail::EngineState& E() { return detail::State(); }
 }  // namespace
 
-// ---------------------------------------------------------------- Object
-
-Object::Object() : id_(E().nextId++), life_(std::make_shared<detail::Life>()) {}
-Object::~Object() { life_->alive = false; }
-
-// ---------------------------------------------------------------- lifecycle helpers
-
-namespace lifecycle {
-
-void EnableCall(Component* c) {
-    if (c->enabledCalled_) return;
-    c->enabledCalled_ = true;
-    auto life = c->LifeToken();
-    Guarded("OnEnable", [&] { c->OnEnable(); });
-    if (life->alive && !c->IsDestroyPending() && !c->started_) QueueStart(c);
-}
-
-void DisableCall(Component* c) {
-    c->StopAllCoroutines();
-    if (!c->enabledCalled_) return;
-    c->enabledCalled_ = false;
-    Guarded("OnDisable", [&] { c->OnDisable(); });
-}
-
-void Awaken(Component* c) {
-    if (c->awoken_) return;
-    c->awoken_ = true;
-    auto life = c->LifeToken();
-    Guarded("Awake", [&] { c->Awake(); });
-    if (!life->alive || c->IsDestroyPending()) return;
-    GameObject* go = c->gameObject();
-    if (c->enabled() && go && go->activeInHierarchy() && !go->IsDestroyPending()) EnableCall(c);
-}
-
-}  // namespace lifecycle
-
-
-// ---------------------------------------------------------------- Component
-
-Component::~Component() {
-    auto& e = E();
-    for (auto& r : e.routines)
-        if (r->owner == this) {
-            r->stopped = true;
-            r->owner = nullptr;
-            if (!r->running) r->Destroy();
-        }
-    for (auto& inv : e.invokes)
-        if (inv.owner == this) inv.cancelled = true;
-    Runtime::UnregisterComponent(this);
-}
-
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-const std::string& Component::name() const {
-    static const std::string empty;
-    return gameObject_ ? gameObject_->name() : empty;
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsDestroyPending() &&
-           !gameObject_->IsDestroyPending();
-}
-
-void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    if (!gameObject_ || !awoken_) return;
-    if (enabled) {
-        if (gameObject_->activeInHierarchy() && !IsDestroyPending()) lifecycle::EnableCall(this);
-    } else {
-        lifecycle::DisableCall(this);
-    }
-}
-
-RoutineHandle Component::StartCoroutine(Routine routine) {
-    if (!routine.valid()) return {};
-    if (!isActiveAndEnabled()) {
-        Debug::LogWarning("Routine couldn't be started because '" + name() + "' is inactive or disabled");
-        return {};
-    }
-    auto st = std::make_shared<detail::RoutineState>();
-    auto h = routine.release();
-    h.promise().root = st.get();
-    st->top = h;
-    st->leaf = h;
-    st->owner = this;
-    E().routines.push_back(st);
-    detail::ResumeRoutine(*st);
-    return RoutineHandle(st);
-}
-
-void Component::StopCoroutine(const RoutineHandle& handle) {
-    auto st = handle.lock();
-    if (!st || st->owner != this) {
-        if (st && st->owner) st->owner->StopCoroutine(handle);
-        return;
-    }
-    st->stopped = true;
-    if (!st->running) st->Destroy();
-}
-
-void Component::StopAllCoroutines() {
-    auto snapshot = E().routines;
-    for (auto& st : snapshot)
-        if (st->owner == this && !st->done && !st->stopped) {
-            st->stopped = true;
-            if (!st->running) st->Destroy();
-        }
-}
-
-void Component::AddInvoke(std::string key, std::function<void()> fn, float delay, float repeat) {
-    E().invokes.push_back(
-        {this, LifeToken(), std::move(key), std::move(fn), Time::timeAsDouble() + delay, repeat < 0 ? -1.0 : double(repeat)});
-}
-void Component::CancelInvokeKey(const std::string& key) {
-    for (auto& inv : E().invokes)
-        if (inv.owner == this && inv.key == key) inv.cancelled = true;
-}
-void Component::CancelInvoke() {
-    for (auto& inv : E().invokes)
-        if (inv.owner == this) inv.cancelled = true;
-}
-bool Component::IsInvokingKey(const std::string& key) const {
-    for (auto& inv : E().invokes)
-        if (inv.owner == this && !inv.cancelled && inv.key == key) return true;
-    return false;
-}
-bool Component::IsInvoking() const {
-    for (auto& inv : E().invokes)
-        if (inv.owner == this && !inv.cancelled) return true;
-    return false;
-}
-
-// ---------------------------------------------------------------- routines
-
-void detail::RoutineState::Destroy() {
-    if (top) {
-        auto h = top;
-        top = nullptr;
-        leaf = nullptr;
-        h.destroy();
-    }
-    if (!done) stopped = true;
-}
-
-namespace detail {
-int CurrentFrame() { return Time::frameCount(); }
-int CurrentFixedStep() { return E().fixedStep; }
-double CurrentScaledTime() { return Time::timeAsDouble(); }
-double CurrentRealtime() { return Time::realtimeSinceStartupAsDouble(); }
-
-void ResumeRoutine(RoutineState& st) {
-    if (!st.top || st.done || st.stopped) return;
-    st.running = true;
-    st.wait = WaitKind::None;
-    st.predicate = nullptr;
-    st.leaf.resume();
-    st.running = false;
-    if (st.stopped) {
-        st.Destroy();
-        return;
-    }
-    auto top = Routine::Handle::from_address(st.top.address());
-    if (top.done()) {
-        if (top.promise().error) {
-            try {
-                std::rethrow_exception(top.promise().error);
-            } catch (const std::exception& ex) {
-                Debug::LogException("routine", ex.what());
-            } catch (...) {
-                Debug::LogException("routine", "unknown exception");
-            }
-        }
-        st.done = true;
-        st.Destroy();
-    }
-}
-}  // namespace detail
-
-namespace {
-constexpr double kTimeEpsilon = 1e-7;
-
-bool RoutineReady(detail::RoutineState& st) {
-    using detail::WaitKind;
-    int frame = Time::frameCount();
-    switch (st.wait) {
-        case WaitKind::NextFrame: return frame > st.frameSet;
-        case WaitKind::Seconds: return frame > st.frameSet && Time::timeAsDouble() + kTimeEpsilon >= st.until;
-        case WaitKind::Realtime:
-            return frame > st.frameSet && Time::realtimeSinceStartupAsDouble() + kTimeEpsilon >= st.until;
-        case WaitKind::Until: {
-            if (frame <= st.frameSet || !st.predicate) return false;
-            bool v = false;
-            Guarded("routine wait predicate", [&] { v = st.predicate(); });
-            return st.predicateWhile ? !v : v;
-        }
-        default: return false;
-    }
-}
-
-void RunRoutines() {
-    auto& e = E();
-    auto snapshot = e.routines;
-    for (auto& st : snapshot) {
-        if (st->done || st->stopped || st->running || st->wait == detail::WaitKind::FixedUpdate) continue;
-        if (RoutineReady(*st)) detail::ResumeRoutine(*st);
-    }
-    std::erase_if(e.routines, [](auto& st) { return st->done || st->stopped || !st->top; });
-}
-
-void RunFixedRoutines() {
-    auto snapshot = E().routines;
-    for (auto& st : snapshot)
-        if (!st->done && !st->stopped && !st->running && st->wait == detail::WaitKind::FixedUpdate &&
-            st->fixedSet < E().fixedStep)
-            detail::ResumeRoutine(*st);
-}
-
-void RunInvokes() {
-    auto& e = E();
-    size_t n = e.invokes.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Index access: calls may add invocations (appended past n) and reallocate.
-        if (e.invokes[i].cancelled || !e.invokes[i].life->alive) {
-            e.invokes[i].cancelled = true;
-            continue;
-        }
-        if (Time::timeAsDouble() + kTimeEpsilon < e.invokes[i].due) continue;
-        auto fn = e.invokes[i].fn;
-        if (e.invokes[i].repeat < 0)
-            e.invokes[i].cancelled = true;
-        else
-            e.invokes[i].due += std::max(e.invokes[i].repeat, 1e-6);
-        Guarded("Invoke", fn);
-    }
-    std::erase_if(e.invokes, [](auto& inv) { return inv.cancelled; });
-}
-
-void RunStarts() {
-    auto& e = E();
-    while (!e.pendingStart.empty()) {
-        auto batch = std::move(e.pendingStart);
-        e.pendingStart.clear();
-        for (auto& t : batch) {
-            if (!t.alive()) continue;
-            Component* c = t.ptr;
-            if (c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
-            if (c->started_) continue;
-            c->started_ = true;
-            Guarded("Start", [&] { c->Start(); });
-        }
-    }
-}
-
-template <class F>
-void ForEachUpdating(F&& f) {
-    auto& e = E();
-    size_t n = e.registry.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = e.registry[i];
-        if (!c || !c->started_ || !c->enabledCalled_ || c->IsDestroyPending()) continue;
-        f(c);
-    }
-}
-
-void CompactRegistry() {
-    auto& e = E();
-    if (e.registryHoles == 0 || e.registryHoles * 4 < e.registry.size()) return;
-    std::vector<Component*> next;
-    next.reserve(e.registry.size() - e.registryHoles);
-    for (Component* c : e.registry)
-        if (c) {
-            c->registryIndex_ = static_cast<int>(next.size());
-            next.push_back(c);
-        }
-    e.registry.swap(next);
-    e.registryHoles = 0;
-}
-
-void DestroyScene(Scene* scene);
-void DoLoadScene(const std::string& name);
-
-void RunDestruction() {
-    auto& e = E();
-    // Destroying can queue more (OnDestroy calling Destroy), so loop until quiet.
-    for (int guard = 0; guard < 64 && (!e.destroyObjects.empty() || !e.destroyComponents.empty()); ++guard) {
-        auto comps = std::move(e.destroyComponents);
-        e.destroyComponents.clear();
-        for (auto& t : comps)
-            if (t.alive()) Runtime::DestroyNow(t.ptr);
-        auto objs = std::move(e.destroyObjects);
-        e.destroyObjects.clear();
-        for (auto& t : objs)
-            if (t.alive()) Runtime::DestroyNow(t.ptr);
-    }
-}
-}  // namespace
-
-// ---------------------------------------------------------------- Runtime
+// ---------------------------------------------------------------- the frame
 
 void Runtime::Frame(double seconds) {
     auto& e = E();
@@ -407,11 +41,9 @@ void Runtime::Frame(double seconds) {
     t.frameDelta = t.deltaTime;
     t.realtime += seconds;
     t.time += t.deltaTime;
-#ifdef BALLSORT_HAS_CLOCK
     Clock::OnFrame(seconds);
-#endif
 
-    RunDestruction();  // what was destroyed between frames
+    detail::RunDestruction();  // what was destroyed between frames
     RunStarts();
 
     t.fixedAccumulator += t.deltaTime;
@@ -422,8 +54,8 @@ void Runtime::Frame(double seconds) {
         t.fixedTime += step;
         t.inFixed = true;
         t.deltaTime = step;
-        ForEachUpdating([](Component* c) { Guarded("FixedUpdate", [&] { c->FixedUpdate(); }); });
-        RunFixedRoutines();
+        RunStep("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        detail::RunFixedRoutines();
         t.inFixed = false;
         t.deltaTime = t.frameDelta;
         RunStarts();
@@ -431,20 +63,44 @@ void Runtime::Frame(double seconds) {
     if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
 
     RunStarts();
-    ForEachUpdating([](Component* c) { Guarded("Update", [&] { c->Update(); }); });
-    RunRoutines();
-    RunInvokes();
+    RunStep("Update", [](Component* c) { c->Update(); });
+    detail::RunRoutines();
+    detail::RunInvokes();
     MainThreadQueue::Drain();
-    ForEachUpdating([](Component* c) { Guarded("LateUpdate", [&] { c->LateUpdate(); }); });
-    RunDestruction();
-    CompactRegistry();
+    RunStep("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    detail::RunDestruction();
+    Component::CompactRegistry();
     e.inFrame = false;
-    if (!e.pendingLoad.empty()) {
-        auto name = std::move(e.pendingLoad);
-        e.pendingLoad.clear();
-        DoLoadScene(name);
-    }
+    SceneManager::RunPendingLoad();
     Guarded("end of frame", [] { Application::onEndOfFrame().Invoke(); });
+}
+
+void Runtime::RunStarts() {
+    auto& e = E();
+    while (!e.pendingStart.empty()) {
+        auto batch = std::move(e.pendingStart);
+        e.pendingStart.clear();
+        for (auto& t : batch) {
+            if (!t.alive()) continue;
+            Component* c = t.ptr;
+            if (c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+            if (c->started_) continue;
+            c->started_ = true;
+            Guarded("Start", [&] { c->Start(); });
+        }
+    }
+}
+
+template <class Step>
+void Runtime::RunStep(const char* where, Step step) {
+    auto& e = E();
+    // By index over the components that existed when the step began: calls may add components.
+    size_t n = e.registry.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = e.registry[i];
+        if (!c || !c->started_ || !c->enabledCalled_ || c->IsDestroyPending()) continue;
+        Guarded(where, [&] { step(c); });
+    }
 }
 
 void Runtime::Frames(int frames, double seconds) {
@@ -462,6 +118,8 @@ void Runtime::Advance(double seconds, double step) {
 }
 
 bool Runtime::InFrame() { return E().inFrame; }
+
+// ---------------------------------------------------------------- pause and quit
 
 void Runtime::SetPaused(bool paused) {
     if (Application::isPaused() == paused) return;
@@ -487,24 +145,31 @@ void Runtime::Quit() {
     Guarded("quit listeners", [] { Application::onQuit().Invoke(); });
 }
 
+// ---------------------------------------------------------------- shutdown and reset
+
+void Runtime::Shutdown() {
+    Quit();
+    TearDown();
+}
+
 void Runtime::ResetForTests() {
+    TearDown();
+    Time::s_ = Time::State{};
+    Application::SetPausedState(false);
+    Application::SetQuittingState(false);
+    Clock::ResetForTests();
+}
+
+void Runtime::TearDown() {
     auto& e = E();
     e.inFrame = false;
     e.pendingLoad.clear();
     e.deferDepth = 0;
     e.building = nullptr;
     e.loading = false;
-    // Teardown may create objects (an OnDestroy reaching for a service): repeat until empty.
-    for (int guard = 0; guard < 16 && (!e.scenes.empty() || e.keepAlive); ++guard) {
-        for (auto& s : e.scenes) DestroyScene(s.get());
-        e.scenes.clear();
-        if (e.keepAlive) DestroyScene(e.keepAlive.get());
-        e.keepAlive.reset();
-        RunDestruction();
-    }
+    SceneManager::DestroyAll();
     e.destroying.clear();
-    for (auto& r : e.routines) r->Destroy();
-    e.routines.clear();
+    detail::StopAllRoutines();
     e.invokes.clear();
     e.awakeQueue.clear();
     e.pendingStart.clear();
@@ -514,528 +179,22 @@ void Runtime::ResetForTests() {
     e.registryHoles = 0;
     e.fixedStep = 0;
     MainThreadQueue::Clear();
-    AudioLog::Clear();
-    EventSystem::current().Reset();
-    Time::s_ = Time::State{};
-    Application::SetPausedState(false);
-    Application::SetQuittingState(false);
-#ifdef BALLSORT_HAS_CLOCK
-    Clock::ResetForTests();
-#endif
+    // A hook may register another: run over a copy.
+    auto hooks = e.resetHooks;
+    for (auto& [name, hook] : hooks) Guarded(name.c_str(), hook);
 }
 
-void Runtime::RegisterComponent(Component* c) {
-    auto& e = E();
-    c->registryIndex_ = static_cast<int>(e.registry.size());
-    e.registry.push_back(c);
-}
-
-void Runtime::UnregisterComponent(Component* c) {
-    auto& e = E();
-    int i = c->registryIndex_;
-    if (i >= 0 && static_cast<size_t>(i) < e.registry.size() && e.registry[i] == c) {
-        e.registry[i] = nullptr;
-        e.registryHoles++;
-    }
-    c->registryIndex_ = -1;
-}
-
-void Runtime::RequestDestroy(GameObject* go) {
-    if (!go || go->IsDestroyPending() || !go->LifeToken()->alive) return;
-    go->MarkDestroyPendingTree();
-    E().destroyObjects.push_back({go, go->LifeToken()});
-}
-
-void Runtime::RequestDestroy(Component* c) {
-    if (!c || c->IsDestroyPending()) return;
-    if (dynamic_cast<Transform*>(c)) {
-        Debug::LogError("A transform cannot be destroyed on its own; destroy its object instead");
-        return;
-    }
-    c->MarkDestroyPending();
-    E().destroyComponents.push_back({c, c->LifeToken()});
-}
-
-void Runtime::DestroyNow(Component* c) {
-    if (!c || !c->LifeToken()->alive) return;
-    if (dynamic_cast<Transform*>(c)) {
-        Debug::LogError("A transform cannot be destroyed on its own; destroy its object instead");
-        return;
-    }
-    auto& e = E();
-    if (std::find(e.destroying.begin(), e.destroying.end(), c) != e.destroying.end()) return;
-    GameObject* go = c->gameObject();
-    c->MarkDestroyPending();
-    auto life = c->LifeToken();
-    e.destroying.push_back(c);
-    lifecycle::DisableCall(c);
-    if (life->alive && c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
-    std::erase(e.destroying, static_cast<const Object*>(c));
-    if (!life->alive || !go) return;
-    auto& comps = go->components_;
-    auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
-    if (it != comps.end()) comps.erase(it);  // deletes it
-}
-
-void Runtime::DestroyNow(GameObject* go) {
-    if (!go || !go->LifeToken()->alive) return;
-    auto& e = E();
-    if (std::find(e.destroying.begin(), e.destroying.end(), go) != e.destroying.end()) return;
-    go->MarkDestroyPendingTree();
-    auto life = go->LifeToken();
-    e.destroying.push_back(go);
-    struct Done { std::vector<const Object*>& v; const Object* o; ~Done() { std::erase(v, o); } } done{e.destroying, go};
-    // Disable then destroy every component in the tree, children first.
-    std::vector<GameObject::TrackedComponent> comps;
-    go->CollectTree(comps);
-    for (auto& t : comps)
-        if (t.alive()) lifecycle::DisableCall(t.ptr);
-    for (auto& t : comps)
-        if (t.alive() && t.ptr->awoken_ &&
-            std::find(e.destroying.begin(), e.destroying.end(), t.ptr) == e.destroying.end())
-            Guarded("OnDestroy", [&] { t.ptr->OnDestroy(); });
-    if (!life->alive) return;
-    auto owned = go->DetachFromParent();
-    owned.reset();
-}
-
-bool Runtime::DeferringAwake() { return E().deferDepth > 0; }
-void Runtime::QueueAwake(Component* c) { E().awakeQueue.push_back({c, c->LifeToken()}); }
-
-// ---------------------------------------------------------------- GameObject
-
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
-
-GameObject::~GameObject() {
-    MarkDead();
-    children_.clear();
-    // Components go in reverse order; the transform (first) last.
-    while (!components_.empty()) components_.pop_back();
-}
-
-GameObject* GameObject::Create(std::string name, GameObject* parent) {
-    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
-    GameObject* go = owned.get();
-    if (parent) {
-        go->parent_ = parent;
-        go->activeInHierarchy_ = parent->activeInHierarchy_;
-        parent->children_.push_back(std::move(owned));
-    } else {
-        Scene* s = ActiveSceneForNewRoots();
-        go->scene_ = s;
-        s->roots_.push_back(std::move(owned));
-    }
-    go->Attach(std::make_unique<Transform>());
-    go->transform_ = static_cast<Transform*>(go->components_.front().get());
-    return go;
-}
-
-Scene* GameObject::scene() const {
-    const GameObject* g = this;
-    while (g->parent_) g = g->parent_;
-    return g->scene_;
-}
-
-bool GameObject::IsKeptAlive() const { return scene() && scene() == E().keepAlive.get(); }
-
-void GameObject::Attach(std::unique_ptr<Component> c) {
-    Component* raw = c.get();
-    raw->gameObject_ = this;
-    components_.push_back(std::move(c));
-    Runtime::RegisterComponent(raw);
-    if (!activeInHierarchy_ || IsDestroyPending()) return;
-    if (Runtime::DeferringAwake())
-        Runtime::QueueAwake(raw);
+void Runtime::AddResetHook(const std::string& name, std::function<void()> hook) {
+    auto& hooks = E().resetHooks;
+    auto it = std::find_if(hooks.begin(), hooks.end(), [&](auto& h) { return h.first == name; });
+    if (it != hooks.end())
+        it->second = std::move(hook);
     else
-        lifecycle::Awaken(raw);
+        hooks.emplace_back(name, std::move(hook));
 }
 
-void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
-    Transform* old = transform_;
-    Transform* raw = t.get();
-    if (old) {
-        raw->SetLocalPosition(old->localPosition());
-        raw->SetLocalScale(old->localScale());
-        raw->SetLocalEulerAngles(old->localEulerAngles());
-    }
-    raw->gameObject_ = this;
-    std::unique_ptr<Component> replaced;
-    auto it = std::find_if(components_.begin(), components_.end(), [old](auto& p) { return p.get() == old; });
-    if (old && it != components_.end()) {
-        replaced = std::move(*it);
-        *it = std::unique_ptr<Component>(t.release());
-    } else {
-        components_.insert(components_.begin(), std::unique_ptr<Component>(t.release()));
-    }
-    transform_ = raw;
-    Runtime::RegisterComponent(raw);
-    replaced.reset();
-    if (activeInHierarchy_) {
-        if (Runtime::DeferringAwake())
-            Runtime::QueueAwake(raw);
-        else
-            lifecycle::Awaken(raw);
-    }
-}
-
-void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
-    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
-}
-
-void GameObject::UpdateActiveInHierarchy(bool parentActive) {
-    bool now = parentActive && activeSelf_;
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    auto life = LifeToken();
-    std::vector<Tracked<Component>> comps;
-    for (auto& c : components_) comps.push_back({c.get(), c->LifeToken()});
-    for (auto& t : comps) {
-        if (!t.alive() || !life->alive) continue;
-        if (activeInHierarchy_ != now) return;  // a callback switched it back
-        Component* c = t.ptr;
-        if (now) {
-            if (c->IsDestroyPending()) continue;
-            if (!c->awoken_) {
-                if (Runtime::DeferringAwake())
-                    Runtime::QueueAwake(c);
-                else
-                    lifecycle::Awaken(c);
-            } else if (c->enabled())
-                lifecycle::EnableCall(c);
-        } else {
-            lifecycle::DisableCall(c);
-        }
-    }
-    if (!life->alive) return;
-    std::vector<Tracked<GameObject>> kids;
-    for (auto& ch : children_) kids.push_back({ch.get(), ch->LifeToken()});
-    for (auto& k : kids)
-        if (k.alive() && life->alive) k.ptr->UpdateActiveInHierarchy(activeInHierarchy_);
-}
-
-std::unique_ptr<GameObject> GameObject::DetachFromParent() {
-    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
-    if (parent_)
-        list = &parent_->children_;
-    else if (scene_)
-        list = &scene_->roots_;
-    std::unique_ptr<GameObject> out;
-    if (list) {
-        auto it = std::find_if(list->begin(), list->end(), [this](auto& p) { return p.get() == this; });
-        if (it != list->end()) {
-            out = std::move(*it);
-            list->erase(it);
-        }
-    }
-    parent_ = nullptr;
-    scene_ = nullptr;
-    return out;
-}
-
-void GameObject::SetParent(GameObject* parent, int siblingIndex) {
-    if (parent == parent_ && siblingIndex < 0) return;
-    for (GameObject* p = parent; p; p = p->parent_)
-        if (p == this) {
-            Debug::LogError("Cannot make an object a child of itself or of its own children");
-            return;
-        }
-    Scene* targetScene = parent ? nullptr : scene();
-    auto owned = DetachFromParent();
-    if (!owned) return;
-    if (parent) {
-        parent_ = parent;
-        auto& list = parent->children_;
-        if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) siblingIndex = static_cast<int>(list.size());
-        list.insert(list.begin() + siblingIndex, std::move(owned));
-    } else {
-        if (!targetScene) targetScene = ActiveSceneForNewRoots();
-        scene_ = targetScene;
-        auto& list = targetScene->roots_;
-        if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) siblingIndex = static_cast<int>(list.size());
-        list.insert(list.begin() + siblingIndex, std::move(owned));
-    }
-    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
-    NotifyParentChanged();
-}
-
-void GameObject::NotifyParentChanged() {
-    auto life = LifeToken();
-    // Parents first: a child's layout depends on its parent's.
-    std::vector<TrackedComponent> comps;
-    std::vector<GameObject*> stack{this};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        for (auto& c : g->components_) comps.push_back({c.get(), c->LifeToken()});
-        for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) stack.push_back(it->get());
-    }
-    for (auto& t : comps)
-        if (t.alive() && life->alive) Guarded("OnTransformParentChanged", [&] { t.ptr->OnTransformParentChanged(); });
-}
-
-int GameObject::GetSiblingIndex() const {
-    const auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
-    if (!list) return 0;
-    for (size_t i = 0; i < list->size(); ++i)
-        if ((*list)[i].get() == this) return static_cast<int>(i);
-    return 0;
-}
-
-void GameObject::SetSiblingIndex(int index) {
-    auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
-    if (!list) return;
-    int cur = GetSiblingIndex();
-    auto owned = std::move((*list)[cur]);
-    list->erase(list->begin() + cur);
-    index = std::clamp(index, 0, static_cast<int>(list->size()));
-    list->insert(list->begin() + index, std::move(owned));
-}
-
-GameObject* GameObject::FindChild(std::string_view name) const {
-    for (auto& ch : children_)
-        if (ch->name_ == name && !ch->IsDestroyPending()) return ch.get();
-    return nullptr;
-}
-
-GameObject* GameObject::Find(std::string_view path) const {
-    const GameObject* cur = this;
-    while (!path.empty() && cur) {
-        size_t slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        if (!part.empty()) cur = cur->FindChild(part);
-        if (slash == std::string_view::npos) break;
-        path.remove_prefix(slash + 1);
-    }
-    return const_cast<GameObject*>(cur == this ? nullptr : cur);
-}
-
-void GameObject::MarkDestroyPendingTree() {
-    MarkDestroyPending();
-    for (auto& c : components_) c->MarkDestroyPending();
-    for (auto& ch : children_) ch->MarkDestroyPendingTree();
-}
-
-void GameObject::CollectTree(std::vector<TrackedComponent>& out) {
-    for (auto& ch : children_) ch->CollectTree(out);
-    for (auto& c : components_) out.push_back({c.get(), c->LifeToken()});
-}
-
-// ---------------------------------------------------------------- Transform
-
-Transform* Transform::parent() const {
-    auto* go = gameObject();
-    return go && go->parent() ? go->parent()->transform() : nullptr;
-}
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    Vector3 world = position();
-    gameObject()->SetParent(parent ? parent->gameObject() : nullptr);
-    if (worldPositionStays) SetPosition(world);
-}
-int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
-Transform* Transform::GetChild(int index) const {
-    auto& ch = gameObject()->children();
-    if (index < 0 || index >= static_cast<int>(ch.size())) return nullptr;
-    return ch[index]->transform();
-}
-Transform* Transform::Find(std::string_view path) const {
-    auto* go = gameObject()->Find(path);
-    return go ? go->transform() : nullptr;
-}
-int Transform::GetSiblingIndex() const { return gameObject()->GetSiblingIndex(); }
-void Transform::SetSiblingIndex(int index) { gameObject()->SetSiblingIndex(index); }
-void Transform::SetAsLastSibling() { gameObject()->SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { gameObject()->SetSiblingIndex(0); }
-
-namespace {
-Vector3 RotateZ(Vector3 v, float degrees) {
-    if (degrees == 0) return v;
-    float r = degrees * Mathf::Deg2Rad;
-    float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
-}
-float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
-}  // namespace
-
-Vector3 Transform::TransformPoint(Vector3 p) const {
-    Vector3 v = RotateZ(Vector3::Scale(localScale_, p), localEuler_.z) + localPosition_;
-    Transform* par = parent();
-    return par ? par->TransformPoint(v) : v;
-}
-Vector3 Transform::InverseTransformPoint(Vector3 w) const {
-    Transform* par = parent();
-    Vector3 v = par ? par->InverseTransformPoint(w) : w;
-    v = RotateZ(v - localPosition_, -localEuler_.z);
-    return {SafeDiv(v.x, localScale_.x), SafeDiv(v.y, localScale_.y), SafeDiv(v.z, localScale_.z)};
-}
-Vector3 Transform::position() const {
-    Transform* par = parent();
-    return par ? par->TransformPoint(localPosition_) : localPosition_;
-}
-void Transform::SetPosition(Vector3 world) {
-    Transform* par = parent();
-    SetLocalPosition(par ? par->InverseTransformPoint(world) : world);
-}
-Vector3 Transform::lossyScale() const {
-    Transform* par = parent();
-    return par ? Vector3::Scale(par->lossyScale(), localScale_) : localScale_;
-}
-float Transform::worldRotationZ() const {
-    Transform* par = parent();
-    return (par ? par->worldRotationZ() : 0.f) + localEuler_.z;
-}
-
-// ---------------------------------------------------------------- free functions
-
-void Destroy(Object* obj) {
-    if (!obj) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj))
-        Runtime::RequestDestroy(go);
-    else if (auto* c = dynamic_cast<Component*>(obj))
-        Runtime::RequestDestroy(c);
-}
-
-void DestroyImmediate(Object* obj) {
-    if (!obj) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj))
-        Runtime::DestroyNow(go);
-    else if (auto* c = dynamic_cast<Component*>(obj))
-        Runtime::DestroyNow(c);
-}
-
-void DontDestroyOnLoad(GameObject* go) {
-    if (!go) return;
-    while (go->parent()) go = go->parent();
-    auto& e = E();
-    if (!e.keepAlive) e.keepAlive = std::make_unique<Scene>("DontDestroyOnLoad");
-    if (go->scene() == e.keepAlive.get()) return;
-    auto owned = go->DetachFromParent();
-    if (!owned) return;
-    go->SetSceneInternal(e.keepAlive.get());
-    e.keepAlive->roots_.push_back(std::move(owned));
-}
-
-GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
-    if (!prefab.build) {
-        Debug::LogError("Instantiate: the template '" + prefab.name + "' is missing");
-        return nullptr;
-    }
-    GameObject* go = nullptr;
-    Guarded("Instantiate", [&] { go = prefab.build(parent); });
-    return go;
-}
-
-const std::vector<Component*>& detail::AllComponents() { return E().registry; }
-
-// ---------------------------------------------------------------- scenes
-
-Scene::Scene(std::string name) : name_(std::move(name)) {}
-
-Scene::~Scene() {
-    // Roots are destroyed by their unique_ptrs.
-}
-
-namespace {
-void DestroyScene(Scene* scene) {
-    while (!scene->roots_.empty()) {
-        GameObject* root = scene->roots_.back().get();
-        size_t before = scene->roots_.size();
-        Runtime::DestroyNow(root);
-        if (scene->roots_.size() == before) scene->roots_.pop_back();  // defensive: never loop forever
-    }
-    scene->loaded_ = false;
-}
-
-void DoLoadScene(const std::string& name) {
-    auto& e = E();
-    auto it = e.builders.find(name);
-    if (it == e.builders.end()) {
-        Debug::LogError("Scene '" + name + "' is not registered");
-        return;
-    }
-    e.loading = true;
-    for (auto& s : e.scenes) DestroyScene(s.get());
-    e.scenes.clear();
-    e.scenes.push_back(std::make_unique<Scene>(name));
-    Scene* scene = e.scenes.back().get();
-    e.building = scene;
-    e.deferDepth++;
-    Guarded("scene build", [&] { it->second(); });
-    e.deferDepth--;
-    e.building = nullptr;
-    // Every object exists now: run the creation steps.
-    while (!e.awakeQueue.empty()) {
-        auto batch = std::move(e.awakeQueue);
-        e.awakeQueue.clear();
-        for (auto& t : batch) {
-            if (!t.alive()) continue;
-            Component* c = t.ptr;
-            if (c->gameObject() && c->gameObject()->activeInHierarchy() && !c->IsDestroyPending()) lifecycle::Awaken(c);
-        }
-    }
-    if (e.onSceneLoaded) Guarded("scene loaded", [&] { e.onSceneLoaded(scene); });
-    e.loading = false;
-    if (!e.inFrame && !e.pendingLoad.empty()) {
-        auto next = std::move(e.pendingLoad);
-        e.pendingLoad.clear();
-        DoLoadScene(next);
-    }
-}
-}  // namespace
-
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { E().builders[name] = std::move(builder); }
-bool SceneManager::HasScene(const std::string& name) { return E().builders.count(name) > 0; }
-void SceneManager::LoadScene(const std::string& name) {
-    if (E().inFrame || E().loading)
-        E().pendingLoad = name;
-    else
-        DoLoadScene(name);
-}
-Scene* SceneManager::GetActiveScene() { return E().scenes.empty() ? nullptr : E().scenes.front().get(); }
-Scene* SceneManager::KeepAliveScene() { return E().keepAlive.get(); }
-std::vector<Scene*> SceneManager::LoadedScenes() {
-    std::vector<Scene*> out;
-    for (auto& s : E().scenes) out.push_back(s.get());
-    if (E().keepAlive) out.push_back(E().keepAlive.get());
-    return out;
-}
-void SceneManager::SetOnSceneLoaded(std::function<void(Scene*)> cb) { E().onSceneLoaded = std::move(cb); }
-const std::string& SceneManager::FirstSceneName() { return E().firstScene; }
-void SceneManager::SetFirstSceneName(const std::string& n) { E().firstScene = n; }
-
-// ---------------------------------------------------------------- main-thread queue
-
-namespace {
-struct Queue {
-    std::mutex m;
-    std::vector<std::function<void()>> items;
-};
-Queue& Q() {
-    static Queue q;
-    return q;
-}
-}  // namespace
-
-void MainThreadQueue::Post(std::function<void()> fn) {
-    std::lock_guard l(Q().m);
-    Q().items.push_back(std::move(fn));
-}
-void MainThreadQueue::Drain() {
-    std::vector<std::function<void()>> batch;
-    {
-        std::lock_guard l(Q().m);
-        batch.swap(Q().items);
-    }
-    for (auto& f : batch) Guarded("task continuation", f);
-}
-void MainThreadQueue::Clear() {
-    std::lock_guard l(Q().m);
-    Q().items.clear();
-}
-size_t MainThreadQueue::Pending() {
-    std::lock_guard l(Q().m);
-    return Q().items.size();
+void Runtime::RemoveResetHook(const std::string& name) {
+    std::erase_if(E().resetHooks, [&](auto& h) { return h.first == name; });
 }
 
 }  // namespace engine

@@ -1,17 +1,21 @@
 #pragma once
 // The player loop.  One call of Frame(seconds) runs, in order:
-//   Start of components created since the last frame;
-//   fixed steps of 0.02 s of accumulated scaled time (FixedUpdate, then routines waiting for it);
-//   Start of components created during the fixed steps;  Update;
+//   destruction of objects destroyed between frames;  Start of components created since the last frame;
+//   fixed steps of 0.02 s of accumulated scaled time (FixedUpdate, then routines waiting for it,
+//   then Start of components created during the step);  Update;
 //   routines and delayed invocations that are due;  main-thread task continuations;
 //   LateUpdate;  destruction of objects destroyed during the frame;  a pending scene load.
+//
+// Subsystems outside the core (the event system, audio, stores, services) keep their own state and
+// register a reset hook; Shutdown and ResetForTests run every hook once the objects are gone:
+//
+//   engine::Runtime::AddResetHook("audio log", [] { AudioLog::Clear(); });
 #include <functional>
+#include <string>
 
 namespace engine {
 
 class Component;
-class GameObject;
-class Scene;
 
 class Runtime {
 public:
@@ -25,22 +29,30 @@ public:
     // From the front end: the application lost or regained the foreground.
     static void SetPaused(bool paused);
     // From the front end: the application closes (components get OnApplicationQuit, stores save).
+    // Only the first call notifies.
     static void Quit();
 
-    // Destroys every object in every scene (keep-alive ones too), drops queued work, and resets
-    // time, the time scale and the frame count.  For tests and a clean shutdown.
+    // The application's way out: Quit (if not yet done), then every object in every scene destroyed
+    // (keep-alive ones too, with OnDisable and OnDestroy), queued work dropped, and every reset hook
+    // run, so subsystems finish and stop their background work before the libraries go.
+    static void Shutdown();
+    // For tests: the same teardown without the quit notifications, then time, the time scale, the
+    // frame count, the pause and quit states and the device clock back to their start.
     static void ResetForTests();
 
-    // Called by the engine itself.
-    static void RegisterComponent(Component* c);
-    static void UnregisterComponent(Component* c);
-    static void RequestDestroy(GameObject* go);
-    static void RequestDestroy(Component* c);
-    static void DestroyNow(GameObject* go);
-    static void DestroyNow(Component* c);
-    // Depth of nested scene builds (creation steps deferred while > 0).
-    static bool DeferringAwake();
-    static void QueueAwake(Component* c);
+    // Registers a subsystem's reset step under a name (the same name replaces the earlier step).
+    // Hooks run in order of first registration, after every object has been destroyed.
+    static void AddResetHook(const std::string& name, std::function<void()> hook);
+    static void RemoveResetHook(const std::string& name);
+
+private:
+    // Start for every component queued since the last pass (and those queued by these Starts).
+    static void RunStarts();
+    // One per-frame step (FixedUpdate, Update, LateUpdate) on every started, enabled component.
+    template <class Step>
+    static void RunStep(const char* where, Step step);
+    // Destroys every object and drops every queue; then runs the reset hooks.
+    static void TearDown();
 };
 
 }  // namespace engine

@@ -10,17 +10,21 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 
 class Scene {
 public:
-    explicit Scene(std::string name);
     ~Scene();
     const std::string& name() const { return name_; }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     bool isLoaded() const { return loaded_; }
 
-    // Engine bookkeeping.
+private:
+    friend class GameObject;
+    friend class SceneManager;
+    explicit Scene(std::string name);
+
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     bool loaded_ = true;
@@ -42,6 +46,27 @@ public:
     static void SetOnSceneLoaded(std::function<void(Scene*)> cb);
     static const std::string& FirstSceneName();
     static void SetFirstSceneName(const std::string& n);
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Runtime;
+    friend void DontDestroyOnLoad(GameObject* go);
+
+    // The scene being built, else the active one (an empty "Untitled" scene if none is loaded).
+    static Scene* SceneForNewRoots();
+    // While a builder runs, Awake waits until every object of the scene exists.
+    static bool DeferringAwake();
+    static void QueueAwake(Component* c);
+    static void DoLoadScene(const std::string& name);
+    // A load requested during the frame, run once the frame is over.
+    static void RunPendingLoad();
+    // Destroys every root of the scene at once.
+    static void DestroyScene(Scene* scene);
+    // Destroys every loaded scene and the keep-alive scene.
+    static void DestroyAll();
+    static void KeepAlive(GameObject* root);
+    static std::unique_ptr<Scene> MakeScene(std::string name);
 };
 
 }  // namespace engine

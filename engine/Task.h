@@ -20,19 +20,10 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Routine.h"
 
 namespace engine {
-
-// Work posted from anywhere (any thread) to run on the main thread at the next drain.
-class MainThreadQueue {
-public:
-    static void Post(std::function<void()> fn);
-    // Runs everything posted so far (and not what those calls post in turn).
-    static void Drain();
-    static void Clear();
-    static size_t Pending();
-};
 
 enum class TaskStatus { Pending, Completed, Faulted, Canceled };
 

@@ -34,7 +34,6 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-    bool WantsUpdate() const override { return false; }
 
 protected:
     Vector3 localPosition_{};

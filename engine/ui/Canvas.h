@@ -28,7 +28,6 @@ public:
     bool drawsSeparately() const { return isRootCanvas() || overrideSorting_; }
 
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
     // Active, enabled canvases that draw by themselves, in drawing order (bottom first).
     static std::vector<Canvas*> CanvasesInDrawOrder();

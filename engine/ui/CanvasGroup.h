@@ -17,7 +17,6 @@ public:
     void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
     void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
-    bool WantsUpdate() const override { return false; }
 
     // The product of the enabled groups' alphas from the object up.
     static float GroupAlpha(const GameObject* go);

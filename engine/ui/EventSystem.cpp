@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -47,6 +48,9 @@ void CallSelect(GameObject* go, BaseEventData& data, bool select) {
 
 EventSystem& EventSystem::current() {
     static EventSystem system;
+    // Pointer and selection state go with the objects they point at.
+    static const bool hooked = (Runtime::AddResetHook("event system", [] { system.Reset(); }), true);
+    (void)hooked;
     return system;
 }
 

@@ -52,17 +52,16 @@ public:
     void OnScroll(PointerEventData& e) override { Run(EventTriggerType::Scroll, e); }
     void OnSelect(BaseEventData& e) override { Run(EventTriggerType::Select, e); }
     void OnDeselect(BaseEventData& e) override { Run(EventTriggerType::Deselect, e); }
-    bool WantsUpdate() const override { return false; }
 
 private:
     void Run(EventTriggerType type, BaseEventData& e) {
         // By index: a callback may add entries, or destroy this trigger (then nothing more runs).
-        auto life = LifeToken();
+        Ref<EventTrigger> self(this);
         for (size_t i = 0; i < triggers.size(); ++i)
             if (triggers[i].eventID == type) {
                 Event<BaseEventData&> cb = triggers[i].callback;
                 cb.Invoke(e);
-                if (!life->alive) return;
+                if (!self) return;
             }
     }
 };

@@ -46,7 +46,6 @@ public:
     void SetFlexibleWidth(float v) { flexibleWidthValue = v; }
     void SetFlexibleHeight(float v) { flexibleHeightValue = v; }
     void SetIgnoreLayout(bool v) { ignore = v; }
-    bool WantsUpdate() const override { return false; }
 };
 
 // Reads an object's sizes from all its layout elements, the highest priority winning.
@@ -83,7 +82,6 @@ public:
     void MarkDirty() { lastSignature_.clear(); }
     std::vector<float>& storedSignature() { return lastSignature_; }
 
-    bool WantsUpdate() const override { return false; }
     void OnEnable() override { MarkDirty(); }
 
 protected:
@@ -171,7 +169,6 @@ public:
     std::vector<float> InputSignature() const;
     void MarkDirty() { lastSignature_.clear(); }
     std::vector<float>& storedSignature() { return lastSignature_; }
-    bool WantsUpdate() const override { return false; }
     void OnEnable() override { MarkDirty(); }
 
 private:

@@ -11,14 +11,12 @@ class GameObject;
 
 class RectMask2D : public Component {
 public:
-    bool WantsUpdate() const override { return false; }
 };
 
 class Mask : public Component {
 public:
     bool showMaskGraphic() const { return showMaskGraphic_; }
     void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
-    bool WantsUpdate() const override { return false; }
 
 private:
     bool showMaskGraphic_ = true;

@@ -18,7 +18,6 @@ public:
     bool AnyTogglesOn() const;
     void SetAllTogglesOff(bool sendCallback = true);
     std::vector<Toggle*> ActiveToggles() const;
-    bool WantsUpdate() const override { return false; }
 
 private:
     std::vector<Ref<Toggle>> toggles_;

@@ -14,7 +14,6 @@ public:
     // Taking the drag is what makes the object receive its start and end; the movement stays here.
     void OnDrag(engine::PointerEventData& /*e*/) override {}
     void OnEndDrag(engine::PointerEventData& e) override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     bool passing_ = false;

@@ -15,7 +15,6 @@ public:
     bool TryOpenCouponClaimPopup();
 
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     static inline engine::Ref<IAPCouponManager> instance_;

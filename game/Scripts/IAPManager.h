@@ -190,7 +190,6 @@ public:
 protected:
     // Loads the coupon caches (the framework itself is not connected yet).
     void Start() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     bool isInitialized = false;

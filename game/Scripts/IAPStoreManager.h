@@ -42,7 +42,6 @@ public:
     int HolidayBundleLevelStartCompleteLevelCount() const { return holidayBundleLevelStartCompleteLevelCount; }
 
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     static inline engine::Ref<IAPStoreManager> instance_;

@@ -27,5 +27,4 @@ public:
 
     void Awake() override;
     void Start() override;
-    bool WantsUpdate() const override { return false; }
 };

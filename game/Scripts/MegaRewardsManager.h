@@ -107,5 +107,4 @@ public:
     void SaveRewardCache();
 
 protected:
-    bool WantsUpdate() const override { return false; }
 };

@@ -21,7 +21,6 @@ public:
     void MoveFirstLevelWinHexToHomeIfNeeded();
 
 protected:
-    bool WantsUpdate() const override { return false; }
 
 private:
     bool hasPendingHomeUnlockedPopupAfterLevelWin = false;

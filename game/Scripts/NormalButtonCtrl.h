@@ -40,7 +40,6 @@ public:
 
     void Awake() override;
     void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     void OnClick();

@@ -39,7 +39,6 @@ public:
     std::string GetSprite() const;
 
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     PrizeType prize = PrizeType::COIN;

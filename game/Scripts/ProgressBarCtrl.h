@@ -26,7 +26,6 @@ public:
 
     // The last value set, limited to 0..1.
     float percentValue() const { return _percentValue; }
-    bool WantsUpdate() const override { return false; }
 
 protected:
     float _percentValue = 0;
@@ -61,7 +60,6 @@ public:
     void SetProgressText(int value, int target);
 
     float percentValue() const { return _percentValue; }
-    bool WantsUpdate() const override { return false; }
 
 protected:
     float _percentValue = 0;
@@ -81,7 +79,6 @@ public:
     void SetActive();
 
     float percentValue() const { return _percentValue; }
-    bool WantsUpdate() const override { return false; }
 
 protected:
     float _percentValue = 0;
@@ -99,7 +96,6 @@ public:
     void SetProgress(float p);
 
     float percentValue() const { return _percentValue; }
-    bool WantsUpdate() const override { return false; }
 
 protected:
     float _percentValue = 0;

@@ -17,5 +17,4 @@ public:
     void SetProgressBar(int value, int target);
 
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 };

@@ -1,7 +1,12 @@
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/ui/EventSystem.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -232,4 +237,150 @@ TEST_F(RuntimeTest, WorldPositionFollowsParentScaleAndRotation) {
     w = child->transform()->position();
     EXPECT_NEAR(w.x, 0, 1e-4);
     EXPECT_NEAR(w.y, 0, 1e-4);
+}
+
+// ---------------------------------------------------------------- shutdown, reset and reset hooks
+
+namespace {
+struct QuitRecorder : Recorder {
+    void OnApplicationQuit() override { g_log.push_back(tag + ".OnApplicationQuit"); }
+};
+
+// Registers a hook that notes its name in g_log; removed again when the test ends.
+class ResetHookTest : public RuntimeTest {
+protected:
+    void AddHook(const std::string& name) {
+        Runtime::AddResetHook(name, [name] { g_log.push_back("hook " + name); });
+        added_.push_back(name);
+    }
+    void TearDown() override {
+        for (auto& n : added_) Runtime::RemoveResetHook(n);
+        RuntimeTest::TearDown();
+    }
+    std::vector<std::string> added_;
+};
+}  // namespace
+
+TEST_F(ResetHookTest, ShutdownNotifiesQuitThenDestroysEveryObjectThenRunsHooks) {
+    auto* scene = GameObject::Create("S")->AddComponent<QuitRecorder>();
+    scene->tag = "scene";
+    auto* kept = GameObject::Create("K");
+    kept->AddComponent<QuitRecorder>()->tag = "kept";
+    DontDestroyOnLoad(kept);
+    Ref<GameObject> keptRef(kept);
+    AddHook("h");
+    Step();
+    g_log.clear();
+
+    Runtime::Shutdown();
+
+    EXPECT_EQ(g_log, (std::vector<std::string>{"scene.OnApplicationQuit", "kept.OnApplicationQuit", "scene.OnDisable",
+                                               "scene.OnDestroy", "kept.OnDisable", "kept.OnDestroy", "hook h"}));
+    EXPECT_FALSE(keptRef);
+    EXPECT_TRUE(SceneManager::LoadedScenes().empty());
+    EXPECT_TRUE(Application::isQuitting());
+}
+
+TEST_F(ResetHookTest, ShutdownAfterQuitDoesNotNotifyTwice) {
+    GameObject::Create("S")->AddComponent<QuitRecorder>();
+    Runtime::Quit();
+    g_log.clear();
+    Runtime::Shutdown();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r.OnApplicationQuit"), 0);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r.OnDestroy"), 1);
+}
+
+TEST_F(ResetHookTest, TestResetDestroysAndRunsHooksWithoutQuitAndRestartsTime) {
+    GameObject::Create("S")->AddComponent<QuitRecorder>();
+    AddHook("h");
+    Time::SetTimeScale(0.5f);
+    Step(3);
+    g_log.clear();
+
+    Runtime::ResetForTests();
+
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy", "hook h"}));
+    EXPECT_FALSE(Application::isQuitting());
+    EXPECT_EQ(Time::frameCount(), 0);
+    EXPECT_EQ(Time::time(), 0.f);
+    EXPECT_EQ(Time::timeScale(), 1.f);
+}
+
+TEST_F(ResetHookTest, HooksRunInOrderOfFirstRegistrationAndANameReplacesOrRemoves) {
+    AddHook("a");
+    AddHook("b");
+    AddHook("c");
+    Runtime::AddResetHook("a", [] { g_log.push_back("hook a, second version"); });
+    Runtime::RemoveResetHook("b");
+    g_log.clear();
+    Runtime::ResetForTests();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"hook a, second version", "hook c"}));
+}
+
+TEST_F(ResetHookTest, AFailingHookIsLoggedAndTheOthersStillRun) {
+    Runtime::AddResetHook("broken", [] { throw std::runtime_error("hook failed"); });
+    added_.push_back("broken");
+    AddHook("after");
+    Debug::ClearCaptured();
+    g_log.clear();
+    Runtime::ResetForTests();
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Exception, "hook failed"));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"hook after"}));
+}
+
+TEST_F(ResetHookTest, SubsystemsClearTheirStateThroughTheirOwnHooks) {
+    EventSystem::current().SetPixelDragThreshold(42);
+    EventSystem::current().SetSelectedGameObject(GameObject::Create("Field"));
+    AudioLog::Add(AudioRecord{});
+    Runtime::ResetForTests();
+    EXPECT_EQ(EventSystem::current().pixelDragThreshold(), 10.f);
+    EXPECT_EQ(EventSystem::current().currentSelectedGameObject(), nullptr);
+    EXPECT_TRUE(AudioLog::Entries().empty());
+}
+
+// ---------------------------------------------------------------- what game code can reach
+
+namespace {
+// Each concept holds when game code could call or touch the named engine bookkeeping.
+template <class T> concept ObjectMarksReachable = requires(T& t) { t.MarkDestroyPending(); } || requires(T& t) { t.MarkDead(); };
+template <class T> concept LifeTokenReachable = requires(const T& t) { t.LifeToken(); };
+template <class T> concept ComponentFlagsReachable = requires(T& t) { t.awoken_; } || requires(T& t) { t.started_; } ||
+                                                    requires(T& t) { t.enabledCalled_; } || requires(T& t) { t.gameObject_; } ||
+                                                    requires(T& t) { t.registryIndex_; };
+template <class T> concept ComponentCallsReachable = requires(T& t) { t.Awaken(); } || requires(T& t) { t.CallOnEnable(); } ||
+                                                    requires(T& t) { t.CallOnDisable(); } || requires(T& t) { t.Register(); };
+template <class T> concept GameObjectTreeReachable = requires(T& t, std::unique_ptr<Component> c) { t.Attach(std::move(c)); } ||
+                                                     requires(T& t) { t.DetachFromParent(); } ||
+                                                     requires(T& t) { t.MarkDestroyPendingTree(); } ||
+                                                     requires(T& t) { t.UpdateActiveInHierarchy(true); };
+template <class T> concept SceneInternalsReachable = requires(T& t) { t.roots_; } || requires(T& t) { t.loaded_; } ||
+                                                     requires { T(std::string("made by hand")); };
+template <class R> concept RuntimeBookkeepingReachable = requires(Component* c, GameObject* g) { R::RegisterComponent(c); } ||
+                                                         requires(Component* c) { R::QueueAwake(c); } ||
+                                                         requires(GameObject* g) { R::DestroyNow(g); };
+template <class T> concept HasUpdateOptOut = requires(const T& t) { t.WantsUpdate(); };
+}  // namespace
+
+TEST(EngineSurfaceTest, LifecycleBookkeepingIsPrivateToTheEngine) {
+    static_assert(!ObjectMarksReachable<GameObject> && !ObjectMarksReachable<Component>);
+    static_assert(!LifeTokenReachable<GameObject> && !LifeTokenReachable<Component>);
+    static_assert(!ComponentFlagsReachable<Component> && !ComponentFlagsReachable<Recorder>);
+    static_assert(!ComponentCallsReachable<Component>);
+    static_assert(!GameObjectTreeReachable<GameObject>);
+    static_assert(!SceneInternalsReachable<Scene>);
+    static_assert(!RuntimeBookkeepingReachable<Runtime>);
+    static_assert(!HasUpdateOptOut<Component> && !HasUpdateOptOut<Transform>);
+    // What a game programmer calls stays in reach.
+    static_assert(requires(GameObject& g) {
+        g.AddComponent<Recorder>();
+        g.GetComponent<Recorder>();
+        g.SetActive(false);
+        g.Find("a/b");
+    });
+    static_assert(requires(Component& c) {
+        c.IsDestroyPending();
+        c.CancelInvoke();
+        c.StopAllCoroutines();
+    });
+    SUCCEED();
 }

@@ -16,7 +16,6 @@ public:
     static void ShowAdLoading(const std::function<void()>& onAdLoadingFinished);
 
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     static inline engine::Ref<AdLoadingManager> instance_;

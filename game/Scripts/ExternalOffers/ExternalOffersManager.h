@@ -15,5 +15,4 @@ public:
     void ClearHomeWidgets();
 
 protected:
-    bool WantsUpdate() const override { return false; }
 };

@@ -1,0 +1,45 @@
+#include "engine/MainThreadQueue.h"
+
+#include <mutex>
+#include <vector>
+
+#include "engine/detail/EngineState.h"
+
+namespace engine {
+
+namespace {
+struct Queue {
+    std::mutex m;
+    std::vector<std::function<void()>> items;
+};
+Queue& Q() {
+    static Queue q;
+    return q;
+}
+}  // namespace
+
+void MainThreadQueue::Post(std::function<void()> fn) {
+    std::lock_guard l(Q().m);
+    Q().items.push_back(std::move(fn));
+}
+
+void MainThreadQueue::Drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard l(Q().m);
+        batch.swap(Q().items);
+    }
+    for (auto& f : batch) detail::Guarded("task continuation", f);
+}
+
+void MainThreadQueue::Clear() {
+    std::lock_guard l(Q().m);
+    Q().items.clear();
+}
+
+size_t MainThreadQueue::Pending() {
+    std::lock_guard l(Q().m);
+    return Q().items.size();
+}
+
+}  // namespace engine
