@@ -235,6 +235,18 @@ TEST_F(PlayerPrefsTest, SaveOnlySerialisesTheWriterCoalescesAndTheLatestSnapshot
     EXPECT_TRUE(Debug::Captured().empty());
 }
 
+TEST_F(PlayerPrefsTest, DataFolderTheEngineCreatesIsPrivate) {
+    const std::string folder = dir_ + "/new/data";
+    engine::Application::SetPersistentDataPath(folder);
+    PlayerPrefs::ResetForTests();
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::Save();
+    PlayerPrefs::Flush();
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(PlayerPrefs::FilePath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(PlayerPrefsTest, ResetForgetsTheFolder) {
     PlayerPrefs::SetInt("a", 1);
     PlayerPrefs::Save();
