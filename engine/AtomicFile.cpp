@@ -45,6 +45,9 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 struct FaultState {
+    // Checked first, so that without faults no lock is taken (a forked child could inherit one
+    // held by the writer thread).
+    std::atomic<bool> any{false};
     std::mutex mutex;
     AtomicFile::Faults faults;
 };
@@ -56,6 +59,7 @@ FaultState& Faults() {
 template <class Member>
 int InjectedFault(Member member, const std::string& path) {
     auto& f = Faults();
+    if (!f.any.load(std::memory_order_acquire)) return 0;
     std::function<int(const std::string&)> hook;
     {
         std::lock_guard lock(f.mutex);
@@ -108,6 +112,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 void AtomicFile::SetFaultsForTests(Faults faults) {
     auto& f = engine::Faults();
     std::lock_guard lock(f.mutex);
+    f.any.store(faults.openForRead || faults.syncFolder, std::memory_order_release);
     f.faults = std::move(faults);
 }
 
