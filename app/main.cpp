@@ -12,6 +12,7 @@
 #include "Scenes/GameScenes.h"
 #include "Window.h"
 #include "engine/Application.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         engine::Application::SetPersistentDataPath(std::filesystem::absolute(opt.dataDir).string());
+    }
+    // One instance per data folder: a second one would overwrite the first one's saves.
+    if (std::string lockError; !engine::DataFolderLock::HoldForProcess(engine::Application::persistentDataPath(), lockError)) {
+        std::fprintf(stderr, "ballsort: %s\n", lockError.c_str());
+        return 2;
     }
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt");
 

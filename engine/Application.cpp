@@ -1,5 +1,7 @@
 #include "engine/Application.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,8 +36,14 @@ std::string DefaultDataPath() {
 const std::string& Application::persistentDataPath() {
     auto& s = S();
     if (s.dataPath.empty()) s.dataPath = DefaultDataPath();
+    // The player's saves: a folder we create is private to them.
     std::error_code ec;
-    std::filesystem::create_directories(s.dataPath, ec);
+    std::filesystem::path folder(s.dataPath);
+    if (folder.filename().empty()) folder = folder.parent_path();  // "dir/"
+    if (!std::filesystem::exists(folder, ec)) {
+        if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+        ::mkdir(folder.c_str(), 0700);
+    }
     return s.dataPath;
 }
 void Application::SetPersistentDataPath(const std::string& path) { S().dataPath = path; }

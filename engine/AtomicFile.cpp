@@ -1,22 +1,28 @@
 #include "engine/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "engine/Crypto.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 
 namespace engine {
 namespace {
 
-std::string ErrnoText(const char* step, const std::string& path) {
-    return std::string(step) + " " + path + ": " + std::strerror(errno);
+std::string ErrnoText(const char* step, const std::string& path, int error = errno) {
+    return std::string(step) + " " + path + ": " + std::strerror(error);
 }
 
 std::string ParentFolder(const std::string& path) {
@@ -38,51 +44,114 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-bool Exists(const std::string& path) {
+struct FaultState {
+    // Checked first, so that without faults no lock is taken (a forked child could inherit one
+    // held by the writer thread).
+    std::atomic<bool> any{false};
+    std::mutex mutex;
+    AtomicFile::Faults faults;
+};
+FaultState& Faults() {
+    static FaultState* f = new FaultState();  // used by the writer thread until the very end
+    return *f;
+}
+// The errno a test asked for (0: none).
+template <class Member>
+int InjectedFault(Member member, const std::string& path) {
+    auto& f = Faults();
+    if (!f.any.load(std::memory_order_acquire)) return 0;
+    std::function<int(const std::string&)> hook;
+    {
+        std::lock_guard lock(f.mutex);
+        hook = f.faults.*member;
+    }
+    return hook ? hook(path) : 0;
+}
+
+std::string RandomSuffix() {
+    // Straight from the kernel: this runs on the store writer's thread, also while the process
+    // exits, so it must not depend on a library that tears itself down at exit.
+    unsigned char bytes[6];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // Uniqueness is all that matters here (O_EXCL settles collisions).
+        static std::atomic<unsigned> counter{0};
+        return std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    }
+    return crypto::ToHex(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+// A fresh temporary of our own beside `path`.  A name already taken (a stale file, a folder, a link)
+// is passed over for another.
+int CreateTemporary(const std::string& path, unsigned mode, std::string& tmp, std::string& error) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmp = path + ".tmp-" + RandomSuffix();
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    error = ErrnoText("cannot create", tmp);
+    return -1;
+}
+
+// Renames without replacing: false with EEXIST when the target is taken.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // The file system cannot rename exclusively: check first (the data-folder lock keeps other
+    // instances away).
     struct stat st{};
-    return ::lstat(path.c_str(), &st) == 0;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
 
-bool AtomicFile::Write(const std::string& path, std::string_view data, std::string* error) {
-    const std::string tmp = path + ".tmp";
+void AtomicFile::SetFaultsForTests(Faults faults) {
+    auto& f = engine::Faults();
+    std::lock_guard lock(f.mutex);
+    f.any.store(faults.openForRead || faults.syncFolder, std::memory_order_release);
+    f.faults = std::move(faults);
+}
+
+bool AtomicFile::Write(const std::string& path, std::string_view data, std::string* error, std::string* warning,
+                       unsigned mode) {
+    if (warning) warning->clear();
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(ErrnoText("cannot create", tmp));
-    if (!WriteAll(fd, data)) {
-        std::string why = ErrnoText("cannot write", tmp);
-        ::close(fd);
+    std::string tmp, why;
+    int fd = CreateTemporary(path, mode, tmp, why);
+    if (fd < 0) return fail(why);
+    auto abandon = [&](const char* step, bool open) {
+        std::string reason = ErrnoText(step, tmp);
+        if (open) ::close(fd);
         ::unlink(tmp.c_str());
-        return fail(why);
-    }
+        return fail(reason);
+    };
+    if (!WriteAll(fd, data)) return abandon("cannot write", true);
     // Unbuffered writes: nothing to flush in user space; fsync pushes the data to the device.
-    if (::fsync(fd) != 0) {
-        std::string why = ErrnoText("cannot sync", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::close(fd) != 0) {
-        std::string why = ErrnoText("cannot close", tmp);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string why = ErrnoText("cannot rename", tmp);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (!SyncDirectory(ParentFolder(path))) return fail(ErrnoText("cannot sync the folder of", path));
+    if (::fsync(fd) != 0) return abandon("cannot sync", true);
+    if (::close(fd) != 0) return abandon("cannot close", false);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot rename", false);
+    // The new content is in place from here on: a failing folder sync is worth a warning only.
+    std::string syncError;
+    if (!SyncDirectory(ParentFolder(path), &syncError) && warning)
+        *warning = "the folder could not be synced (" + syncError + "), so the save may not survive a power cut";
     return true;
 }
 
 AtomicFile::ReadStatus AtomicFile::Read(const std::string& path, std::string& out, std::string* error) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = -1;
+    if (int injected = InjectedFault(&Faults::openForRead, path)) {
+        errno = injected;
+    } else {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
         if (error) *error = ErrnoText("cannot open", path);
@@ -107,23 +176,48 @@ AtomicFile::ReadStatus AtomicFile::Read(const std::string& path, std::string& ou
     return ReadStatus::Ok;
 }
 
-std::string AtomicFile::SetAside(const std::string& path) {
+std::string AtomicFile::SetAside(const std::string& path, std::string_view label) {
     for (int n = 1; n < 100000; ++n) {
-        std::string target = path + ".damaged-" + std::to_string(n);
-        if (Exists(target)) continue;
-        if (::rename(path.c_str(), target.c_str()) != 0) return {};
-        SyncDirectory(ParentFolder(path));
-        return target;
+        std::string target = path + "." + std::string(label) + "-" + std::to_string(n);
+        if (RenameNoReplace(path, target)) {
+            SyncDirectory(ParentFolder(path));
+            return target;
+        }
+        if (errno != EEXIST) return {};
     }
     return {};
 }
 
-bool AtomicFile::SyncDirectory(const std::string& dir) {
+bool AtomicFile::SyncDirectory(const std::string& dir, std::string* error) {
+    if (int injected = InjectedFault(&Faults::syncFolder, dir)) {
+        if (error) *error = std::strerror(injected);
+        return false;
+    }
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
     bool ok = ::fsync(fd) == 0;
+    if (!ok && error) *error = std::strerror(errno);
     ::close(fd);
     return ok;
+}
+
+void AtomicFile::RemoveTemporaries(const std::string& path) {
+    const std::string folder = ParentFolder(path);
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".tmp";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        if (name.size() != prefix.size() && name[prefix.size()] != '-') continue;
+        const std::string full = folder + "/" + std::string(name);
+        struct stat st{};
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+    }
+    ::closedir(dir);
 }
 
 std::string AtomicFile::Sha256Tag(std::string_view payload) { return crypto::Sha256(payload); }
@@ -174,65 +268,140 @@ bool AtomicFile::Open(std::string_view magic, std::string_view file, std::string
     std::string stored;
     if (!crypto::FromHex(rest, stored)) return fail("bad tag");
     const std::string expected = tag(body);
-    if (expected.empty() || !crypto::ConstantTimeEquals(stored, expected)) return fail("checksum mismatch");
+    if (expected.empty() || !crypto::ConstantTimeEquals(stored, expected)) return fail(kTagMismatch);
     payload.assign(body);
     return true;
 }
 
-GuardedFile::GuardedFile(std::string path, std::string magic, std::string what, AtomicFile::TagFunction tag)
-    : path_(std::move(path)), magic_(std::move(magic)), what_(std::move(what)), tag_(std::move(tag)) {}
+// ---------------------------------------------------------------------------------------------
 
-GuardedFile::Check GuardedFile::TryFile(const std::string& file, const Accept& accept, std::string& raw) {
+GuardedFile::GuardedFile(std::string path, std::string magic, std::string what, AtomicFile::TagFunction tag,
+                         std::string wrongKeyMessage)
+    : path_(std::move(path)),
+      magic_(std::move(magic)),
+      what_(std::move(what)),
+      tag_(std::move(tag)),
+      wrongKeyMessage_(std::move(wrongKeyMessage)) {}
+
+GuardedFile::Check GuardedFile::Examine(const std::string& file, const Accept& accept, std::string& raw,
+                                        std::string& why) const {
     std::string error;
-    auto status = AtomicFile::Read(file, raw, &error);
-    if (status == AtomicFile::ReadStatus::Missing) return Check::Missing;
-    std::string why;
-    if (status == AtomicFile::ReadStatus::Failed) {
-        why = error;
-    } else {
-        std::string payload;
-        if (AtomicFile::Open(magic_, raw, payload, why, tag_) && accept(payload, why)) return Check::Good;
+    switch (AtomicFile::Read(file, raw, &error)) {
+        case AtomicFile::ReadStatus::Missing: return Check::Missing;
+        case AtomicFile::ReadStatus::Failed: why = error; return Check::Unreadable;
+        case AtomicFile::ReadStatus::Ok: break;
     }
+    std::string payload;
+    if (!AtomicFile::Open(magic_, raw, payload, why, tag_))
+        return why == AtomicFile::kTagMismatch && !wrongKeyMessage_.empty() ? Check::WrongTag : Check::Damaged;
+    return accept(payload, why) ? Check::Good : Check::Damaged;
+}
+
+void GuardedFile::SetAsideDamaged(const std::string& file, const std::string& why) const {
     std::string aside = AtomicFile::SetAside(file);
     Debug::LogError(what_ + ": " + file + " is damaged (" + why + "); " +
                     (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside));
-    return Check::Damaged;
+}
+
+void GuardedFile::SetAsideWrongKey(const std::string& main, Check mainCheck, const std::string& copy,
+                                   Check copyCheck) const {
+    std::string kept;
+    for (const auto& [file, check] : {std::pair{main, mainCheck}, std::pair{copy, copyCheck}}) {
+        if (check != Check::WrongTag) continue;
+        std::string aside = AtomicFile::SetAside(file, "wrongkey");
+        kept += (kept.empty() ? "" : " and ") + (aside.empty() ? file + " (could not be moved aside)" : aside);
+    }
+    Debug::LogError(what_ + ": " + wrongKeyMessage_ + ", so the saved values cannot be read; they are kept as " + kept +
+                    " and the store starts empty");
+}
+
+void GuardedFile::ReportUnreadable(const std::string& file, const std::string& why, bool isMain) {
+    Debug::LogError(what_ + ": " + why + "; the file is left as it is and is not saved over in this run");
+    if (isMain) saveRefusal_ = file + " could not be read at start (" + why + ")";
+    else copyBlocked_ = true;
 }
 
 GuardedFile::LoadStatus GuardedFile::Load(const Accept& accept) {
-    // A temporary left by a write that was cut short holds nothing we need.
-    ::unlink((path_ + ".tmp").c_str());
-    ::unlink((backupPath() + ".tmp").c_str());
-    std::string raw;
-    Check main = TryFile(path_, accept, raw);
+    saveRefusal_.clear();
+    copyBlocked_ = false;
+    // With the folder locked, no other process can be writing our temporaries: clear what a
+    // write cut short by a crash left behind.
+    if (DataFolderLock::IsHeld(std::filesystem::path(path_).parent_path().string())) {
+        AtomicFile::RemoveTemporaries(path_);
+        AtomicFile::RemoveTemporaries(backupPath());
+    }
+    std::string raw, why;
+    const Check main = Examine(path_, accept, raw, why);
     if (main == Check::Good) return LoadStatus::Loaded;
+    const std::string mainWhy = why;
+    if (main == Check::Unreadable) ReportUnreadable(path_, mainWhy, true);
 
     const std::string bak = backupPath();
     std::string bakRaw;
-    Check copy = TryFile(bak, accept, bakRaw);
+    why.clear();
+    const Check copy = Examine(bak, accept, bakRaw, why);
+    if (copy == Check::Unreadable) ReportUnreadable(bak, why, false);
     if (copy == Check::Good) {
-        Debug::LogWarning(what_ + ": " + (main == Check::Missing ? "the file was missing" : "the file was damaged") +
+        if (main == Check::Damaged || main == Check::WrongTag) SetAsideDamaged(path_, mainWhy);
+        Debug::LogWarning(what_ + ": " +
+                          (main == Check::Missing     ? "the file was missing"
+                           : main == Check::Unreadable ? "the file could not be read"
+                                                       : "the file was damaged") +
                           "; using the last good copy " + bak);
-        // Put the good copy back in place so that the next run loads it directly.
-        std::string error;
-        if (!AtomicFile::Write(path_, bakRaw, &error)) Debug::LogError(what_ + ": " + error);
+        if (main != Check::Unreadable) {
+            // Put the good copy back in place so that the next run loads it directly.
+            std::string error;
+            if (!AtomicFile::Write(path_, bakRaw, &error)) Debug::LogError(what_ + ": " + error);
+        }
         return LoadStatus::Recovered;
     }
+
+    const bool mainKeyless = main == Check::WrongTag || main == Check::Missing;
+    const bool copyKeyless = copy == Check::WrongTag || copy == Check::Missing;
+    if (mainKeyless && copyKeyless && (main == Check::WrongTag || copy == Check::WrongTag)) {
+        SetAsideWrongKey(path_, main, bak, copy);
+        return LoadStatus::WrongKey;
+    }
+    if (main == Check::Damaged || main == Check::WrongTag) SetAsideDamaged(path_, mainWhy);
+    if (copy == Check::Damaged || copy == Check::WrongTag) SetAsideDamaged(bak, why);
+    if (main == Check::Unreadable || copy == Check::Unreadable) return LoadStatus::Unreadable;
     if (main == Check::Missing && copy == Check::Missing) return LoadStatus::Fresh;
-    if (main == Check::Damaged && copy == Check::Missing)
-        Debug::LogError(what_ + ": no good copy of " + path_ + " is left; starting empty");
-    else if (copy == Check::Damaged)
-        Debug::LogError(what_ + ": the last good copy of " + path_ + " is damaged too; starting empty");
+    Debug::LogError(what_ + ": no good copy of " + path_ + " is left; starting empty");
     return LoadStatus::Lost;
 }
 
-bool GuardedFile::Save(std::string_view payload, std::string* error) {
-    const std::string sealed = AtomicFile::Seal(magic_, payload, tag_);
-    if (!AtomicFile::Write(path_, sealed, error)) return false;
+GuardedFile::SaveJob GuardedFile::PrepareSave(std::string_view payload) const {
+    SaveJob job;
+    job.path = path_;
+    if (!copyBlocked_) job.copyPath = backupPath();
+    job.bytes = AtomicFile::Seal(magic_, payload, tag_);
+    return job;
+}
+
+GuardedFile::SaveResult GuardedFile::Write(const SaveJob& job) {
+    SaveResult result;
+    std::string warning;
+    result.landed = AtomicFile::Write(job.path, job.bytes, &result.error, &warning);
+    if (!result.landed) return result;
+    result.warning = warning;
+    if (job.copyPath.empty()) return result;
     std::string copyError;
-    if (!AtomicFile::Write(backupPath(), sealed, &copyError))
-        Debug::LogWarning(what_ + ": the last good copy was not updated: " + copyError);
-    return true;
+    if (!AtomicFile::Write(job.copyPath, job.bytes, &copyError, &warning))
+        result.warning += (result.warning.empty() ? "" : "; ") + ("the last good copy was not updated: " + copyError);
+    else if (result.warning.empty())
+        result.warning = warning;
+    return result;
+}
+
+bool GuardedFile::Save(std::string_view payload, std::string* error) {
+    if (!saveRefusal_.empty()) {
+        if (error) *error = saveRefusal_;
+        return false;
+    }
+    SaveResult result = Write(PrepareSave(payload));
+    if (!result.landed && error) *error = result.error;
+    if (result.landed && !result.warning.empty()) Debug::LogWarning(what_ + ": saved, but " + result.warning);
+    return result.landed;
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "services/ObscuredPrefs.h"
 
-#include <bit>
-#include <cstdint>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <random>
 
@@ -19,6 +19,7 @@ namespace crypto = engine::crypto;
 constexpr const char* kMagic = "BALLSORT-OBSCUREDPREFS 1";
 constexpr const char* kKeyMagic = "BALLSORT-OBSCURED-KEY 1";
 constexpr const char* kWhat = "ObscuredPrefs";
+constexpr const char* kWrongKey = "the install key is missing or changed";
 constexpr size_t kSecretSize = 32;
 
 std::string FallbackRandom(size_t count) {
@@ -40,10 +41,22 @@ std::string Random(size_t count) {
     return FallbackRandom(count);
 }
 
-// The secret behind both keys: the setting when present, else the per-install key file.
-std::string LoadSecret(const std::string& folder) {
+// A key file written by an older version may be readable by others: make it private.
+void MakePrivate(const std::string& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077)) ::chmod(path.c_str(), 0600);
+}
+
+struct Secret {
+    std::string bytes;
+    std::string unusable;  // why there is none: the store must then leave its file alone
+};
+
+// The secret behind both keys: the setting when present, else the per-install key file.  A new key
+// is made only when there is none (or it is damaged), never when it merely cannot be read.
+Secret LoadSecret(const std::string& folder) {
     if (const char* env = std::getenv(LocalObscuredStore::kKeyEnvironmentVariable); env && *env)
-        return crypto::Sha256(std::string("ballsort obscured secret\n") + env);
+        return {crypto::Sha256(std::string("ballsort obscured secret\n") + env), {}};
 
     engine::GuardedFile file(folder + "/" + LocalObscuredStore::kKeyFileName, kKeyMagic, "ObscuredPrefs key");
     std::string secret;
@@ -56,179 +69,88 @@ std::string LoadSecret(const std::string& folder) {
         secret = std::move(bytes);
         return true;
     });
-    if (status == engine::GuardedFile::LoadStatus::Loaded || status == engine::GuardedFile::LoadStatus::Recovered)
-        return secret;
-    if (status == engine::GuardedFile::LoadStatus::Lost)
-        engine::Debug::LogError("ObscuredPrefs: the install key was lost; a new one is made and earlier values cannot be read");
+    using Status = engine::GuardedFile::LoadStatus;
+    if (status == Status::Loaded || status == Status::Recovered) {
+        MakePrivate(file.path());
+        MakePrivate(file.backupPath());
+        return {secret, {}};
+    }
+    if (status == Status::Unreadable)
+        return {{}, "the install key " + file.path() + " could not be read, so the store's file is left as it is"};
+    if (status == Status::Lost)
+        engine::Debug::LogError("ObscuredPrefs: the install key was damaged; a new one is made and earlier values cannot be read");
     secret = Random(kSecretSize);
     std::string error;
-    if (!file.Save(crypto::Base64Encode(secret), &error))
+    if (!file.Save(crypto::Base64Encode(secret), &error)) {
+        // Values saved under a key that is not stored would be lost at the next start.
         engine::Debug::LogError("ObscuredPrefs: cannot store the install key: " + error);
-    return secret;
+        return {{}, "the install key could not be stored (" + error + ")"};
+    }
+    return {secret, {}};
 }
 
-}  // namespace
+struct Keys {
+    std::string encryption;
+    std::string mac;
+};
 
-struct LocalObscuredStore::State {
-    explicit State(LocalObscuredStore* owner)
-        : autoSave([this] { return dirty; }, [owner] { owner->Save(); }) {}
-
-    bool loaded = false;
-    bool dirty = false;
-    bool saveFailing = false;
-    std::string encryptionKey;
-    std::string macKey;
-    std::unique_ptr<engine::GuardedFile> file;
-    engine::PrefsTable table;
-    engine::StoreAutoSave autoSave;
-
-    std::string Tag(std::string_view payload) const { return crypto::HmacSha256(macKey, payload); }
-
-    bool Accept(std::string_view payload, std::string& why) {
+engine::KeyValueStore::Codec MakeCodec(const std::string& folder) {
+    engine::KeyValueStore::Codec codec;
+    Secret secret = LoadSecret(folder);
+    if (!secret.unusable.empty()) {
+        codec.unusable = std::move(secret.unusable);
+        return codec;
+    }
+    auto keys = std::make_shared<Keys>();
+    keys->encryption = crypto::HmacSha256(secret.bytes, "ballsort obscured prefs: encryption");
+    keys->mac = crypto::HmacSha256(secret.bytes, "ballsort obscured prefs: authentication");
+    codec.tag = [keys](std::string_view payload) { return crypto::HmacSha256(keys->mac, payload); };
+    codec.wrongKeyMessage = kWrongKey;
+    codec.encode = [keys](const engine::PrefsTable& table, std::string& payload) {
+        const std::string iv = Random(crypto::kAesIvSize);
+        std::string cipher;
+        if (!crypto::Aes256Ctr(keys->encryption, iv, engine::prefs_format::Encode(table), cipher)) return false;
+        payload = iv + cipher;
+        return true;
+    };
+    codec.decode = [keys](std::string_view payload, engine::PrefsTable& table, std::string& why) {
         if (payload.size() < crypto::kAesIvSize) {
             why = "truncated";
             return false;
         }
         std::string plain;
-        if (!crypto::Aes256Ctr(encryptionKey, payload.substr(0, crypto::kAesIvSize), payload.substr(crypto::kAesIvSize),
-                               plain)) {
+        if (!crypto::Aes256Ctr(keys->encryption, payload.substr(0, crypto::kAesIvSize),
+                               payload.substr(crypto::kAesIvSize), plain)) {
             why = "cannot decrypt";
             return false;
         }
         return engine::prefs_format::Decode(plain, table, why);
-    }
-
-    bool Encrypt(std::string& out) const {
-        const std::string iv = Random(crypto::kAesIvSize);
-        std::string cipher;
-        if (!crypto::Aes256Ctr(encryptionKey, iv, engine::prefs_format::Encode(table), cipher)) return false;
-        out = iv + cipher;
-        return true;
-    }
-};
-
-LocalObscuredStore::LocalObscuredStore() : s_(std::make_unique<State>(this)) {}
-
-LocalObscuredStore::~LocalObscuredStore() { s_->autoSave.Detach(); }
-
-LocalObscuredStore::State& LocalObscuredStore::Loaded() {
-    auto& s = *s_;
-    if (s.loaded) return s;
-    s.loaded = true;
-    s.dirty = false;
-    s.table.clear();
-    if (!s.file) {
-        const std::string folder = engine::Application::persistentDataPath();
-        const std::string secret = LoadSecret(folder);
-        s.encryptionKey = crypto::HmacSha256(secret, "ballsort obscured prefs: encryption");
-        s.macKey = crypto::HmacSha256(secret, "ballsort obscured prefs: authentication");
-        State* state = &s;
-        s.file = std::make_unique<engine::GuardedFile>(folder + "/" + kFileName, kMagic, kWhat,
-                                                       [state](std::string_view p) { return state->Tag(p); });
-    }
-    s.file->Load([&](std::string_view payload, std::string& why) { return s.Accept(payload, why); });
-    s.autoSave.Attach();
-    return s;
+    };
+    return codec;
 }
 
-template <class T>
-T LocalObscuredStore::Get(std::string_view key, T defaultValue) {
-    auto& s = Loaded();
-    auto it = s.table.find(key);
-    if (it == s.table.end()) return defaultValue;
-    if (auto* v = std::get_if<T>(&it->second)) return *v;
-    return defaultValue;
-}
+}  // namespace
 
-template <class T>
-void LocalObscuredStore::Set(std::string_view key, T value) {
-    auto& s = Loaded();
-    auto it = s.table.find(key);
-    if (it == s.table.end()) {
-        s.table.emplace(std::string(key), engine::PrefsValue(std::move(value)));
-    } else {
-        if (auto* v = std::get_if<T>(&it->second)) {
-            bool same;
-            if constexpr (std::is_same_v<T, float>) same = std::bit_cast<uint32_t>(*v) == std::bit_cast<uint32_t>(value);
-            else same = *v == value;
-            if (same) return;
-        }
-        it->second = std::move(value);
-    }
-    s.dirty = true;
-}
+LocalObscuredStore::LocalObscuredStore() : core_(kWhat, kFileName, kMagic, MakeCodec) {}
+LocalObscuredStore::~LocalObscuredStore() = default;
 
-int LocalObscuredStore::GetInt(std::string_view key, int d) { return Get<int>(key, d); }
-void LocalObscuredStore::SetInt(std::string_view key, int v) { Set<int>(key, v); }
-float LocalObscuredStore::GetFloat(std::string_view key, float d) { return Get<float>(key, d); }
-void LocalObscuredStore::SetFloat(std::string_view key, float v) { Set<float>(key, v); }
-bool LocalObscuredStore::GetBool(std::string_view key, bool d) { return Get<bool>(key, d); }
-void LocalObscuredStore::SetBool(std::string_view key, bool v) { Set<bool>(key, v); }
-std::string LocalObscuredStore::GetString(std::string_view key, std::string_view d) {
-    auto& s = Loaded();
-    auto it = s.table.find(key);
-    if (it != s.table.end())
-        if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-    return std::string(d);
-}
-void LocalObscuredStore::SetString(std::string_view key, std::string_view v) { Set<std::string>(key, std::string(v)); }
-
-bool LocalObscuredStore::HasKey(std::string_view key) {
-    auto& s = Loaded();
-    return s.table.find(key) != s.table.end();
-}
-
-void LocalObscuredStore::DeleteKey(std::string_view key) {
-    auto& s = Loaded();
-    auto it = s.table.find(key);
-    if (it == s.table.end()) return;
-    s.table.erase(it);
-    s.dirty = true;
-}
-
-void LocalObscuredStore::DeleteAll() {
-    auto& s = Loaded();
-    if (s.table.empty()) return;
-    s.table.clear();
-    s.dirty = true;
-}
-
-void LocalObscuredStore::Save() {
-    auto& s = Loaded();
-    if (!s.dirty) return;
-    std::string payload;
-    std::string error = "cannot encrypt";
-    const bool ok = s.Encrypt(payload) && s.file->Save(payload, &error);
-    s.autoSave.NoteSaved();
-    if (ok) {
-        s.dirty = false;
-        if (s.saveFailing) engine::Debug::Log("ObscuredPrefs: saving works again");
-        s.saveFailing = false;
-    } else if (!s.saveFailing) {
-        s.saveFailing = true;
-        engine::Debug::LogError(std::string("ObscuredPrefs: cannot save: ") + error);
-    }
-}
-
-std::string LocalObscuredStore::FilePath() { return Loaded().file->path(); }
-bool LocalObscuredStore::HasUnsavedChanges() { return Loaded().dirty; }
-
-void LocalObscuredStore::ReloadForTests() {
-    s_->loaded = false;
-    Loaded();
-}
-
-void LocalObscuredStore::ResetForTests() {
-    auto& s = *s_;
-    s.loaded = false;
-    s.dirty = false;
-    s.saveFailing = false;
-    s.table.clear();
-    s.file.reset();
-    s.encryptionKey.clear();
-    s.macKey.clear();
-    s.autoSave.Forget();
-}
+int LocalObscuredStore::GetInt(std::string_view key, int d) { return core_.GetInt(key, d); }
+void LocalObscuredStore::SetInt(std::string_view key, int v) { core_.SetInt(key, v); }
+float LocalObscuredStore::GetFloat(std::string_view key, float d) { return core_.GetFloat(key, d); }
+void LocalObscuredStore::SetFloat(std::string_view key, float v) { core_.SetFloat(key, v); }
+bool LocalObscuredStore::GetBool(std::string_view key, bool d) { return core_.GetBool(key, d); }
+void LocalObscuredStore::SetBool(std::string_view key, bool v) { core_.SetBool(key, v); }
+std::string LocalObscuredStore::GetString(std::string_view key, std::string_view d) { return core_.GetString(key, d); }
+void LocalObscuredStore::SetString(std::string_view key, std::string_view v) { core_.SetString(key, v); }
+bool LocalObscuredStore::HasKey(std::string_view key) { return core_.HasKey(key); }
+void LocalObscuredStore::DeleteKey(std::string_view key) { core_.DeleteKey(key); }
+void LocalObscuredStore::DeleteAll() { core_.DeleteAll(); }
+void LocalObscuredStore::Save() { core_.Save(); }
+void LocalObscuredStore::Flush() { core_.Flush(); }
+std::string LocalObscuredStore::FilePath() { return core_.FilePath(); }
+bool LocalObscuredStore::HasUnsavedChanges() { return core_.HasUnsavedChanges(); }
+void LocalObscuredStore::ReloadForTests() { core_.Reload(); }
+void LocalObscuredStore::ResetForTests() { core_.Reset(); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -2,18 +2,27 @@
 // The obscured key-value store: progress, currencies and purchases kept so that the player cannot
 // read or change them casually.
 //
-// The local implementation keeps its table in "obscuredprefs.dat" in the data folder, encrypted
+// The local implementation is the shared key-value core (KeyValueStore: memory table, background
+// writer, atomic file with a last good copy, saves at pause, quit and within a second of a change)
+// with a codec of its own: the table is kept in "obscuredprefs.dat" in the data folder, encrypted
 // (AES-256-CTR, a fresh IV per save) and authenticated (HMAC-SHA256 over the IV and ciphertext).
 // Both keys are derived from one secret: the environment variable BALLSORT_OBSCURED_KEY when set,
-// else a random per-install key kept in "obscured.key" (created on first run).  The secret is never
-// logged.  Durability and self-saving are those of the plain store: atomic writes, a last good
-// copy, a damaged or edited file reported and set aside, a save at pause, at quit and within a
-// second of a change.
+// else a random per-install key kept in "obscured.key" (0600, made on first run).  The secret is
+// never logged.
+//
+// Key faults:
+//  * A key file that cannot be read (permission, I/O error...) is left alone and no new key is
+//    made: the store keeps its values in memory for the run, leaves its file untouched and
+//    refuses to save, saying why.
+//  * A store whose key is missing or different (a lost key file, another setting) cannot be read:
+//    it is reported as "the install key is missing or changed", set aside as
+//    "obscuredprefs.dat.wrongkey-<n>" (kept), and the store starts empty under the current key.
+//  * A damaged or edited file is reported and set aside, and the last good copy is used.
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/PlayerPrefs.h"
+#include "engine/KeyValueStore.h"
 
 namespace services {
 
@@ -32,6 +41,8 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
     virtual void Save() = 0;
+    // Waits until what Save handed over is on disk (stores that write at once need nothing).
+    virtual void Flush() {}
 };
 
 class LocalObscuredStore final : public IObscuredStore {
@@ -55,23 +66,18 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     void Save() override;
+    void Flush() override;
 
     std::string FilePath();
+    // True when some change is not on disk yet (waits for the writer first).
     bool HasUnsavedChanges();
-    // Drops memory (unsaved changes lost) and reads the file again.
+    // Waits for the writer, drops memory (unsaved changes lost) and reads the file again.
     void ReloadForTests();
-    // Drops memory without saving and forgets the file and the secret.
+    // Waits for the writer, drops memory without saving and forgets the file and the secret.
     void ResetForTests();
 
 private:
-    struct State;
-    State& Loaded();
-    template <class T>
-    T Get(std::string_view key, T defaultValue);
-    template <class T>
-    void Set(std::string_view key, T value);
-
-    std::unique_ptr<State> s_;
+    engine::KeyValueStore core_;
 };
 
 // Static facade over the store in use: the local one unless a test installs another.
@@ -91,6 +97,7 @@ public:
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static void Save() { Store().Save(); }
+    static void Flush() { Store().Flush(); }
 
     // The store in use.
     static IObscuredStore& Store();

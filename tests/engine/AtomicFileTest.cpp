@@ -2,11 +2,19 @@
 
 #include "engine/Crypto.h"
 
+#include <cstring>
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using engine::AtomicFile;
@@ -19,7 +27,21 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        AtomicFile::SetFaultsForTests({});
+        fs::remove_all(dir_);
+    }
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().find(".tmp") != std::string::npos) found.push_back(entry.path());
+        return found;
+    }
+    static std::string ReadRaw(const std::string& path) {
+        std::string raw;
+        AtomicFile::Read(path, raw);
+        return raw;
+    }
     std::string dir_;
 };
 }  // namespace
@@ -31,8 +53,11 @@ TEST_F(AtomicFileTest, WriteReplacesAndLeavesNoTemporary) {
     std::string out;
     ASSERT_EQ(AtomicFile::Read(path, out), AtomicFile::ReadStatus::Ok);
     EXPECT_EQ(out, std::string("two\0bytes", 9));
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
     EXPECT_EQ(AtomicFile::Read(dir_ + "/none", out), AtomicFile::ReadStatus::Missing);
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // private to the player
 }
 
 TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
@@ -43,8 +68,108 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(AtomicFile::Write(path, "x", &error));
     EXPECT_NE(error.find("rename"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
     EXPECT_FALSE(AtomicFile::Write(dir_ + "/missing/f", "x", &error));
+}
+
+TEST_F(AtomicFileTest, WhatLiesAtATemporaryNameNeverBlocksOrIsWrittenThrough) {
+    const std::string path = dir_ + "/f";
+    const std::string outside = dir_ + "/outside";
+    ASSERT_TRUE(AtomicFile::Write(outside, "not to be touched"));
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& at)> make;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& at) { fs::create_directory(at); }},
+        {"link to another file", [&](const std::string& at) { fs::create_symlink(outside, at); }},
+        {"stale file", [](const std::string& at) { ASSERT_TRUE(AtomicFile::Write(at, "stale")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path + ".tmp");
+        c.make(path + ".tmp");  // the name every write used to share
+        std::string error;
+        EXPECT_TRUE(AtomicFile::Write(path, c.name, &error)) << error;
+        EXPECT_EQ(ReadRaw(path), c.name);
+        EXPECT_EQ(ReadRaw(outside), "not to be touched");
+    }
+}
+
+TEST_F(AtomicFileTest, TwoProcessesWritingOneFileNeverMixTheirSaves) {
+    // Each writer saves its own letter over and over; every read must find one whole save.
+    const std::string path = dir_ + "/f";
+    constexpr size_t kSize = 1 << 16;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            const std::string data(kSize, w == 0 ? 'a' : 'b');
+            for (int i = 0; i < 150; ++i)
+                if (!AtomicFile::Write(path, data)) _exit(1);
+            _exit(0);
+        }
+    }
+    int reads = 0, mixed = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string out;
+        if (AtomicFile::Read(path, out) != AtomicFile::ReadStatus::Ok) continue;
+        ++reads;
+        const bool whole = out.size() == kSize && out.find_first_not_of(out[0]) == std::string::npos;
+        mixed += !whole;
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
+    }
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+    std::string out;
+    ASSERT_EQ(AtomicFile::Read(path, out), AtomicFile::ReadStatus::Ok);
+    EXPECT_EQ(out.size(), kSize);
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+TEST_F(AtomicFileTest, FailingFolderSyncStillLandsWithAWarning) {
+    const std::string path = dir_ + "/f";
+    AtomicFile::SetFaultsForTests({{}, [](const std::string&) { return EIO; }});
+    std::string error, warning;
+    EXPECT_TRUE(AtomicFile::Write(path, "new", &error, &warning));
+    EXPECT_NE(warning.find("Input/output error"), std::string::npos) << warning;
+    EXPECT_EQ(ReadRaw(path), "new");
+    AtomicFile::SetFaultsForTests({});
+    EXPECT_TRUE(AtomicFile::Write(path, "newer", &error, &warning));
+    EXPECT_EQ(warning, "");
+}
+
+TEST_F(AtomicFileTest, ReadFailuresAreNotAbsence) {
+    const std::string path = dir_ + "/f";
+    ASSERT_TRUE(AtomicFile::Write(path, "content"));
+    for (int injected : {EACCES, EIO, EMFILE, ENFILE}) {
+        SCOPED_TRACE(injected);
+        AtomicFile::SetFaultsForTests({[&](const std::string& p) { return p == path ? injected : 0; }, {}});
+        std::string out = "old", error;
+        EXPECT_EQ(AtomicFile::Read(path, out, &error), AtomicFile::ReadStatus::Failed);
+        EXPECT_NE(error.find(std::strerror(injected)), std::string::npos) << error;
+        EXPECT_TRUE(out.empty());
+    }
+    AtomicFile::SetFaultsForTests({});
+    // A folder in the file's place opens but cannot be read.
+    fs::create_directory(dir_ + "/d");
+    std::string out, error;
+    EXPECT_EQ(AtomicFile::Read(dir_ + "/d", out, &error), AtomicFile::ReadStatus::Failed);
+    EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+}
+
+TEST_F(AtomicFileTest, RemoveTemporariesTakesOnlyRegularTemporariesOfThatFile) {
+    const std::string path = dir_ + "/f";
+    for (const char* name : {"f.tmp", "f.tmp-0a1b2c", "f.tmpx", "g.tmp-0a1b2c", "f"})
+        ASSERT_TRUE(AtomicFile::Write(dir_ + "/" + name, "x"));
+    fs::create_directory(dir_ + "/f.tmp-folder");
+    AtomicFile::RemoveTemporaries(path);
+    for (const char* gone : {"f.tmp", "f.tmp-0a1b2c"}) EXPECT_FALSE(fs::exists(dir_ + "/" + gone)) << gone;
+    for (const char* kept : {"f.tmpx", "g.tmp-0a1b2c", "f", "f.tmp-folder"}) EXPECT_TRUE(fs::exists(dir_ + "/" + kept)) << kept;
 }
 
 TEST_F(AtomicFileTest, SetAsideCountsUp) {
@@ -57,6 +182,11 @@ TEST_F(AtomicFileTest, SetAsideCountsUp) {
     ASSERT_EQ(AtomicFile::Read(path + ".damaged-2", out), AtomicFile::ReadStatus::Ok);
     EXPECT_EQ(out, "2");
     EXPECT_FALSE(fs::exists(path));
+    // A name taken in the meantime is never replaced.
+    ASSERT_TRUE(AtomicFile::Write(path, "4"));
+    ASSERT_TRUE(AtomicFile::Write(path + ".wrongkey-1", "earlier"));
+    EXPECT_EQ(AtomicFile::SetAside(path, "wrongkey"), path + ".wrongkey-2");
+    EXPECT_EQ(ReadRaw(path + ".wrongkey-1"), "earlier");
 }
 
 TEST(SealedFile, OpensOnlyTheExactSealedBytes) {

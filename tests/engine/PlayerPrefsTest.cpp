@@ -9,16 +9,19 @@
 #include <limits>
 
 #include "engine/Application.h"
-#include "support/KillWhileSaving.h"
 #include "engine/AtomicFile.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
+#include "engine/StoreWriter.h"
+#include "support/KillWhileSaving.h"
 
 namespace fs = std::filesystem;
 using engine::AtomicFile;
 using engine::Debug;
 using engine::LogType;
 using engine::PlayerPrefs;
+using engine::StoreWriter;
 
 namespace {
 
@@ -34,6 +37,7 @@ protected:
         Debug::ClearCaptured();
     }
     void TearDown() override {
+        AtomicFile::SetFaultsForTests({});
         PlayerPrefs::ResetForTests();
         engine::Runtime::ResetForTests();
         fs::remove_all(dir_);
@@ -41,8 +45,9 @@ protected:
 
     std::string File() const { return dir_ + "/" + PlayerPrefs::kFileName; }
 
-    // What the file on disk holds (empty table when missing or unreadable).
-    static engine::PrefsTable OnDisk(const std::string& path) {
+    // What the file on disk holds now, without waiting for the writer (empty table when missing
+    // or unreadable).
+    static engine::PrefsTable OnDiskNow(const std::string& path) {
         std::string raw, payload, why;
         engine::PrefsTable table;
         if (AtomicFile::Read(path, raw) != AtomicFile::ReadStatus::Ok) return table;
@@ -51,20 +56,32 @@ protected:
             ADD_FAILURE() << path << ": " << why;
         return table;
     }
-    engine::PrefsTable OnDisk() const { return OnDisk(File()); }
+    // What the file holds once the writer is idle.
+    engine::PrefsTable OnDisk() const {
+        PlayerPrefs::Flush();
+        return OnDiskNow(File());
+    }
     static bool DiskHasInt(const engine::PrefsTable& t, const std::string& key, int value) {
         auto it = t.find(key);
         return it != t.end() && std::holds_alternative<int>(it->second) && std::get<int>(it->second) == value;
     }
     static std::string ReadRaw(const std::string& path) {
+        PlayerPrefs::Flush();
         std::string raw;
         AtomicFile::Read(path, raw);
         return raw;
     }
-    static size_t ErrorCount() {
+    static size_t Count(LogType type, std::string_view text = {}) {
         size_t n = 0;
-        for (const auto& e : Debug::Captured()) n += e.type == LogType::Error;
+        for (const auto& e : Debug::Captured()) n += e.type == type && e.message.find(text) != std::string::npos;
         return n;
+    }
+    static size_t ErrorCount() { return Count(LogType::Error); }
+    static std::vector<std::string> Temporaries(const std::string& dir) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().find(".tmp") != std::string::npos) found.push_back(entry.path());
+        return found;
     }
 
     std::string dir_;
@@ -174,15 +191,60 @@ TEST_F(PlayerPrefsTest, SavesByItselfWithinASecondOfAChange) {
     EXPECT_FALSE(fs::exists(File()));
 }
 
-TEST_F(PlayerPrefsTest, SavesWhenTheApplicationPausesOrQuits) {
+TEST_F(PlayerPrefsTest, SavesWhenTheApplicationPausesOrQuitsAndWaitsForTheWriter) {
+    // A held writer writes nothing by itself: the value is on disk only if pause and quit wait.
+    StoreWriter::HoldForTests();
     PlayerPrefs::SetInt("a", 1);
     engine::Runtime::SetPaused(true);
-    EXPECT_TRUE(DiskHasInt(OnDisk(), "a", 1));
+    EXPECT_TRUE(DiskHasInt(OnDiskNow(File()), "a", 1));
     engine::Runtime::SetPaused(false);
 
+    StoreWriter::HoldForTests();
     PlayerPrefs::SetInt("a", 2);
     engine::Runtime::Quit();
-    EXPECT_TRUE(DiskHasInt(OnDisk(), "a", 2));
+    EXPECT_TRUE(DiskHasInt(OnDiskNow(File()), "a", 2));
+}
+
+TEST_F(PlayerPrefsTest, SaveOnlySerialisesTheWriterCoalescesAndTheLatestSnapshotWins) {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::Save();
+    PlayerPrefs::Flush();
+
+    StoreWriter::HoldForTests();
+    const size_t before = StoreWriter::CompletedForTests();
+    for (int v = 2; v <= 5; ++v) {
+        PlayerPrefs::SetInt("a", v);
+        PlayerPrefs::Save();
+        EXPECT_EQ(PlayerPrefs::GetInt("a"), v);  // memory has it at once
+    }
+    // Nothing written on this thread, and the four saves wait as one.
+    EXPECT_TRUE(DiskHasInt(OnDiskNow(File()), "a", 1));
+    EXPECT_EQ(StoreWriter::QueuedForTests(), 1u);
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());  // waits for the writer
+    EXPECT_EQ(StoreWriter::CompletedForTests() - before, 1u);
+    EXPECT_TRUE(DiskHasInt(OnDiskNow(File()), "a", 5));
+    EXPECT_TRUE(DiskHasInt(OnDiskNow(File() + ".bak"), "a", 5));
+
+    // Saves spread over frames land in order: the last one is what stays.
+    for (int v = 6; v <= 9; ++v) {
+        PlayerPrefs::SetInt("a", v);
+        PlayerPrefs::Save();
+        engine::Runtime::Frame(0.02);
+    }
+    EXPECT_TRUE(DiskHasInt(OnDisk(), "a", 9));
+    EXPECT_TRUE(Debug::Captured().empty());
+}
+
+TEST_F(PlayerPrefsTest, DataFolderTheEngineCreatesIsPrivate) {
+    const std::string folder = dir_ + "/new/data";
+    engine::Application::SetPersistentDataPath(folder);
+    PlayerPrefs::ResetForTests();
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::Save();
+    PlayerPrefs::Flush();
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(PlayerPrefs::FilePath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PlayerPrefsTest, ResetForgetsTheFolder) {
@@ -241,6 +303,7 @@ TEST_F(PlayerPrefsTest, DamagedFileIsReportedKeptAsideAndTheLastGoodCopyUsed) {
 TEST_F(PlayerPrefsTest, BothCopiesDamagedStartsEmptyAndCanSaveAgain) {
     PlayerPrefs::SetInt("coins", 5);
     PlayerPrefs::Save();
+    PlayerPrefs::Flush();
     ASSERT_TRUE(AtomicFile::Write(File(), "garbage"));
     ASSERT_TRUE(AtomicFile::Write(File() + ".bak", ReadRaw(File() + ".bak").substr(0, 10)));
     PlayerPrefs::ResetForTests();
@@ -260,6 +323,7 @@ TEST_F(PlayerPrefsTest, BothCopiesDamagedStartsEmptyAndCanSaveAgain) {
 TEST_F(PlayerPrefsTest, MissingFileFallsBackOnTheCopy) {
     PlayerPrefs::SetInt("coins", 5);
     PlayerPrefs::Save();
+    PlayerPrefs::Flush();
     fs::remove(File());
     PlayerPrefs::ResetForTests();
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
@@ -277,6 +341,7 @@ TEST_F(PlayerPrefsTest, FailingSaveIsReportedOnceAndKeepsTheValues) {
     PlayerPrefs::Save();
     PlayerPrefs::Save();
     engine::Runtime::Frames(8, 0.25);
+    PlayerPrefs::Flush();
     EXPECT_EQ(ErrorCount(), 1u);
     EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "cannot save"));
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 3);
@@ -298,6 +363,124 @@ TEST(PrefsFormat, RejectsMalformedTables) {
     EXPECT_EQ(std::get<int>(t["b"]), -4);
 }
 
+// A file that cannot be read is not damage.  Unreadable here means a folder in the file's place
+// (a real read failure: open works, read fails with EISDIR) or an open failure injected through
+// the file layer's test hook (the tests run as root, where permission bits do not stop reads).
+TEST_F(PlayerPrefsTest, UnreadableFileIsReportedLeftInPlaceAndNeverSavedOver) {
+    struct Case {
+        const char* name;
+        int injected;  // errno for opening the main file; 0: a folder stands in its place
+        const char* text;
+    };
+    const Case cases[] = {
+        {"folder in its place", 0, "Is a directory"},
+        {"permission denied", EACCES, "Permission denied"},
+        {"input/output error", EIO, "Input/output error"},
+        {"too many open files", EMFILE, "Too many open files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtomicFile::SetFaultsForTests({});
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        PlayerPrefs::ResetForTests();
+        PlayerPrefs::SetInt("coins", 2);
+        PlayerPrefs::Save();
+        const std::string copyBefore = ReadRaw(File() + ".bak");
+        std::string mainBefore;
+        if (c.injected == 0) {
+            fs::remove(File());
+            fs::create_directory(File());
+        } else {
+            mainBefore = ReadRaw(File());
+            const std::string target = File();
+            const int error = c.injected;
+            AtomicFile::SetFaultsForTests({[target, error](const std::string& p) { return p == target ? error : 0; }, {}});
+        }
+        PlayerPrefs::ResetForTests();
+        Debug::ClearCaptured();
+
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 2);  // the last good copy is still readable
+        EXPECT_EQ(Count(LogType::Error, c.text), 1u);
+        EXPECT_EQ(Count(LogType::Error, "damaged"), 0u);
+        // The store refuses to save, says why once, and keeps its changes.
+        PlayerPrefs::SetInt("coins", 3);
+        PlayerPrefs::Save();
+        engine::Runtime::Frames(8, 0.25);
+        PlayerPrefs::Save();
+        PlayerPrefs::Flush();
+        EXPECT_EQ(Count(LogType::Error, "not saving in this run"), 1u);
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 3);
+        EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
+
+        AtomicFile::SetFaultsForTests({});
+        EXPECT_FALSE(fs::exists(File() + ".damaged-1"));
+        if (c.injected == 0) EXPECT_TRUE(fs::is_directory(File()));
+        else EXPECT_EQ(ReadRaw(File()), mainBefore);
+        EXPECT_EQ(ReadRaw(File() + ".bak"), copyBefore);
+    }
+}
+
+TEST_F(PlayerPrefsTest, UnreadableLastGoodCopyIsLeftAloneWhileTheMainFileSaves) {
+    PlayerPrefs::SetInt("coins", 2);
+    PlayerPrefs::Save();
+    const std::string copyBefore = ReadRaw(File() + ".bak");
+    fs::remove(File());
+    const std::string copy = File() + ".bak";
+    AtomicFile::SetFaultsForTests({[copy](const std::string& p) { return p == copy ? EIO : 0; }, {}});
+    PlayerPrefs::ResetForTests();
+    Debug::ClearCaptured();
+
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", -1), -1);
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "Input/output error"));
+    PlayerPrefs::SetInt("coins", 5);
+    PlayerPrefs::Save();
+    EXPECT_TRUE(DiskHasInt(OnDisk(), "coins", 5));
+    AtomicFile::SetFaultsForTests({});
+    EXPECT_EQ(ReadRaw(copy), copyBefore);
+    EXPECT_FALSE(fs::exists(copy + ".damaged-1"));
+    EXPECT_FALSE(Debug::CapturedContains(LogType::Error, "cannot save"));
+}
+
+TEST_F(PlayerPrefsTest, SaveWhoseFolderSyncFailsHasLandedAndWarnsOnce) {
+    AtomicFile::SetFaultsForTests({{}, [](const std::string&) { return EIO; }});
+    PlayerPrefs::SetInt("coins", 1);
+    PlayerPrefs::Save();
+    EXPECT_TRUE(DiskHasInt(OnDisk(), "coins", 1));
+    PlayerPrefs::SetInt("coins", 2);
+    PlayerPrefs::Save();
+    EXPECT_TRUE(DiskHasInt(OnDisk(), "coins", 2));
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+    EXPECT_EQ(ErrorCount(), 0u);
+    EXPECT_EQ(Count(LogType::Warning, "saved, but the folder could not be synced"), 1u);
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Warning, "Input/output error"));
+}
+
+TEST_F(PlayerPrefsTest, StaleTemporariesNeverBlockSavesAndGoOnlyUnderTheFolderLock) {
+    // What an earlier version or a cut-short write may have left: a folder at the old fixed name
+    // and a stale temporary of the current kind.
+    fs::create_directory(File() + ".tmp");
+    const std::string stale = File() + ".tmp-0123456789ab";
+    ASSERT_TRUE(AtomicFile::Write(stale, "half a save"));
+    PlayerPrefs::SetInt("coins", 4);
+    PlayerPrefs::Save();
+    EXPECT_TRUE(DiskHasInt(OnDisk(), "coins", 4));
+    EXPECT_EQ(ErrorCount(), 0u);
+
+    // Without the lock another process may be writing it: the load leaves it.
+    PlayerPrefs::ResetForTests();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 4);
+    EXPECT_TRUE(fs::exists(stale));
+
+    std::string error;
+    auto lock = engine::DataFolderLock::Acquire(dir_, error);
+    ASSERT_TRUE(lock) << error;
+    PlayerPrefs::ResetForTests();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 4);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::is_directory(File() + ".tmp"));  // not a file of ours: left
+}
+
 // ---------------------------------------------------------------------------------------------
 // Crash safety: a child process saves in a loop and is killed at random moments.
 
@@ -317,14 +500,22 @@ void WriteGeneration(int generation) {
 }  // namespace
 
 TEST_F(PlayerPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
+    std::string error;
+    auto lock = engine::DataFolderLock::Acquire(dir_, error);
+    ASSERT_TRUE(lock) << error;
     WriteGeneration(0);
     PlayerPrefs::Save();
+    PlayerPrefs::Flush();  // on disk before the children start
 
     int last = 0;
     testsupport::KillWhileSaving(
         30, [] {
+            // Saves coalesce in the writer between the waits; the first one waits, so that each
+            // child lands at least one.
+            static int saves = 0;
             WriteGeneration(PlayerPrefs::GetInt("generation") + 1);
             PlayerPrefs::Save();
+            if (saves++ % 4 == 0) PlayerPrefs::Flush();
         },
         [&](int kill) {
             Debug::ClearCaptured();
@@ -339,9 +530,9 @@ TEST_F(PlayerPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
             last = generation;
         });
     EXPECT_GT(last, 0);  // the children did get saves through
-    // Nothing was damaged, and the load cleared what the last cut-short write left behind.
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    // Nothing was damaged, and the load (under the folder lock) cleared what the last cut-short
+    // write left behind.
+    for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-    }
+    EXPECT_EQ(Temporaries(dir_), std::vector<std::string>{});
 }

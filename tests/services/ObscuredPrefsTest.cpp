@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "engine/Application.h"
-#include "support/KillWhileSaving.h"
 #include "engine/AtomicFile.h"
 #include "engine/Crypto.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
+#include "support/KillWhileSaving.h"
 
 namespace fs = std::filesystem;
 using engine::AtomicFile;
@@ -37,6 +40,7 @@ protected:
         Debug::ClearCaptured();
     }
     void TearDown() override {
+        AtomicFile::SetFaultsForTests({});
         ObscuredPrefs::ResetForTests();
         engine::Runtime::ResetForTests();
         fs::remove_all(dir_);
@@ -46,7 +50,9 @@ protected:
 
     std::string File() const { return dir_ + "/" + LocalObscuredStore::kFileName; }
     std::string KeyFile() const { return dir_ + "/" + LocalObscuredStore::kKeyFileName; }
+    // The file's bytes once the writer is idle.
     static std::string ReadRaw(const std::string& path) {
+        ObscuredPrefs::Flush();
         std::string raw;
         AtomicFile::Read(path, raw);
         return raw;
@@ -55,6 +61,15 @@ protected:
         size_t n = 0;
         for (const auto& e : Debug::Captured()) n += e.type == LogType::Error;
         return n;
+    }
+    static size_t ErrorsWith(std::string_view text) {
+        size_t n = 0;
+        for (const auto& e : Debug::Captured()) n += e.type == LogType::Error && e.message.find(text) != std::string::npos;
+        return n;
+    }
+    static unsigned Mode(const std::string& path) {
+        struct stat st{};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
     }
     static bool LogMentions(std::string_view text) {
         for (const auto& e : Debug::Captured())
@@ -164,6 +179,9 @@ TEST_F(ObscuredPrefsTest, PerInstallKeyIsMadeOnceAndKeptSecret) {
     SaveCoins(7);
     ASSERT_TRUE(fs::exists(KeyFile()));
     const std::string keyFile = ReadRaw(KeyFile());
+    EXPECT_EQ(Mode(KeyFile()), 0600u);
+    EXPECT_EQ(Mode(KeyFile() + ".bak"), 0600u);
+    EXPECT_EQ(Mode(File()), 0600u);
     ObscuredPrefs::ResetForTests();
     EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 7);
     EXPECT_EQ(ReadRaw(KeyFile()), keyFile);  // not replaced
@@ -171,15 +189,114 @@ TEST_F(ObscuredPrefsTest, PerInstallKeyIsMadeOnceAndKeptSecret) {
     // The key's text (the Base64 line inside the key file) never reaches the log.
     const std::string keyLine = keyFile.substr(keyFile.find("length"));
     const std::string encoded = keyLine.substr(keyLine.find('\n') + 1, 44);
+    const std::string store = ReadRaw(File());
     fs::remove(KeyFile());
     fs::remove(KeyFile() + ".bak");
     ObscuredPrefs::ResetForTests();
     Debug::ClearCaptured();
-    // Without its key the data cannot be read: reported, never a crash.
+    // Without its key the data cannot be read: said so, set aside and kept, never a crash.
     EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 0);
-    EXPECT_GE(ErrorCount(), 1u);
+    EXPECT_EQ(ErrorsWith("the install key is missing or changed"), 1u);
+    EXPECT_EQ(ErrorsWith("damaged"), 0u);
+    EXPECT_EQ(ReadRaw(File() + ".wrongkey-1"), store);
+    EXPECT_TRUE(fs::exists(File() + ".bak.wrongkey-1"));
     EXPECT_FALSE(LogMentions(encoded));
     EXPECT_TRUE(fs::exists(KeyFile()));
+    // The store goes on under the new key.
+    SaveCoins(8);
+    ObscuredPrefs::ResetForTests();
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 8);
+    EXPECT_EQ(ReadRaw(File() + ".wrongkey-1"), store);
+}
+
+TEST_F(ObscuredPrefsTest, KeyFileWrittenByAnOlderVersionIsMadePrivate) {
+    SaveCoins(7);
+    ObscuredPrefs::Flush();
+    fs::permissions(KeyFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                   fs::perms::others_read);
+    ObscuredPrefs::ResetForTests();
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 7);
+    EXPECT_EQ(Mode(KeyFile()), 0600u);
+}
+
+// A key that cannot be read is not a missing key: no new key is made, and the store leaves its
+// file alone for the run.  Unreadable means a folder in the key file's place (a real EISDIR read
+// failure) or an open failure injected through the file layer's test hook (tests run as root).
+TEST_F(ObscuredPrefsTest, UnreadableKeyMakesNoNewKeyAndLeavesTheStoreAlone) {
+    struct Case {
+        const char* name;
+        int injected;     // errno for opening the key file; 0: folders replace it and its copy
+        bool copyToo;     // the key's copy is unreadable as well
+        const char* text;
+    };
+    const Case cases[] = {
+        {"folders in their place", 0, true, "Is a directory"},
+        {"permission denied", EACCES, true, "Permission denied"},
+        {"input/output error", EIO, true, "Input/output error"},
+        {"too many open files", EMFILE, true, "Too many open files"},
+        {"only the key, its copy is good", EACCES, false, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtomicFile::SetFaultsForTests({});
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        ObscuredPrefs::ResetForTests();
+        SaveCoins(7);
+        const std::string key = ReadRaw(KeyFile()), keyCopy = ReadRaw(KeyFile() + ".bak");
+        const std::string store = ReadRaw(File()), storeCopy = ReadRaw(File() + ".bak");
+        if (c.injected == 0) {
+            for (const std::string& f : {KeyFile(), KeyFile() + ".bak"}) {
+                fs::remove(f);
+                fs::create_directory(f);
+            }
+        } else {
+            const std::string k = KeyFile(), kc = KeyFile() + ".bak";
+            const int error = c.injected;
+            const bool copyToo = c.copyToo;
+            AtomicFile::SetFaultsForTests(
+                {[=](const std::string& p) { return p == k || (copyToo && p == kc) ? error : 0; }, {}});
+        }
+        ObscuredPrefs::ResetForTests();
+        Debug::ClearCaptured();
+
+        if (!c.copyToo) {
+            EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 7);  // the key's copy serves
+            SaveCoins(9);
+            AtomicFile::SetFaultsForTests({});
+            ObscuredPrefs::ResetForTests();
+            EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 9);
+            EXPECT_EQ(ReadRaw(KeyFile()), key);
+            continue;
+        }
+        EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 0);
+        EXPECT_GE(ErrorsWith(c.text), 1u);
+        SaveCoins(9);
+        engine::Runtime::Frames(8, 0.25);
+        ObscuredPrefs::Flush();
+        EXPECT_EQ(ErrorsWith("not saving in this run"), 1u);
+        EXPECT_EQ(ErrorsWith("missing or changed"), 0u);
+        EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 9);  // kept in memory for the run
+
+        AtomicFile::SetFaultsForTests({});
+        EXPECT_EQ(ReadRaw(File()), store);
+        EXPECT_EQ(ReadRaw(File() + ".bak"), storeCopy);
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            EXPECT_EQ(entry.path().string().find("wrongkey"), std::string::npos) << entry.path();
+            EXPECT_EQ(entry.path().string().find("damaged"), std::string::npos) << entry.path();
+        }
+        if (c.injected == 0) {
+            EXPECT_TRUE(fs::is_directory(KeyFile()));
+            for (const std::string& f : {KeyFile(), KeyFile() + ".bak"}) fs::remove(f);
+            ASSERT_TRUE(AtomicFile::Write(KeyFile(), key));
+            ASSERT_TRUE(AtomicFile::Write(KeyFile() + ".bak", keyCopy));
+        } else {
+            EXPECT_EQ(ReadRaw(KeyFile()), key);
+        }
+        // Readable again: every value is still there.
+        ObscuredPrefs::ResetForTests();
+        EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 7);
+    }
 }
 
 TEST_F(ObscuredPrefsTest, KeyFromTheSettingReplacesTheKeyFile) {
@@ -189,13 +306,23 @@ TEST_F(ObscuredPrefsTest, KeyFromTheSettingReplacesTheKeyFile) {
     ObscuredPrefs::ResetForTests();
     EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 11);
 
+    const std::string store = ReadRaw(File());
     setenv(LocalObscuredStore::kKeyEnvironmentVariable, "another secret", 1);
     ObscuredPrefs::ResetForTests();
     Debug::ClearCaptured();
     EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 0);
-    EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "damaged"));
+    EXPECT_EQ(ErrorsWith("the install key is missing or changed"), 1u);
+    EXPECT_EQ(ReadRaw(File() + ".wrongkey-1"), store);  // kept for the right key
     EXPECT_FALSE(LogMentions("another secret"));
     EXPECT_FALSE(LogMentions("correct horse"));
+
+    // An edit is still damage, not a key change: the last good copy serves.
+    setenv(LocalObscuredStore::kKeyEnvironmentVariable, "correct horse battery staple", 1);
+    fs::remove(File());
+    fs::remove(File() + ".bak");
+    fs::rename(File() + ".wrongkey-1", File());
+    ObscuredPrefs::ResetForTests();
+    EXPECT_EQ(ObscuredPrefs::GetInt("Diamond"), 11);
 }
 
 TEST_F(ObscuredPrefsTest, SavesByItselfAtFrameEndPauseAndQuit) {
@@ -271,14 +398,21 @@ void WriteGeneration(int generation) {
 }  // namespace
 
 TEST_F(ObscuredPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
+    std::string error;
+    auto lock = engine::DataFolderLock::Acquire(dir_, error);
+    ASSERT_TRUE(lock) << error;
     WriteGeneration(0);
     ObscuredPrefs::Save();  // also makes the install key before the children start
+    ObscuredPrefs::Flush();
 
     int last = 0;
     testsupport::KillWhileSaving(
         30, [] {
+            // Saves coalesce in the writer between the waits; the first one waits.
+            static int saves = 0;
             WriteGeneration(ObscuredPrefs::GetInt("generation") + 1);
             ObscuredPrefs::Save();
+            if (saves++ % 4 == 0) ObscuredPrefs::Flush();
         },
         [&](int kill) {
             Debug::ClearCaptured();
@@ -293,9 +427,10 @@ TEST_F(ObscuredPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
             last = generation;
         });
     EXPECT_GT(last, 0);
-    // Nothing was damaged, and the load cleared what the last cut-short write left behind.
+    // Nothing was damaged, and the load (under the folder lock) cleared what the last cut-short
+    // write left behind.
     for (const auto& entry : fs::directory_iterator(dir_)) {
         EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     }
 }
