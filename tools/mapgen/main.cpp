@@ -249,7 +249,7 @@ Level MakeLevel(int file, int number, int salt, const Allowed& allowed, double t
     NextStepSolver::Solver hint;
     hint.maxVisitedPositions = static_cast<int>(kHintBudget) + 1;
     OptimalSolver optimal;
-    optimal.maxPositions = 50'000;  // deals the exact search finds hard to settle are skipped
+    optimal.maxPositions = 30'000;  // deals the exact search finds hard to settle are skipped
     Level best;
     bool have = false;
     double bestScore = 1e18;
@@ -269,7 +269,7 @@ Level MakeLevel(int file, int number, int salt, const Allowed& allowed, double t
         best.pours = res.pours;
         bestScore = score;
         have = true;
-        if (!hardest && score <= 1.0) break;
+        if (!hardest && score <= std::max(1.0, 0.04 * target)) break;  // near enough
         if (hardest && attempt >= 8) break;
     }
     if (!have) {
