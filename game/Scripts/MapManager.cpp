@@ -293,6 +293,7 @@ const MapManager::Maps* MapManager::MapInfo::GetMaps() {
 
 void MapManager::MapInfo::SetText(std::string text) {
     text_ = std::move(text);
+    warnedBroken_.clear();  // another asset: its broken levels are news
     Reset();
 }
 
@@ -432,16 +433,22 @@ std::optional<MapManager::MapData> MapManager::PlayableEntry(MapInfo& info, int 
     const Maps* maps = info.GetMaps();
     if (!maps || maps->datas.empty()) return std::nullopt;
     const int n = static_cast<int>(maps->datas.size());
-    for (int step = 0; step < n; ++step) {
-        const int i = (index + step) % n;
-        if (!maps->valid[i]) continue;
-        if (step > 0)
-            engine::Debug::LogWarning("MapManager: level " + std::to_string(index + 1) + " of " + info.fileName() +
-                                      " is broken; playing its level " + std::to_string(i + 1) + " instead");
-        return maps->datas[i];
+    index = std::clamp(index, 0, n - 1);
+    if (maps->valid[index]) return maps->datas[index];
+    // The nearest playable level before it; only a broken first stretch looks after it. Never wraps.
+    int found = -1;
+    for (int i = index - 1; i >= 0 && found < 0; --i)
+        if (maps->valid[i]) found = i;
+    for (int i = index + 1; i < n && found < 0; ++i)
+        if (maps->valid[i]) found = i;
+    if (found < 0) {
+        engine::Debug::LogError("MapManager: " + info.fileName() + " holds no playable level");
+        return std::nullopt;
     }
-    engine::Debug::LogError("MapManager: " + info.fileName() + " holds no playable level");
-    return std::nullopt;
+    if (info.warnedBroken_.insert(index).second)
+        engine::Debug::LogWarning("MapManager: level " + std::to_string(index + 1) + " of " + info.fileName() +
+                                  " is broken; playing its level " + std::to_string(found + 1) + " instead");
+    return maps->datas[found];
 }
 
 std::optional<MapManager::MapData> MapManager::GetLevelMapData(GameMode mode, int level) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,9 @@ public:
         std::optional<std::string> text_;
         bool loaded_ = false;
         std::optional<Maps> maps_;
+        // Broken entries already reported this run (kept across Reset: the same asset is read again).
+        std::set<int> warnedBroken_;
+        friend class MapManager;
     };
 
     struct RectSize {
@@ -151,8 +155,9 @@ public:
 private:
     // The order lists of the start configuration, used when no source was set.
     static LevelOrderConfig DefaultLevelOrder();
-    // The entry `index` of `info`, or the nearest playable entry after it (wrapping) when it is
-    // invalid; none when the file has no playable level.
+    // The entry `index` of `info`, or, when it is broken, the nearest playable entry before it (after
+    // it only when none comes before; never wrapping), with a warning logged once per entry per run;
+    // none when the file has no playable level.
     static std::optional<MapData> PlayableEntry(MapInfo& info, int index);
 
     std::function<LevelOrderConfig()> levelOrderSource_;

@@ -285,7 +285,7 @@ bool NextStepSolver::Solver::IsGoal() const {
 bool NextStepSolver::Solver::Dfs(int deep, uint16_t mask) {
     // A position first met beyond the limit is marked visited and never explored.
     const bool fresh = visitedSym.Insert(symA, symB, mask);
-    if (deep > DFS_MAX_DEEP || !fresh) return false;
+    if (deep > maxDepth || !fresh) return false;
     if (visitedSym.size() >= static_cast<uint64_t>(std::max(1, maxVisitedPositions))) {
         aborted_ = true;
         return false;

@@ -22,9 +22,11 @@ public:
     static constexpr int CONTAINER_NUM_MAX = 15;  // declared; nothing checks it
     static constexpr int CONTAINER_CAP_MAX = 8;   // largest tube the search supports
     static constexpr int COLOR_COUNT = 13;        // colour values 0..12, 0 = empty
-    // Guard on memory (about 24 MB of visited set at most): a search that has met this many
-    // positions gives up and offers no hint.  Shipped levels need a few thousand at most.
-    static constexpr int MAX_VISITED_POSITIONS = 500'000;
+    // Guard on the main thread's time: a search that has met this many positions gives up and
+    // offers no hint.  At about 2.5 us per position on the largest board the format allows
+    // (14 tubes of 8 slots, 12 colours) that is under 50 ms (bench/solver_bench.cpp shows it);
+    // the level generator keeps every shipped start within a quarter of it.
+    static constexpr int MAX_VISITED_POSITIONS = 16'000;
 
     struct Container {
         int baseIdx = 0;  // first cell of the tube on the board
@@ -114,8 +116,11 @@ public:
         static uint64_t Mix64(uint64_t x);
         static uint64_t Mix64B(uint64_t x);
 
-        // The memory guard of this solver (MAX_VISITED_POSITIONS unless a test lowers it).
+        // The position cap of this solver (MAX_VISITED_POSITIONS unless a test lowers it).
         int maxVisitedPositions = MAX_VISITED_POSITIONS;
+        // The depth limit of this solver (DFS_MAX_DEEP unless a test lowers it): a solution has at
+        // most this many moves.
+        int maxDepth = DFS_MAX_DEEP;
         // When set, every applied transfer of the search is appended (from, to), in order.
         std::vector<std::pair<int, int>>* exploreTrace = nullptr;
 

@@ -188,22 +188,52 @@ TEST_F(MapManagerTest, MaxGuideLevelIsTheGuideFilesLevelCount) {
     EXPECT_EQ(maps.MaxGuideLevel(), 0);
 }
 
-TEST_F(MapManagerTest, BrokenLevelIsNeverHandedOut) {
-    // Level 2 has a tube of 9 slots; looking it up plays the next playable level instead.
-    maps.ClassicModeMap.SetText(
-        "{\"datas\":["
-        "{\"type\":0,\"para\":0,\"mapList\":[{\"capacity\":4,\"map\":[0,0,1,1]}]},"
-        "{\"type\":0,\"para\":1,\"mapList\":[{\"capacity\":9,\"map\":[0,0,0,0,0,0,0,1,1]}]},"
-        "{\"type\":0,\"para\":2,\"mapList\":[{\"capacity\":4,\"map\":[0,0,2,2]}]}]}");
-    EXPECT_EQ(Lookup(GameMode::CLASSIC, 2).entry, 2);
-    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "ClassicModeMap.json level 2"));
-    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "playing its level 3 instead"));
-    // Past the end it wraps round to the first playable level.
-    maps.ClassicModeMap.SetText(
-        "{\"datas\":["
-        "{\"type\":0,\"para\":0,\"mapList\":[{\"capacity\":4,\"map\":[0,0,1,1]}]},"
-        "{\"type\":0,\"para\":1,\"mapList\":[]}]}");
-    EXPECT_EQ(Lookup(GameMode::CLASSIC, 2).entry, 0);
+TEST_F(MapManagerTest, BrokenLevelIsReplacedByTheNearestPlayableOneBeforeIt) {
+    // Entries are marked by their para; a capacity-9 tube breaks an entry.
+    auto file = [](const std::string& pattern) {  // 'o' playable, 'x' broken
+        std::string text = "{\"datas\":[";
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            text += std::string(i ? "," : "") + "{\"type\":0,\"para\":" + std::to_string(i) + ",\"mapList\":[" +
+                    (pattern[i] == 'o' ? "{\"capacity\":4,\"map\":[0,0,1,1]}" : "{\"capacity\":9,\"map\":[0,0,0,0,0,0,0,1,1]}") + "]}";
+        }
+        return text + "]}";
+    };
+    struct Case {
+        const char* pattern;
+        int level;
+        int entry;  // para of the entry played
+    } cases[] = {
+        {"ooxo", 3, 1},   // the one before, not the one after
+        {"oxxo", 3, 0},   // the nearest before, past other broken ones
+        {"oooxx", 5, 2},  // the last level: back to the nearest before, never round to level 1
+        {"xxoo", 1, 2},   // nothing before: the nearest after
+        {"oxo", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        maps.ClassicModeMap.SetText(file(c.pattern));
+        engine::Debug::ClearCaptured();
+        EXPECT_EQ(Lookup(GameMode::CLASSIC, c.level).entry, c.entry);
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "playing its level " + std::to_string(c.entry + 1) + " instead"));
+    }
+
+    // The warning comes once per broken level per run, even after the maps are read again.
+    maps.ClassicModeMap.SetText(file("oxox"));
+    engine::Debug::ClearCaptured();
+    auto warnings = [] {
+        int n = 0;
+        for (const auto& e : engine::Debug::Captured())
+            if (e.type == engine::LogType::Warning && e.message.find("instead") != std::string::npos) ++n;
+        return n;
+    };
+    Lookup(GameMode::CLASSIC, 2);
+    Lookup(GameMode::CLASSIC, 2);
+    maps.ReloadMaps();
+    Lookup(GameMode::CLASSIC, 2);
+    EXPECT_EQ(warnings(), 1);
+    Lookup(GameMode::CLASSIC, 4);
+    EXPECT_EQ(warnings(), 2);
+
     // A file without one playable level gives none.
     maps.ClassicModeMap.SetText("{\"datas\":[{\"type\":0,\"para\":1,\"mapList\":[]}]}");
     EXPECT_FALSE(maps.GetLevelMapData(GameMode::CLASSIC, 1));

@@ -100,6 +100,40 @@ TEST(NextStepSolverTest, FirstExplorationFollowsTubeOrderAndTheMoveListIsStoredL
     EXPECT_EQ(moves.back().deep, 0);
 }
 
+TEST(NextStepSolverTest, SourcesAreTheOuterLoopAndTargetsTheInner) {
+    // Both 0 -> 1 and 1 -> 0 pour a blue onto a blue.  Sources outside try 0 -> 1 first; with the
+    // loops swapped (targets outside) 1 -> 0 would come first.
+    Solver s;
+    std::vector<std::pair<int, int>> trace;
+    s.exploreTrace = &trace;
+    s.SolveStart(MakeBoard(4, {{R, B}, {G, B}, {}}));
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), std::make_pair(0, 1));
+}
+
+TEST(NextStepSolverTest, DepthLimitAllowsSolutionsOfExactlyThatManyMoves) {
+    // Capacity 2: only 0 -> 1 can pour first (its blue onto the lone blue); then one red goes onto
+    // the other: every solution has exactly two moves.
+    const Board b = MakeBoard(2, {{R, B}, {B}, {R}});
+    struct Case {
+        int limit;
+        bool solved;
+    } cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        Solver s;
+        s.maxDepth = c.limit;
+        s.SolveStart(b);
+        std::optional<NextStepSolver::SolveResult> hint;
+        EXPECT_EQ(s.CanBeSolved(hint), c.solved);
+        if (c.solved) {
+            EXPECT_EQ(s.MoveActions().size(), 2u);
+        }
+    }
+    EXPECT_EQ(Solver().maxDepth, NextStepSolver::DFS_MAX_DEEP);
+    EXPECT_EQ(NextStepSolver::DFS_MAX_DEEP, 100);
+}
+
 TEST(NextStepSolverTest, WholePureTubeMovesIntoAnEmptyTubeOnlyWhereItFits) {
     // Three reds (the whole red total) in a capacity-4 tube.
     struct Case {

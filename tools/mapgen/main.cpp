@@ -2,23 +2,42 @@
 //
 //   mapgen [output-folder]        (default: the source tree's assets/Maps)
 //
-// Deterministic from kSeed: running it again gives the same bytes.  Every level is dealt at
-// random from its difficulty (colours, capacity), then kept only when it is a fair start (no tube
-// complete, the board not solved) and the hint solver solves it from its start position within
-// its depth limit, with the work of that search kept small enough for a hint on a phone.
+// Deterministic: every level is dealt from its own seed (file, level number, attempt), so the
+// output is the same bytes whatever the number of threads.  A level is dealt from a recipe
+// (colours, capacities, empty tubes, partly filled tubes, colours short of a full tube, peek)
+// chosen to come close to the level's target: the exact minimum number of pours
+// (OptimalSolver).  A deal is kept only when it is a fair start (no tube pure with its colour's
+// whole total, the board not solved), the hint solver solves it from its start within a small
+// share of its position cap, and no earlier board is the same up to colour renaming and tube order.
+//
+// The targets:
+//   classic    a gentle start over levels 1..30, then a baseline that keeps rising to level 1000, in
+//              waves of 10 to 20 levels that climb and end on a harder level; no 12-colour board
+//              before level 150; larger tubes come in as the baseline climbs;
+//   adventure  each event's levels (stages of 9, 16 and 25 levels, 50 per event) rise from the
+//              first piece of its first stage to the last of its third;
+//   challenge  9 colours (11 tubes) and 12 colours (14 tubes), the hardest of several deals.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Board.h"
+#include "OptimalSolver.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
+#include "engine/Debug.h"
 
 namespace {
 
@@ -26,18 +45,15 @@ namespace {
 constexpr uint64_t kSeed = 0x42A11B0C5EEDull;
 constexpr int kClassicLevels = 1000;
 constexpr int kAdventureLevels = 800;
+constexpr int kAdventureEventLevels = 50;  // stages of 9, 16 and 25 levels
 constexpr int kChallengeLevels = 100;
-constexpr int kChallenge11Colors = 9;   // 9 colours + 2 empty tubes = 11 tubes
-constexpr int kChallenge14Colors = 12;  // 12 colours + 2 empty tubes = 14 tubes
-constexpr int kEmptyTubes = 2;
-constexpr int kRampLevels = 100;        // classic difficulty rises over these levels
-constexpr int kFirstPeekLevel = 30;     // classic peek levels from here on
-constexpr int kPeekPercent = 15;
-// A kept level's start must be solved within this much search work (the hint's cost on a phone).
-constexpr uint64_t kMaxTriedTransfers = 60'000;
-constexpr int kMaxDealsPerLevel = 4000;
-
-using Board = std::vector<std::vector<int>>;  // tubes, colours bottom first
+constexpr int kMaxTubes = 14;              // the extra tube makes 15
+constexpr int kGentleLevels = 30;
+constexpr int kFirstTwelveColourLevel = 150;
+// A kept start must be solved by the hint search within this many positions: a small share of
+// its cap, so a hint stays quick after the player has made the board worse.
+constexpr uint64_t kHintBudget = NextStepSolver::MAX_VISITED_POSITIONS / 4;
+constexpr int kAttemptsPerLevel = 48;
 
 // SplitMix64: small, fast and the same everywhere (std distributions are not).
 class Rng {
@@ -49,8 +65,7 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
-    // Uniform in [0, n).
-    int Below(int n) {
+    int Below(int n) {  // uniform in [0, n)
         const uint64_t un = static_cast<uint64_t>(n);
         const uint64_t limit = UINT64_MAX - UINT64_MAX % un;
         uint64_t v;
@@ -60,6 +75,7 @@ public:
     }
     int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }  // inclusive
     bool Percent(int p) { return Below(100) < p; }
+    double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
     template <class T>
     void Shuffle(std::vector<T>& v) {
         for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[i], v[Below(i + 1)]);
@@ -69,161 +85,331 @@ private:
     uint64_t s_;
 };
 
-struct Level {
-    int type = 0;
-    int capacity = 4;
-    Board tubes;
-};
+uint64_t SeedOf(int file, int level, int attempt) {
+    Rng r(kSeed ^ (static_cast<uint64_t>(file) << 48) ^ (static_cast<uint64_t>(level) << 20) ^ static_cast<uint64_t>(attempt));
+    r.Next();
+    return r.Next();
+}
 
+// How a board is dealt.
 struct Recipe {
     int colors = 3;
     int capacity = 4;
+    int largerTubes = 0;    // filled tubes one slot larger (boards of two capacities)
+    int empties = 2;
+    int spreadTubes = 0;    // extra filled tubes: the balls spread over partly filled tubes
+    int shortColors = 0;    // colours one ball short of a full tube (completed by gathering them)
     bool peek = false;
+    int FilledTubes() const { return colors + spreadTubes; }
+    int Tubes() const { return FilledTubes() + empties; }
 };
 
-struct Tally {
-    int levels = 0;
-    int deals = 0;
-    uint64_t maxTried = 0;
-    uint64_t sumTried = 0;
+// What the level may be built from.
+struct Allowed {
+    int minColors = 3, maxColors = 12;
+    std::vector<int> capacities{4};
+    int twoCapacityPercent = 0;
+    int threeEmptyPercent = 0;
+    int oneEmptyPercent = 0;
+    int spreadPercent = 0;
+    int shortPercent = 0;
+    int peekPercent = 0;
 };
 
-MapManager::MapData ToMapData(const Level& level) {
-    MapManager::MapData d;
-    d.type = level.type;
-    for (const auto& tube : level.tubes) {
-        MapManager::ContainerMap m;
-        m.capacity = level.capacity;
-        m.map.assign(level.capacity, 0);
-        for (size_t s = 0; s < tube.size(); ++s) m.map[level.capacity - 1 - s] = tube[s];  // top slot first
-        d.mapList.push_back(std::move(m));
+struct Level {
+    Board board;
+    int type = 0;
+    int pours = 0;
+    std::string shape;
+};
+
+// A rough guess of the minimum pours of a recipe's deals: each ball resting on another colour
+// needs a pour, and so does every second tube that starts on one colour.
+double Estimate(const Recipe& r) {
+    const int balls = r.colors * r.capacity + r.largerTubes - r.shortColors;
+    const int filled = r.FilledTubes();
+    const double c = r.colors;
+    const double seams = (balls - filled) * (1.0 - 1.0 / c);
+    const double bottoms = filled - c * (1.0 - std::pow(1.0 - 1.0 / c, filled));
+    return seams + bottoms;
+}
+
+// Deals one board of `r`; false when the recipe cannot be dealt.
+bool Deal(const Recipe& r, Rng& rng, Board& out) {
+    if (r.Tubes() > kMaxTubes || r.colors < 2 || r.colors > MapManager::VALID_TYPE_NUM) return false;
+    std::vector<int> palette(MapManager::VALID_TYPE_NUM);
+    std::iota(palette.begin(), palette.end(), 1);
+    rng.Shuffle(palette);
+    palette.resize(r.colors);
+
+    // Filled tubes' capacities: `largerTubes` of them one larger.
+    std::vector<int> caps(r.FilledTubes(), r.capacity);
+    for (int i = 0; i < r.largerTubes && i < static_cast<int>(caps.size()); ++i) caps[i] = r.capacity + 1;
+    rng.Shuffle(caps);  // the larger tubes anywhere on the board...
+    // Colour totals: one per larger tube takes the larger total, the short ones one less.
+    std::vector<int> balls;
+    for (int i = 0; i < r.colors; ++i) {
+        int total = r.capacity;
+        if (i < r.largerTubes) total = r.capacity + 1;
+        else if (i >= r.colors - r.shortColors) total = r.capacity - 1;
+        balls.insert(balls.end(), total, palette[i]);
     }
-    return d;
+    const int slots = std::accumulate(caps.begin(), caps.end(), 0);
+    int free = slots - static_cast<int>(balls.size());
+    if (free < 0) return false;
+    std::vector<int> fill = caps;
+    // Take the free slots away from random tubes, never emptying one.
+    for (int guard = 0; free > 0 && guard < 1000; ++guard) {
+        const int t = rng.Below(static_cast<int>(fill.size()));
+        if (fill[t] > 1) {
+            --fill[t];
+            --free;
+        }
+    }
+    if (free > 0) return false;
+    rng.Shuffle(balls);
+    out.tubes.clear();
+    size_t next = 0;
+    for (size_t t = 0; t < caps.size(); ++t) {
+        Board::Tube tube;
+        tube.capacity = caps[t];
+        const int n = std::min(fill[t], caps[t]);
+        tube.colors.assign(balls.begin() + next, balls.begin() + next + n);
+        next += n;
+        out.tubes.push_back(std::move(tube));
+    }
+    if (next != balls.size()) return false;
+    // ...and the empty tubes last; with two capacities the first empty one is of the larger size,
+    // so the largest empty tube (the rainbow tube) is a large one.
+    for (int e = 0; e < r.empties; ++e) out.tubes.push_back(Board::Tube{r.capacity + (e == 0 && r.largerTubes ? 1 : 0), {}});
+    return true;
 }
 
-bool IsPureFull(const std::vector<int>& tube, int capacity) {
-    return static_cast<int>(tube.size()) == capacity && std::all_of(tube.begin(), tube.end(), [&](int c) { return c == tube[0]; });
+// No tube pure with its colour's whole total, and the board not solved.
+bool IsFairStart(const Board& b) {
+    const auto totals = b.Totals();
+    for (size_t t = 0; t < b.tubes.size(); ++t)
+        if (b.IsPure(static_cast<int>(t)) && static_cast<int>(b.tubes[t].colors.size()) >= totals[b.tubes[t].colors[0]]) return false;
+    return !b.IsSolved(totals);
 }
 
-// Solves the start; true when solved within the work budget.
-bool SolvesWell(const Level& level, NextStepSolver::Solver& solver, uint64_t& tried) {
-    solver.SolveStart(NextStepSolver::BoardDescription::FromMap(ToMapData(level).mapList));
+bool HintSolves(const Board& b, NextStepSolver::Solver& solver) {
+    const auto desc = NextStepSolver::BoardDescription::FromMap(b.ToMapData(0).mapList);
+    solver.SolveStart(desc);
     std::optional<NextStepSolver::SolveResult> hint;
-    const bool solved = solver.CanBeSolved(hint);
-    tried = solver.stats().triedTransfers;
-    return solved && hint.has_value() && tried <= kMaxTriedTransfers;
+    return solver.CanBeSolved(hint) && hint && solver.stats().visitedPositions <= kHintBudget &&
+           solver.IsLegalTapAtStart(hint->fromIndex, hint->toIndex);
 }
 
-// Deals `recipe` until a level passes every rule.  A recipe that keeps failing loses a colour, unless
-// its colour count is fixed (the challenge files).
-Level Generate(Recipe recipe, Rng& rng, NextStepSolver::Solver& solver, Tally& tally, bool fixedColors = false) {
-    for (;;) {
-        for (int attempt = 0; attempt < kMaxDealsPerLevel; ++attempt) {
-            ++tally.deals;
-            // The level's colours: a random choice of the twelve, so palettes vary.
-            std::vector<int> palette(MapManager::VALID_TYPE_NUM);
-            std::iota(palette.begin(), palette.end(), 1);
-            rng.Shuffle(palette);
-            palette.resize(recipe.colors);
-            std::vector<int> balls;
-            for (int c : palette) balls.insert(balls.end(), recipe.capacity, c);
-            rng.Shuffle(balls);
-
-            Level level;
-            level.capacity = recipe.capacity;
-            level.type = recipe.peek ? static_cast<int>(MapManager::LevelType::PEEK_SHOW) : 0;
-            bool fair = true;
-            for (int t = 0; t < recipe.colors; ++t) {
-                std::vector<int> tube(balls.begin() + t * recipe.capacity, balls.begin() + (t + 1) * recipe.capacity);
-                if (IsPureFull(tube, recipe.capacity)) fair = false;  // no tube complete at the start
-                level.tubes.push_back(std::move(tube));
+// A recipe drawn from `a` whose estimate is near `target`.
+Recipe PickRecipe(const Allowed& a, double target, Rng& rng) {
+    Recipe best;
+    double bestScore = 1e9;
+    const bool twoCapacities = rng.Percent(a.twoCapacityPercent);  // decided once per deal, not per try
+    for (int tries = 0; tries < 24; ++tries) {
+        Recipe r;
+        r.capacity = a.capacities[rng.Below(static_cast<int>(a.capacities.size()))];
+        r.peek = rng.Percent(a.peekPercent);
+        const int roll = rng.Below(100);
+        r.empties = roll < a.threeEmptyPercent ? 3 : roll < a.threeEmptyPercent + a.oneEmptyPercent ? 1 : 2;
+        if (!r.peek) {
+            if (rng.Percent(a.spreadPercent)) r.spreadTubes = 1;
+            if (rng.Percent(a.shortPercent)) r.shortColors = rng.Between(1, 2);
+        }
+        if (r.empties == 1 && r.peek) r.empties = 2;  // a peek board holds full and empty tubes only
+        if (r.empties == 1) r.spreadTubes = 1;        // one empty tube only with room spread over the others
+        if (twoCapacities && r.capacity < MapManager::MAX_CAPACITY) r.largerTubes = rng.Between(1, 3);
+        // The colour count that brings the estimate nearest the target.
+        double score = 1e9;
+        for (int c = a.minColors; c <= a.maxColors; ++c) {
+            Recipe t = r;
+            t.colors = c;
+            t.largerTubes = std::min(t.largerTubes, c - 1);
+            t.shortColors = std::min(t.shortColors, c - 1 - t.largerTubes);
+            if (t.shortColors < 0) t.shortColors = 0;
+            if (t.Tubes() > kMaxTubes) break;
+            const double s = std::abs(Estimate(t) - target);
+            if (s < score) {
+                score = s;
+                r = t;
             }
-            if (!fair) continue;
-            for (int e = 0; e < kEmptyTubes; ++e) level.tubes.emplace_back();
-
-            uint64_t tried = 0;
-            if (!SolvesWell(level, solver, tried)) continue;
-            ++tally.levels;
-            tally.sumTried += tried;
-            tally.maxTried = std::max(tally.maxTried, tried);
-            return level;
         }
-        if (fixedColors || recipe.colors <= 3) {
-            std::fprintf(stderr, "mapgen: %d colours of capacity %d gave no level\n", recipe.colors, recipe.capacity);
-            std::exit(1);
+        if (score > 1e8) continue;
+        score += rng.Unit() * 2.0;  // keep near ties varied
+        if (score < bestScore) {
+            bestScore = score;
+            best = r;
         }
-        std::fprintf(stderr, "mapgen: %d colours of capacity %d gave no level; trying %d colours\n", recipe.colors,
-                     recipe.capacity, recipe.colors - 1);
-        --recipe.colors;
     }
+    return best;
 }
 
-Level Handmade(int capacity, Board tubes, NextStepSolver::Solver& solver) {
-    Level level;
-    level.capacity = capacity;
-    level.tubes = std::move(tubes);
-    uint64_t tried = 0;
-    if (!SolvesWell(level, solver, tried)) {
-        std::fprintf(stderr, "mapgen: a hand-made guide level is not solvable\n");
+// The board of one level: the closest to `target` of the kept deals (`hardest`: the largest).
+Level MakeLevel(int file, int number, int salt, const Allowed& allowed, double target, bool hardest) {
+    NextStepSolver::Solver hint;
+    hint.maxVisitedPositions = static_cast<int>(kHintBudget) + 1;
+    OptimalSolver optimal;
+    optimal.maxPositions = 30'000;  // deals the exact search finds hard to settle are skipped
+    Level best;
+    bool have = false;
+    double bestScore = 1e18;
+    // Past the usual attempts, go on only while nothing has been kept.
+    for (int attempt = 0; attempt < kAttemptsPerLevel * 20 && !(have && attempt >= kAttemptsPerLevel); ++attempt) {
+        Rng rng(SeedOf(file, number, attempt + salt * 100'003));
+        const Recipe r = PickRecipe(allowed, target, rng);
+        Board b;
+        if (!Deal(r, rng, b) || !IsFairStart(b)) continue;
+        const OptimalSolver::Result res = optimal.Solve(b);
+        if (!res.exact || !res.solvable) continue;
+        const double score = hardest ? -res.pours : std::abs(res.pours - target);
+        if (have && score >= bestScore) continue;
+        if (!HintSolves(b, hint)) continue;
+        best.board = std::move(b);
+        best.type = r.peek ? static_cast<int>(MapManager::LevelType::PEEK_SHOW) : 0;
+        best.pours = res.pours;
+        bestScore = score;
+        have = true;
+        if (!hardest && score <= std::max(1.0, 0.04 * target)) break;  // near enough
+        if (hardest && attempt >= 8) break;
+    }
+    if (!have) {
+        std::fprintf(stderr, "mapgen: file %d level %d: no deal kept\n", file, number);
         std::exit(1);
     }
-    return level;
+    best.shape = best.board.ShapeKey();
+    return best;
 }
 
 // --- Difficulty -----------------------------------------------------------------------------------
 
-Recipe ClassicRecipe(int number, Rng& rng) {
-    Recipe s;
-    if (number <= kRampLevels) {
-        // 3 colours at level 1 rising to 12 at level 100.
-        s.colors = 3 + (number - 1) * 10 / kRampLevels;
-        if (number > 20 && number % 10 == 0) s.colors = std::max(3, s.colors - 2);  // a breather every tenth level
-    } else {
-        // Waves: mostly demanding boards with easier ones between.
-        const int wave = (number - kRampLevels) % 20;
-        if (wave < 3)
-            s.colors = rng.Between(6, 8);
-        else if (wave < 15)
-            s.colors = rng.Between(9, 12);
-        else
-            s.colors = rng.Between(7, 11);
-        const int roll = rng.Below(100);
-        if (number > 150 && roll < 12) {
-            s.capacity = 5;
-            s.colors = std::min(s.colors, 9);
-        } else if (number > 250 && roll < 17) {
-            s.capacity = 6;
-            s.colors = std::min(s.colors, 7);
+// The classic baseline (minimum pours) through the track: gentle, then a steady climb that slows.
+double ClassicBaseline(int level) {
+    struct Point {
+        int level;
+        double pours;
+    };
+    static const Point points[] = {{1, 5}, {30, 13}, {100, 23}, {200, 32}, {300, 40}, {400, 47},
+                                   {500, 54}, {600, 61}, {800, 68}, {1000, 74}};
+    for (size_t i = 1; i < std::size(points); ++i) {
+        if (level <= points[i].level) {
+            const double f = double(level - points[i - 1].level) / (points[i].level - points[i - 1].level);
+            return points[i - 1].pours + f * (points[i].pours - points[i - 1].pours);
         }
     }
-    s.colors = std::clamp(s.colors, 3, 12);
-    s.peek = number >= kFirstPeekLevel && rng.Percent(kPeekPercent);
-    return s;
+    return points[std::size(points) - 1].pours;
 }
 
-Recipe AdventureRecipe(int number, Rng& rng) {
-    Recipe s;
-    if (number <= 20) {
-        s.colors = 4 + (number - 1) * 6 / 20;
-    } else {
-        s.colors = rng.Between(6, 11);
-        if (rng.Percent(10)) {
-            s.capacity = 5;
-            s.colors = std::min(s.colors, 8);
+// Waves of 10 to 20 levels: each climbs from below the baseline and ends on a harder level.
+std::vector<double> ClassicTargets() {
+    std::vector<double> targets(kClassicLevels + 1, 0);
+    Rng rng(kSeed ^ 0xC1A551Cull);
+    for (int l = 1; l <= kGentleLevels; ++l) targets[l] = ClassicBaseline(l);
+    int start = kGentleLevels + 1;
+    while (start <= kClassicLevels) {
+        const int length = rng.Between(10, 20);
+        for (int p = 0; p < length && start + p <= kClassicLevels; ++p) {
+            const int l = start + p;
+            const bool last = p == length - 1;
+            const double rise = -0.22 + 0.34 * p / std::max(1, length - 2);
+            targets[l] = ClassicBaseline(l) * (1.0 + (last ? 0.32 : std::min(rise, 0.12)));
         }
+        start += length;
     }
-    s.peek = number > 10 && rng.Percent(10);
-    return s;
+    return targets;
 }
 
-// --- Output ---------------------------------------------------------------------------------------
+Allowed ClassicAllowed(int level) {
+    Allowed a;
+    a.maxColors = level < kFirstTwelveColourLevel ? 11 : 12;
+    if (level <= 3) a.maxColors = 3 + (level - 1);
+    a.capacities = {4};
+    if (level >= 60) a.capacities.push_back(5);
+    if (level >= 180) a.capacities.push_back(6);
+    if (level >= 300) a.capacities.push_back(7);
+    if (level >= 420) a.capacities.push_back(8);
+    if (level >= 250) a.capacities.erase(a.capacities.begin());  // 4-slot boards give too few pours by then
+    a.threeEmptyPercent = level <= 120 ? 30 : 0;
+    a.oneEmptyPercent = level >= 200 ? 12 : 0;
+    a.twoCapacityPercent = level >= 40 ? 30 : 0;
+    a.spreadPercent = level >= 8 ? 18 : 0;
+    a.shortPercent = level >= 15 ? 12 : 0;
+    a.peekPercent = level >= 30 ? 12 : 0;
+    return a;
+}
+
+double AdventureTarget(int level) {
+    const int event = (level - 1) / kAdventureEventLevels;
+    const int piece = (level - 1) % kAdventureEventLevels;
+    const double base = 20.0 + 2.5 * std::min(event, 8);
+    return base * (0.65 + 0.75 * piece / (kAdventureEventLevels - 1));
+}
+
+Allowed AdventureAllowed(int level) {
+    Allowed a;
+    a.maxColors = 12;
+    a.capacities = {4, 5};
+    if ((level - 1) % kAdventureEventLevels >= 25) a.capacities.push_back(6);
+    a.threeEmptyPercent = (level - 1) % kAdventureEventLevels < 9 ? 30 : 0;
+    a.twoCapacityPercent = 30;
+    a.spreadPercent = 18;
+    a.shortPercent = 12;
+    a.peekPercent = level > 10 ? 10 : 0;
+    return a;
+}
+
+Allowed ChallengeAllowed(int colors) {
+    Allowed a;
+    a.minColors = a.maxColors = colors;
+    return a;
+}
+
+// --- Building the files ---------------------------------------------------------------------------
+
+struct FileSpec {
+    const char* name;
+    int id;
+    int levels;
+    std::function<Allowed(int)> allowed;
+    std::function<double(int)> target;
+    bool hardest = false;
+};
+
+// Every level of `spec`, in parallel; then, in order, boards met before are dealt again.
+std::vector<Level> BuildFile(const FileSpec& spec, std::set<std::string>& seen, unsigned threads) {
+    std::vector<Level> levels(spec.levels);
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < spec.levels; i = next++)
+            levels[i] = MakeLevel(spec.id, i + 1, 0, spec.allowed(i + 1), spec.target(i + 1), spec.hardest);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (auto& t : pool) t.join();
+    for (int i = 0; i < spec.levels; ++i) {
+        for (int salt = 1; !seen.insert(levels[i].shape).second; ++salt)
+            levels[i] = MakeLevel(spec.id, i + 1, salt, spec.allowed(i + 1), spec.target(i + 1), spec.hardest);
+    }
+    return levels;
+}
+
+Level Handmade(int capacity, std::vector<std::vector<int>> tubes) {
+    Level level;
+    for (auto& t : tubes) level.board.tubes.push_back(Board::Tube{capacity, std::move(t)});
+    NextStepSolver::Solver solver;
+    if (!HintSolves(level.board, solver)) {
+        std::fprintf(stderr, "mapgen: a hand-made guide level is not solvable\n");
+        std::exit(1);
+    }
+    level.shape = level.board.ShapeKey();
+    return level;
+}
 
 // One level per line, in the format the game reads: {"datas":[{"type":..,"para":0,"mapList":[..]}]}.
 std::string Format(const std::vector<Level>& levels) {
     std::ostringstream out;
     out << "{\"datas\":[\n";
     for (size_t i = 0; i < levels.size(); ++i) {
-        const MapManager::MapData d = ToMapData(levels[i]);
+        const MapManager::MapData d = levels[i].board.ToMapData(levels[i].type);
         out << "{\"type\":" << d.type << ",\"para\":" << d.para << ",\"mapList\":[";
         for (size_t t = 0; t < d.mapList.size(); ++t) {
             if (t) out << ',';
@@ -246,14 +432,11 @@ bool Write(const std::filesystem::path& folder, const char* name, const std::vec
         std::fprintf(stderr, "mapgen: cannot write %s\n", path.string().c_str());
         return false;
     }
-    std::printf("wrote %s (%zu levels)\n", path.string().c_str(), levels.size());
+    double pours = 0;
+    for (const Level& l : levels) pours += l.pours;
+    std::printf("wrote %s (%zu levels, mean minimum %.1f pours)\n", path.string().c_str(), levels.size(),
+                levels.empty() ? 0.0 : pours / levels.size());
     return true;
-}
-
-void Report(const char* what, const Tally& t) {
-    std::printf("%-10s %5d levels from %6d deals; solver work per start: mean %llu, worst %llu tried transfers\n", what,
-                t.levels, t.deals, static_cast<unsigned long long>(t.levels ? t.sumTried / t.levels : 0),
-                static_cast<unsigned long long>(t.maxTried));
 }
 
 }  // namespace
@@ -263,33 +446,27 @@ int main(int argc, char** argv) {
                                                   : std::filesystem::path(BALLSORT_SOURCE_DIR) / "assets" / "Maps";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    engine::Debug::SetEchoToStderr(false);  // the hint search reports every deal it gives up on
 
-    NextStepSolver::Solver solver;
-    Rng rng(kSeed);
-
+    std::set<std::string> seen;
     // Guide: one pour; then two colours; then three.
     std::vector<Level> guide;
-    guide.push_back(Handmade(4, {{1, 1, 1}, {1}}, solver));
-    guide.push_back(Handmade(4, {{1, 1, 2, 2}, {2, 2, 1, 1}, {}}, solver));
-    guide.push_back(Handmade(4, {{1, 2, 3, 1}, {2, 3, 1, 2}, {3, 1, 2, 3}, {}, {}}, solver));
+    guide.push_back(Handmade(4, {{1, 1, 1}, {1}}));
+    guide.push_back(Handmade(4, {{1, 1, 2, 2}, {2, 2, 1, 1}, {}}));
+    guide.push_back(Handmade(4, {{1, 2, 3, 1}, {2, 3, 1, 2}, {3, 1, 2, 3}, {}, {}}));
+    for (const Level& l : guide) seen.insert(l.shape);
 
-    Tally classicTally, adventureTally, c11Tally, c14Tally;
-    std::vector<Level> classic, adventure, c11, c14;
-    for (int i = 1; i <= kClassicLevels; ++i) classic.push_back(Generate(ClassicRecipe(i, rng), rng, solver, classicTally));
-    for (int i = 1; i <= kAdventureLevels; ++i)
-        adventure.push_back(Generate(AdventureRecipe(i, rng), rng, solver, adventureTally));
-    for (int i = 1; i <= kChallengeLevels; ++i) c11.push_back(Generate(Recipe{kChallenge11Colors, 4, false}, rng, solver, c11Tally, true));
-    for (int i = 1; i <= kChallengeLevels; ++i) c14.push_back(Generate(Recipe{kChallenge14Colors, 4, false}, rng, solver, c14Tally, true));
-
-    Report("classic", classicTally);
-    Report("adventure", adventureTally);
-    Report("11C", c11Tally);
-    Report("14C", c14Tally);
+    const std::vector<double> classicTargets = ClassicTargets();
+    const FileSpec classic{"ClassicModeMap.json", 1, kClassicLevels, ClassicAllowed,
+                           [&](int l) { return classicTargets[l]; }};
+    const FileSpec adventure{"AdventureModeMap.json", 2, kAdventureLevels, AdventureAllowed, AdventureTarget};
+    const FileSpec c11{"ChallengeMode11CMap.json", 3, kChallengeLevels, [](int) { return ChallengeAllowed(9); },
+                       [](int) { return 0.0; }, true};
+    const FileSpec c14{"ChallengeMode14CMap.json", 4, kChallengeLevels, [](int) { return ChallengeAllowed(12); },
+                       [](int) { return 0.0; }, true};
 
     bool ok = Write(folder, "GuideModeMap.json", guide);
-    ok = Write(folder, "ClassicModeMap.json", classic) && ok;
-    ok = Write(folder, "AdventureModeMap.json", adventure) && ok;
-    ok = Write(folder, "ChallengeMode11CMap.json", c11) && ok;
-    ok = Write(folder, "ChallengeMode14CMap.json", c14) && ok;
+    for (const FileSpec* spec : {&classic, &adventure, &c11, &c14}) ok = Write(folder, spec->name, BuildFile(*spec, seen, threads)) && ok;
     return ok ? 0 : 1;
 }
