@@ -21,6 +21,7 @@
 #include "Difficulty.h"
 #include "Scripts/MapManager.h"
 #include "engine/Debug.h"
+#include "engine/ui/FontFace.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/Png.h"
 
@@ -140,11 +141,12 @@ std::string ClassicChecks(const std::vector<Measured>& levels, const std::vector
 // --- Chart ----------------------------------------------------------------------------------------
 
 void Text(engine::Painter& p, int x, int baseline, const std::string& text, const engine::Color& c, int size = 14) {
-    engine::GlyphSource& glyphs = engine::BuiltinGlyphSource();
+    engine::FontFace* face = engine::TextFace(false);
+    if (!face) return;
     float pen = static_cast<float>(x);
     for (char32_t cp : engine::DecodeUtf8(text)) {
-        if (const engine::GlyphBitmap* g = glyphs.Glyph(cp, size, false)) p.DrawGlyph(*g, static_cast<int>(std::lround(pen)), baseline, c);
-        pen += engine::FontMetrics::Advance(cp, false) * size;
+        if (const engine::GlyphBitmap* g = face->Glyph(cp, size)) p.DrawGlyph(*g, static_cast<int>(std::lround(pen)), baseline, c);
+        pen += face->Advance(cp) * size;
     }
 }
 
