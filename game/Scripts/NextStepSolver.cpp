@@ -404,6 +404,10 @@ void NextStepSolver::Solver::SolveStart(const BoardDescription& desc) {
 
     const MoveAction firstMove = moveActionList.back();
     SimplifySolveResult();
+    PickHint(firstMove);
+}
+
+void NextStepSolver::Solver::PickHint(const MoveAction& firstMove) {
     // The merged first move must still be a tap the game accepts; otherwise hint the move as found.
     if (!moveActionList.empty() && IsLegalTapAtStart(moveActionList.back().from, moveActionList.back().to))
         result = SolveResult{moveActionList.back().from, moveActionList.back().to};

@@ -102,6 +102,9 @@ public:
         bool IsGoal() const;
         // Merges chained moves of one colour in moveActionList (stored order, last move first).
         void SimplifySolveResult();
+        // Sets `result` from the simplified list: its first move when that is a legal tap on the
+        // loaded board, else `firstMove` (the first move as the search found it).
+        void PickHint(const MoveAction& firstMove);
         // The move rule of the game, on the board as it was loaded: would tapping `from` then `to`
         // pour at least one ball?
         bool IsLegalTapAtStart(int from, int to) const;

@@ -412,3 +412,43 @@ TEST(NextStepSolverTest, ServiceEndsWithItsSceneAndSolvesThroughItsSolver) {
 }
 
 }  // namespace
+
+TEST(NextStepSolverTest, HintSendsTheFirstPourStraightToWhereItsBallsEndUp) {
+    // Tube 0 holds red under blue, tube 1 is a one-slot empty tube, tube 2 holds one blue.  The
+    // search tries tube 0's blue into tube 1 first (sources, then targets, in index order) and
+    // finishes by pouring it from tube 1 onto tube 2: the hint is tube 0 to tube 2.
+    Board b = MakeBoard(2, {{R, B}, {}, {B}});
+    b.tubes[1].capacity = 1;
+    Solver s;
+    std::vector<std::pair<int, int>> trace;
+    s.exploreTrace = &trace;
+    s.SolveStart(b);
+    std::optional<NextStepSolver::SolveResult> hint;
+    ASSERT_TRUE(s.CanBeSolved(hint));
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), std::make_pair(0, 1));  // the search's first pour
+    ASSERT_TRUE(hint.has_value());
+    EXPECT_EQ(*hint, (NextStepSolver::SolveResult{0, 2}));
+    ASSERT_EQ(s.MoveActions().size(), 1u);
+    EXPECT_EQ(s.MoveActions()[0], (Move{0, 0, 2, 1, static_cast<Color>(B)}));
+}
+
+TEST(NextStepSolverTest, AMergedHintThatIsNoLegalTapFallsBackToTheFirstPourFound) {
+    // Tube 0: blue on top; tube 1: empty; tube 2: red on top.  A merged first move "0 to 2" would
+    // pour blue onto red, which the game refuses, so the hint is the move as the search found it.
+    Solver s;
+    uint16_t mask = 0;
+    ASSERT_TRUE(s.PrepareBoard(MakeBoard(4, {{R, B}, {}, {B, R}}), mask));
+    const Move found{0, 0, 1, 1, static_cast<Color>(B)};
+    s.moveActionList = {{0, 0, 2, 1, static_cast<Color>(B)}};
+    s.PickHint(found);
+    EXPECT_EQ(s.result, (NextStepSolver::SolveResult{0, 1}));
+    // A legal merged move is kept.
+    s.moveActionList = {{0, 0, 1, 1, static_cast<Color>(B)}};
+    s.PickHint(Move{0, 2, 1, 1, static_cast<Color>(R)});
+    EXPECT_EQ(s.result, (NextStepSolver::SolveResult{0, 1}));
+    // An empty list after merging falls back too.
+    s.moveActionList.clear();
+    s.PickHint(found);
+    EXPECT_EQ(s.result, (NextStepSolver::SolveResult{0, 1}));
+}
