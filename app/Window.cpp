@@ -1,17 +1,16 @@
 #include "Window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <string>
 
+#include "ScreenshotFile.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PixelBuffer.h"
-#include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 
 namespace {
@@ -30,7 +29,6 @@ struct Sdl {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        IMG_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
@@ -65,18 +63,17 @@ bool SaveScreenshot(SDL_Renderer* r, const engine::PixelBuffer& frame, const std
     // What the window shows, read back from the renderer; the drawn frame if that fails.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
+    engine::PixelBuffer shown;
     if (w > 0 && h > 0) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (s) {
-            bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 && IMG_SavePNG(s, path.c_str()) == 0;
-            SDL_FreeSurface(s);
-            if (ok) return true;
+        shown.Resize(w, h);
+        if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), w * 4) != 0) {
             engine::Debug::LogWarning(std::string("Reading the window back failed (") + SDL_GetError() + "); saving the drawn frame");
+            shown = engine::PixelBuffer();
         }
     }
     std::string err;
-    if (engine::png::Write(path, frame, &err)) return true;
-    engine::Debug::LogError("Cannot write the screenshot " + path + ": " + err);
+    if (ScreenshotFile::Write(path, shown.empty() ? frame : shown, err)) return true;
+    engine::Debug::LogError(err);
     return false;
 }
 
@@ -94,7 +91,6 @@ int RunWindow(const WindowRunOptions& opt) {
         engine::Debug::LogError(std::string("No display to open the window on (video driver '") + driver + "'); try --headless");
         return 1;
     }
-    IMG_Init(IMG_INIT_PNG);
     sdl.window = SDL_CreateWindow("Ball Sort", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) {
@@ -218,7 +214,7 @@ int RunWindow(const WindowRunOptions& opt) {
     }
     if (!opt.screenshot.empty() && opt.frames < 0 && !frame.empty()) {
         std::string err;
-        if (!engine::png::Write(opt.screenshot, frame, &err)) engine::Debug::LogError("Cannot write the screenshot: " + err);
+        if (!ScreenshotFile::Write(opt.screenshot, frame, err)) engine::Debug::LogError(err);
     }
     engine::Runtime::Quit();
     return 0;

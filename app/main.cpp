@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,14 +12,15 @@
 #include "Options.h"
 #include "PlaceholderScene.h"
 #include "Scenes/GameScenes.h"
+#include "ScreenshotFile.h"
 #include "TtfGlyphSource.h"
 #include "Window.h"
 #include "engine/Application.h"
+#include "engine/Assets.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/ui/PixelBuffer.h"
-#include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 
 namespace {
@@ -48,13 +50,49 @@ int RunHeadless(const Options& o, engine::GlyphSource* glyphs) {
         engine::PixelBuffer frame(kHeadlessWidth, kHeadlessHeight);
         renderer.Render(frame);
         std::string err;
-        if (!engine::png::Write(o.screenshot, frame, &err)) {
-            engine::Debug::LogError("Cannot write the screenshot " + o.screenshot + ": " + err);
+        if (!ScreenshotFile::Write(o.screenshot, frame, err)) {
+            engine::Debug::LogError(err);
             code = 1;
         }
     }
     engine::Runtime::Quit();
     return code;
+}
+
+// Start-up checks that end the run with exit code 2: a data folder that cannot hold saves, a
+// log file that cannot be written, a misplaced asset folder.  Saving nothing silently is worse.
+bool FailStart(const std::string& why) {
+    std::fprintf(stderr, "ballsort: %s\n", why.c_str());
+    return false;
+}
+
+bool PrepareDataFolder(const Options& opt) {
+    if (!opt.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path abs = std::filesystem::absolute(opt.dataDir, ec);
+        engine::Application::SetPersistentDataPath(ec ? opt.dataDir : abs.lexically_normal().string());
+    }
+    std::string err;
+    if (!engine::Application::PrepareDataFolder(&err)) return FailStart(err);
+    return true;
+}
+
+bool OpenLog() {
+    std::string err;
+    if (!engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt", &err)) return FailStart(err);
+    engine::Debug::LogRunStart("ballsort");
+    return true;
+}
+
+bool ChooseAssetFolder() {
+    const char* dir = std::getenv(engine::Assets::kEnvironmentVariable);
+    if (!dir || !*dir) return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return FailStart(std::string(engine::Assets::kEnvironmentVariable) + " names " + dir + ", which is not a folder");
+    engine::Assets::SetRoot(std::filesystem::absolute(dir, ec).string());
+    engine::Debug::Log("Assets from " + engine::Assets::Root());
+    return true;
 }
 
 }  // namespace
@@ -71,16 +109,13 @@ int main(int argc, char** argv) {
         std::fputs(Options::Usage(), stdout);
         return 0;
     }
-    if (!opt.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(opt.dataDir, ec);
-        if (ec) {
-            std::fprintf(stderr, "ballsort: cannot use the data folder %s: %s\n", opt.dataDir.c_str(), ec.message().c_str());
-            return 2;
-        }
-        engine::Application::SetPersistentDataPath(std::filesystem::absolute(opt.dataDir).string());
+    if (!opt.screenshot.empty() && !ScreenshotFile::CheckTarget(opt.screenshot, error)) {
+        std::fprintf(stderr, "ballsort: %s\n", error.c_str());
+        return 2;
     }
-    engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt");
+    if (!PrepareDataFolder(opt)) return 2;
+
+    if (!OpenLog() || !ChooseAssetFolder()) return 2;
 
     // Headless runs must not need a display: no video, only the font library.
     if (opt.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

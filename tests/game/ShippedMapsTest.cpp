@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
+#include "engine/Assets.h"
 
 namespace {
 
@@ -21,10 +19,9 @@ struct Shipped {
 
 Shipped Load(const char* name) {
     Shipped s;
-    std::ifstream in(std::filesystem::path(MapManager::MapFolder()) / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto maps = MapManager::ParseMaps(ss.str(), name);
+    std::string text, err;
+    EXPECT_TRUE(engine::Assets::ReadText(std::string("Maps/") + name, text, &err)) << err;
+    auto maps = MapManager::ParseMaps(text, name);
     if (maps) {
         s.maps = std::move(*maps);
         s.loaded = true;

@@ -19,6 +19,7 @@
 
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
+#include "engine/Assets.h"
 
 namespace {
 
@@ -259,8 +260,7 @@ void Report(const char* what, const Tally& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
-                                                  : std::filesystem::path(BALLSORT_SOURCE_DIR) / "assets" / "Maps";
+    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(engine::Assets::Path("Maps"));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
 
