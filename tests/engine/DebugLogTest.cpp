@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "engine/Application.h"
@@ -28,6 +27,17 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// True if `text` at `at` has the shape of `pattern`, where '9' stands for any digit and '+' for a sign.
+bool Shaped(const std::string& text, size_t at, std::string_view pattern) {
+    if (at + pattern.size() > text.size()) return false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = text[at + i];
+        const bool ok = pattern[i] == '9' ? (c >= '0' && c <= '9') : pattern[i] == '+' ? (c == '+' || c == '-') : c == pattern[i];
+        if (!ok) return false;
+    }
+    return true;
+}
+
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override { Debug::ClearCaptured(); }
@@ -47,10 +57,11 @@ TEST_F(LogFileTest, EveryLineStartsWithTheTimeToTheMillisecondAndItsKind) {
     Debug::LogException("Update", "boom");
     const auto lines = Lines(Read(path));
     ASSERT_EQ(lines.size(), 4u);
-    const std::regex stamped(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \[(log|warning|error|exception)\] .+$)");
-    for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, stamped)) << line;
-    EXPECT_NE(lines[1].find("[warning] second"), std::string::npos);
-    EXPECT_NE(lines[3].find("[exception] Update: boom"), std::string::npos);
+    const char* kinds[] = {"[log] first", "[warning] second", "[error] third", "[exception] Update: boom"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(Shaped(lines[i], 0, "9999-99-99 99:99:99.999 ")) << lines[i];
+        EXPECT_EQ(lines[i].substr(24), kinds[i]);
+    }
     // Captured lines are the messages alone.
     EXPECT_TRUE(Debug::CapturedContains(LogType::Warning, "second"));
     EXPECT_EQ(Debug::Captured().back().message, "Update: boom");
@@ -108,8 +119,9 @@ TEST_F(LogFileTest, TheRunLineNamesTheBuildAndTheDataFolder) {
     ASSERT_FALSE(Debug::Captured().empty());
     const std::string line = Debug::Captured().back().message;
     EXPECT_EQ(line.rfind("ballsort " + engine::Application::buildDescription() + " started ", 0), 0u) << line;
-    const std::regex when(R"( started \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} [+-]\d{4}, )");
-    EXPECT_TRUE(std::regex_search(line, when)) << line;
+    const size_t started = line.find(" started ");
+    ASSERT_NE(started, std::string::npos) << line;
+    EXPECT_TRUE(Shaped(line, started, " started 9999-99-99 99:99:99 +9999, ")) << line;
     EXPECT_NE(line.find(", data folder " + folder_.path().string()), std::string::npos) << line;
     EXPECT_NE(engine::Application::buildDescription().find(engine::Application::version()), std::string::npos);
 }
