@@ -59,11 +59,18 @@ int RunHeadless(const Options& o, engine::GlyphSource* glyphs) {
     return code;
 }
 
-// Start-up checks that end the run with exit code 2: a data folder that cannot hold saves, a
-// log file that cannot be written, a misplaced asset folder.  Saving nothing silently is worse.
+// Start-up checks that end the run with exit code 2 rather than a run that silently saves
+// nothing: a screenshot target that is no regular file, a data folder that cannot hold saves, a
+// log file that cannot be opened, an asset folder override that is no folder.
 bool FailStart(const std::string& why) {
     std::fprintf(stderr, "ballsort: %s\n", why.c_str());
     return false;
+}
+
+bool CheckScreenshotTarget(const Options& opt) {
+    std::string err;
+    if (!opt.screenshot.empty() && !ScreenshotFile::CheckTarget(opt.screenshot, err)) return FailStart(err);
+    return true;
 }
 
 bool PrepareDataFolder(const Options& opt) {
@@ -109,11 +116,7 @@ int main(int argc, char** argv) {
         std::fputs(Options::Usage(), stdout);
         return 0;
     }
-    if (!opt.screenshot.empty() && !ScreenshotFile::CheckTarget(opt.screenshot, error)) {
-        std::fprintf(stderr, "ballsort: %s\n", error.c_str());
-        return 2;
-    }
-    if (!PrepareDataFolder(opt)) return 2;
+    if (!CheckScreenshotTarget(opt) || !PrepareDataFolder(opt)) return 2;
 
     if (!OpenLog() || !ChooseAssetFolder()) return 2;
 

@@ -34,7 +34,7 @@ public:
     // True for a name that stays inside the asset folder (see above).
     static bool IsSafeName(std::string_view name);
 
-    // Reads a whole asset.  False, with the reason in `error` (the name and why), when the name is
+    // Reads a whole asset, byte for byte (text or binary).  False, with the reason in `error` (the name and why), when the name is
     // refused, the file is missing, is not a regular file, is too large or cannot be read; `out`
     // is then left as it was.
     static bool ReadText(std::string_view name, std::string& out, std::string* error = nullptr);
