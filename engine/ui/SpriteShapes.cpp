@@ -91,8 +91,7 @@ void DrawGradient(Painter& p, const Shape& base) {
     const int bandRows = std::max(2, (rows + kMaxBands - 1) / kMaxBands);
     float from = y0;
     while (from < y1) {
-        float to = std::min(y1, std::floor(from) + bandRows);
-        if (to <= from) to = std::min(y1, from + bandRows);
+        const float to = std::min(y1, std::floor(from) + bandRows);
         const float mid = (from + to) * 0.5f;
         s.color = Color::Lerp(top, bottom, (mid - y0) / (y1 - y0));
         s.offset = {base.offset.x, base.center.y - mid};
