@@ -69,9 +69,13 @@ const char* Options::Usage() {
            "  --headless         run without a window (no display needed); the game runs its frames\n"
            "                     as fast as it can, 60 of them unless --frames says otherwise\n"
            "  --frames N         stop after N frames (1/60 s of game time each)\n"
-           "  --data-dir DIR     keep saves and the log in DIR (default: $XDG_DATA_HOME/ballsort or\n"
-           "                     ~/.local/share/ballsort)\n"
-           "  --screenshot FILE  write the last frame to FILE as a PNG when the game stops\n"
+           "  --data-dir DIR     the folder for the log and any saved data (default: $XDG_DATA_HOME/ballsort,\n"
+           "                     else ~/.local/share/ballsort)\n"
+           "  --screenshot FILE  write the last frame to FILE as a PNG when the game stops; FILE must be\n"
+           "                     a regular file or not exist yet, in a folder that exists\n"
            "  --help             show this text\n"
-           "In the window: the mouse is the finger; minimising pauses the game, closing saves it.\n";
+           "Environment: BALLSORT_ASSET_DIR names another folder to read the maps and fonts from.\n"
+           "The data folder must be writable and the log (log.txt there) openable, else the game\n"
+           "stops with exit code 2.\n"
+           "In the window: the mouse is the finger; minimising pauses the game, closing ends it.\n";
 }

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
+#include "ScreenshotFile.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PixelBuffer.h"
-#include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 
 namespace {
@@ -73,8 +73,8 @@ bool SaveScreenshot(SDL_Renderer* r, const engine::PixelBuffer& frame, const std
         }
     }
     std::string err;
-    if (engine::png::Write(path, shown.empty() ? frame : shown, &err)) return true;
-    engine::Debug::LogError("Cannot write the screenshot " + path + ": " + err);
+    if (ScreenshotFile::Write(path, shown.empty() ? frame : shown, err)) return true;
+    engine::Debug::LogError(err);
     return false;
 }
 
@@ -214,7 +214,7 @@ int RunWindow(const WindowRunOptions& opt) {
     }
     if (!opt.screenshot.empty() && opt.frames < 0 && !frame.empty()) {
         std::string err;
-        if (!engine::png::Write(opt.screenshot, frame, &err)) engine::Debug::LogError("Cannot write the screenshot: " + err);
+        if (!ScreenshotFile::Write(opt.screenshot, frame, err)) engine::Debug::LogError(err);
     }
     engine::Runtime::Quit();
     return 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,14 +11,15 @@
 #include "Options.h"
 #include "PlaceholderScene.h"
 #include "Scenes/GameScenes.h"
+#include "ScreenshotFile.h"
 #include "Window.h"
 #include "engine/Application.h"
+#include "engine/Assets.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/ui/PixelBuffer.h"
-#include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 
 namespace {
@@ -46,13 +48,56 @@ int RunHeadless(const Options& o) {
         engine::PixelBuffer frame(kHeadlessWidth, kHeadlessHeight);
         renderer.Render(frame);
         std::string err;
-        if (!engine::png::Write(o.screenshot, frame, &err)) {
-            engine::Debug::LogError("Cannot write the screenshot " + o.screenshot + ": " + err);
+        if (!ScreenshotFile::Write(o.screenshot, frame, err)) {
+            engine::Debug::LogError(err);
             code = 1;
         }
     }
     engine::Runtime::Quit();
     return code;
+}
+
+// Start-up checks that end the run with exit code 2 rather than a run that silently saves
+// nothing: a screenshot target that is no regular file, a data folder that cannot hold saves, a
+// log file that cannot be opened, an asset folder override that is no folder.
+bool FailStart(const std::string& why) {
+    std::fprintf(stderr, "ballsort: %s\n", why.c_str());
+    return false;
+}
+
+bool CheckScreenshotTarget(const Options& opt) {
+    std::string err;
+    if (!opt.screenshot.empty() && !ScreenshotFile::CheckTarget(opt.screenshot, err)) return FailStart(err);
+    return true;
+}
+
+bool PrepareDataFolder(const Options& opt) {
+    if (!opt.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path abs = std::filesystem::absolute(opt.dataDir, ec);
+        engine::Application::SetPersistentDataPath(ec ? opt.dataDir : abs.lexically_normal().string());
+    }
+    std::string err;
+    if (!engine::Application::PrepareDataFolder(&err)) return FailStart(err);
+    return true;
+}
+
+bool OpenLog() {
+    std::string err;
+    if (!engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt", &err)) return FailStart(err);
+    engine::Debug::LogRunStart("ballsort");
+    return true;
+}
+
+bool ChooseAssetFolder() {
+    const char* dir = std::getenv(engine::Assets::kEnvironmentVariable);
+    if (!dir || !*dir) return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return FailStart(std::string(engine::Assets::kEnvironmentVariable) + " names " + dir + ", which is not a folder");
+    engine::Assets::SetRoot(std::filesystem::absolute(dir, ec).string());
+    engine::Debug::Log("Assets from " + engine::Assets::Root());
+    return true;
 }
 
 }  // namespace
@@ -69,21 +114,14 @@ int main(int argc, char** argv) {
         std::fputs(Options::Usage(), stdout);
         return 0;
     }
-    if (!opt.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(opt.dataDir, ec);
-        if (ec) {
-            std::fprintf(stderr, "ballsort: cannot use the data folder %s: %s\n", opt.dataDir.c_str(), ec.message().c_str());
-            return 2;
-        }
-        engine::Application::SetPersistentDataPath(std::filesystem::absolute(opt.dataDir).string());
-    }
+    if (!CheckScreenshotTarget(opt) || !PrepareDataFolder(opt)) return 2;
     // One instance per data folder: a second one would overwrite the first one's saves.
     if (std::string lockError; !engine::DataFolderLock::HoldForProcess(engine::Application::persistentDataPath(), lockError)) {
         std::fprintf(stderr, "ballsort: %s\n", lockError.c_str());
         return 2;
     }
-    engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt");
+
+    if (!OpenLog() || !ChooseAssetFolder()) return 2;
 
     // Headless runs must not need a display.
     if (opt.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

@@ -14,10 +14,17 @@ class Application {
 public:
     static constexpr const char* kGameFolder = "ballsort";
 
-    // Folder for every file the game writes; created on first use.  Default:
-    // $XDG_DATA_HOME/ballsort, else ~/.local/share/ballsort.
+    // Folder for every file the game writes; created (0700) on first use.  Default:
+    // $XDG_DATA_HOME/ballsort, else ~/.local/share/ballsort, else <temp>/ballsort.
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(const std::string& path);
+    // Makes the data folder ready and proves it usable: creates it and its missing parents (0700),
+    // then checks that it is a folder in which a file can be created.  False, with the folder and
+    // the reason in `error`, when it cannot be created, is not a folder, or is read-only.
+    static bool PrepareDataFolder(std::string* error = nullptr);
+
+    // The build, for the log: "<version> (<build type>, <git describe>)" as known at configure time.
+    static std::string buildDescription();
 
     static const std::string& version();
     static void SetVersion(const std::string& v);

@@ -15,7 +15,7 @@ void Image::Draw(CanvasPainter& cp, float alpha) const {
     if (s.color.a <= 0.002f) return;
     SpriteFigure fig = FigureForSprite(sprite());
     if (preserveAspect() && fig != SpriteFigure::Rectangle && fig != SpriteFigure::RoundedRect && fig != SpriteFigure::Panel &&
-        fig != SpriteFigure::Button && fig != SpriteFigure::Pill && fig != SpriteFigure::Tube) {
+        fig != SpriteFigure::Button && fig != SpriteFigure::Pill && fig != SpriteFigure::Tube && fig != SpriteFigure::Gradient) {
         float m = std::min(s.halfSize.x, s.halfSize.y);
         s.halfSize = {m, m};
     }

@@ -1,43 +1,17 @@
 #include "engine/ui/SpriteShapes.h"
 
-#include <cctype>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "engine/Debug.h"
 
 namespace engine {
 
 namespace {
-
-std::vector<std::string> Words(std::string_view name) {
-    std::vector<std::string> out;
-    std::string cur;
-    auto flush = [&] {
-        if (!cur.empty()) out.push_back(cur);
-        cur.clear();
-    };
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (!std::isalpha(c)) {
-            flush();
-            continue;
-        }
-        if (std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]))) flush();
-        cur.push_back(static_cast<char>(std::tolower(c)));
-    }
-    flush();
-    return out;
-}
-
-bool Is(const std::string& w, std::initializer_list<const char*> keys) {
-    for (const char* k : keys) {
-        std::string_view kv(k);
-        if (w == kv) return true;
-        if (w.size() == kv.size() + 1 && w.back() == 's' && w.compare(0, kv.size(), kv) == 0) return true;
-    }
-    return false;
-}
 
 Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 Color Lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
@@ -63,51 +37,71 @@ std::vector<Vector2> StarPoints(float R, float r, Vector2 c) {
 
 }  // namespace
 
-namespace {
-SpriteFigure ComputeFigure(std::string_view name) {
-    const auto words = Words(name);
-    // Words naming a figure win over words naming a kind of plate (button, panel, bar, background).
-    for (const auto& w : words) {
-        if (Is(w, {"tube", "bottle", "container", "glass", "flask"})) return SpriteFigure::Tube;
-        if (Is(w, {"ball"})) return SpriteFigure::Ball;
-        if (Is(w, {"circle", "dot", "round", "disc", "bubble"})) return SpriteFigure::Circle;
-        if (Is(w, {"coin", "gold", "money"})) return SpriteFigure::Coin;
-        if (Is(w, {"star"})) return SpriteFigure::Star;
-        if (Is(w, {"heart", "life", "lives"})) return SpriteFigure::Heart;
-        if (Is(w, {"lock", "locked", "padlock"})) return SpriteFigure::Lock;
-        if (Is(w, {"arrow", "next", "right", "forward"})) return SpriteFigure::ArrowRight;
-        if (Is(w, {"back", "left", "prev", "previous", "return"})) return SpriteFigure::ArrowLeft;
-        if (Is(w, {"up"})) return SpriteFigure::ArrowUp;
-        if (Is(w, {"down"})) return SpriteFigure::ArrowDown;
-        if (Is(w, {"close", "cross", "x", "exit", "cancel"})) return SpriteFigure::Cross;
-        if (Is(w, {"check", "tick", "ok", "done", "complete"})) return SpriteFigure::Check;
-        if (Is(w, {"plus", "add"})) return SpriteFigure::Plus;
-        if (Is(w, {"play", "triangle"})) return SpriteFigure::Triangle;
-        if (Is(w, {"gear", "setting", "cog"})) return SpriteFigure::Gear;
-        if (Is(w, {"diamond", "gem"})) return SpriteFigure::Diamond;
-        if (Is(w, {"ring", "outline"})) return SpriteFigure::Outline;
-    }
-    for (const auto& w : words) {
-        if (Is(w, {"bg", "background", "mask", "dim", "overlay", "shade", "square", "rect", "line", "blank"})) return SpriteFigure::Rectangle;
-        if (Is(w, {"bar", "fill", "progress", "slider", "pill", "capsule", "handle"})) return SpriteFigure::Pill;
-        if (Is(w, {"button", "btn"})) return SpriteFigure::Button;
-        if (Is(w, {"panel", "popup", "card", "board", "window", "dialog"})) return SpriteFigure::Panel;
-    }
-    return SpriteFigure::RoundedRect;
+const std::vector<SpriteLook>& SpriteTable() {
+    static const std::vector<SpriteLook> table = {
+        {"background", SpriteFigure::Gradient},  {"rect", SpriteFigure::Rectangle},    {"rounded", SpriteFigure::RoundedRect},
+        {"button", SpriteFigure::Button},        {"panel", SpriteFigure::Panel},       {"card", SpriteFigure::Panel},
+        {"bar", SpriteFigure::Pill},             {"outline", SpriteFigure::Outline},   {"circle", SpriteFigure::Circle},
+        {"ball", SpriteFigure::Ball},            {"tube", SpriteFigure::Tube},         {"coin", SpriteFigure::Coin},
+        {"star", SpriteFigure::Star},            {"heart", SpriteFigure::Heart},       {"lock", SpriteFigure::Lock},
+        {"arrow_right", SpriteFigure::ArrowRight}, {"arrow_left", SpriteFigure::ArrowLeft}, {"arrow_up", SpriteFigure::ArrowUp},
+        {"arrow_down", SpriteFigure::ArrowDown}, {"close", SpriteFigure::Cross},       {"check", SpriteFigure::Check},
+        {"plus", SpriteFigure::Plus},            {"play", SpriteFigure::Triangle},     {"gear", SpriteFigure::Gear},
+        {"gem", SpriteFigure::Diamond},
+    };
+    return table;
 }
-}  // namespace
 
 SpriteFigure FigureForSprite(std::string_view name) {
     if (name.empty()) return SpriteFigure::Rectangle;
-    // Names repeat from frame to frame; remember what each decided.
-    static std::unordered_map<std::string, SpriteFigure> cache;
-    auto it = cache.find(std::string(name));
-    if (it != cache.end()) return it->second;
-    if (cache.size() > 4096) cache.clear();
-    SpriteFigure f = ComputeFigure(name);
-    cache.emplace(std::string(name), f);
-    return f;
+    static const std::unordered_map<std::string, SpriteFigure> byName = [] {
+        std::unordered_map<std::string, SpriteFigure> m;
+        for (const SpriteLook& look : SpriteTable()) m.emplace(look.name, look.figure);
+        return m;
+    }();
+    const std::string key(name);
+    if (auto it = byName.find(key); it != byName.end()) return it->second;
+    static std::mutex mutex;
+    static std::unordered_set<std::string> reported;
+    std::lock_guard lock(mutex);
+    if (reported.insert(key).second)
+        Debug::LogWarning("Sprite \"" + key + "\" has no look in the sprite table; it is drawn as a plain rectangle");
+    return SpriteFigure::Rectangle;
 }
+
+namespace {
+
+// A vertical gradient, lighter at the top, in bands whose inner edges fall on whole pixel rows
+// so that no seam shows, even in a translucent colour.  Turned images keep one colour.
+void DrawGradient(Painter& p, const Shape& base) {
+    Shape s = base;
+    s.kind = ShapeKind::Box;
+    s.radius = 0;
+    s.points.clear();
+    const Color top = Lighten(base.color, 0.14f), bottom = Shade(base.color, 0.7f);
+    if (std::fabs(base.rotation) > 1e-5f) {
+        s.color = Color::Lerp(top, bottom, 0.5f);
+        p.Draw(s);
+        return;
+    }
+    const float y0 = base.center.y - base.offset.y - base.halfSize.y;  // top edge in pixels (y down)
+    const float y1 = y0 + 2 * base.halfSize.y;
+    constexpr int kMaxBands = 96;
+    const int rows = std::max(1, static_cast<int>(std::ceil(y1) - std::floor(y0)));
+    const int bandRows = std::max(2, (rows + kMaxBands - 1) / kMaxBands);
+    float from = y0;
+    while (from < y1) {
+        const float to = std::min(y1, std::floor(from) + bandRows);
+        const float mid = (from + to) * 0.5f;
+        s.color = Color::Lerp(top, bottom, (mid - y0) / (y1 - y0));
+        s.offset = {base.offset.x, base.center.y - mid};
+        s.halfSize = {base.halfSize.x, (to - from) * 0.5f};
+        p.Draw(s);
+        from = to;
+    }
+}
+
+}  // namespace
 
 void DrawFigure(Painter& p, SpriteFigure fig, const Shape& base, float ppu) {
     const Vector2 h = base.halfSize;
@@ -151,9 +145,16 @@ void DrawFigure(Painter& p, SpriteFigure fig, const Shape& base, float ppu) {
             s.kind = ShapeKind::Ellipse;
             p.Draw(s);
             return;
+        case SpriteFigure::Gradient:
+            DrawGradient(p, base);
+            return;
         case SpriteFigure::Ball: {
+            // Shaded: a darker rim, the lit body towards the top left, and a gloss spot.
             s.kind = ShapeKind::Ellipse;
+            s.color = Shade(base.color, 0.72f);
             p.Draw(s);
+            Shape body = Part(base, ShapeKind::Ellipse, {-h.x * 0.06f, h.y * 0.06f}, {h.x * 0.88f, h.y * 0.88f});
+            p.Draw(body);
             Shape gloss = Part(base, ShapeKind::Ellipse, {-h.x * 0.32f, h.y * 0.34f}, {h.x * 0.26f, h.y * 0.2f});
             gloss.rotation = base.rotation + 0.6f;
             gloss.offset = {-h.x * 0.32f, h.y * 0.34f};

@@ -1,28 +1,23 @@
 #pragma once
-// The flat figures drawn for sprite names.  A name is split into words (at '_', '-', blanks, dots,
-// digits and lower-to-upper case changes); the first word that names a figure decides, and only
-// when none does, the first word that names a plate (background, bar, button, panel):
-//   tube, bottle, container, glass, flask                          -> glass tube, open at the top
-//   ball, circle, dot, round, disc, bubble                         -> circle (a ball with a gloss spot)
-//   coin, gold, money                                              -> coin
-//   star                                                           -> five-pointed star
-//   heart, life, lives                                             -> heart
-//   lock, locked, padlock                                          -> padlock
-//   arrow, next, right / back, left, prev / up / down              -> arrow pointing that way
-//   close, cross, x, exit, cancel                                  -> cross
-//   check, tick, ok, done, complete                                -> check mark
-//   plus, add                                                      -> plus sign
-//   play, triangle                                                 -> triangle
-//   gear, setting, settings, cog                                   -> gear
-//   diamond, gem                                                   -> diamond
-//   ring, outline                                                  -> rounded outline
-// plates:
-//   bg, background, mask, dim, overlay, shade, square, rect, line  -> plain rectangle
-//   bar, fill, progress, slider, pill, capsule, handle             -> pill
-//   button, btn                                                    -> rounded rectangle (round corners)
-//   panel, popup, card, board, window, dialog                      -> rounded panel
-// anything else is a rounded rectangle; an empty name a plain rectangle.
+// The flat figures drawn for sprite names.  An image's sprite name is looked up, whole and exactly,
+// in one table (SpriteTable) that gives its figure:
+//   background                          -> vertical gradient, lighter at the top
+//   rect                                -> plain rectangle
+//   rounded                             -> rectangle with slightly rounded corners
+//   button                              -> rounded rectangle (round corners)
+//   panel, card                         -> rounded card
+//   bar                                 -> pill
+//   outline                             -> rounded outline
+//   circle                              -> flat circle
+//   ball                                -> shaded circle with a gloss spot
+//   tube                                -> glass tube, round at the bottom, open at the top
+//   coin, star, heart, lock, gem        -> coin, five-pointed star, heart, padlock, diamond
+//   arrow_right, arrow_left, arrow_up, arrow_down -> arrow pointing that way
+//   close, check, plus, play, gear      -> cross, check mark, plus sign, triangle, gear
+// An empty name is a plain rectangle.  A name missing from the table is drawn as a plain rectangle
+// too, and logged once (as a warning) so that a misspelt sprite shows up in the log.
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/Painter.h"
 
@@ -30,8 +25,15 @@ namespace engine {
 
 enum class SpriteFigure {
     Rectangle, RoundedRect, Button, Panel, Pill, Outline, Circle, Ball, Tube, Coin, Star, Heart, Lock,
-    ArrowRight, ArrowLeft, ArrowUp, ArrowDown, Cross, Check, Plus, Triangle, Gear, Diamond
+    ArrowRight, ArrowLeft, ArrowUp, ArrowDown, Cross, Check, Plus, Triangle, Gear, Diamond, Gradient
 };
+
+struct SpriteLook {
+    const char* name;
+    SpriteFigure figure;
+};
+// Every sprite name with a look, in the order above.
+const std::vector<SpriteLook>& SpriteTable();
 
 SpriteFigure FigureForSprite(std::string_view spriteName);
 

@@ -1,47 +1,21 @@
 #include "MapManager.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "DataManager.h"
+#include "engine/Assets.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
 constexpr int kClassicTailStart = 500;
 constexpr int kAdventureTailStart = 400;
-
-std::optional<std::string>& MapFolderOverride() {
-    static std::optional<std::string> folder;
-    return folder;
-}
-
-std::string ExecutableFolder() {
-    std::array<char, 4096> buf{};
-    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return {};
-    return fs::path(std::string(buf.data(), static_cast<size_t>(n))).parent_path().string();
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
-    return true;
-}
+constexpr const char* kMapAssetFolder = "Maps/";
 
 // Reads a map file in one pass, straight into levels, with nlohmann's event parser: a DOM of
 // the large files costs more than the whole load is allowed to.  Every value of the wrong kind is
@@ -281,9 +255,9 @@ const MapManager::Maps* MapManager::MapInfo::GetMaps() {
         if (text_) {
             maps_ = ParseMaps(*text_, fileName_);
         } else {
-            const std::string path = (fs::path(MapFolder()) / fileName_).string();
-            if (!ReadWholeFile(path, text))
-                engine::Debug::LogError("MapManager: level map " + fileName_ + " is missing (looked for " + path + ")");
+            std::string err;
+            if (!engine::Assets::ReadText(std::string(kMapAssetFolder) + fileName_, text, &err))
+                engine::Debug::LogError("MapManager: level map " + fileName_ + " cannot be loaded: " + err);
             else
                 maps_ = ParseMaps(text, fileName_);
         }
@@ -372,23 +346,7 @@ void MapManager::RotateColors(MapData& level, int pass) {
 
 // --- Files ---------------------------------------------------------------------------------------
 
-void MapManager::SetMapFolderOverride(std::optional<std::string> folder) { MapFolderOverride() = std::move(folder); }
-
-std::string MapManager::MapFolder() {
-    if (MapFolderOverride()) return *MapFolderOverride();
-    std::vector<fs::path> candidates;
-    const std::string exe = ExecutableFolder();
-    if (!exe.empty()) {
-        candidates.push_back(fs::path(exe) / "assets" / "Maps");
-        candidates.push_back(fs::path(exe) / ".." / "assets" / "Maps");
-    }
-    candidates.push_back(fs::path(BALLSORT_SOURCE_DIR) / "assets" / "Maps");
-    for (const fs::path& p : candidates) {
-        std::error_code ec;
-        if (fs::is_directory(p, ec)) return p.lexically_normal().string();
-    }
-    return (fs::path(BALLSORT_SOURCE_DIR) / "assets" / "Maps").string();
-}
+std::string MapManager::MapFolder() { return engine::Assets::Path("Maps"); }
 
 // --- The service ---------------------------------------------------------------------------------
 

@@ -129,11 +129,8 @@ public:
     void ReloadMaps();
 
     // --- Files -------------------------------------------------------------------------------
-    // The folder the map files are read from: the override when set, else the first of
-    // <source tree>/assets/Maps, <executable's folder>/assets/Maps, <executable's folder>/../assets/Maps
-    // that exists.
+    // The map files are the assets "Maps/<file>" (engine::Assets); this is their folder.
     static std::string MapFolder();
-    static void SetMapFolderOverride(std::optional<std::string> folder);
 
     // Parses one map file's text.  Never throws: a text that is no map file is logged and gives
     // none (so is one the engine's JSON limits refuse: nesting too deep anywhere, or a NUL byte,

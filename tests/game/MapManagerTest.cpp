@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Scripts/MapManager.h"
+#include "engine/Assets.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
 
@@ -345,15 +346,16 @@ TEST(MapManagerParseTest, UnreadableFilesYieldNoLevels) {
     EXPECT_FALSE(engine::Debug::CapturedContains(engine::LogType::Warning, "Cut.json"));
 }
 
-TEST(MapManagerFileTest, FilesAreReadFromTheMapFolderOnceAndMissingOnesAreReported) {
+TEST(MapManagerFileTest, FilesAreReadFromTheAssetFolderOnceAndMissingOnesAreReported) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("mapmanager_test_" + std::to_string(::getpid()));
+    const fs::path root = fs::temp_directory_path() / ("mapmanager_test_" + std::to_string(::getpid()));
+    const fs::path dir = root / "Maps";
     fs::create_directories(dir);
     {
         std::ofstream(dir / "ClassicModeMap.json") << NumberedFile(5);
         std::ofstream(dir / "GuideModeMap.json") << "{\"datas\":[{\"type\":0";  // broken
     }
-    MapManager::SetMapFolderOverride(dir.string());
+    engine::Assets::SetRoot(root.string());
     EXPECT_EQ(MapManager::MapFolder(), dir.string());
     engine::Debug::ClearCaptured();
     {
@@ -372,9 +374,9 @@ TEST(MapManagerFileTest, FilesAreReadFromTheMapFolderOnceAndMissingOnesAreReport
         EXPECT_FALSE(maps.GetLevelMapData(GameMode::ADVENTURE, 1));
         EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Error, "AdventureModeMap.json is missing"));
     }
-    MapManager::SetMapFolderOverride(std::nullopt);
-    fs::remove_all(dir);
-    // Without an override the shipped folder is found.
+    engine::Assets::SetRoot("");
+    fs::remove_all(root);
+    // The build's own asset folder holds the shipped maps.
     EXPECT_TRUE(fs::exists(fs::path(MapManager::MapFolder()) / "ClassicModeMap.json"));
 }
 

@@ -11,6 +11,7 @@
 
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
+#include "engine/Assets.h"
 
 namespace {
 
@@ -23,10 +24,9 @@ struct Shipped {
 
 Shipped Load(const char* name) {
     Shipped s;
-    std::ifstream in(std::filesystem::path(MapManager::MapFolder()) / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto maps = MapManager::ParseMaps(ss.str(), name);
+    std::string text, err;
+    EXPECT_TRUE(engine::Assets::ReadText(std::string("Maps/") + name, text, &err)) << err;
+    auto maps = MapManager::ParseMaps(text, name);
     if (maps) {
         s.maps = std::move(*maps);
         s.loaded = true;

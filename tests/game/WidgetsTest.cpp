@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Scenes/SceneKit.h"
 #include "Scripts/EventPierce.h"
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/PrizeCtrl.h"
@@ -22,20 +23,14 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         EventSystem::current().Reset();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
+        canvas = SceneKit::MakeCanvas("Canvas");
     }
     void TearDown() override {
         EventSystem::current().Reset();
         EngineTest::TearDown();
     }
     static GameObject* Rect(const std::string& name, GameObject* parent, Vector2 size, Vector2 pos = {}) {
-        auto* go = GameObject::Create(name, parent);
-        auto* rt = go->AddComponent<RectTransform>();
-        rt->SetSizeDelta(size);
-        rt->SetAnchoredPosition(pos);
-        return go;
+        return SceneKit::MakeRect(name, parent, pos, size);
     }
     static RectTransform* RT(GameObject* go) { return dynamic_cast<RectTransform*>(go->transform()); }
     // Canvas point of a position given relative to the canvas centre.

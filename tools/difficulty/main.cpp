@@ -20,6 +20,7 @@
 #include "Board.h"
 #include "Difficulty.h"
 #include "Scripts/MapManager.h"
+#include "engine/Assets.h"
 #include "engine/Debug.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/Painter.h"
@@ -210,8 +211,8 @@ engine::PixelBuffer Chart(const std::vector<Measured>& classic, const std::vecto
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path maps = argc > 1 ? fs::path(argv[1]) : fs::path(BALLSORT_SOURCE_DIR) / "assets" / "Maps";
-    const fs::path docs = argc > 2 ? fs::path(argv[2]) : fs::path(BALLSORT_SOURCE_DIR) / "docs";
+    const fs::path maps = argc > 1 ? fs::path(argv[1]) : fs::path(engine::Assets::Path("Maps"));
+    const fs::path docs = argc > 2 ? fs::path(argv[2]) : fs::path("docs");
     engine::Debug::SetEchoToStderr(false);  // the hint search reports every position it gives up on
     std::error_code ec;
     fs::create_directories(docs, ec);

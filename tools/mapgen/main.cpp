@@ -37,6 +37,7 @@
 #include "OptimalSolver.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
+#include "engine/Assets.h"
 #include "engine/Debug.h"
 
 namespace {
@@ -442,8 +443,7 @@ bool Write(const std::filesystem::path& folder, const char* name, const std::vec
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
-                                                  : std::filesystem::path(BALLSORT_SOURCE_DIR) / "assets" / "Maps";
+    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(engine::Assets::Path("Maps"));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);

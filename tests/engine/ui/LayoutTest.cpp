@@ -1,5 +1,5 @@
 // Layout groups, layout elements, content size fitters and when layout runs.
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 

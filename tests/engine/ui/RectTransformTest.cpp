@@ -1,5 +1,5 @@
 // Rectangles of interface objects: anchors, pivots, sizes, corners and point conversions.
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 

@@ -2,11 +2,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
-#include "engine/ui/SpriteShapes.h"
 
 using namespace engine;
 
@@ -229,47 +228,6 @@ TEST_F(RenderTest, ParticlesInATreeDrawAsDots) {
     holder->SetActive(false);
     r.Render(f);
     EXPECT_EQ(px(100, 50), (Rgba8{0, 0, 0, 255}));
-}
-
-TEST(SpriteFigures, NamesPickTheirFigureByWord) {
-    struct Case {
-        const char* name;
-        SpriteFigure figure;
-    } cases[] = {
-        {"", SpriteFigure::Rectangle},           {"IMG_Background", SpriteFigure::Rectangle},
-        {"ball_red", SpriteFigure::Ball},        {"BallSkin3", SpriteFigure::Ball},
-        {"circle", SpriteFigure::Circle},        {"tube_glass", SpriteFigure::Tube},
-        {"icon_star", SpriteFigure::Star},       {"stars", SpriteFigure::Star},
-        {"heart", SpriteFigure::Heart},          {"coin_big", SpriteFigure::Coin},
-        {"btn_close", SpriteFigure::Cross},      {"ArrowLeft", SpriteFigure::ArrowRight},
-        {"back", SpriteFigure::ArrowLeft},       {"lock", SpriteFigure::Lock},
-        {"progress_bar", SpriteFigure::Pill},    {"popup_frame", SpriteFigure::Panel},
-        {"something", SpriteFigure::RoundedRect},
-    };
-    for (auto& c : cases) EXPECT_EQ(FigureForSprite(c.name), c.figure) << c.name;
-}
-
-TEST_F(RenderTest, EverySpriteFigureDrawsInsideItsRectangle) {
-    const char* names[] = {"rect", "x_other", "button", "panel", "bar", "outline", "circle", "ball", "tube", "coin", "star", "heart",
-                           "lock", "next", "back", "up", "down", "close", "check", "plus", "play", "gear", "gem"};
-    SoftwareRenderer r;
-    r.SetBackground(Color::black());
-    for (const char* name : names) {
-        Runtime::ResetForTests();
-        auto* canvas = MakeCanvas();
-        MakeImage("Figure", canvas, {0, 0}, {160, 200}, Color::white(), name);
-        PixelBuffer f(750, 1334);
-        r.Render(f);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < f.height(); ++y)
-            for (int x = 0; x < f.width(); ++x) {
-                if (f.Get(x, y).r < 8) continue;
-                bool in = x >= 375 - 81 && x <= 375 + 81 && y >= 667 - 101 && y <= 667 + 101;
-                (in ? inside : outside)++;
-            }
-        EXPECT_GT(inside, 800) << name;
-        EXPECT_EQ(outside, 0) << name;
-    }
 }
 
 }  // namespace

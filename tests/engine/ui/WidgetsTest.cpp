@@ -1,5 +1,5 @@
 // Toggles, sliders, input fields, scroll views and the state tint of selectables.
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "engine/ui/TestInput.h"
 
 using namespace engine;

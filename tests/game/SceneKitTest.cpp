@@ -1,0 +1,85 @@
+// The scene-building kit: the child names and layout the game's code relies on, and the popup
+// frame's pointer blocking.
+#include "Scenes/SceneKit.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/TestInput.h"
+#include "engine/ui/UI.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using engine::ui::TestInput;
+
+namespace {
+
+class SceneKitTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        EventSystem::current().Reset();
+        canvas = SceneKit::MakeCanvas("Canvas");
+    }
+    void TearDown() override {
+        EventSystem::current().Reset();
+        EngineTest::TearDown();
+    }
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(SceneKitTest, ButtonsCarryTheirLabelAndTextsLetThePointerThrough) {
+    int clicks = 0;
+    Button* play = SceneKit::MakeButton("BUT_Play", canvas, {0, -330}, {320, 120}, SceneKit::Rgb(86, 204, 120), "button", "Play", 56);
+    play->onClick.Add(&clicks, [&clicks] { ++clicks; });
+    GameObject* label = TestInput::Find("Canvas/BUT_Play/TEXT_Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<Text>()->text(), "Play");
+    EXPECT_EQ(label->GetComponent<Text>()->fontSize(), 56);
+    // The label covers the button's centre, yet the click reaches the button.
+    EXPECT_TRUE(TestInput::ClickPath("Canvas/BUT_Play"));
+    EXPECT_EQ(clicks, 1);
+    // No label asked for, no label child.
+    SceneKit::MakeButton("BUT_Icon", canvas, {0, 0}, {80, 80}, Color::white());
+    EXPECT_EQ(TestInput::Find("Canvas/BUT_Icon/TEXT_Label"), nullptr);
+}
+
+TEST_F(SceneKitTest, ImagesAndRectanglesSitWhereTheyAreAskedOnTheCanvas) {
+    Image* img = SceneKit::MakeImage("IMG_Ball", canvas, {100, -200}, {84, 84}, SceneKit::Rgb(235, 87, 87), "ball");
+    EXPECT_EQ(img->sprite(), "ball");
+    const Vector2 c = TestInput::CenterOf(img->gameObject());
+    EXPECT_FLOAT_EQ(c.x, 375 + 100);
+    EXPECT_FLOAT_EQ(c.y, 667 - 200);  // canvas points have y upwards
+    GameObject* fill = SceneKit::MakeStretched("Fill", img->gameObject());
+    const Vector2 fc = TestInput::CenterOf(fill);
+    EXPECT_FLOAT_EQ(fc.x, c.x);
+    EXPECT_FLOAT_EQ(fc.y, c.y);
+    EXPECT_FLOAT_EQ(static_cast<RectTransform*>(fill->transform())->rect().width, 84);
+}
+
+TEST_F(SceneKitTest, APopupFrameHasTheLookedUpChildrenAndBlocksWhatLiesBeneath) {
+    int beneath = 0, closed = 0;
+    SceneKit::MakeButton("BUT_Beneath", canvas, {300, 600}, {100, 100}, Color::white())->onClick.Add(&beneath, [&beneath] { ++beneath; });
+    SceneKit::Popup popup = SceneKit::MakePopupFrame("Popup_Settings", canvas, {600, 800}, "Settings");
+    ASSERT_NE(popup.root, nullptr);
+    EXPECT_EQ(TestInput::Find("Canvas/Popup_Settings/IMG_Panel"), popup.panel);
+    EXPECT_EQ(TestInput::Find("Canvas/Popup_Settings/IMG_Panel/TEXT_Title"), popup.title->gameObject());
+    EXPECT_EQ(TestInput::Find("Canvas/Popup_Settings/IMG_Panel/BUT_Exit"), popup.exit->gameObject());
+    EXPECT_EQ(popup.title->text(), "Settings");
+    popup.exit->onClick.Add(&closed, [&closed] { ++closed; });
+
+    // The button beneath sits outside the card, under the dimmed background: the tap goes to the popup.
+    EXPECT_FALSE(TestInput::ClickPath("Canvas/BUT_Beneath"));
+    EXPECT_EQ(beneath, 0);
+    // The close button lies in the card's top-right corner and takes its clicks.
+    const Vector2 exit = TestInput::CenterOf(popup.exit->gameObject()), card = TestInput::CenterOf(popup.panel);
+    EXPECT_GT(exit.x, card.x + 200);
+    EXPECT_GT(exit.y, card.y + 300);  // canvas points have y upwards
+    EXPECT_TRUE(TestInput::ClickPath("Canvas/Popup_Settings/IMG_Panel/BUT_Exit"));
+    EXPECT_EQ(closed, 1);
+    // Once the popup is gone the button beneath is reachable again.
+    popup.root->SetActive(false);
+    EXPECT_TRUE(TestInput::ClickPath("Canvas/BUT_Beneath"));
+    EXPECT_EQ(beneath, 1);
+}
+
+}  // namespace
