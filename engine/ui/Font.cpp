@@ -1,10 +1,13 @@
 #include "engine/ui/Font.h"
 
+#include "engine/Assets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/Assets.h"
 #include "engine/Debug.h"
 #include "engine/ui/FontFace.h"
 
@@ -104,14 +107,14 @@ TextFaces& Faces() {
 }  // namespace
 
 std::string FindFontFile(std::string_view fileName) {
-    std::vector<std::filesystem::path> folders;
-    if (const char* dir = std::getenv("BALLSORT_FONT_DIR"); dir && *dir) folders.emplace_back(dir);
-    folders.emplace_back(kSystemFontDir);
-    for (const auto& folder : folders) {
-        std::error_code ec;
-        std::filesystem::path p = folder / fileName;
+    std::error_code ec;
+    if (const char* dir = std::getenv("BALLSORT_FONT_DIR"); dir && *dir) {
+        std::filesystem::path p = std::filesystem::path(dir) / fileName;
         if (std::filesystem::is_regular_file(p, ec)) return p.string();
     }
+    // The game's assets: their Fonts/ folder when it holds the file, else the system's fonts.
+    std::string p = Assets::Path("Fonts/" + std::string(fileName));
+    if (!p.empty() && std::filesystem::is_regular_file(p, ec)) return p;
     return {};
 }
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <optional>
 
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/SoftwareRenderer.h"
 
