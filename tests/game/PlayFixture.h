@@ -30,6 +30,7 @@ protected:
         SavedDataTest::SetUp();
         engine::AudioLog::Clear();
         ScenePlayManager::callRecorder = nullptr;
+        BeforeScene();
         engine::SceneManager::RegisterScene(PlayScene::kSceneName, PlayScene::Build);
         engine::SceneManager::LoadScene(PlayScene::kSceneName);
         // The first frame opens the loading gate, which starts the first guide level.
@@ -42,6 +43,9 @@ protected:
         SavedDataTest::TearDown();
         engine::AudioLog::Clear();
     }
+
+    // Runs on the fresh data folder before the scene loads (clocks, settings).
+    virtual void BeforeScene() {}
 
     // A map file of one level with these tubes.
     static std::string MapText(const std::vector<TubeSpec>& tubes, int type = 0) {
