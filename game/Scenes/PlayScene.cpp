@@ -8,6 +8,7 @@
 #include "DailyTaskManager.h"
 #include "IAPCouponManager.h"
 #include "IAPStoreManager.h"
+#include "LevelSetCtrl.h"
 #include "LifeSystemManager.h"
 #include "LocalizationText.h"
 #include "ScenePlayManager.h"
@@ -155,6 +156,46 @@ GameObject* BuildWinPanel(GameObject* canvas, SmallLevelWinPanelCtrl*& ctrl) {
     return p.root;
 }
 
+// The developer level panel: one labelled number field per value, a confirm and an ad button.
+LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LevelSet", canvas, {660, 1060}, "Level set");
+    auto* ctrl = p.root->AddComponent<LevelSetCtrl>();
+    ctrl->levelSetPanel = p.root;
+    struct Row {
+        const char* label;
+        Ref<InputField>* field;
+    } rows[] = {
+        {"Coins", &ctrl->coinInputField},
+        {"Classic level", &ctrl->classicLevelInputField},
+        {"Challenge level", &ctrl->challengeLevelInputField},
+        {"Adventure event", &ctrl->adventureEventIndexInputField},
+        {"Adventure stage", &ctrl->adventureMapIndexInputField},
+        {"Stage levels won", &ctrl->adventurePuzzleCountInputField},
+        {"Adventure tickets", &ctrl->adventureTicketCountInputField},
+        {"Clock offset h", &ctrl->timeOffsetHourInputField},
+        {"Clock offset m", &ctrl->timeOffsetMinuteInputField},
+        {"Clock offset s", &ctrl->timeOffsetSecondInputField},
+    };
+    float y = 340;
+    for (const Row& row : rows) {
+        MakeText("TEXT_Label", p.panel, {-130, y}, {320, 60}, row.label, 30, Rgb(90, 84, 120), TextAnchor::MiddleLeft);
+        Image* box = MakeImage("IMG_Field", p.panel, {170, y}, {220, 60}, Rgb(232, 228, 240), "button");
+        Text* value = MakeText("TEXT_Value", box->gameObject(), {0, 0}, {200, 56}, "0", 30, Rgb(60, 56, 90));
+        auto* field = box->gameObject()->AddComponent<InputField>();
+        field->SetTextComponent(value);
+        field->SetContentType(InputField::ContentType::IntegerNumber);
+        *row.field = field;
+        y -= 68;
+    }
+    ctrl->confirmButton = SceneKit::MakeButton("BUT_Confirm", p.panel, {-130, -430}, {240, 90}, Rgb(86, 204, 120), "button", "Confirm", 36);
+    ctrl->adButton = SceneKit::MakeButton("BUT_Ad", p.panel, {150, -430}, {240, 90}, Rgb(72, 108, 230), "button", "Ad debug", 34);
+    if (p.exit) p.exit->onClick.AddFor(ctrl, [c = Ref<LevelSetCtrl>(ctrl)] {
+        if (c) c->ExitLevelSetPanel();
+    });
+    p.root->SetActive(false);
+    return ctrl;
+}
+
 }  // namespace
 
 void Build() {
@@ -174,6 +215,13 @@ void Build() {
     Guide guide = BuildGuide(canvas);
     SmallLevelWinPanelCtrl* winCtrl = nullptr;
     GameObject* winPanel = BuildWinPanel(canvas, winCtrl);
+    LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
+    // Until the settings popup exists, its title's stand-in is the level title.
+    Button* title = SceneKit::MakeButton("BUT_LevelTitle", ui.root, {0, 590}, {240, 100}, Rgb(0, 0, 0, 0), "");
+    title->transform()->SetSiblingIndex(0);
+    title->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
+        if (ls) ls->OnSettingTitleClicked();
+    });
 
     // The managers live on the canvas, so the win effects they spawn are drawn on it.
     auto* store = canvas->AddComponent<StoreManager>();
