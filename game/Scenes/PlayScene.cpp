@@ -77,7 +77,7 @@ BoosterParts Booster(const std::string& name, GameObject* parent, float x, const
 void BuildBackground(GameObject* canvas) {
     Plain("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92), "background");
     Plain("IMG_Glow", canvas, {0, 120}, {900, 900}, Rgb(66, 86, 160, 70), "circle");
-    Plain("IMG_Shelf", canvas, {0, -470}, {750, 260}, Rgb(24, 32, 66, 160), "rect");
+    Plain("IMG_Shelf", canvas, {0, -540}, {750, 260}, Rgb(24, 32, 66, 160), "rect");
 }
 
 struct PlayUi {
