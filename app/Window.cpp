@@ -124,6 +124,7 @@ int RunWindow(const WindowRunOptions& opt) {
     bool running = true, minimised = false;
     int framesRun = 0;
     while (running) {
+        if (opt.beforeInput) opt.beforeInput(framesRun);
         SDL_Event e;
         // While minimised the game is paused: wait for the window to come back.
         bool got = minimised ? SDL_WaitEventTimeout(&e, 100) == 1 : SDL_PollEvent(&e) == 1;
