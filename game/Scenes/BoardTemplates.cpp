@@ -78,6 +78,10 @@ ParticleSystem* Burst(GameObject* go, int count, float speed, float size, float 
     Gradient fade;
     fade.SetKeys({{Color::white(), 0}, {Color::white(), 1}}, {{1, 0}, {1, 0.6f}, {0, 1}});
     ps->colorOverLifetime.color = MinMaxGradient(fade);
+    // The system started when it was added, before its bursts were set: start it again.
+    ps->Stop(false);
+    ps->Clear(false);
+    ps->Play(false);
     return ps;
 }
 
@@ -281,6 +285,9 @@ Prefab WinEffectTemplate() {
                       const auto& colors = BallColors();
                       ps->main.startColor = MinMaxGradient(colors[2], colors[7]);
                       ps->shape.radius = 40;
+                      ps->Stop(false);
+                      ps->Clear(false);
+                      ps->Play(false);
                       auto clip = Clip("WinPlay", 1.8f);
                       clip->SetCurve("", AnimatedProperty::Active, AnimationCurve({{0, 1, CurveInterpolation::Constant}, {1.8f, 0}}));
                       auto ctrl = std::make_shared<AnimatorController>("WinEffect");
