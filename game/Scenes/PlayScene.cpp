@@ -4,6 +4,7 @@
 
 #include "AdventureManager.h"
 #include "Ad/AdLoadingManager.h"
+#include "Ad/AdMgr.h"
 #include "BeginnerGuid.h"
 #include "DailyTaskManager.h"
 #include "IAPCouponManager.h"
@@ -200,6 +201,9 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
 
 void Build() {
     BoardTemplates::RegisterAnimationEvents();
+    // The advertisement manager builds the ad units at its first frame; made before the scene's
+    // own components, it does so before they read whether rewarded advertisements exist.
+    AdMgr::Instance();
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
     BuildBackground(canvas);
     GameObject* board = SceneKit::MakeRect("Board", canvas, {0, -60}, {750, 1000});

@@ -1,9 +1,11 @@
 #pragma once
 // SkipTicketManager: the chooser between a rewarded advertisement and a skip ticket.  Interim: the
-// chooser's popup is not built yet.  Opening it keeps the request (a new one replaces it);
-// Reward() stands for the payout and runs the kept action exactly once; Close() drops it.
+// chooser's popup is not built yet.  Opening it keeps the request (a new one replaces it) and
+// shows the no-video reminder, so a tap is never left without an answer; Reward() stands for the
+// payout and runs the kept action exactly once; Close() drops it.
 #include <functional>
 
+#include "Ad/AdMgr.h"
 #include "IAPManager.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -26,6 +28,7 @@ public:
         pending = Request{rewardType, rewardNum, std::move(onRewarded)};
         hasPending = true;
         ++openCount;
+        AdMgr::Instance().PopupAdsNotReady();
     }
     void Reward() {
         if (!hasPending) return;
