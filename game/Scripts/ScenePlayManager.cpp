@@ -1,6 +1,7 @@
 #include "ScenePlayManager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "AdjustManager.h"
 #include "AdventureDataManager.h"
@@ -199,21 +200,22 @@ void ScenePlayManager::LevelStart() {
             MegaRewardsManager::Instance().RequestOffer(MegaRewardsManager::Placement::DAILY_CHALLENGE);
             break;
         case Mode::CLASSIC: {
-            bool startPopup = false;
+            // The expiry popup may run its completion later, when it closes: the flag outlives this call.
+            auto startPopup = std::make_shared<bool>(false);
             bool expired = false;
             Record("AdventureManager.CheckCurrenAdventureExpire");
             if (adventure) {
                 engine::Ref<AdventureManager> adventureRef(adventure);
-                expired = adventure->CheckCurrenAdventureExpire([adventureRef, &startPopup] {
+                expired = adventure->CheckCurrenAdventureExpire([adventureRef, startPopup] {
                     AdventureManager* a = adventureRef.Get();
                     if (!a) return;
-                    startPopup = a->CheckNewAdventureStart([adventureRef] {
+                    *startPopup = a->CheckNewAdventureStart([adventureRef] {
                         if (AdventureManager* a2 = adventureRef.Get()) a2->RefreshAdventureButtonState(false);
                         if (DailyTaskManager* d = DailyTaskManager::Instance()) d->RefreshDailyTaskButtonState();
                     });
                 });
             }
-            if (expired || startPopup) return;
+            if (expired || *startPopup) return;
             break;
         }
         case Mode::GUIDE: break;

@@ -109,6 +109,53 @@ TEST_F(ScenePlayManagerTest, NoMoveTestWaitsItsDelay) {
     EXPECT_FALSE(RestartRemindShown());
 }
 
+TEST_F(ScenePlayManagerTest, LegalTargetsOfTheSelectionAreHighlighted) {
+    // 0: the selection (top 1); 1: empty; 2: top 1 with room; 3: top 1 but full; 4: top 2.
+    StartBoard({{4, {2, 1}}, {4, {}}, {4, {2, 1}}, {2, {2, 1}}, {4, {1, 2}}});
+    UntilPlay();
+    auto lit = [&] {
+        std::vector<bool> out;
+        for (auto& t : driver->containers) out.push_back(t->ator->GetBool("Highlight"));
+        return out;
+    };
+    Tap(0);
+    Step();
+    EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, false, false}));
+    Tap(0);
+    Step();
+    EXPECT_EQ(lit(), (std::vector<bool>(5, false))) << "nothing selected";
+    Tap(1);
+    Step();
+    EXPECT_EQ(lit(), (std::vector<bool>(5, false))) << "an empty selection offers nothing";
+}
+
+TEST_F(ScenePlayManagerTest, NoMoveTestAfterAPourWaitsForItsBallsAndHalfASecond) {
+    // One move left: the 2 of tube 1 onto tube 0; after it nothing fits anywhere (the locked
+    // extra tube is not in play).  The test runs 0.1 + 0.5 s after that one-ball pour.
+    StartBoard({{3, {1, 2}}, {2, {4, 2}}, {2, {3, 1}}});
+    UntilPlay();
+    ASSERT_FALSE(RestartRemindShown());
+    Tap(1);
+    Tap(0);
+    ASSERT_EQ(Colors(0), (std::vector<int>{1, 2, 2}));
+    Step(29);
+    EXPECT_FALSE(RestartRemindShown()) << "0.58 s after the pour";
+    Step(3);
+    EXPECT_TRUE(RestartRemindShown());
+}
+
+TEST_F(ScenePlayManagerTest, RestartStartsTheLevelAfresh) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    Tap(0);
+    Tap(2);
+    driver->OnRestartButtonClicked();
+    EXPECT_EQ(Colors(0), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(driver->HasMoved());
+    EXPECT_EQ(driver->resetButtonPressTimes, 0);
+    EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
+    EXPECT_EQ(FirebaseManager::Instance().playEvents.back().rfind("booster_use:restart", 0), 0u);
+}
+
 TEST_F(ScenePlayManagerTest, UndoBringsThreeBallsBackOneTenthSecondApart) {
     StartBoard({{4, {2, 1, 1, 1}}, {4, {}}, {4, {2, 1}}});
     UntilPlay();
