@@ -13,9 +13,10 @@ void BallThemeCtrl::OnDestroy() {
 
 std::optional<BallThemeCtrl::BallThemeInfo> BallThemeCtrl::GetBallThemeInfo(int themeIndex, int colorIndex) const {
     const BallThemeColorCtrl* colors = colorCtrl.Get();
+    if (!colors) return std::nullopt;  // no colour tables: the ball keeps its look
     BallThemeInfo info;
     if (themeIndex < 0 || themeIndex >= static_cast<int>(ballThemeSetList.size())) {
-        if (colors) info.sprite = colors->UnknownSprite();
+        info.sprite = colors->UnknownSprite();
         return info;
     }
     if (DataManager::Instance().IsAdventureThemeSwapEnable()) {
@@ -24,7 +25,7 @@ std::optional<BallThemeCtrl::BallThemeInfo> BallThemeCtrl::GetBallThemeInfo(int 
             it->second < static_cast<int>(ballThemeSetList.size()))
             themeIndex = it->second;
     }
-    if (!colors || colorIndex < 0) return std::nullopt;
+    if (colorIndex < 0) return std::nullopt;
     const BallThemeSet& set = ballThemeSetList[static_cast<size_t>(themeIndex)];
     if (set.themeType != ThemeType::ONLY_EFFECT) {
         const auto& rows = colors->SpriteColorList();
