@@ -13,7 +13,7 @@ using State = ContentCtrl::BallActState;
 // board holds afterwards.
 struct MoveCase {
     const char* name;
-    std::vector<TubeSpec> board;
+    std::vector<TubeSetup> board;
     std::vector<int> taps;
     std::vector<std::vector<int>> after;  // colours of each map tube, bottom first
     int selected;                         // index of the selected tube, -1 for none

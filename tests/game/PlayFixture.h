@@ -19,7 +19,7 @@
 #include "engine/Scene.h"
 #include "support/SavedDataFixture.h"
 
-struct TubeSpec {
+struct TubeSetup {
     int capacity = 4;
     std::vector<int> colors;  // bottom first
 };
@@ -48,10 +48,10 @@ protected:
     virtual void BeforeScene() {}
 
     // A map file of one level with these tubes.
-    static std::string MapText(const std::vector<TubeSpec>& tubes, int type = 0) {
+    static std::string MapText(const std::vector<TubeSetup>& tubes, int type = 0) {
         std::string s = "{\"datas\":[{\"type\":" + std::to_string(type) + ",\"para\":0,\"mapList\":[";
         for (size_t i = 0; i < tubes.size(); ++i) {
-            const TubeSpec& t = tubes[i];
+            const TubeSetup& t = tubes[i];
             std::vector<int> map(static_cast<size_t>(t.capacity), 0);
             for (size_t k = 0; k < t.colors.size(); ++k) map[static_cast<size_t>(t.capacity) - 1 - k] = t.colors[k];
             s += std::string(i ? "," : "") + "{\"capacity\":" + std::to_string(t.capacity) + ",\"map\":[";
@@ -62,7 +62,7 @@ protected:
     }
 
     // Clears the board and starts classic level 1 made of `tubes`.
-    void StartBoard(const std::vector<TubeSpec>& tubes, int type = 0) {
+    void StartBoard(const std::vector<TubeSetup>& tubes, int type = 0) {
         MapManager& maps = MapManager::Instance();
         maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
         maps.ClassicModeMap.SetText(MapText(tubes, type));

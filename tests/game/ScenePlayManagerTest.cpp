@@ -26,7 +26,7 @@ protected:
 
 // A board without a move: every top run needs more room than its colour's tubes and the empty
 // tubes offer.  With `room` 2 instead of 1, the empty tube and the 2s' tube together make room.
-std::vector<TubeSpec> RunOfThreeBoard(int room) {
+std::vector<TubeSetup> RunOfThreeBoard(int room) {
     return {{4, {1, 2, 2, 2}}, {4, {2, 2, 2}}, {room, {}}, {8, {4, 4, 4, 4, 5, 5, 5, 5}}};
 }
 
@@ -59,7 +59,7 @@ TEST_F(ScenePlayManagerTest, GuideLevelHasNoExtraTube) {
 TEST_F(ScenePlayManagerTest, HasNextStepSumsTheRoomOfEveryAcceptingTube) {
     struct Case {
         const char* name;
-        std::vector<TubeSpec> board;
+        std::vector<TubeSetup> board;
         bool expected;
     } cases[] = {
         {"run of three fits into one free slot plus an empty tube of two", RunOfThreeBoard(2), true},
