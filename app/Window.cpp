@@ -120,6 +120,7 @@ int RunWindow(const WindowRunOptions& opt) {
     bool running = true, minimised = false;
     int framesRun = 0;
     while (running) {
+        if (opt.beforeInput) opt.beforeInput(framesRun);
         SDL_Event e;
         // While minimised the game is paused: wait for the window to come back.
         bool got = minimised ? SDL_WaitEventTimeout(&e, 100) == 1 : SDL_PollEvent(&e) == 1;
@@ -176,7 +177,9 @@ int RunWindow(const WindowRunOptions& opt) {
         double dt = double(now - last) / double(freq);
         last = now;
         if (opt.frames < 0 || framesRun < opt.frames) {
-            engine::Runtime::Frame(std::clamp(dt, 0.0, kMaxFrameSeconds));
+            // A run of a set number of frames steps 1/60 s of game time each, as a headless run
+            // does, so that both show the same picture; otherwise the game follows the real clock.
+            engine::Runtime::Frame(opt.frames >= 0 ? 1.0 / 60.0 : std::clamp(dt, 0.0, kMaxFrameSeconds));
             ++framesRun;
         }
 

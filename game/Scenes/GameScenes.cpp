@@ -1,9 +1,12 @@
 #include "Scenes/GameScenes.h"
 
+#include "Scenes/PlayScene.h"
 #include "engine/Scene.h"
 
 namespace GameScenes {
 void RegisterGameScenes() {
-    // The splash and play scenes register here as they are built.
+    engine::SceneManager::RegisterScene(PlayScene::kSceneName, PlayScene::Build);
+    // The play scene opens the game until the splash scene leads into it.
+    engine::SceneManager::SetFirstSceneName(PlayScene::kSceneName);
 }
 }  // namespace GameScenes

@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
+#include "AppWindow.h"
 #include "Singleton.h"
 #include "engine/Routine.h"
 
@@ -19,6 +22,18 @@ public:
     // call).  Waits at most timeoutSeconds of scaled time.
     engine::Routine CallGetServerTimeCoroutine(float timeoutSeconds, std::function<void(int64_t)> onSuccess,
                                                std::function<void(const std::string&)> onError);
+
+    // Play events and window reports.  Interim: the analytics queue is not built yet; each call
+    // is kept in `playEvents` (oldest first) as its event name, with the booster or window after
+    // a colon, and sent nowhere.
+    void LogLevelStart() { playEvents.push_back("level_start"); }
+    void LogLevelWon() { playEvents.push_back("level_won"); }
+    void LogLevelRestartTap() { playEvents.push_back("level_restart_tap"); }
+    void LogHintTap() { playEvents.push_back("hint_tap"); }
+    void LogBoosterUse(const std::string& booster) { playEvents.push_back("booster_use:" + booster); }
+    void ReportWindowOpen(AppWindow::Name name) { playEvents.push_back("window_open:" + std::to_string(static_cast<int>(name))); }
+    void ReportWindowClose(AppWindow::Name name) { playEvents.push_back("window_close:" + std::to_string(static_cast<int>(name))); }
+    std::vector<std::string> playEvents;
 
 protected:
     void Start() override;

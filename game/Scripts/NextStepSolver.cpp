@@ -1,5 +1,7 @@
 #include "NextStepSolver.h"
 
+#include "ContainerCtrl.h"
+
 #include <algorithm>
 #include <bit>
 #include <random>
@@ -418,3 +420,29 @@ void NextStepSolver::Solver::PickHint(const MoveAction& firstMove) {
 // --- The service ---------------------------------------------------------------------------------
 
 NextStepSolver::NextStepSolver() { keepAlive = false; }
+
+// ---------------------------------------------------------------- the play scene's tubes
+
+NextStepSolver::BoardDescription NextStepSolver::DescribeBoard(
+    const std::vector<engine::Ref<ContainerCtrl>>& containerList, const std::vector<int>& contentColorTypeList,
+    const ContainerCtrl* rainbowFestContainer, const std::set<MapManager::ColorType>& rainbowFestCachedColors,
+    int rainbowFestTubeUseLimit) {
+    BoardDescription board;
+    board.colorTotals = contentColorTypeList;
+    for (const auto& ref : containerList) {
+        const ContainerCtrl* tube = ref.Get();
+        if (!tube) continue;
+        if (tube == rainbowFestContainer) board.rainbowFestContainerIndex = static_cast<int>(board.tubes.size());
+        board.tubes.push_back(BoardTube{tube->Capacity(), tube->GetColorState()});
+    }
+    for (MapManager::ColorType c : rainbowFestCachedColors) board.rainbowFestCachedColors.push_back(static_cast<int>(c));
+    board.rainbowFestTubeUseLimit = rainbowFestTubeUseLimit;
+    return board;
+}
+
+void NextStepSolver::SolveStart(const std::vector<engine::Ref<ContainerCtrl>>& containerList,
+                                const std::vector<int>& contentColorTypeList, const ContainerCtrl* rainbowFestContainer,
+                                const std::set<MapManager::ColorType>& rainbowFestCachedColors, int rainbowFestTubeUseLimit) {
+    solver_.SolveStart(DescribeBoard(containerList, contentColorTypeList, rainbowFestContainer, rainbowFestCachedColors,
+                                     rainbowFestTubeUseLimit));
+}

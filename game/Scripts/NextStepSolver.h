@@ -10,11 +10,15 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "MapManager.h"
 #include "Singleton.h"
+#include "engine/Object.h"
+
+class ContainerCtrl;
 
 class NextStepSolver : public Singleton<NextStepSolver> {
 public:
@@ -187,6 +191,15 @@ public:
     // true colours; colorTotals = MapArrangeData->colorTypeList; the rainbow tube's index in the
     // list or -1, its cached colours and the limit) and calls this.
     void SolveStart(const BoardDescription& board) { solver_.SolveStart(board); }
+    void SolveStart(const std::vector<engine::Ref<ContainerCtrl>>& containerList, const std::vector<int>& contentColorTypeList,
+                    const ContainerCtrl* rainbowFestContainer,
+                    const std::set<MapManager::ColorType>& rainbowFestCachedColors, int rainbowFestTubeUseLimit);
+    // The board description of the play scene's tubes (destroyed tubes are left out).
+    static BoardDescription DescribeBoard(const std::vector<engine::Ref<ContainerCtrl>>& containerList,
+                                          const std::vector<int>& contentColorTypeList,
+                                          const ContainerCtrl* rainbowFestContainer,
+                                          const std::set<MapManager::ColorType>& rainbowFestCachedColors,
+                                          int rainbowFestTubeUseLimit);
     bool CanBeSolved(std::optional<SolveResult>& result) const { return solver_.CanBeSolved(result); }
     Solver& solver() { return solver_; }
 

@@ -1,0 +1,88 @@
+// Under a display (a virtual one in the test run): opens the game's window on a fresh data
+// folder, lets the first guide level come into view, then feeds a left click on the first tube
+// into the window's own SDL event queue and checks that the tube's top ball was lifted.
+// Exit code 0 when it was, 1 when not, 2 when the window could not run.
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../Window.h"
+#include "ContainerCtrl.h"
+#include "ContentCtrl.h"
+#include "ScenePlayManager.h"
+#include "Scenes/GameScenes.h"
+#include "engine/Application.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TestInput.h"
+
+namespace {
+
+constexpr int kClickFrame = 90;  // the guide's tubes are in by then (10 fixed steps each)
+constexpr int kFrames = 110;
+
+void PushButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_Window* w = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
+    e.button.windowID = w ? SDL_GetWindowID(w) : 0;
+    SDL_PushEvent(&e);
+}
+
+// The window pixel over a canvas point (the canvas letterboxed into the window; the default
+// window size when no window has the focus).
+void CanvasToWindow(engine::Vector2 p, int& x, int& y) {
+    SDL_Window* w = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
+    int ww = 450, wh = 800;
+    if (w) SDL_GetWindowSize(w, &ww, &wh);
+    const float scale = std::min(ww / engine::Canvas::kReferenceWidth, wh / engine::Canvas::kReferenceHeight);
+    const float ox = (ww - engine::Canvas::kReferenceWidth * scale) / 2;
+    const float oy = (wh - engine::Canvas::kReferenceHeight * scale) / 2;
+    x = static_cast<int>(ox + p.x * scale);
+    y = static_cast<int>(oy + (engine::Canvas::kReferenceHeight - p.y) * scale);
+}
+
+}  // namespace
+
+int main() {
+    char tmpl[] = "/tmp/ballsort-click-XXXXXX";
+    if (!mkdtemp(tmpl)) return 2;
+    engine::Application::SetPersistentDataPath(tmpl);
+    GameScenes::RegisterGameScenes();
+    engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
+
+    bool clicked = false;
+    WindowRunOptions options;
+    options.frames = kFrames;
+    options.beforeInput = [&clicked](int framesRun) {
+        if (framesRun != kClickFrame) return;
+        ScenePlayManager* driver = ScenePlayManager::Instance();
+        if (!driver || driver->containers.empty() || !driver->containers[0]) return;
+        int x = 0, y = 0;
+        CanvasToWindow(engine::ui::TestInput::CenterOf(driver->containers[0]->gameObject()), x, y);
+        PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+        PushButton(SDL_MOUSEBUTTONUP, x, y);
+        clicked = true;
+    };
+    const int rc = RunWindow(options);
+
+    ScenePlayManager* driver = ScenePlayManager::Instance();
+    ContainerCtrl* tube = driver && !driver->containers.empty() ? driver->containers[0].Get() : nullptr;
+    const bool lifted = tube && driver->ChosenContainer() == tube && tube->GetTopBall() &&
+                        tube->GetTopBall()->transform()->position().y > tube->GetTopPosition().y + 1;
+    std::printf("window ran: %d, click sent: %d, top ball lifted: %d\n", rc, clicked, lifted);
+    engine::Runtime::ResetForTests();
+    SDL_Quit();
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+    if (rc != 0 || !clicked) return 2;
+    return lifted ? 0 : 1;
+}

@@ -1,0 +1,276 @@
+#include "Scenes/PlayScene.h"
+
+#include <string>
+
+#include "AdventureManager.h"
+#include "Ad/AdLoadingManager.h"
+#include "Ad/AdMgr.h"
+#include "BeginnerGuid.h"
+#include "DailyTaskManager.h"
+#include "IAPCouponManager.h"
+#include "IAPStoreManager.h"
+#include "LevelSetCtrl.h"
+#include "LifeSystemManager.h"
+#include "LocalizationText.h"
+#include "ScenePlayManager.h"
+#include "Scenes/BoardTemplates.h"
+#include "Scenes/SceneKit.h"
+#include "SkipTicketManager.h"
+#include "SmallLevelWinPanelCtrl.h"
+#include "StoreButtonState.h"
+#include "StoreManager.h"
+#include "engine/ui/UI.h"
+
+namespace PlayScene {
+
+using namespace engine;
+using SceneKit::MakeImage;
+using SceneKit::MakeText;
+using SceneKit::Rgb;
+
+namespace {
+
+const Color kInk = Rgb(255, 255, 255);
+const Color kSoftInk = Rgb(196, 208, 236);
+const Color kPlate = Rgb(22, 30, 58, 200);
+const Color kAccent = Rgb(255, 200, 64);
+
+Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
+    Image* img = MakeImage(name, parent, pos, size, color, sprite);
+    img->SetRaycastTarget(false);
+    return img;
+}
+
+// A counter pill: icon on the left, number on the right.
+Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
+    GameObject* pill = Plain(name, parent, pos, {168, 62}, kPlate, "bar")->gameObject();
+    Plain("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon);
+    return MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, kInk);
+}
+
+// A banner reminder: a plate with one line of text, hidden until the driver shows it.
+GameObject* Reminder(const std::string& name, GameObject* parent, Vector2 pos, const std::string& line, Color plate) {
+    Image* img = MakeImage(name, parent, pos, {560, 96}, plate, "panel");
+    MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {530, 80}, line, 34, kInk);
+    img->gameObject()->SetActive(false);
+    return img->gameObject();
+}
+
+struct BoosterParts {
+    Button* button;
+    StoreButtonState::ButtonParts parts;
+};
+
+// One booster button: its picture, the price icon, the advertisement icon and the label.
+BoosterParts Booster(const std::string& name, GameObject* parent, float x, const std::string& icon, const std::string& caption) {
+    Button* b = SceneKit::MakeButton(name, parent, {x, 0}, {168, 150}, Rgb(72, 108, 230), "button");
+    GameObject* go = b->gameObject();
+    Plain("IMG_Face", go, {0, 26}, {62, 62}, kInk, icon);
+    MakeText("TEXT_Caption", go, {0, -94}, {190, 40}, caption, 26, kSoftInk);
+    GameObject* price = Plain("IMG_Price", go, {-34, -40}, {34, 34}, Color::white(), "coin")->gameObject();
+    GameObject* ad = Plain("IMG_Ad", go, {0, -40}, {56, 38}, Rgb(86, 204, 120), "button")->gameObject();
+    Plain("IMG_Play", ad, {2, 0}, {20, 20}, Color::white(), "play");
+    ad->SetActive(false);
+    Text* label = MakeText("TEXT_Num", go, {14, -40}, {110, 40}, "", 30, kInk);
+    return {b, {go, price, ad, label->gameObject()}};
+}
+
+void BuildBackground(GameObject* canvas) {
+    Plain("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92), "background");
+    Plain("IMG_Glow", canvas, {0, 120}, {900, 900}, Rgb(66, 86, 160, 70), "circle");
+    Plain("IMG_Shelf", canvas, {0, -540}, {750, 260}, Rgb(24, 32, 66, 160), "rect");
+}
+
+struct PlayUi {
+    GameObject* root;
+    Text *levelType, *levelCnt, *coins, *tickets;
+    Button* restart;
+    BoosterParts undo, addTube, hint;
+    GameObject* freeTag;
+    Text* freeTime;
+};
+
+PlayUi BuildPlayUi(GameObject* canvas) {
+    PlayUi ui{};
+    ui.root = SceneKit::MakeStretched("IMG_PlayUI", canvas);
+    ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-300, 590}, {96, 96}, Rgb(72, 108, 230), "button");
+    MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {90, 90}, "\xE2\x86\xBA", 58, kInk);  // ↺
+    ui.tickets = Counter("IMG_Tickets", ui.root, {-140, 590}, "diamond", Rgb(120, 220, 255));
+    ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, 614}, {240, 40}, "CLASSIC", 26, kSoftInk);
+    ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, 572}, {240, 60}, "1", 52, kInk);
+    ui.coins = Counter("IMG_Coins", ui.root, {230, 590}, "coin", kAccent);
+
+    GameObject* boosters = SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -520}, {700, 170});
+    ui.undo = Booster("BUT_Undo", boosters, -220, "left", "Undo");
+    ui.addTube = Booster("BUT_AddTube", boosters, 0, "plus", "Tube");
+    ui.hint = Booster("BUT_Hint", boosters, 220, "star", "Hint");
+    Image* tag = Plain("IMG_FreeTag", ui.undo.button->gameObject(), {0, -40}, {120, 40}, Rgb(86, 204, 120), "bar");
+    ui.freeTime = MakeText("TEXT_Time", tag->gameObject(), {0, 0}, {116, 36}, "", 26, kInk);
+    tag->gameObject()->SetActive(false);
+    ui.freeTag = tag->gameObject();
+    return ui;
+}
+
+struct Guide {
+    GameObject *root, *lv1, *lv2, *lv3;
+    Button* skip;
+};
+
+Guide BuildGuide(GameObject* canvas) {
+    Guide g{};
+    g.root = SceneKit::MakeStretched("IMG_Guide", canvas);
+    g.lv1 = SceneKit::MakeStretched("IMG_GuideLv1", g.root);
+    Image* plate1 = Plain("IMG_Tip", g.lv1, {0, 500}, {640, 150}, kPlate, "panel");
+    (void)plate1;
+    Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap a tube to pick up its top ball.", 36, kInk);
+    auto* loc = tip->gameObject()->AddComponent<LocalizationText>();
+    loc->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_1;
+    GameObject* hand = SceneKit::MakeRect("GuideHand", g.lv1, {0, 0}, {70, 90});
+    hand->GetComponent<RectTransform>()->SetPivot({0.5f, 1.45f});
+    Plain("IMG_Hand", hand, {0, 0}, {70, 90}, kAccent, "arrow_up");
+    g.lv1->SetActive(false);
+
+    g.lv2 = SceneKit::MakeStretched("IMG_GuideLv2", g.root);
+    Plain("IMG_Tip", g.lv2, {0, 500}, {640, 150}, kPlate, "panel");
+    Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "Only a ball of the same colour can go on top.", 34, kInk);
+    tip2->gameObject()->AddComponent<LocalizationText>()->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_2;
+    g.lv2->SetActive(false);
+    g.lv3 = SceneKit::MakeStretched("IMG_GuideLv3", g.root);
+    g.lv3->SetActive(false);
+
+    g.skip = SceneKit::MakeButton("BUT_Skip", g.root, {0, -560}, {300, 88}, Rgb(72, 108, 230), "button", "Skip tutorial", 32);
+    g.skip->gameObject()->SetActive(false);
+    return g;
+}
+
+GameObject* BuildWinPanel(GameObject* canvas, SmallLevelWinPanelCtrl*& ctrl) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LevelWin", canvas, {600, 560}, "Level complete!");
+    Plain("IMG_Star", p.panel, {0, 90}, {150, 150}, kAccent, "star");
+    Text* level = MakeText("TEXT_Level", p.panel, {0, -30}, {500, 60}, "", 38, Rgb(90, 84, 120));
+    Button* next = SceneKit::MakeButton("BUT_Next", p.panel, {0, -170}, {320, 110}, Rgb(86, 204, 120), "button", "Next", 48);
+    ctrl = p.root->AddComponent<SmallLevelWinPanelCtrl>();
+    ctrl->nextPureButton = next;
+    ctrl->levelText = level;
+    // The close button leads on as well: there is nothing else to go back to.
+    if (p.exit) p.exit->gameObject()->SetActive(false);
+    p.root->SetActive(false);
+    return p.root;
+}
+
+// The developer level panel: one labelled number field per value, a confirm and an ad button.
+LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LevelSet", canvas, {660, 1060}, "Level set");
+    auto* ctrl = p.root->AddComponent<LevelSetCtrl>();
+    ctrl->levelSetPanel = p.root;
+    struct Row {
+        const char* label;
+        Ref<InputField>* field;
+    } rows[] = {
+        {"Coins", &ctrl->coinInputField},
+        {"Classic level", &ctrl->classicLevelInputField},
+        {"Challenge level", &ctrl->challengeLevelInputField},
+        {"Adventure event", &ctrl->adventureEventIndexInputField},
+        {"Adventure stage", &ctrl->adventureMapIndexInputField},
+        {"Stage levels won", &ctrl->adventurePuzzleCountInputField},
+        {"Adventure tickets", &ctrl->adventureTicketCountInputField},
+        {"Clock offset h", &ctrl->timeOffsetHourInputField},
+        {"Clock offset m", &ctrl->timeOffsetMinuteInputField},
+        {"Clock offset s", &ctrl->timeOffsetSecondInputField},
+    };
+    float y = 340;
+    for (const Row& row : rows) {
+        MakeText("TEXT_Label", p.panel, {-130, y}, {320, 60}, row.label, 30, Rgb(90, 84, 120), TextAnchor::MiddleLeft);
+        Image* box = MakeImage("IMG_Field", p.panel, {170, y}, {220, 60}, Rgb(232, 228, 240), "button");
+        Text* value = MakeText("TEXT_Value", box->gameObject(), {0, 0}, {200, 56}, "0", 30, Rgb(60, 56, 90));
+        auto* field = box->gameObject()->AddComponent<InputField>();
+        field->SetTextComponent(value);
+        field->SetContentType(InputField::ContentType::IntegerNumber);
+        *row.field = field;
+        y -= 68;
+    }
+    ctrl->confirmButton = SceneKit::MakeButton("BUT_Confirm", p.panel, {-130, -430}, {240, 90}, Rgb(86, 204, 120), "button", "Confirm", 36);
+    ctrl->adButton = SceneKit::MakeButton("BUT_Ad", p.panel, {150, -430}, {240, 90}, Rgb(72, 108, 230), "button", "Ad debug", 34);
+    if (p.exit) p.exit->onClick.AddFor(ctrl, [c = Ref<LevelSetCtrl>(ctrl)] {
+        if (c) c->ExitLevelSetPanel();
+    });
+    p.root->SetActive(false);
+    return ctrl;
+}
+
+}  // namespace
+
+void Build() {
+    BoardTemplates::RegisterAnimationEvents();
+    // The advertisement manager builds the ad units at its first frame; made before the scene's
+    // own components, it does so before they read whether rewarded advertisements exist.
+    AdMgr::Instance();
+    GameObject* canvas = SceneKit::MakeCanvas("Canvas");
+    BuildBackground(canvas);
+    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, -60}, {750, 1000});
+
+    PlayUi ui = BuildPlayUi(canvas);
+    GameObject* restartRemind =
+        Reminder("IMG_RestartRemind", canvas, {0, 430}, "No more moves! Tap \xE2\x86\xBA to try again", Rgb(226, 86, 96, 235));
+    auto* restartTrigger = restartRemind->AddComponent<EventTrigger>();
+    GameObject* noSolution = Reminder("IMG_NoNextStepRemind", canvas, {0, 330}, "No solution from here", Rgb(120, 96, 210, 235));
+    GameObject* insufficient =
+        Reminder("IMG_InsufficientRemind", canvas, {0, -360}, "Not enough coins", Rgb(226, 86, 96, 235));
+    GameObject* adsNotReady = Reminder("IMG_AdsNotReady", canvas, {0, -360}, "No video is ready yet", Rgb(120, 96, 210, 235));
+    Guide guide = BuildGuide(canvas);
+    SmallLevelWinPanelCtrl* winCtrl = nullptr;
+    GameObject* winPanel = BuildWinPanel(canvas, winCtrl);
+    LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
+    // Until the settings popup exists, its title's stand-in is the level title.
+    Button* title = SceneKit::MakeButton("BUT_LevelTitle", ui.root, {0, 590}, {240, 100}, Rgb(0, 0, 0, 0), "");
+    title->transform()->SetSiblingIndex(0);
+    title->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
+        if (ls) ls->OnSettingTitleClicked();
+    });
+
+    // The managers live on the canvas, so the win effects they spawn are drawn on it.
+    auto* store = canvas->AddComponent<StoreManager>();
+    (void)store;
+    auto* buttons = canvas->AddComponent<StoreButtonState>();
+    buttons->addParts = ui.addTube.parts;
+    buttons->backParts = ui.undo.parts;
+    buttons->remindParts = ui.hint.parts;
+    buttons->backFreeTag = ui.freeTag;
+    buttons->backFreeTimeText = ui.freeTime;
+    BoardTemplates::AddBallThemes(canvas);
+    canvas->AddComponent<SkipTicketManager>();
+    canvas->AddComponent<LifeSystemManager>();
+    canvas->AddComponent<AdventureManager>();
+    canvas->AddComponent<DailyTaskManager>();
+    canvas->AddComponent<AdLoadingManager>();
+    canvas->AddComponent<IAPStoreManager>();
+    canvas->AddComponent<IAPCouponManager>();
+
+    auto* beginner = canvas->AddComponent<BeginnerGuid>();
+    beginner->guide_lv1 = guide.lv1;
+    beginner->guide_lv2 = guide.lv2;
+    beginner->guide_lv3 = guide.lv3;
+    beginner->guideSkipButton = guide.skip;
+
+    auto* driver = canvas->AddComponent<ScenePlayManager>();
+    driver->g_gameCanvasTrans = board->transform();
+    driver->g_adsNotReadyRemind = adsNotReady;
+    driver->g_insufficientBoosterOrCoinRemind = insufficient;
+    driver->winEffect = BoardTemplates::WinEffectTemplate();
+    driver->ballTemplate = BoardTemplates::BallTemplate();
+    driver->containerTemplate = BoardTemplates::TubeTemplate();
+    driver->g_winPanel = winPanel;
+    driver->g_playUI = ui.root;
+    driver->levelTypeText = ui.levelType;
+    driver->levelCntText = ui.levelCnt;
+    driver->diamondText = ui.coins;
+    driver->skipTicketText = ui.tickets;
+    driver->restartRemindObj = restartRemind;
+    driver->restartRemindEventTrigger = restartTrigger;
+    driver->noNextStepRemindObj = noSolution;
+    driver->levelRestartButton = ui.restart;
+    driver->propPrestepButton = ui.undo.button;
+    driver->propAddContainerButton = ui.addTube.button;
+    driver->propRemindButton = ui.hint.button;
+}
+
+}  // namespace PlayScene

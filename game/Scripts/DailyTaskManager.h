@@ -1,0 +1,22 @@
+#pragma once
+// DailyTaskManager: the daily tasks.  Interim: the tasks are not built yet; the level hooks do
+// nothing.
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class DailyTaskManager : public engine::Component {
+public:
+    static DailyTaskManager* Instance() { return instance_.Get(); }
+
+    void CheckDailyTaskCompleteAll() {}
+    void DisableDailyTaskButtonState() {}
+    void RefreshDailyTaskButtonState() {}
+
+    void Awake() override { instance_ = this; }
+    void OnDestroy() override {
+        if (instance_.Get() == this) instance_ = nullptr;
+    }
+
+private:
+    static inline engine::Ref<DailyTaskManager> instance_;
+};

@@ -1,0 +1,186 @@
+#pragma once
+// ScenePlayManager: the play scene's driver.  It builds a level's board from the level map, runs
+// the level's state machine in the fixed step, holds the selection and the undo records, carries
+// out undo and the extra tube, manages the rainbow-fest tube, runs the delayed no-move test, the
+// boosters' handlers and the in-level counters, and clears the board when play stops.
+//
+// A level's road:
+//   ContainersClear();  DataManager::GameMode / Level set;  LevelStart();
+//   INIT_GAME   tube k comes into view on fixed step 10 (k + 1), the locked extra tube after the
+//               last one, play starts 10 steps later;
+//   PLAY_GAME   legal targets of the selection are highlighted; when every tube has settled
+//               (empty, or completed and its animation done) the win sequence runs;
+//   END_GAME    a win effect every 2 s until the next level start;
+//   STOP_GAME   no level (at construction and after StopPlay).
+//
+// Tubes, balls, the selection and the undo records are weak handles: a tube destroyed at a win
+// or a clear reads as none.  Taps are not gated by the state; the tubes decide alone.
+//
+// The level start and the win sequence call many other parts of the game in a fixed order; each
+// such call is reported by name to `callRecorder` when one is set (tools and tests follow it).
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MapManager.h"
+#include "NextStepSolver.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+class ContainerCtrl;
+class ContentCtrl;
+namespace engine {
+class Button;
+class EventTrigger;
+class Text;
+class Transform;
+}  // namespace engine
+
+class ScenePlayManager : public engine::Component {
+public:
+    enum class GameState { INIT_GAME = 0, PLAY_GAME = 1, END_GAME = 2, STOP_GAME = 3 };
+    struct ActionSave {
+        engine::Ref<ContainerCtrl> start;
+        engine::Ref<ContainerCtrl> end;
+        int num = 0;
+    };
+
+    static constexpr int INIT_STEP_INTERVAL = 10;
+    static constexpr float REPEAT_WIN_EFFECT_INTERVAL = 2.f;
+    static constexpr float INSUFFICIENT_REMIND_TIME = 2.f;
+    static constexpr float NO_NEXT_STEP_REMIND_TIME = 2.f;
+
+    static ScenePlayManager* Instance() { return instance_.Get(); }
+    // Told the name of every outside call of the level start and the win sequence, in order.
+    static inline std::function<void(const std::string&)> callRecorder;
+
+    // ---- Editor-set references
+    engine::Ref<engine::Transform> g_gameCanvasTrans;
+    engine::Ref<engine::GameObject> g_adsNotReadyRemind;
+    engine::Ref<engine::GameObject> g_insufficientBoosterOrCoinRemind;
+    engine::Prefab winEffect;
+    engine::Prefab ballTemplate;
+    engine::Prefab containerTemplate;
+    engine::Ref<engine::GameObject> g_winPanel;
+    engine::Ref<engine::GameObject> g_playUI;
+    engine::Ref<engine::Text> levelTypeText, levelCntText, diamondText, skipTicketText;
+    engine::Ref<engine::GameObject> restartRemindObj;
+    engine::Ref<engine::EventTrigger> restartRemindEventTrigger;
+    engine::Ref<engine::GameObject> noNextStepRemindObj;
+    engine::Ref<engine::Button> levelRestartButton, propPrestepButton, propAddContainerButton, propRemindButton;
+
+    // Opens the loading gate at the first frame (off for boards built by hand).
+    bool openLoadingPanelAtStart = true;
+
+    // ---- State
+    std::vector<ActionSave> actionSaveList;
+    GameState gameState = GameState::STOP_GAME;
+    int initIndex = 0;
+    std::vector<engine::Ref<ContainerCtrl>> containers;
+    engine::Ref<ContainerCtrl> externalContainer;
+    engine::Ref<ContainerCtrl> rainbowFestContainer;
+    std::vector<engine::Ref<engine::GameObject>> levelWinEffects;
+    float repeatWinEffectDelayTime = 0;
+    ActionSave latestSave;
+    int resetButtonPressTimes = 0;
+    int ballThemeIndex = 0;
+    bool isRewardedNonEmpty = false;
+    bool isRestartRemindDisplaying = false;
+    bool isRainbowFestTubeUsed = false;
+    std::set<MapManager::ColorType> rainbowFestTubeCachedColors;
+    float insufficientBoosterOrCoinRemindTime = 0;
+    unsigned int cntGameInitState = 0;
+
+    ContainerCtrl* ChosenContainer() const;
+    void SetChosenContainer(ContainerCtrl* c);
+    ContentCtrl* ChosenBall() const;
+    void SetChosenBall(ContentCtrl* b);
+    bool HasMoved() const { return !actionSaveList.empty(); }
+    bool IsRainbowFestTubeUsed() const { return isRainbowFestTubeUsed; }
+    GameState State() const { return gameState; }
+
+    // ---- Level flow
+    void LevelStart();
+    void ContainersClear();
+    void ContainerClear() { ContainersClear(); }
+    void StopPlay();
+    void UiPanelInit();
+    void RefreshBallTheme();
+    void ContainersBallThemeChange(int theme);
+    void ReturnBack();
+    void OnRestartButtonClicked();
+
+    // ---- Moves, undo, extra tube
+    void ContainerActionSave(ContainerCtrl* start, ContainerCtrl* end, int num);
+    void PrestepTakeEffect();
+    void AddContainerTakeEffect(bool isRevive);
+    void RemindNoMoreMove(bool isAllFix, float delay);
+    void ClearRemind();
+    bool HasNextStep() const;
+
+    // ---- Rainbow-fest tube
+    bool IsRainbowFestTubeActive(const ContainerCtrl* container) const;
+    void RegisterRainbowFestTubeColor(ContainerCtrl* container, MapManager::ColorType color);
+    int RainbowFestTubeRemainingColorSlots() const;
+    int GetRainbowFestTubeUseLimit() const;
+
+    // ---- Boosters
+    void OnAddContainerButtonClicked();
+    void OnPrestepButtonClicked();
+    void OnRemindButtonClicked();
+    void AddContainerButtonPress();
+    void PreStepButtonPress();
+    void RemindNextButtonPress();
+    void RemindNextTakeEffect(NextStepSolver::SolveResult result);
+    void PlayNoNextStepRemindAnim();
+    void RemindInsufficientBoosterOrCoin();
+
+    // ---- Win effects
+    void SpawnWinEffect(engine::Vector3 boardPoint);
+    void LevelWinEffectClear();
+
+    // ---- Timed steps after a win, by mode
+    void WinSkipInvokeProgress();
+    void WinInvokeProgress();
+    void WinChallengeInvokeProgress();
+    void WinAdventureInvokeProgress();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void Record(const char* call) const {
+        if (callRecorder) callRecorder(call);
+    }
+    bool BuildLevel();
+    void ThemeExpSet();
+    void GameStateAction();
+    void UpdateHighlight();
+    bool AllContainersSettled() const;
+    void LevelWinSequence();
+    void ExtraTubeAdIconUpdate();
+    void InsufficientRemindUpdate();
+    void CurrentCoinShow();
+    void LevelTextShow();
+    void WinEffectCleanUp();
+    void BackButtonStateSet();
+    void ShowRestartRemind(bool show);
+    void CheckNoMoreMove(bool isAllFix);
+    void StopNoMoveRoutine();
+    engine::Routine NoMoreMoveRoutine(bool isAllFix, float delay);
+    engine::Routine NoNextStepRemindRoutine();
+    std::vector<ContainerCtrl*> LiveContainers() const;
+    ContainerCtrl* MakeContainer(const MapManager::ContainerMap& map, int index, int sum);
+
+    static inline engine::Ref<ScenePlayManager> instance_;
+    engine::Ref<ContainerCtrl> chosenContainer;
+    engine::Ref<ContentCtrl> chosenBall;
+    engine::RoutineHandle noMoveRoutine;
+    engine::RoutineHandle hintRemindRoutine;
+};

@@ -1,0 +1,158 @@
+#include "Scripts/ContainerCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include "Scripts/RainbowFestManager.h"
+#include "game/PlayFixture.h"
+
+namespace {
+
+using State = ContentCtrl::BallActState;
+
+// One row of the move rule: a board, the taps (index -1 is the locked extra tube), and what the
+// board holds afterwards.
+struct MoveCase {
+    const char* name;
+    std::vector<TubeSetup> board;
+    std::vector<int> taps;
+    std::vector<std::vector<int>> after;  // colours of each map tube, bottom first
+    int selected;                         // index of the selected tube, -1 for none
+    std::vector<int> records;             // balls moved by each undo record
+    bool rainbow = false;                 // the empty tube of largest capacity is the active rainbow-fest tube
+    bool peek = false;                    // a level where only the top slot's ball shows
+};
+
+class MoveRuleTest : public PlayTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveRuleTest, TapsLeaveTheBoardAsExpected) {
+    const MoveCase& c = GetParam();
+    if (c.rainbow) {
+        auto* fest = engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+        fest->featureEnabled = true;
+        DataManager::Instance().SetIsRainbowFestActive(true);
+    }
+    StartBoard(c.board, c.peek ? 1 : 0);
+    for (int t : c.taps) Tap(t);
+    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(Colors(static_cast<int>(i)), c.after[i]) << "tube " << i;
+    EXPECT_EQ(SelectedIndex(), c.selected);
+    EXPECT_EQ(RecordNums(), c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, MoveRuleTest,
+    ::testing::Values(
+        MoveCase{"FirstTapSelects", {{4, {1, 2}}, {4, {2}}}, {0}, {{1, 2}, {2}}, 0, {}},
+        MoveCase{"SecondTapOnTheSamePutsBack", {{4, {1, 2}}, {4, {2}}}, {0, 0}, {{1, 2}, {2}}, -1, {}},
+        MoveCase{"EmptySelectionGivesWayToTheNextTube", {{4, {1, 2}}, {4, {}}}, {1, 0}, {{1, 2}, {}}, 0, {}},
+        MoveCase{"FullTargetRefusedAndSelectedInstead", {{2, {1, 2}}, {2, {1, 2}}}, {0, 1}, {{1, 2}, {1, 2}}, 1, {}},
+        MoveCase{"OtherColourRefused", {{3, {1}}, {3, {2}}}, {0, 1}, {{1}, {2}}, 1, {}},
+        MoveCase{"WholeRunPours", {{4, {2, 1, 1, 1}}, {4, {1}}}, {0, 1}, {{2}, {1, 1, 1, 1}}, -1, {3}},
+        MoveCase{"RunPoursIntoAnEmptyTube", {{4, {1, 2, 2}}, {4, {}}}, {0, 1}, {{1}, {2, 2}}, -1, {2}},
+        MoveCase{"PartialPourWhereRoomEnds", {{4, {2, 1, 1, 1}}, {4, {2, 2, 1}}}, {0, 1}, {{2, 1, 1}, {2, 2, 1, 1}}, -1, {1}},
+        MoveCase{"HiddenTopBallNeverMovesButIsRecorded", {{4, {1, 2}}, {4, {}}}, {0, 1}, {{1, 2}, {}}, -1, {0}, false, true},
+        MoveCase{"RainbowTubeTakesAForeignColourOnceThenTheRunFollows",
+                 {{4, {3, 1, 1}}, {4, {2}}, {4, {}}},
+                 {1, 2, 0, 2},
+                 {{3}, {}, {2, 1, 1}},
+                 -1,
+                 {1, 2},
+                 true},
+        MoveCase{"ForceCompletedTubesIgnoreTaps", {{4, {1, 1, 1, 2}}, {4, {2, 2}}, {4, {}}}, {0, 1, 0}, {{1, 1, 1}, {2, 2, 2}, {}}, -1, {1}},
+        MoveCase{"CompletedTubeTapLeavesTheLiftedBall", {{4, {1, 1, 1, 1}}, {4, {2, 3}}, {4, {3}}}, {1, 0}, {{1, 1, 1, 1}, {2, 3}, {3}}, 1, {}},
+        MoveCase{"LockedExtraTubeIsNeverSelected", {{4, {1, 2}}, {4, {2, 1}}}, {-1}, {{1, 2}, {2, 1}}, -1, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ContainerCtrlTest : public PlayTest {};
+
+TEST_F(ContainerCtrlTest, LiftedBallRisesAndPutBackBallSinks) {
+    StartBoard({{4, {1, 2}}, {4, {2}}});
+    ContentCtrl* top = Tube(0)->GetTopBall();
+    Tap(0);
+    EXPECT_EQ(top->ballActState, State::POP);
+    Tap(0);
+    EXPECT_EQ(top->ballActState, State::PUSH);
+}
+
+TEST_F(ContainerCtrlTest, RefusedTargetLiftsItsOwnTopBall) {
+    StartBoard({{3, {1}}, {3, {2}}});
+    ContentCtrl* a = Tube(0)->GetTopBall();
+    ContentCtrl* b = Tube(1)->GetTopBall();
+    Tap(0);
+    Tap(1);
+    EXPECT_EQ(a->ballActState, State::PUSH);
+    EXPECT_EQ(b->ballActState, State::POP);
+}
+
+TEST_F(ContainerCtrlTest, CompletedTubeTapKeepsTheOtherBallLifted) {
+    StartBoard({{4, {1, 1, 1, 1}}, {4, {2, 3}}, {4, {3}}});
+    ContentCtrl* lifted = Tube(1)->GetTopBall();
+    Tap(1);
+    Tap(0);
+    EXPECT_EQ(lifted->ballActState, State::POP);
+    EXPECT_TRUE(Tube(0)->IsFixOk());
+}
+
+TEST_F(ContainerCtrlTest, ForceCompletionMarksWholeColoursThatAreNotFull) {
+    StartBoard({{4, {1, 1, 1, 2}}, {4, {2, 2}}, {4, {}}});
+    Tap(0);
+    Tap(1);
+    EXPECT_TRUE(Tube(0)->isForceFix);
+    EXPECT_TRUE(Tube(1)->isForceFix);
+    EXPECT_FALSE(Tube(2)->isForceFix) << "empty tubes take no part";
+    EXPECT_FALSE(Tube(0)->IsFixOk());
+}
+
+TEST_F(ContainerCtrlTest, NoForceCompletionWhileAColourIsSplit) {
+    StartBoard({{4, {1, 1, 2}}, {4, {2, 2}}, {4, {1}}});
+    Tap(0);
+    Tap(1);
+    EXPECT_FALSE(ContainerCtrl::TryFixAllContainer());
+    EXPECT_FALSE(Tube(0)->isForceFix);
+    EXPECT_FALSE(Tube(1)->isForceFix);
+}
+
+TEST_F(ContainerCtrlTest, PeekLevelShowsOnlyTheTopSlotAndRevealsAfterAPour) {
+    StartBoard({{4, {1, 2, 3, 3}}, {4, {3, 3}}, {4, {}}}, 1);
+    auto hidden = [&](int t) {
+        std::vector<bool> out;
+        for (auto& b : Tube(t)->ballList) out.push_back(b->IsUnknownState());
+        return out;
+    };
+    EXPECT_EQ(hidden(0), (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(hidden(1), (std::vector<bool>{true, true})) << "below the top slot even when it is the tube's top ball";
+    Tap(0);
+    Tap(2);  // one 3 moves (the 3 beneath it is hidden), the source's new top shows
+    EXPECT_EQ(Colors(2), (std::vector<int>{3}));
+    EXPECT_EQ(hidden(0), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(hidden(2), (std::vector<bool>{false}));
+    Tap(1);
+    Tap(2);  // the hidden 3 does not move, but is revealed; the undo record holds 0
+    EXPECT_EQ(RecordNums(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(hidden(1), (std::vector<bool>{true, false}));
+}
+
+TEST_F(ContainerCtrlTest, PureTargetShowsAllItsBalls) {
+    StartBoard({{4, {2, 2, 1}}, {4, {1, 1, 1}}, {4, {}}}, 1);
+    for (auto& b : Tube(1)->ballList) EXPECT_TRUE(b->IsUnknownState());
+    Tap(0);
+    Tap(1);
+    for (auto& b : Tube(1)->ballList) EXPECT_FALSE(b->IsUnknownState());
+}
+
+TEST_F(ContainerCtrlTest, RainbowTubeRegistersEachColourOnce) {
+    auto* fest = engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+    fest->featureEnabled = true;
+    DataManager::Instance().SetIsRainbowFestActive(true);
+    StartBoard({{4, {3, 1}}, {4, {2, 1}}, {4, {}}});
+    ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    Tap(0);
+    Tap(2);
+    Tap(1);
+    Tap(2);
+    EXPECT_EQ(Colors(2), (std::vector<int>{1, 1}));
+    EXPECT_EQ(driver->rainbowFestTubeCachedColors.size(), 1u);
+    EXPECT_EQ(driver->RainbowFestTubeRemainingColorSlots(), 3);
+    EXPECT_TRUE(driver->IsRainbowFestTubeUsed());
+}
+
+}  // namespace

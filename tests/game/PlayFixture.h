@@ -1,0 +1,113 @@
+#pragma once
+// The play scene over a fresh data folder, with boards given by hand: a test writes a one-level
+// classic map and starts it through the driver's own level start.
+//
+//   StartBoard({{4, {1, 1, 2}}, {4, {2}}, {4, {}}});   // tubes: capacity, colours bottom first
+//   Tap(0); Tap(1);                                    // the move rule, as a tap on each tube
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/ContainerCtrl.h"
+#include "Scripts/ContentCtrl.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/MapManager.h"
+#include "Scripts/ScenePlayManager.h"
+#include "Scenes/PlayScene.h"
+#include "engine/Audio.h"
+#include "engine/Scene.h"
+#include "support/SavedDataFixture.h"
+
+struct TubeSetup {
+    int capacity = 4;
+    std::vector<int> colors;  // bottom first
+};
+
+class PlayTest : public SavedDataTest {
+protected:
+    void SetUp() override {
+        SavedDataTest::SetUp();
+        engine::AudioLog::Clear();
+        ScenePlayManager::callRecorder = nullptr;
+        BeforeScene();
+        engine::SceneManager::RegisterScene(PlayScene::kSceneName, PlayScene::Build);
+        engine::SceneManager::LoadScene(PlayScene::kSceneName);
+        // The first frame opens the loading gate, which starts the first guide level.
+        Step();
+        driver = ScenePlayManager::Instance();
+        ASSERT_NE(driver, nullptr);
+    }
+    void TearDown() override {
+        ScenePlayManager::callRecorder = nullptr;
+        SavedDataTest::TearDown();
+        engine::AudioLog::Clear();
+    }
+
+    // Runs on the fresh data folder before the scene loads (clocks, settings).
+    virtual void BeforeScene() {}
+
+    // A map file of one level with these tubes.
+    static std::string MapText(const std::vector<TubeSetup>& tubes, int type = 0) {
+        std::string s = "{\"datas\":[{\"type\":" + std::to_string(type) + ",\"para\":0,\"mapList\":[";
+        for (size_t i = 0; i < tubes.size(); ++i) {
+            const TubeSetup& t = tubes[i];
+            std::vector<int> map(static_cast<size_t>(t.capacity), 0);
+            for (size_t k = 0; k < t.colors.size(); ++k) map[static_cast<size_t>(t.capacity) - 1 - k] = t.colors[k];
+            s += std::string(i ? "," : "") + "{\"capacity\":" + std::to_string(t.capacity) + ",\"map\":[";
+            for (size_t k = 0; k < map.size(); ++k) s += std::string(k ? "," : "") + std::to_string(map[k]);
+            s += "]}";
+        }
+        return s + "]}]}";
+    }
+
+    // Clears the board and starts classic level 1 made of `tubes`.
+    void StartBoard(const std::vector<TubeSetup>& tubes, int type = 0) {
+        MapManager& maps = MapManager::Instance();
+        maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
+        maps.ClassicModeMap.SetText(MapText(tubes, type));
+        DataManager& data = DataManager::Instance();
+        data.SetIsGuideModeFinished(true);
+        data.GameMode = MapManager::GameMode::CLASSIC;
+        data.SetClassicLevel(1);
+        driver->ContainersClear();
+        driver->LevelStart();
+    }
+
+    // Brings every tube into view and starts play (10 fixed steps per tube, then 10 more).
+    void UntilPlay(int limit = 400) {
+        for (int i = 0; i < limit && driver->gameState == ScenePlayManager::GameState::INIT_GAME; ++i) Step();
+    }
+
+    ContainerCtrl* Tube(int i) const {
+        if (i < 0) return driver->externalContainer.Get();
+        return driver->containers.at(static_cast<size_t>(i)).Get();
+    }
+    void Tap(int i) { Tube(i)->OnClick(); }
+    std::vector<int> Colors(int i) const { return Tube(i)->GetColorState(); }
+    int SelectedIndex() const {
+        ContainerCtrl* chosen = driver->ChosenContainer();
+        for (size_t i = 0; i < driver->containers.size(); ++i)
+            if (driver->containers[i].Get() == chosen && chosen) return static_cast<int>(i);
+        return -1;
+    }
+    std::vector<int> RecordNums() const {
+        std::vector<int> out;
+        for (const auto& r : driver->actionSaveList) out.push_back(r.num);
+        return out;
+    }
+    // Runs fixed steps until no ball of the board moves.
+    void SettleBalls(int limit = 400) {
+        for (int i = 0; i < limit; ++i) {
+            bool moving = false;
+            for (const auto& t : driver->containers)
+                if (t)
+                    for (const auto& b : t->ballList)
+                        if (b && !b->IsBallActStop()) moving = true;
+            if (!moving) return;
+            Step();
+        }
+    }
+
+    ScenePlayManager* driver = nullptr;
+};

@@ -1,0 +1,376 @@
+#include "Scripts/ScenePlayManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/FirebaseManager.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/RainbowFestManager.h"
+#include "Scripts/StoreButtonState.h"
+#include "engine/Animator.h"
+#include "engine/Debug.h"
+#include "engine/ui/UI.h"
+#include "game/PlayFixture.h"
+
+namespace {
+
+using GameState = ScenePlayManager::GameState;
+
+class ScenePlayManagerTest : public PlayTest {
+protected:
+    static bool CameIn(ContainerCtrl* t) { return t->ator->GetBool("StartInit"); }
+    bool RestartRemindShown() const { return driver->restartRemindObj->activeSelf(); }
+};
+
+// A board without a move: every top run needs more room than its colour's tubes and the empty
+// tubes offer.  With `room` 2 instead of 1, the empty tube and the 2s' tube together make room.
+std::vector<TubeSetup> RunOfThreeBoard(int room) {
+    return {{4, {1, 2, 2, 2}}, {4, {2, 2, 2}}, {room, {}}, {8, {4, 4, 4, 4, 5, 5, 5, 5}}};
+}
+
+TEST_F(ScenePlayManagerTest, SixTubesComeInEveryTenStepsThenTheLockedExtraTubeThenPlay) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {3, 3}}, {4, {4, 4}}, {4, {5}}, {4, {5}}});
+    ASSERT_EQ(driver->containers.size(), 6u);
+    ASSERT_TRUE(driver->externalContainer);
+    std::vector<int> cameIn(6, -1);
+    int extraLocked = -1, play = -1;
+    for (int step = 1; step <= 100; ++step) {
+        Step();
+        for (int i = 0; i < 6; ++i)
+            if (cameIn[i] < 0 && CameIn(Tube(i))) cameIn[i] = step;
+        if (extraLocked < 0 && Tube(-1)->isLocked) extraLocked = step;
+        if (play < 0 && driver->gameState == GameState::PLAY_GAME) play = step;
+    }
+    EXPECT_EQ(cameIn, (std::vector<int>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(extraLocked, 70);
+    EXPECT_TRUE(CameIn(Tube(-1)));
+    EXPECT_EQ(play, 80);
+}
+
+TEST_F(ScenePlayManagerTest, GuideLevelHasNoExtraTube) {
+    // The fixture's first frame started guide level 1.
+    EXPECT_EQ(DataManager::Instance().GameMode, MapManager::GameMode::GUIDE);
+    EXPECT_FALSE(driver->externalContainer);
+    EXPECT_FALSE(driver->g_playUI->activeSelf());
+}
+
+TEST_F(ScenePlayManagerTest, HasNextStepSumsTheRoomOfEveryAcceptingTube) {
+    struct Case {
+        const char* name;
+        std::vector<TubeSetup> board;
+        bool expected;
+    } cases[] = {
+        {"run of three fits into one free slot plus an empty tube of two", RunOfThreeBoard(2), true},
+        {"two free slots in all are not enough for a run of three", RunOfThreeBoard(1), false},
+        {"a full tube of another colour offers nothing", {{2, {1, 2}}, {2, {2, 1}}}, false},
+        {"a single ball fits the free slot on its colour", {{2, {1, 2}}, {2, {2}}, {1, {1}}}, true},
+    };
+    for (const Case& c : cases) {
+        StartBoard(c.board);
+        EXPECT_EQ(driver->HasNextStep(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ScenePlayManagerTest, RestartReminderFollowsTheNoMoveTestWhileLivesAreOff) {
+    StartBoard(RunOfThreeBoard(1));
+    UntilPlay();
+    EXPECT_TRUE(RestartRemindShown());
+    driver->AddContainerTakeEffect(false);  // the empty extra tube makes room again
+    Step(2);
+    EXPECT_FALSE(RestartRemindShown());
+}
+
+TEST_F(ScenePlayManagerTest, WithLivesOnNoMoveOpensTheNoMovesPopupThenTheLosePopup) {
+    DataManager::Instance().RemoteConfigData().life_system_enable = true;
+    LifeSystemManager* lives = LifeSystemManager::Instance();
+    ASSERT_NE(lives, nullptr);
+    StartBoard(RunOfThreeBoard(1));
+    Step(2);
+    EXPECT_EQ(lives->levelNoMovesPopupCount, 1) << "the extra tube still waits";
+    EXPECT_EQ(lives->levelLosePopupCount, 0);
+    EXPECT_FALSE(RestartRemindShown());
+    driver->externalContainer = nullptr;  // as when it was used up
+    driver->RemindNoMoreMove(false, 0);
+    Step(2);
+    EXPECT_EQ(lives->levelLosePopupCount, 1);
+}
+
+TEST_F(ScenePlayManagerTest, NoMoveTestWaitsItsDelay) {
+    StartBoard(RunOfThreeBoard(1));
+    Step(2);
+    ASSERT_TRUE(RestartRemindShown());
+    driver->AddContainerTakeEffect(false);
+    driver->RemindNoMoreMove(false, 0.5f);
+    Step(20);
+    EXPECT_TRUE(RestartRemindShown()) << "0.4 s into a 0.5 s wait";
+    Step(10);
+    EXPECT_FALSE(RestartRemindShown());
+}
+
+TEST_F(ScenePlayManagerTest, LegalTargetsOfTheSelectionAreHighlighted) {
+    // 0: the selection (top 1); 1: empty; 2: top 1 with room; 3: top 1 but full; 4: top 2.
+    StartBoard({{4, {2, 1}}, {4, {}}, {4, {2, 1}}, {2, {2, 1}}, {4, {1, 2}}});
+    UntilPlay();
+    auto lit = [&] {
+        std::vector<bool> out;
+        for (auto& t : driver->containers) out.push_back(t->ator->GetBool("Highlight"));
+        return out;
+    };
+    Tap(0);
+    Step();
+    EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, false, false}));
+    Tap(0);
+    Step();
+    EXPECT_EQ(lit(), (std::vector<bool>(5, false))) << "nothing selected";
+    Tap(1);
+    Step();
+    EXPECT_EQ(lit(), (std::vector<bool>(5, false))) << "an empty selection offers nothing";
+}
+
+TEST_F(ScenePlayManagerTest, NoMoveTestAfterAPourWaitsForItsBallsAndHalfASecond) {
+    // One move left: the 2 of tube 1 onto tube 0; after it nothing fits anywhere (the locked
+    // extra tube is not in play).  The test runs 0.1 + 0.5 s after that one-ball pour.
+    StartBoard({{3, {1, 2}}, {2, {4, 2}}, {2, {3, 1}}});
+    UntilPlay();
+    ASSERT_FALSE(RestartRemindShown());
+    Tap(1);
+    Tap(0);
+    ASSERT_EQ(Colors(0), (std::vector<int>{1, 2, 2}));
+    Step(29);
+    EXPECT_FALSE(RestartRemindShown()) << "0.58 s after the pour";
+    Step(3);
+    EXPECT_TRUE(RestartRemindShown());
+}
+
+TEST_F(ScenePlayManagerTest, RestartStartsTheLevelAfresh) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    Tap(0);
+    Tap(2);
+    driver->OnRestartButtonClicked();
+    EXPECT_EQ(Colors(0), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(driver->HasMoved());
+    EXPECT_EQ(driver->resetButtonPressTimes, 0);
+    EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
+    EXPECT_EQ(FirebaseManager::Instance().playEvents.back().rfind("booster_use:restart", 0), 0u);
+}
+
+TEST_F(ScenePlayManagerTest, UndoBringsThreeBallsBackOneTenthSecondApart) {
+    StartBoard({{4, {2, 1, 1, 1}}, {4, {}}, {4, {2, 1}}});
+    UntilPlay();
+    Tap(0);
+    Tap(1);
+    SettleBalls();
+    ASSERT_EQ(Colors(1), (std::vector<int>{1, 1, 1}));
+    std::vector<ContentCtrl*> back(Tube(1)->ballList.rbegin(), Tube(1)->ballList.rend());
+    std::vector<engine::Vector3> start;
+    for (ContentCtrl* b : back) start.push_back(b->transform()->position());
+    ASSERT_TRUE(StoreButtonState::Instance()->backButton->enable);
+    driver->PrestepTakeEffect();
+    EXPECT_EQ(Colors(0), (std::vector<int>{2, 1, 1, 1}));
+    EXPECT_TRUE(Colors(1).empty());
+    EXPECT_TRUE(driver->actionSaveList.empty());
+    EXPECT_FALSE(StoreButtonState::Instance()->backButton->enable) << "the undo button greys with the list empty";
+    std::vector<int> firstMove(3, -1);
+    for (int step = 1; step <= 60; ++step) {
+        Step();
+        for (int i = 0; i < 3; ++i)
+            if (firstMove[i] < 0 && back[i]->transform()->position() != start[i]) firstMove[i] = step;
+    }
+    EXPECT_EQ(firstMove[1] - firstMove[0], 5);
+    EXPECT_EQ(firstMove[2] - firstMove[0], 11);
+    EXPECT_EQ(DataManager::Instance().LevelUsedBoosterDict[IAPManager::BoosterType::BOOSTER_UNDO], 1);
+}
+
+TEST_F(ScenePlayManagerTest, UndoClearsAForceCompletionThatNoLongerHolds) {
+    StartBoard({{4, {1, 1, 1, 2}}, {4, {2, 2}}, {4, {}}});
+    Tap(0);
+    Tap(1);
+    ASSERT_TRUE(Tube(0)->isForceFix);
+    driver->PrestepTakeEffect();
+    EXPECT_FALSE(Tube(0)->isForceFix);
+    EXPECT_FALSE(Tube(1)->isForceFix);
+    UntilPlay();
+    Step(60);
+    EXPECT_EQ(driver->gameState, GameState::PLAY_GAME) << "no false win after the undo";
+}
+
+TEST_F(ScenePlayManagerTest, ClearingTheBoardLeavesNothingToUndo) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    Tap(0);
+    Tap(2);
+    ASSERT_TRUE(driver->HasMoved());
+    driver->ContainersClear();
+    EXPECT_FALSE(driver->HasMoved());
+    driver->PrestepTakeEffect();  // late: nothing happens
+    EXPECT_TRUE(driver->containers.empty());
+}
+
+TEST_F(ScenePlayManagerTest, RestartAfterTheExtraTubeKeepsItInPlaceTwice) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}});
+    driver->AddContainerTakeEffect(false);
+    ASSERT_EQ(driver->containers.size(), 3u);
+    for (int round = 0; round < 2; ++round) {
+        driver->ReturnBack();
+        EXPECT_EQ(driver->containers.size(), 3u) << round;
+        EXPECT_FALSE(driver->externalContainer) << round;
+        EXPECT_FALSE(StoreButtonState::Instance()->addButton->enable) << round;
+        EXPECT_FALSE(Tube(2)->isLocked) << round;
+    }
+}
+
+TEST_F(ScenePlayManagerTest, RestartWithLivesOnAsksOnlyAfterAMove) {
+    DataManager::Instance().RemoteConfigData().life_system_enable = true;
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    ContainerCtrl* before = Tube(0);
+    driver->OnRestartButtonClicked();
+    EXPECT_NE(Tube(0), before) << "no move yet: restarted at once";
+    Tap(0);
+    Tap(2);
+    before = Tube(0);
+    driver->OnRestartButtonClicked();
+    EXPECT_EQ(Tube(0), before);
+    EXPECT_EQ(LifeSystemManager::Instance()->confirmPopups.size(), 1u);
+}
+
+TEST_F(ScenePlayManagerTest, RainbowTubeIsTheLargestEmptyTubeFirstOnTies) {
+    auto* fest = engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+    fest->featureEnabled = true;
+    DataManager::Instance().SetIsRainbowFestActive(true);
+    StartBoard({{4, {1, 1}}, {4, {}}, {5, {}}, {5, {1, 1}}});
+    EXPECT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    StartBoard({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}});
+    EXPECT_EQ(driver->rainbowFestContainer.Get(), Tube(1));
+    EXPECT_EQ(driver->GetRainbowFestTubeUseLimit(), 4);
+    fest->featureEnabled = false;
+    StartBoard({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}});
+    EXPECT_FALSE(driver->rainbowFestContainer);
+    EXPECT_EQ(driver->GetRainbowFestTubeUseLimit(), 0);
+}
+
+TEST_F(ScenePlayManagerTest, RainbowLookEndsWhenItsColourSlotsAreUsed) {
+    auto* fest = engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+    fest->featureEnabled = true;
+    DataManager::Instance().SetIsRainbowFestActive(true);
+    DataManager::Instance().RemoteConfigData().rainbowfest_tube_use_limit = 2;
+    StartBoard({{4, {3, 1}}, {4, {3, 2}}, {4, {}}});
+    UntilPlay();
+    ContainerCtrl* rainbow = Tube(2);
+    EXPECT_TRUE(rainbow->rainbowOverlayTrans->gameObject()->activeSelf());
+    Tap(0);
+    Tap(2);
+    EXPECT_EQ(rainbow->rainbowCountText->text(), "1");
+    Tap(1);
+    Tap(2);  // a foreign colour: the last slot
+    EXPECT_EQ(Colors(2), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(driver->IsRainbowFestTubeActive(rainbow));
+    EXPECT_FALSE(rainbow->rainbowOverlayTrans->gameObject()->activeSelf());
+    Tap(0);
+    Tap(2);  // now the ordinary rule: a 3 on a 2 is refused
+    EXPECT_EQ(Colors(2), (std::vector<int>{1, 2}));
+}
+
+TEST_F(ScenePlayManagerTest, LevelTheMapsCannotSupplyStopsPlay) {
+    MapManager& maps = MapManager::Instance();
+    maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
+    maps.ClassicModeMap.SetText("{\"datas\":[]}");
+    DataManager::Instance().GameMode = MapManager::GameMode::CLASSIC;
+    driver->ContainersClear();
+    driver->LevelStart();
+    EXPECT_EQ(driver->gameState, GameState::STOP_GAME);
+    EXPECT_TRUE(driver->containers.empty());
+    EXPECT_FALSE(driver->externalContainer);
+    EXPECT_TRUE(engine::Debug::CapturedContains("has no playable map"));
+}
+
+TEST_F(ScenePlayManagerTest, CountersAndTextsFollowTheSavedValues) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}});
+    DataManager::Instance().SetDiamond(1234);
+    DataManager::Instance().SetSkipTicket(3);
+    Step();
+    EXPECT_EQ(driver->diamondText->text(), "1234");
+    EXPECT_EQ(driver->skipTicketText->text(), std::to_string(DataManager::Instance().TotalSkipTicket()));
+    EXPECT_EQ(driver->levelTypeText->text(), "CLASSIC");
+    EXPECT_EQ(driver->levelCntText->text(), "1");
+}
+
+// ---------------------------------------------------------------- the win
+
+class WinSequenceTest : public ScenePlayManagerTest {};
+
+TEST_F(WinSequenceTest, CallsRunInOrderOnceAndTheClassicLevelAdvances) {
+    StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {2, 2, 2, 2}}, {4, {}}});
+    UntilPlay();
+    std::vector<std::string> calls;
+    ScenePlayManager::callRecorder = [&calls](const std::string& c) { calls.push_back(c); };
+    Tap(1);
+    Tap(0);
+    for (int i = 0; i < 200 && driver->gameState != GameState::END_GAME; ++i) Step();
+    ASSERT_EQ(driver->gameState, GameState::END_GAME);
+    const std::vector<std::string> expected = {
+        "AudioManager.PlayAudioLevelWin",
+        "AudioManager.HardShakeCtrl",
+        "FirebaseManager.LogLevelWon",
+        "AdjustManager.LogLevelWinEvent",
+        "RainbowFestManager.OnClassicLevelWon",
+        "DataManager.IncLevel",
+        "DailyTaskManager.CheckDailyTaskCompleteAll",
+        "ExternalOffersManager.OnLevelWon",
+        "MistplayManager.IncPopupInterval",
+        "HomeManager.IncCompleteLevelCount",
+        "IAPStoreManager.IncHolidayBundleLevelStartCompleteLevelCount",
+        "IAPCouponDataManager.IncCompleteLevelCount",
+        "FirebaseManager.ReportWindowClose",
+        "BeginnerGuid.ClearAllGuideInfo",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2);
+    EXPECT_EQ(driver->containers.size(), 2u) << "the empty tubes went";
+    EXPECT_FALSE(driver->g_playUI->activeSelf());
+    calls.clear();
+    Step(30);  // 0.5 s later the board clears and the win panel opens
+    EXPECT_EQ(calls, (std::vector<std::string>{"FirebaseManager.ReportWindowOpen", "Rate.CheckRateStatus"}));
+    EXPECT_TRUE(driver->g_winPanel->activeSelf());
+    EXPECT_TRUE(driver->containers.empty());
+    Step(200);
+    EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2) << "the win ran once";
+}
+
+TEST_F(WinSequenceTest, RemainingTubesSlideToTheLayoutOfTheReducedCount) {
+    StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {2, 2, 2, 2}}, {4, {}}});
+    UntilPlay();
+    Tap(1);
+    Tap(0);
+    for (int i = 0; i < 200 && driver->gameState != GameState::END_GAME; ++i) Step();
+    Step(10);
+    const auto& arrange = MapManager::Instance().MapArrangeData;
+    engine::Transform* board = driver->g_gameCanvasTrans.Get();
+    for (int i = 0; i < 2; ++i) {
+        const engine::Vector3 want = board->TransformPoint(arrange->GetContainerLocalPosition(i, 2));
+        EXPECT_NEAR(Tube(i)->transform()->position().x, want.x, 0.01f) << i;
+        EXPECT_NEAR(Tube(i)->transform()->position().y, want.y, 0.01f) << i;
+    }
+}
+
+TEST_F(WinSequenceTest, LevelStartCallsRunInOrder) {
+    std::vector<std::string> calls;
+    ScenePlayManager::callRecorder = [&calls](const std::string& c) { calls.push_back(c); };
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}});
+    const std::vector<std::string> expected = {
+        "MistplayManager.ResumeBannerAfterMistplayMilestone",
+        "BeginnerGuid.ClearAllGuideInfo",
+        "FirebaseManager.LogLevelStart",
+        "ExternalOffersManager.TryAutoPopupOnLevelStart",
+        "AdventureManager.CheckCurrenAdventureExpire",
+        "IAPStoreManager.TryPopupHolidayBundleOnLevelStart",
+        "IAPCouponManager.TryOpenCouponClaimPopup",
+        "IAPStoreManager.TryAutoPopupIapPanel",
+        "DataManager.TryPopupSkipTicketGuide",
+        "MistplayManager.TryAutoPopupMistplayOnLevelStart",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
+}
+
+}  // namespace
