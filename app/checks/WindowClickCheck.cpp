@@ -10,9 +10,9 @@
 #include <string>
 
 #include "../Window.h"
-#include "ContainerCtrl.h"
-#include "ContentCtrl.h"
-#include "ScenePlayManager.h"
+#include "Scripts/ContainerCtrl.h"
+#include "Scripts/ContentCtrl.h"
+#include "Scripts/ScenePlayManager.h"
 #include "Scenes/GameScenes.h"
 #include "engine/Application.h"
 #include "engine/Runtime.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "BallThemeCtrl.h"
-#include "ContainerCtrl.h"
-#include "ContentCtrl.h"
+#include "Scripts/BallThemeCtrl.h"
+#include "Scripts/ContainerCtrl.h"
+#include "Scripts/ContentCtrl.h"
 #include "Scenes/SceneKit.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/UI.h"

@@ -1,7 +1,7 @@
-#include "AdventureDataManager.h"
+#include "Scripts/AdventureDataManager.h"
 
-#include "DataManager.h"
-#include "TimerManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/TimerManager.h"
 
 engine::TimeSpan AdventureDataManager::AdventureRewardFreeUndoLeftTime() const {
     const engine::TimeSpan left =

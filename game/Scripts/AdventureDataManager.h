@@ -4,7 +4,7 @@
 // (from the saved expiry time and trusted time) and the selected level of the current stage.
 #include <vector>
 
-#include "Singleton.h"
+#include "Scripts/Singleton.h"
 #include "engine/DateTime.h"
 
 class AdventureDataManager : public Singleton<AdventureDataManager> {

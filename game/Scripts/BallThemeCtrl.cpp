@@ -1,6 +1,6 @@
-#include "BallThemeCtrl.h"
+#include "Scripts/BallThemeCtrl.h"
 
-#include "DataManager.h"
+#include "Scripts/DataManager.h"
 
 void BallThemeCtrl::Awake() {
     instance_ = this;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "EffectColorCtrl.h"
+#include "Scripts/EffectColorCtrl.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"

@@ -1,11 +1,11 @@
-#include "BeginnerGuid.h"
+#include "Scripts/BeginnerGuid.h"
 
-#include "ContainerCtrl.h"
-#include "DataManager.h"
-#include "LocalizationText.h"
-#include "MapArrange.h"
-#include "NextStepSolver.h"
-#include "ScenePlayManager.h"
+#include "Scripts/ContainerCtrl.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/LocalizationText.h"
+#include "Scripts/MapArrange.h"
+#include "Scripts/NextStepSolver.h"
+#include "Scripts/ScenePlayManager.h"
 #include "engine/ui/UI.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "ContainerCtrl.h"
+#include "Scripts/ContainerCtrl.h"
 
 #include <algorithm>
 
-#include "AudioManager.h"
-#include "BeginnerGuid.h"
-#include "ContentCtrl.h"
-#include "MapArrange.h"
-#include "MistplayManager.h"
-#include "ScenePlayManager.h"
-#include "ThemeManagement.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/BeginnerGuid.h"
+#include "Scripts/ContentCtrl.h"
+#include "Scripts/MapArrange.h"
+#include "Scripts/MistplayManager.h"
+#include "Scripts/ScenePlayManager.h"
+#include "Scripts/ThemeManagement.h"
 #include "engine/Animator.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "MapManager.h"
+#include "Scripts/MapManager.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"

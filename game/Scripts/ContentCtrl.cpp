@@ -1,11 +1,11 @@
-#include "ContentCtrl.h"
+#include "Scripts/ContentCtrl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "AudioManager.h"
-#include "BallThemeCtrl.h"
-#include "EffectColorCtrl.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/BallThemeCtrl.h"
+#include "Scripts/EffectColorCtrl.h"
 #include "engine/Animator.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"

@@ -17,7 +17,7 @@
 // ContainerFixVisual sits on effect objects that end themselves from their own animation.
 #include <array>
 
-#include "MapManager.h"
+#include "Scripts/MapManager.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"

@@ -1,4 +1,4 @@
-#include "CoroutineHelper.h"
+#include "Scripts/CoroutineHelper.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "CustomDateTime.h"
+#include "Scripts/CustomDateTime.h"
 
 using engine::DateTime;
 using engine::TimeSpan;

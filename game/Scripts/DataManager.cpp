@@ -1,12 +1,12 @@
-#include "DataManager.h"
+#include "Scripts/DataManager.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Obscure/Obscured.h"
-#include "TimerManager.h"
+#include "Scripts/Obscure/Obscured.h"
+#include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
 #include "engine/Parse.h"
 #include "engine/PlayerPrefs.h"

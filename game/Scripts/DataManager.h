@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "IAPManager.h"
-#include "MapManager.h"
-#include "RemoteConfig/RemoteConfigData.h"
-#include "Singleton.h"
+#include "Scripts/IAPManager.h"
+#include "Scripts/MapManager.h"
+#include "Scripts/RemoteConfig/RemoteConfigData.h"
+#include "Scripts/Singleton.h"
 #include "engine/DateTime.h"
 #include "engine/Event.h"
 #include "engine/Random.h"

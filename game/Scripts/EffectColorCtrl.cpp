@@ -1,4 +1,4 @@
-#include "EffectColorCtrl.h"
+#include "Scripts/EffectColorCtrl.h"
 
 using engine::Color;
 

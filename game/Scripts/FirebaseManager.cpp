@@ -1,8 +1,8 @@
-#include "FirebaseManager.h"
+#include "Scripts/FirebaseManager.h"
 
 #include <cmath>
 
-#include "TimerManager.h"
+#include "Scripts/TimerManager.h"
 #include "engine/DateTime.h"
 #include "engine/Debug.h"
 #include "engine/Parse.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "AppWindow.h"
-#include "Singleton.h"
+#include "Scripts/AppWindow.h"
+#include "Scripts/Singleton.h"
 #include "engine/Routine.h"
 
 class FirebaseManager : public Singleton<FirebaseManager> {

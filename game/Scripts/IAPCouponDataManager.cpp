@@ -1,9 +1,9 @@
-#include "IAPCouponDataManager.h"
+#include "Scripts/IAPCouponDataManager.h"
 
 #include <cstdio>
 
-#include "DataManager.h"
-#include "TimerManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
 

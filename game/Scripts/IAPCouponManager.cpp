@@ -1,4 +1,4 @@
-#include "IAPCouponManager.h"
+#include "Scripts/IAPCouponManager.h"
 
 void IAPCouponManager::Awake() { instance_ = this; }
 

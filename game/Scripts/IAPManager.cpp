@@ -1,8 +1,8 @@
-#include "IAPManager.h"
+#include "Scripts/IAPManager.h"
 
 #include <cstdint>
 
-#include "IAPCouponDataManager.h"
+#include "Scripts/IAPCouponDataManager.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"
 #include "engine/Parse.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Singleton.h"
+#include "Scripts/Singleton.h"
 #include "engine/Event.h"
 
 class IAPManager : public Singleton<IAPManager> {

@@ -1,6 +1,6 @@
-#include "IAPStoreManager.h"
+#include "Scripts/IAPStoreManager.h"
 
-#include "DataManager.h"
+#include "Scripts/DataManager.h"
 
 void IAPStoreManager::Awake() { instance_ = this; }
 

@@ -7,7 +7,7 @@
 // still counted toward the level-start holiday popup.
 #include <string>
 
-#include "IAPManager.h"
+#include "Scripts/IAPManager.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 

@@ -1,13 +1,13 @@
-#include "LevelSetCtrl.h"
+#include "Scripts/LevelSetCtrl.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "AdventureDataManager.h"
-#include "DataManager.h"
-#include "ScenePlayManager.h"
-#include "TimerManager.h"
+#include "Scripts/AdventureDataManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/ScenePlayManager.h"
+#include "Scripts/TimerManager.h"
 #include "engine/ui/UI.h"
 
 bool LevelSetCtrl::IsDeveloperBuild() {

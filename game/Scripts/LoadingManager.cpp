@@ -1,7 +1,7 @@
-#include "LoadingManager.h"
+#include "Scripts/LoadingManager.h"
 
-#include "DataManager.h"
-#include "ScenePlayManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/ScenePlayManager.h"
 
 void LoadingManager::OpenLoadingPanel() {
     DataManager& data = DataManager::Instance();

@@ -1,4 +1,4 @@
-#include "MapArrange.h"
+#include "Scripts/MapArrange.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <climits>
 #include <vector>
 
-#include "MapManager.h"
+#include "Scripts/MapManager.h"
 #include "engine/Math.h"
 
 class MapManager::MapArrange {

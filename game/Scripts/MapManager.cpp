@@ -1,10 +1,10 @@
-#include "MapManager.h"
+#include "Scripts/MapManager.h"
 
 #include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "DataManager.h"
+#include "Scripts/DataManager.h"
 #include "engine/Assets.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Singleton.h"
+#include "Scripts/Singleton.h"
 
 class MapManager : public Singleton<MapManager> {
 public:
@@ -160,4 +160,4 @@ private:
     std::function<LevelOrderConfig()> levelOrderSource_;
 };
 
-#include "MapArrange.h"
+#include "Scripts/MapArrange.h"

@@ -1,4 +1,4 @@
-#include "MegaRewardsManager.h"
+#include "Scripts/MegaRewardsManager.h"
 
 std::string MegaRewardsManager::PlacementName(Placement placement) {
     switch (placement) {

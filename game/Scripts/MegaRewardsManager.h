@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Singleton.h"
+#include "Scripts/Singleton.h"
 
 class MegaRewardsManager : public Singleton<MegaRewardsManager> {
 public:

@@ -1,4 +1,4 @@
-#include "MistplayManager.h"
+#include "Scripts/MistplayManager.h"
 
 void MistplayManager::Init() {}
 void MistplayManager::ResumeBannerAfterMistplayMilestone() {}

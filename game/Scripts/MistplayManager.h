@@ -3,7 +3,7 @@
 //
 // Interim: the promotion is not built yet.  Every entry point does nothing (no popup, no entry
 // button, no progress block) and the tests answer false.
-#include "Singleton.h"
+#include "Scripts/Singleton.h"
 
 class MistplayManager : public Singleton<MistplayManager> {
 public:

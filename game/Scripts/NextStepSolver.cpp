@@ -1,6 +1,6 @@
-#include "NextStepSolver.h"
+#include "Scripts/NextStepSolver.h"
 
-#include "ContainerCtrl.h"
+#include "Scripts/ContainerCtrl.h"
 
 #include <algorithm>
 #include <bit>

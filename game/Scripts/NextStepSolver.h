@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "MapManager.h"
-#include "Singleton.h"
+#include "Scripts/MapManager.h"
+#include "Scripts/Singleton.h"
 #include "engine/Object.h"
 
 class ContainerCtrl;

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "MapManager.h"
-#include "NextStepSolver.h"
+#include "Scripts/MapManager.h"
+#include "Scripts/NextStepSolver.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"

@@ -5,8 +5,8 @@
 // payout and runs the kept action exactly once; Close() drops it.
 #include <functional>
 
-#include "Ad/AdMgr.h"
-#include "IAPManager.h"
+#include "Scripts/Ad/AdMgr.h"
+#include "Scripts/IAPManager.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 

@@ -1,8 +1,8 @@
-#include "SmallLevelWinPanelCtrl.h"
+#include "Scripts/SmallLevelWinPanelCtrl.h"
 
-#include "AudioManager.h"
-#include "DataManager.h"
-#include "ScenePlayManager.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/ScenePlayManager.h"
 #include "engine/ui/UI.h"
 
 void SmallLevelWinPanelCtrl::Awake() {

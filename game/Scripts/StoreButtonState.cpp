@@ -1,11 +1,11 @@
-#include "StoreButtonState.h"
+#include "Scripts/StoreButtonState.h"
 
 #include <cmath>
 
-#include "AdventureDataManager.h"
-#include "DataManager.h"
-#include "StoreManager.h"
-#include "Ad/Model_Ad.h"
+#include "Scripts/AdventureDataManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/StoreManager.h"
+#include "Scripts/Ad/Model_Ad.h"
 #include "engine/ui/UI.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "StoreManager.h"
+#include "Scripts/StoreManager.h"
 
 #include <algorithm>
 
-#include "AdventureDataManager.h"
-#include "DataManager.h"
+#include "Scripts/AdventureDataManager.h"
+#include "Scripts/DataManager.h"
 
 namespace {
 bool CanPay(int stock, int price) { return stock > 0 || DataManager::Instance().Diamond() >= price; }

@@ -1,7 +1,7 @@
-#include "TimerManager.h"
+#include "Scripts/TimerManager.h"
 
-#include "DataManager.h"
-#include "FirebaseManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/FirebaseManager.h"
 #include "engine/Clock.h"
 #include "engine/Time.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Singleton.h"
+#include "Scripts/Singleton.h"
 #include "engine/DateTime.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"

@@ -1,4 +1,4 @@
-#include "AdLoadingManager.h"
+#include "Scripts/Ad/AdLoadingManager.h"
 
 void AdLoadingManager::ShowAdLoading(const std::function<void()>& onAdLoadingFinished) {
     if (onAdLoadingFinished) onAdLoadingFinished();

@@ -1,4 +1,4 @@
-#include "AdMgr.h"
+#include "Scripts/Ad/AdMgr.h"
 
 #include <algorithm>
 

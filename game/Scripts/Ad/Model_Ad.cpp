@@ -1,4 +1,4 @@
-#include "Model_Ad.h"
+#include "Scripts/Ad/Model_Ad.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ExternalOffersManager.h"
+#include "Scripts/ExternalOffers/ExternalOffersManager.h"
 
 void ExternalOffersManager::Init() {}
 bool ExternalOffersManager::TryAutoPopupOnLevelStart() { return false; }

@@ -1,9 +1,9 @@
-#include "RemoteConfigData.h"
+#include "Scripts/RemoteConfig/RemoteConfigData.h"
 
 #include <cmath>
 #include <limits>
 
-#include "PlayerPrefsUtils.h"
+#include "Scripts/RemoteConfig/PlayerPrefsUtils.h"
 #include "engine/Debug.h"
 
 RemoteConfigData RemoteConfigData::LoadFromLocal() {

@@ -1,4 +1,4 @@
-#include "OfferSourceStateStore.h"
+#include "Zantu/ExternalOffers/Scripts/Flow/OfferSourceStateStore.h"
 
 #include "engine/Crypto.h"
 #include "engine/PlayerPrefs.h"
