@@ -8,7 +8,7 @@
 #include "engine/DateTime.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
-#include "services/CloudFunctions.h"
+#include "services/CloudBackend.h"
 
 namespace {
 // Unix milliseconds of the first and last representable dates.
