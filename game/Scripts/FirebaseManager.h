@@ -1,28 +1,122 @@
 #pragma once
-// The cloud backend's wrapper.  For now it holds the backend's readiness flag and the server-time
-// call; start-up, sign-in, remote configuration and analytics join it with the backend work.
+// FirebaseManager: the game's one gateway to the cloud backend suite.
+//
+// Start-up (first frame): the dependency check; once it passes, on the main thread and in this
+// order: analytics collection on, the user property "purchaser", sign-in (Authorize), the
+// remote-configuration chain (defaults -> record refreshed and saved -> fetch -> activate),
+// messaging, IsInitialized, and the first server-time synchronisation ("Launch After Firebase").
+// Sign-in, remote configuration and messaging only start their tasks there; their flags change as
+// the answers arrive.  A failed dependency check is retried every 30 s of unscaled time until it
+// passes; until then the backend counts as unavailable and analytics events stay queued.
+//
+// Readiness flags (false at every launch):
+//   IsInitialized                  the suite started              (writable; releases the queue)
+//   IsAuthReady / IsAuthFinished   a user exists / sign-in is over (success or failure)
+//   IsAuthFailed                   sign-in failed
+//   IsRemoteConfigFetchedFinished  a fetch succeeded and its activation completed
+//   IsRemoteConfigFetchedFailed    the last fetch failed (cleared when a new fetch starts)
+//   IsSyncWithAdjust               attribution ids reached analytics (writable; releases the queue)
+//
+// It also holds the analytics event queue, the event builders (AnalyticsEventBuilder) and the
+// window reports (WindowLogger), and the two callable functions, each a routine that the caller
+// starts on its own object and that ends by calling exactly one of its two actions.
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "AnalyticsEventQueue.h"
+#include "MegaRewardsManager.h"
 #include "Singleton.h"
 #include "engine/Routine.h"
+#include "engine/Task.h"
+#include "services/BackendApp.h"
+#include "services/BackendMessaging.h"
+
+namespace services {
+class IBackendAuth;
+}
 
 class FirebaseManager : public Singleton<FirebaseManager> {
 public:
-    bool IsInitialized() const { return isInitialized; }
-    void SetIsInitialized(bool v) { isInitialized = v; }
+    static constexpr float DEPENDENCY_RETRY_SECONDS = 30.f;
 
+    // ---- Readiness ------------------------------------------------------------------------------
+    bool IsInitialized() const { return eventQueue.IsInitialized(); }
+    void SetIsInitialized(bool v) { eventQueue.SetIsInitialized(v); }
+    bool IsSyncWithAdjust() const { return eventQueue.IsSyncWithAdjust(); }
+    void SetIsSyncWithAdjust(bool v) { eventQueue.SetIsSyncWithAdjust(v); }
+    bool IsAuthReady() const { return isAuthReady; }
+    bool IsAuthFinished() const { return isAuthFinished; }
+    bool IsAuthFailed() const { return isAuthFailed; }
+    bool IsRemoteConfigFetchedFinished() const { return isRemoteConfigFetchedFinished; }
+    bool IsRemoteConfigFetchedFailed() const { return isRemoteConfigFetchedFailed; }
+
+    // ---- Start-up steps -------------------------------------------------------------------------
+    // Resets the sign-in flags and signs in anonymously unless a user exists.
+    void Authorize();
+    void MarkAuthReady(const std::string& reason);
+    // `exceptionText` empty: no exception.
+    void MarkAuthFailed(const std::string& reason, const std::string& exceptionText);
+    // Hands the built-in defaults to remote configuration and chains the first fetch.
+    void RemoteConfigInit();
+    // Copies the service's active values into DataManager's record and saves it.  The loading gate
+    // calls it again when the loading bar completes after a finished fetch.
+    void SetConfigData();
+    // Clears IsRemoteConfigFetchedFailed and starts one fetch; the task ends after FetchComplete.
+    engine::Task<> FetchDataAsync();
+    void FetchComplete(const engine::Task<>& fetchTask);
+    void CloudMessageInit();
+    void RemoveCloudMessageListener();
+    void OnTokenReceived(const std::string& token);
+    void OnMessageReceived(const services::PushMessage& message);
+    static bool LogRequestPermissionTaskCompletion(const engine::Task<bool>& task);
+    // The analytics user property "purchaser": "1" or "0", set at once.
+    static void SetPurchaserUserProperty(bool isPurchaser);
+
+    // ---- Analytics queue ------------------------------------------------------------------------
+    void LogEvent(AnalyticLogData data) { eventQueue.LogEvent(std::move(data)); }
+    void LogCachedEvent() { eventQueue.LogCachedEvent(); }
+    static void LogData(const AnalyticLogData& data) { AnalyticsEventQueue::LogData(data); }
+    static void SetAnalyticsUserProperty(const std::string& propertyName, const std::string& value) {
+        AnalyticsEventQueue::SetAnalyticsUserProperty(propertyName, value);
+    }
+    const AnalyticsEventQueue& EventQueue() const { return eventQueue; }
+
+    // ---- Callable functions ---------------------------------------------------------------------
     // Calls "getServerTime" and ends by calling exactly one of the two actions: onSuccess with the
     // server time in Unix milliseconds, or onError with "Firebase not loaded", "TimeOut",
     // "Invalid data", or the failure's message ("Unknown Error" when it has none, as a cancelled
     // call).  Waits at most timeoutSeconds of scaled time.
     engine::Routine CallGetServerTimeCoroutine(float timeoutSeconds, std::function<void(int64_t)> onSuccess,
                                                std::function<void(const std::string&)> onError);
+    // Calls "fetchMegaRewards" with the request's texts; onSuccess gets the request's placement and
+    // the answer read as a FetchResult (judged by the caller); onError the request's placement text
+    // and "Firebase not loaded", "TimeOut" or the failure's message ("Unknown Error").
+    engine::Routine CallFetchMegaRewardsCoroutine(
+        float timeoutSeconds, MegaRewardsManager::UserData userData,
+        std::function<void(MegaRewardsManager::Placement, const MegaRewardsManager::FetchResult&)> onSuccess,
+        std::function<void(const std::string&, const std::string&)> onError);
+    // Answers the device clock after 1 s of scaled time instead of calling the backend.
+    engine::Routine SandboxCallGetServerTimeCoroutine(float timeoutSeconds, std::function<void(int64_t)> onSuccess,
+                                                      std::function<void(const std::string&)> onError);
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
-    bool isInitialized = false;
+    void StartDependencyCheck();
+    void OnDependencyCheck(const engine::Task<services::DependencyStatus>& task);
+    void InitializeServices();
+    engine::Routine RetryDependencyCheckLater();
+
+    AnalyticsEventQueue eventQueue;
+    services::IBackendAuth* firebaseAuth = nullptr;
+    bool isAuthReady = false;
+    bool isAuthFinished = false;
+    bool isAuthFailed = false;
+    bool isRemoteConfigFetchedFinished = false;
+    bool isRemoteConfigFetchedFailed = false;
+    bool servicesStarted = false;
+    bool messagingSubscribed = false;
 };
