@@ -121,7 +121,7 @@ void FirebaseManager::InitializeServices() {
 }
 
 void FirebaseManager::SetPurchaserUserProperty(bool isPurchaser) {
-    SetAnalyticsUserProperty("purchaser", isPurchaser ? "1" : "0");
+    SetAnalyticsUserProperty(AnalyticsUserProperty::PURCHASER, isPurchaser ? "1" : "0");
 }
 
 // ---- Sign-in ------------------------------------------------------------------------------------
@@ -246,6 +246,24 @@ void FirebaseManager::OnMessageReceived(const services::PushMessage& /*message*/
 bool FirebaseManager::LogRequestPermissionTaskCompletion(const engine::Task<bool>& task) {
     if (task.IsFaulted()) task.ErrorMessage();
     return task.IsCompletedSuccessfully();
+}
+
+// ---- Window reports -----------------------------------------------------------------------------
+
+void FirebaseManager::ReportWindowOpen(AppWindow::Name windowName) {
+    if (isInstanceAlive()) Instance().windowLogger.HandleWindowOpen(windowName);
+}
+void FirebaseManager::ReportWindowClose(AppWindow::Name windowName) {
+    if (isInstanceAlive()) Instance().windowLogger.HandleWindowClose(windowName);
+}
+void FirebaseManager::ReportPopupInteraction(AppWindow::Name windowName, AppWindow::PopupAction action) {
+    if (isInstanceAlive()) Instance().windowLogger.HandlePopupInteraction(windowName, action);
+}
+void FirebaseManager::ReportIapPurchasePanelOpen(ResultPopupState state) {
+    if (!isInstanceAlive()) return;
+    auto& logger = Instance().windowLogger;
+    logger.SetIapPurchaseResultPopupState(state);
+    logger.HandleWindowOpen(AppWindow::Name::IAPPurchasePanel);
 }
 
 // ---- Callable functions -------------------------------------------------------------------------

@@ -24,20 +24,25 @@
 #include <functional>
 #include <string>
 
+#include "AnalyticsEventBuilder.h"
 #include "AnalyticsEventQueue.h"
+#include "AppWindow.h"
 #include "MegaRewardsManager.h"
 #include "Singleton.h"
 #include "engine/Routine.h"
 #include "engine/Task.h"
 #include "services/BackendApp.h"
 #include "services/BackendMessaging.h"
+#include "WindowLogger.h"
 
 namespace services {
 class IBackendAuth;
 }
 
-class FirebaseManager : public Singleton<FirebaseManager> {
+class FirebaseManager : public Singleton<FirebaseManager>, public AnalyticsEventBuilder {
 public:
+    using WindowContext = WindowLogger::WindowContext;
+    using ResultPopupState = WindowLogger::ResultPopupState;
     static constexpr float DEPENDENCY_RETRY_SECONDS = 30.f;
 
     // ---- Readiness ------------------------------------------------------------------------------
@@ -74,13 +79,21 @@ public:
     static void SetPurchaserUserProperty(bool isPurchaser);
 
     // ---- Analytics queue ------------------------------------------------------------------------
-    void LogEvent(AnalyticLogData data) { eventQueue.LogEvent(std::move(data)); }
+    void LogEvent(AnalyticLogData data) override { eventQueue.LogEvent(std::move(data)); }
     void LogCachedEvent() { eventQueue.LogCachedEvent(); }
     static void LogData(const AnalyticLogData& data) { AnalyticsEventQueue::LogData(data); }
     static void SetAnalyticsUserProperty(const std::string& propertyName, const std::string& value) {
         AnalyticsEventQueue::SetAnalyticsUserProperty(propertyName, value);
     }
     const AnalyticsEventQueue& EventQueue() const { return eventQueue; }
+
+    // ---- Window reports (each does nothing while no FirebaseManager is alive) --------------------
+    static void ReportWindowOpen(AppWindow::Name windowName);
+    static void ReportWindowClose(AppWindow::Name windowName);
+    static void ReportPopupInteraction(AppWindow::Name windowName, AppWindow::PopupAction action);
+    // The purchase result panel shows a state: each state shown is a new display.
+    static void ReportIapPurchasePanelOpen(ResultPopupState state);
+    WindowLogger& Windows() override { return windowLogger; }
 
     // ---- Callable functions ---------------------------------------------------------------------
     // Calls "getServerTime" and ends by calling exactly one of the two actions: onSuccess with the
@@ -111,6 +124,7 @@ private:
     engine::Routine RetryDependencyCheckLater();
 
     AnalyticsEventQueue eventQueue;
+    WindowLogger windowLogger{*this};
     services::IBackendAuth* firebaseAuth = nullptr;
     bool isAuthReady = false;
     bool isAuthFinished = false;
