@@ -11,6 +11,7 @@
 #include "Options.h"
 #include "PlaceholderScene.h"
 #include "Scenes/GameScenes.h"
+#include "Scripts/GameServices.h"
 #include "TtfGlyphSource.h"
 #include "Window.h"
 #include "engine/Application.h"
@@ -36,6 +37,8 @@ void LoadFirstScene() {
         first = placeholder::kSceneName;
     }
     engine::SceneManager::LoadScene(first);
+    // The game's scenes do not start the long-lived services yet: start them here.
+    GameServices::StartLongLivedServices();
 }
 
 int RunHeadless(const Options& o, engine::GlyphSource* glyphs) {

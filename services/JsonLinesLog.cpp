@@ -16,12 +16,14 @@ void JsonLinesLog::Clear() {
 }
 
 void JsonLinesLog::Append(nlohmann::json line) {
-    nlohmann::json out = nlohmann::json::object();
+    // "seq" first, so a reader sees the order at a glance.
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     out["seq"] = ++seq_;
     for (auto& [k, v] : line.items()) out[k] = v;
     // Invalid UTF-8 in a value from outside is written replaced, never thrown.
     std::string text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    lines_.push_back(std::move(out));
+    line["seq"] = seq_;
+    lines_.push_back(std::move(line));
 
     const std::string path = FilePath();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

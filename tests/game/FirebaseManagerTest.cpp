@@ -198,3 +198,16 @@ TEST_F(FirebaseManagerTest, DestroyedManagerUnsubscribesMessaging) {
     EXPECT_EQ(messaging.TokenReceived.Count(), 0u);
     EXPECT_EQ(messaging.MessageReceived.Count(), 0u);
 }
+
+TEST_F(FirebaseManagerTest, ResumeBeforeTheBackendStartedAsksNothing) {
+    CloudBackend::LocalApp().ScriptNext({DependencyStatus::Available, 50, false});
+    Fb();
+    TimerManager::Instance();
+    Step(2);
+    engine::Runtime::SetPaused(true);
+    engine::Runtime::SetPaused(false);
+    EXPECT_FALSE(TimerManager::Instance().IsSynced());
+    EXPECT_FALSE(engine::Debug::CapturedContains("Firebase is not loaded successfully."));
+    Step(60);
+    EXPECT_EQ(CloudBackend::LocalFunctions().CallCount("getServerTime"), 1);  // the launch's own
+}
