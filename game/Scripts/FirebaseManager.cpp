@@ -337,3 +337,75 @@ engine::Routine FirebaseManager::SandboxCallGetServerTimeCoroutine(float /*timeo
                        std::to_string(now) + ")");
     if (onSuccess) onSuccess(now);
 }
+
+// ---- Debugging aids -----------------------------------------------------------------------------
+
+std::string FirebaseManager::Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += "\\\"";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+std::string FirebaseManager::DebugString(const nlohmann::json& value, const std::string& indent) {
+    if (value.is_null()) return "null";
+    if (value.is_object()) {
+        std::string out = "{\n";
+        for (const auto& [key, item] : value.items())
+            out += indent + "  " + Quote(key) + ": " + DebugString(item, indent + "  ") + ",\n";
+        return out + "}";
+    }
+    if (value.is_array()) {
+        std::string out = "[\n";
+        for (const auto& item : value) out += indent + "  " + DebugString(item, indent + "  ") + ",\n";
+        return out + "]";
+    }
+    if (value.is_string()) return Quote(value.get<std::string>());
+    return std::string("(") + value.type_name() + ") " + value.dump();
+}
+
+bool FirebaseManager::DeepEquals(const nlohmann::json& a, const nlohmann::json& b, const Reporter& reporter) {
+    if (a.is_object() && b.is_object()) return DeepEqualsDictionary(a, b, reporter);
+    if (a.is_array() && b.is_array()) return DeepEqualsList(a, b, reporter);
+    if (a == b) return true;
+    if (reporter) reporter(DebugString(a) + " != " + DebugString(b));
+    return false;
+}
+
+bool FirebaseManager::DeepEqualsDictionary(const nlohmann::json& a, const nlohmann::json& b, const Reporter& reporter) {
+    for (const auto& [key, item] : a.items()) {
+        auto other = b.find(key);
+        if (other == b.end()) {
+            if (reporter) reporter("Removed key " + Quote(key));
+            return false;
+        }
+        if (!DeepEquals(item, *other, reporter)) {
+            if (reporter) reporter("  for key " + Quote(key));
+            return false;
+        }
+    }
+    for (const auto& [key, item] : b.items()) {
+        if (!a.contains(key)) {
+            if (reporter) reporter("Added key " + Quote(key));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FirebaseManager::DeepEqualsList(const nlohmann::json& a, const nlohmann::json& b, const Reporter& reporter) {
+    if (a.size() != b.size()) {
+        if (reporter) reporter("Size mismatch");
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!DeepEquals(a[i], b[i], reporter)) {
+            if (reporter) reporter("  for index " + std::to_string(i));
+            return false;
+        }
+    }
+    return true;
+}

@@ -113,6 +113,17 @@ public:
     engine::Routine SandboxCallGetServerTimeCoroutine(float timeoutSeconds, std::function<void(int64_t)> onSuccess,
                                                       std::function<void(const std::string&)> onError);
 
+    // ---- Debugging aids for callable results ----------------------------------------------------
+    using Reporter = std::function<void(const std::string&)>;
+    // The text in double quotes, with quotes and line feeds escaped.
+    static std::string Quote(const std::string& text);
+    // A readable, indented description of a result value.
+    static std::string DebugString(const nlohmann::json& value, const std::string& indent = "");
+    // Whether two results are equal; the first difference is described to `reporter`.
+    static bool DeepEquals(const nlohmann::json& a, const nlohmann::json& b, const Reporter& reporter);
+    static bool DeepEqualsDictionary(const nlohmann::json& a, const nlohmann::json& b, const Reporter& reporter);
+    static bool DeepEqualsList(const nlohmann::json& a, const nlohmann::json& b, const Reporter& reporter);
+
 protected:
     void Start() override;
     void OnDestroy() override;

@@ -137,3 +137,23 @@ TEST_F(CallableFunctionsTest, SandboxServerTimeAnswersTheDeviceClockAfterOneSeco
     EXPECT_NE(received, 0);
     EXPECT_EQ(Backend().CallCount("getServerTime"), 0);
 }
+
+TEST(CallableResultDebugTest, QuoteDescribeAndCompare) {
+    EXPECT_EQ(FirebaseManager::Quote("a\"b\nc"), "\"a\\\"b\\nc\"");
+    EXPECT_EQ(FirebaseManager::DebugString(nlohmann::json{{"k", nlohmann::json::array({1, "x"})}}),
+              "{\n  \"k\": [\n    (number) 1,\n    \"x\",\n],\n}");
+    std::vector<std::string> reports;
+    auto reporter = [&](const std::string& r) { reports.push_back(r); };
+    auto a = nlohmann::json::parse(R"({"rewards":[{"id":"a"},{"id":"b"}],"result":"ok"})");
+    EXPECT_TRUE(FirebaseManager::DeepEquals(a, a, reporter));
+    EXPECT_TRUE(reports.empty());
+    auto b = nlohmann::json::parse(R"({"rewards":[{"id":"a"},{"id":"c"}],"result":"ok"})");
+    EXPECT_FALSE(FirebaseManager::DeepEquals(a, b, reporter));
+    EXPECT_EQ(reports, (std::vector<std::string>{"\"b\" != \"c\"", "  for key \"id\"", "  for index 1", "  for key \"rewards\""}));
+    reports.clear();
+    EXPECT_FALSE(FirebaseManager::DeepEquals(a, nlohmann::json::parse(R"({"rewards":[],"result":"ok","extra":1})"), reporter));
+    EXPECT_EQ(reports.front(), "Size mismatch");
+    reports.clear();
+    EXPECT_FALSE(FirebaseManager::DeepEquals(nlohmann::json{{"a", 1}}, nlohmann::json{{"a", 1}, {"b", 2}}, reporter));
+    EXPECT_EQ(reports, std::vector<std::string>{"Added key \"b\""});
+}
