@@ -220,3 +220,14 @@ TEST(WindowLoggerNamesTest, SnakeCase) {
     EXPECT_EQ(WindowLogger::RemovePopupSuffix("network_error_popup"), "network_error");
     EXPECT_EQ(WindowLogger::RemovePopupSuffix("popup"), "popup");
 }
+
+TEST_F(WindowLoggerTest, ReportsNeverCreateTheBackend) {
+    engine::Runtime::ResetForTests();
+    ASSERT_FALSE(FirebaseManager::isInstanceAlive());
+    FirebaseManager::ReportWindowOpen(Window::SettingPopup);
+    FirebaseManager::ReportPopupInteraction(Window::SettingPopup, Action::Clicked);
+    FirebaseManager::ReportWindowClose(Window::SettingPopup);
+    FirebaseManager::ReportIapPurchasePanelOpen(FirebaseManager::ResultPopupState::Failed);
+    EXPECT_FALSE(FirebaseManager::isInstanceAlive());
+    EXPECT_TRUE(Events().empty());
+}
