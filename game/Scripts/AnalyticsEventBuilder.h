@@ -201,7 +201,9 @@ public:
     // Day 1 is the day of first opening.
     static int64_t GetDayX();
 
-    // ---- Level play (the play scene passes the mode and level of the level being played) --------
+    // ---- Level play ------------------------------------------------------------------------------
+    // The play scene passes the mode and level of the level being played, whether the rainbow-fest
+    // tube was used, and in adventure mode the selected level of the stage (its "level_id").
     void LogLevelStart(MapManager::GameMode mode, int level, int selectAdventureLevel = 0);
     void LogDailyChallengeStart(int level);
     void LogAdventureLevelStart(int ticketNum, int advEvent, int advStage, int advLevel);
