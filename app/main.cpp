@@ -12,6 +12,7 @@
 #include "PlaceholderScene.h"
 #include "Scenes/GameScenes.h"
 #include "ScreenshotFile.h"
+#include "Scripts/GameServices.h"
 #include "Window.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -37,6 +38,8 @@ void LoadFirstScene() {
         first = placeholder::kSceneName;
     }
     engine::SceneManager::LoadScene(first);
+    // The game's scenes do not start the long-lived services yet: start them here.
+    GameServices::StartLongLivedServices();
 }
 
 int RunHeadless(const Options& o) {

@@ -1,29 +1,10 @@
 #include "services/CloudFunctions.h"
 
-#include "engine/Clock.h"
-
 #include "engine/Debug.h"
+#include "services/CloudBackend.h"
+#include "services/Delivery.h"
 
 namespace services {
-
-namespace {
-int64_t DeviceUnixMs() { return engine::Clock::UtcNow().ToUnixTimeMilliseconds(); }
-
-// Delivers `fn` at the `frames`-th drain of the main-thread queue from now (one drain per frame).
-void DeliverLater(int frames, std::function<void()> fn) {
-    if (frames <= 1) {
-        engine::MainThreadQueue::Post(std::move(fn));
-        return;
-    }
-    engine::MainThreadQueue::Post([frames, fn = std::move(fn)]() mutable { DeliverLater(frames - 1, std::move(fn)); });
-}
-}  // namespace
-
-// The server's clock: the device clock unless a test replaces it.
-std::function<int64_t()>& CloudBackend::ServerClock() {
-    static std::function<int64_t()> src = DeviceUnixMs;
-    return src;
-}
 
 LocalCloudFunctions::LocalCloudFunctions() { Reset(); }
 
@@ -85,28 +66,6 @@ engine::Task<nlohmann::json> LocalCloudFunctions::Call(const std::string& name, 
         }
     });
     return task;
-}
-
-namespace {
-ICloudFunctions*& CurrentFunctions() {
-    static ICloudFunctions* f = nullptr;
-    return f;
-}
-}  // namespace
-
-LocalCloudFunctions& CloudBackend::LocalFunctions() {
-    static LocalCloudFunctions local;
-    return local;
-}
-ICloudFunctions& CloudBackend::Functions() {
-    auto* f = CurrentFunctions();
-    return f ? *f : LocalFunctions();
-}
-void CloudBackend::SetFunctions(ICloudFunctions* functions) { CurrentFunctions() = functions; }
-void CloudBackend::ResetForTests() {
-    CurrentFunctions() = nullptr;
-    ServerClock() = DeviceUnixMs;
-    LocalFunctions().Reset();
 }
 
 }  // namespace services

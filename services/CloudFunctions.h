@@ -51,17 +51,4 @@ private:
     std::map<std::string, nlohmann::json> lastArgs_;
 };
 
-// The backend suite's entry points used by the game.
-class CloudBackend {
-public:
-    static ICloudFunctions& Functions();
-    // The local stand-in (for scripting in tests and for the offline game).
-    static LocalCloudFunctions& LocalFunctions();
-    // Replaces the functions client (null restores the local one).
-    static void SetFunctions(ICloudFunctions* functions);
-    // Unix milliseconds that "getServerTime" answers (default: the device clock).
-    static std::function<int64_t()>& ServerClock();
-    static void ResetForTests();
-};
-
 }  // namespace services

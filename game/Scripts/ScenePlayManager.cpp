@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "Scripts/AdjustManager.h"
+#include "Scripts/AdjustCtrl/AdjustManager.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/Ad/AdLoadingManager.h"
@@ -441,7 +441,7 @@ void ScenePlayManager::LevelWinSequence() {
     IAPCouponDataManager::IncCompleteLevelCount();
     SetActive(g_playUI, false);
     Record("FirebaseManager.ReportWindowClose");
-    FirebaseManager::Instance().ReportWindowClose(AppWindow::Name::PlayPanel);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::PlayPanel);
     Record("BeginnerGuid.ClearAllGuideInfo");
     if (BeginnerGuid* guide = BeginnerGuid::Instance()) guide->ClearAllGuideInfo();
 
@@ -480,7 +480,7 @@ void ScenePlayManager::WinChallengeInvokeProgress() {
     ContainersClear();
     SetActive(g_winPanel, true);
     Record("FirebaseManager.ReportWindowOpen");
-    FirebaseManager::Instance().ReportWindowOpen(AppWindow::Name::LevelWinPopup);
+    FirebaseManager::ReportWindowOpen(AppWindow::Name::LevelWinPopup);
     SpawnWinEffect({0, 1, 0});
 }
 
@@ -545,17 +545,17 @@ void ScenePlayManager::StopPlay() {
     gameState = GameState::STOP_GAME;
     ContainersClear();
     SetActive(g_playUI, false);
-    FirebaseManager::Instance().ReportWindowClose(AppWindow::Name::PlayPanel);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::PlayPanel);
 }
 
 void ScenePlayManager::UiPanelInit() {
     ShowRestartRemind(false);
     if (engine::GameObject* win = g_winPanel.Get(); win && win->activeSelf()) {
         win->SetActive(false);
-        FirebaseManager::Instance().ReportWindowClose(AppWindow::Name::LevelWinPopup);
+        FirebaseManager::ReportWindowClose(AppWindow::Name::LevelWinPopup);
     }
     SetActive(g_playUI, true);
-    FirebaseManager::Instance().ReportWindowOpen(AppWindow::Name::PlayPanel);
+    FirebaseManager::ReportWindowOpen(AppWindow::Name::PlayPanel);
     if (StoreButtonState* buttons = StoreButtonState::Instance()) buttons->StoreButtonStateInit();
     LevelWinEffectClear();
 }

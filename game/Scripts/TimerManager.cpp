@@ -68,7 +68,9 @@ void TimerManager::RecordFirstOpen() {
 }
 
 void TimerManager::OnApplicationPause(bool paused) {
-    if (!paused) StartSyncWithServer("Pause Resume");
+    // Before the backend has started there is nothing to ask; its start-up synchronises itself.
+    if (!paused && FirebaseManager::isInstanceAlive() && FirebaseManager::Instance().IsInitialized())
+        StartSyncWithServer("Pause Resume");
 }
 
 engine::Routine TimerManager::On200MsTimer() {

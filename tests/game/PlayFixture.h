@@ -16,18 +16,21 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scenes/PlayScene.h"
 #include "engine/Audio.h"
+#include "engine/Clock.h"
 #include "engine/Scene.h"
-#include "support/SavedDataFixture.h"
+#include "support/AnalyticsFixture.h"
 
 struct TubeSetup {
     int capacity = 4;
     std::vector<int> colors;  // bottom first
 };
 
-class PlayTest : public SavedDataTest {
+class PlayTest : public AnalyticsTest {
 protected:
     void SetUp() override {
-        SavedDataTest::SetUp();
+        AnalyticsTest::SetUp();
+        // The device clock stands still between frames: what a test reads twice agrees.
+        engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
         engine::AudioLog::Clear();
         ScenePlayManager::callRecorder = nullptr;
         BeforeScene();
@@ -40,7 +43,7 @@ protected:
     }
     void TearDown() override {
         ScenePlayManager::callRecorder = nullptr;
-        SavedDataTest::TearDown();
+        AnalyticsTest::TearDown();
         engine::AudioLog::Clear();
     }
 

@@ -21,7 +21,7 @@ using GameState = ScenePlayManager::GameState;
 class PlaySceneTest : public PlayTest {
 protected:
     int Wins() const {
-        const auto& events = FirebaseManager::Instance().playEvents;
+        const auto events = EventNames();
         return static_cast<int>(std::count(events.begin(), events.end(), "level_won"));
     }
     std::optional<NextStepSolver::SolveResult> Hint() {

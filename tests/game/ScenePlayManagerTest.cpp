@@ -153,7 +153,10 @@ TEST_F(ScenePlayManagerTest, RestartStartsTheLevelAfresh) {
     EXPECT_FALSE(driver->HasMoved());
     EXPECT_EQ(driver->resetButtonPressTimes, 0);
     EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
-    EXPECT_EQ(FirebaseManager::Instance().playEvents.back().rfind("booster_use:restart", 0), 0u);
+    const auto events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().value("name", ""), "booster_used");
+    EXPECT_EQ(Param(events.back(), "type"), "restart");
 }
 
 TEST_F(ScenePlayManagerTest, UndoBringsThreeBallsBackOneTenthSecondApart) {

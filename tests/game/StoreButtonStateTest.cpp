@@ -179,6 +179,9 @@ TEST_F(BoosterTest, UndoIsFreeDuringTheWindowAndShowsTheTimeLeft) {
         std::string text;
     } cases[] = {{90, "1m"}, {60, "60s"}, {185, "3m"}, {1, "1s"}};
     for (const Case& c : cases) {
+        // Trusted time put on a whole second, as the expiry is saved to the whole second.
+        const int64_t fraction = TimerManager::Instance().CurrentTime().Ticks() % engine::TimeSpan::TicksPerSecond;
+        engine::Clock::SetManual(engine::Clock::UtcNow() - engine::TimeSpan::FromTicks(fraction));
         data.SetAdventureRewardFreeUndoExpireTime(TimerManager::Instance().CurrentTime() + engine::TimeSpan::FromSeconds(c.seconds));
         buttons->Update();  // this frame's refresh, with the clock where it stands
         EXPECT_TRUE(buttons->backButton->freeTag->activeSelf()) << c.text;

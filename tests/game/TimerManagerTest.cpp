@@ -7,7 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
-#include "services/CloudFunctions.h"
+#include "services/CloudBackend.h"
 #include "services/ObscuredPrefs.h"
 #include "support/SavedDataFixture.h"
 

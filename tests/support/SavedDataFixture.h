@@ -9,10 +9,13 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/PlayerPrefs.h"
-#include "services/CloudFunctions.h"
+#include "services/CloudBackend.h"
+#include "services/Attribution.h"
 #include "services/Haptics.h"
 #include "services/ObscuredPrefs.h"
 #include "services/RemoteConfigService.h"
+#include "services/SecondAnalytics.h"
+#include "services/SocialService.h"
 #include "support/EngineFixture.h"
 
 // An empty world over a fresh, empty data folder: every saved store and device service starts
@@ -44,6 +47,9 @@ private:
         services::ObscuredPrefs::ResetForTests();
         services::RemoteConfigService::ResetForTests();
         services::CloudBackend::ResetForTests();
+        services::AttributionService::ResetForTests();
+        services::SecondAnalyticsService::ResetForTests();
+        services::SocialService::ResetForTests();
         services::Haptics::ResetForTests();
         engine::Clock::ResetForTests();
     }
