@@ -1,5 +1,7 @@
 #include "engine/ui/Png.h"
 
+#include "engine/AtomicFile.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -161,22 +163,11 @@ bool Write(const std::string& path, const PixelBuffer& image, std::string* error
     std::string why;
     auto bytes = Encode(image, &why);
     if (bytes.empty()) return Fail(error, why);
-    std::error_code ec;
-    std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) return Fail(error, "cannot open " + tmp);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        f.flush();
-        if (!f) return Fail(error, "cannot write " + tmp);
-    }
-    std::filesystem::rename(tmp, target, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return Fail(error, "cannot rename to " + path);
-    }
+    // The file is replaced atomically through a fresh temporary file that never follows a link;
+    // the folder must exist already.
+    std::string why2;
+    if (!AtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why2, nullptr, 0644))
+        return Fail(error, why2);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/ui/Png.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 
@@ -162,3 +163,25 @@ TEST(Png, DamagedAndTruncatedFilesAreRefused) {
 }
 
 }  // namespace
+
+TEST(PngWrite, NeverMakesFoldersNorFollowsALinkAtItsTemporaryName) {
+    TempFolder dir;
+    PixelBuffer img(4, 4);
+    std::string err;
+    // A missing folder is not created: the write fails and says so.
+    EXPECT_FALSE(png::Write(dir / "missing/shot.png", img, &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    // A link waiting at the old fixed temporary name is left alone, and so is what it points at.
+    const std::string victim = dir / "victim.txt";
+    { std::ofstream(victim) << "keep"; }
+    std::filesystem::create_symlink(victim, dir / "shot.png.tmp");
+    ASSERT_TRUE(png::Write(dir / "shot.png", img, &err)) << err;
+    std::ifstream in(victim);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "shot.png.tmp"));
+    PixelBuffer back;
+    EXPECT_TRUE(png::Read(dir / "shot.png", back, &err)) << err;
+}
