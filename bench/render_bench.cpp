@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Scenes/SceneKit.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Font.h"
@@ -17,42 +18,26 @@ namespace {
 
 int g_elements = 0;
 
-GameObject* Rect(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
-    auto* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return go;
-}
+// Every element the fixture makes, counted for the benchmark's label.
 Image* Img(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color c, const std::string& sprite = "") {
-    auto* img = Rect(name, parent, pos, size)->AddComponent<Image>();
-    img->SetColor(c);
-    img->SetSprite(sprite);
     ++g_elements;
-    return img;
+    return SceneKit::MakeImage(name, parent, pos, size, c, sprite);
 }
 Text* Label(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& s, int fontSize) {
-    auto* t = Rect(name, parent, pos, size)->AddComponent<Text>();
-    t->SetText(s);
-    t->SetFontSize(fontSize);
-    t->SetColor(Color::white());
-    t->SetAlignment(TextAnchor::MiddleCenter);
     ++g_elements;
-    return t;
+    return SceneKit::MakeText(name, parent, pos, size, s, fontSize, Color::white());
 }
 
 // A play screen with a list popup over it: the kinds and sizes of things the game draws.
 void BuildFixture() {
     g_elements = 0;
-    auto* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
+    auto* canvas = SceneKit::MakeCanvas("Canvas");
     Img("IMG_Background", canvas, {0, 0}, {750, 1334}, {0.15f, 0.2f, 0.3f, 1});
     Img("IMG_TopBar", canvas, {0, 600}, {750, 130}, {0.1f, 0.12f, 0.2f, 1});
     Label("TEXT_Level", canvas, {0, 600}, {300, 60}, "Level 128", 48);
     for (int i = 0; i < 4; ++i) {
         auto* b = Img("BUT_" + std::to_string(i), canvas, {-270.f + i * 180, -560}, {150, 110}, {0.3f, 0.6f, 0.9f, 1}, "button");
-        Img("IMG_Icon", b->gameObject(), {0, 10}, {60, 60}, Color::white(), i % 2 ? "arrow_back" : "plus");
+        Img("IMG_Icon", b->gameObject(), {0, 10}, {60, 60}, Color::white(), i % 2 ? "arrow_left" : "plus");
         Label("TEXT_Count", b->gameObject(), {0, -35}, {140, 30}, std::to_string(i * 3), 24);
     }
     const Color colors[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.7f, 0.3f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.95f, 0.8f, 0.2f, 1}};
