@@ -6,7 +6,10 @@
 #include "PlayFixture.h"
 #include "Scripts/ThemeManagement.h"
 #include "Scripts/ScrollCtrl.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
+#include <cstdlib>
 #include "engine/ui/UI.h"
 
 namespace {
@@ -178,6 +181,35 @@ TEST_F(ThemePickerTest, UnlockDisplayUnlocksThirtyOneOnce) {
     T()->ThemeUnlockExit();
     EXPECT_FALSE(T()->purchaseSuccess->activeSelf());
     EXPECT_FALSE(DataManager::Instance().UnlockBallTheme(31));
+}
+
+}  // namespace
+
+namespace {
+
+// The picker over an adventure board wearing theme 7 on trial; drawn to a picture (into
+// BALLSORT_SHOT_DIR when set, else the test's data folder).
+TEST_F(ThemePickerTest, PickerAndThemedBoardDraw) {
+    DataManager& d = DataManager::Instance();
+    d.SetBallUnlockStr("5#2");
+    d.SetSpecialBallUnlockStr("32");
+    StartBoard({{4, {1, 2, 3, 4}}, {4, {4, 3, 2, 1}}, {4, {}}});
+    UntilPlay();
+    StartAdventure(7, true);
+    driver->ContainersBallThemeChange(7);
+    Step(30);
+    const char* env = std::getenv("BALLSORT_SHOT_DIR");
+    const std::string dir = env ? std::string(env) : dir_;
+    engine::PixelBuffer board(375, 667);
+    engine::SoftwareRenderer r;
+    r.Render(board);
+    EXPECT_TRUE(engine::png::Write(dir + "/board_theme7.png", board));
+    T()->ThemeChoose();
+    Step(30);
+    engine::PixelBuffer picker(375, 667);
+    r.Render(picker);
+    EXPECT_TRUE(engine::png::Write(dir + "/theme_picker.png", picker));
+    EXPECT_GT(r.lastDrawCount(), 33 * 4);
 }
 
 }  // namespace
