@@ -83,7 +83,7 @@ void BuildThemePicker(GameObject* canvas) {
     themes->themeExitButton = p.exit;
     themes->themePicScroll = pager;
     themes->themePicShower = content;
-    themes->themePicShowRect = RT(content);
+    themes->themePicShowRect = RT(scrollGo);  // one page wide; the content spans every page
     themes->themePicTemplate = ThemeCardTemplate();
     themes->themeLockReminder = lockReminder;
     themes->themeLockReminderText = lockText;
