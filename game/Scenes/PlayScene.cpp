@@ -14,6 +14,7 @@
 #include "Scripts/LocalizationText.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scenes/BoardTemplates.h"
+#include "Scenes/ProgressionPanels.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/SmallLevelWinPanelCtrl.h"
@@ -237,6 +238,7 @@ void Build() {
     buttons->backFreeTag = ui.freeTag;
     buttons->backFreeTimeText = ui.freeTime;
     BoardTemplates::AddBallThemes(canvas);
+    ProgressionPanels::Build(canvas);
     canvas->AddComponent<SkipTicketManager>();
     canvas->AddComponent<LifeSystemManager>();
     canvas->AddComponent<AdventureManager>();

@@ -474,6 +474,92 @@ const std::map<Mode, std::map<int, int>>& DataManager::GameModeLevelContentTheme
     return *gameModeLevelContentThemeExpDict;
 }
 
+bool DataManager::IsSpecialBallTheme(int index) { return SpecialBallThemeInfoDict.count(index) > 0; }
+
+bool DataManager::IsBallThemeOwned(int index) const {
+    if (index == DEFAULT_BALL_THEME_INDEX) return true;
+    const std::vector<int> events = BallUnlockList();
+    const std::vector<int> specials = SpecialBallUnlockList();
+    return std::find(events.begin(), events.end(), index) != events.end() ||
+           std::find(specials.begin(), specials.end(), index) != specials.end();
+}
+
+std::vector<int> DataManager::OwnedBallThemeList() const {
+    std::vector<int> special, event;
+    auto file = [&](int index) {
+        if (index == DEFAULT_BALL_THEME_INDEX) return;
+        std::vector<int>& into = IsSpecialBallTheme(index) ? special : event;
+        if (!IsSpecialBallTheme(index) && !ContentThemeExpInfoDict.count(index)) return;  // names no theme
+        if (std::find(into.begin(), into.end(), index) == into.end()) into.push_back(index);
+    };
+    for (int i : BallUnlockList()) file(i);
+    for (int i : SpecialBallUnlockList()) file(i);
+    std::sort(special.begin(), special.end());
+    std::sort(event.begin(), event.end());
+    std::vector<int> owned{DEFAULT_BALL_THEME_INDEX};
+    owned.insert(owned.end(), special.begin(), special.end());
+    owned.insert(owned.end(), event.begin(), event.end());
+    return owned;
+}
+
+bool DataManager::UnlockAdventureBallTheme(int index) {
+    if (!ContentThemeExpInfoDict.count(index)) return false;
+    std::vector<int> list = BallUnlockList();
+    if (std::find(list.begin(), list.end(), index) != list.end()) return false;
+    list.push_back(index);
+    std::sort(list.begin(), list.end());
+    SetBallUnlockList(list);
+    return true;
+}
+
+bool DataManager::UnlockSpecialBallTheme(int index) {
+    if (!IsSpecialBallTheme(index)) return false;
+    std::vector<int> list = SpecialBallUnlockList();
+    if (std::find(list.begin(), list.end(), index) != list.end()) return false;
+    list.push_back(index);
+    std::sort(list.begin(), list.end());
+    SetSpecialBallUnlockList(list);
+    return true;
+}
+
+bool DataManager::UnlockSpecialBallTheme(int index, SpecialBallThemeUnlockCondition unlockCondition) {
+    const auto it = SpecialBallThemeInfoDict.find(index);
+    return it != SpecialBallThemeInfoDict.end() && it->second.UnlockCondition == unlockCondition && UnlockSpecialBallTheme(index);
+}
+
+bool DataManager::UnlockBallTheme(int index) {
+    return IsSpecialBallTheme(index) ? UnlockSpecialBallTheme(index) : UnlockAdventureBallTheme(index);
+}
+
+bool DataManager::TryGetAdventureBallThemeUnlockText(int index, std::string& unlockText) {
+    unlockText.clear();
+    const auto it = ContentThemeExpInfoDict.find(index);
+    if (it == ContentThemeExpInfoDict.end() || !it->second.UnlockCondition) return false;
+    std::string mode;
+    switch (it->second.UnlockCondition->GameMode) {
+        case Mode::GUIDE: mode = "Guide"; break;
+        case Mode::CLASSIC: mode = "Classic"; break;
+        case Mode::CHALLENGE: mode = "Challenge"; break;
+        case Mode::ADVENTURE: mode = "Adventure"; break;
+    }
+    unlockText = mode + " " + std::to_string(it->second.UnlockCondition->Level);
+    return true;
+}
+
+std::string DataManager::GetBallThemeLockText(int index) {
+    std::string text;
+    if (TryGetAdventureBallThemeUnlockText(index, text)) return "Complete\r\n" + text;
+    const auto it = SpecialBallThemeInfoDict.find(index);
+    return it != SpecialBallThemeInfoDict.end() ? it->second.LockText : "";
+}
+
+std::string DataManager::GetBallThemeLockReminderText(int index) {
+    std::string text;
+    if (TryGetAdventureBallThemeUnlockText(index, text)) return "Complete " + text + "\r\nto unlock the theme";
+    const auto it = SpecialBallThemeInfoDict.find(index);
+    return it != SpecialBallThemeInfoDict.end() ? it->second.LockReminderText : "";
+}
+
 // ---- Operations ---------------------------------------------------------------------------------
 
 void DataManager::IncLevel() {

@@ -70,6 +70,23 @@ public:
     // Game mode -> (level -> theme offered for a trial there), built on first read.
     const std::map<MapManager::GameMode, std::map<int, int>>& GameModeLevelContentThemeExpDict();
 
+    // Ownership: theme 0 always; event themes from BallUnlockList, special ones from
+    // SpecialBallUnlockList.  The owned list is [0, special ascending, event ascending], each theme
+    // once; stored entries that are repeated or name no catalogue theme are skipped.
+    static bool IsSpecialBallTheme(int index);
+    bool IsBallThemeOwned(int index) const;
+    std::vector<int> OwnedBallThemeList() const;
+    // Each answers false (and changes nothing) for a theme without its catalogue entry or one
+    // already owned; the special unlock with a condition also needs the entry's own condition.
+    bool UnlockAdventureBallTheme(int index);
+    bool UnlockSpecialBallTheme(int index);
+    bool UnlockSpecialBallTheme(int index, SpecialBallThemeUnlockCondition unlockCondition);
+    bool UnlockBallTheme(int index);
+    // "Adventure 3" for a theme unlocked by (ADVENTURE, 3); false and "" without a condition.
+    static bool TryGetAdventureBallThemeUnlockText(int index, std::string& unlockText);
+    static std::string GetBallThemeLockText(int index);          // "Complete\r\nAdventure 3", or the special text
+    static std::string GetBallThemeLockReminderText(int index);  // "Complete Adventure 3\r\nto unlock the theme"
+
     // ---- Start configuration --------------------------------------------------------------------
     // One coin band: "min-max,start-end"; the bounds are compared with the coin balance.
     class LevelWinRewardConfig {

@@ -19,6 +19,8 @@ public:
     void OpenLevelLosePopup() { ++levelLosePopupCount; }
     void OpenLevelNoMovesPopup() { ++levelNoMovesPopupCount; }
     void OpenLevelLoseConfirmPopup(LevelLoseConfirmType type) { confirmPopups.push_back(type); }
+    int heartRefillPopupCount = 0;
+    void OpenHeartRefillPopup(bool /*fromHome*/) { ++heartRefillPopupCount; }
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

@@ -27,8 +27,8 @@ class MoveRuleTest : public PlayTest, public ::testing::WithParamInterface<MoveC
 TEST_P(MoveRuleTest, TapsLeaveTheBoardAsExpected) {
     const MoveCase& c = GetParam();
     if (c.rainbow) {
-        auto* fest = engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
-        fest->featureEnabled = true;
+        engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+        DataManager::Instance().RemoteConfigData().life_system_enable = true;
         DataManager::Instance().SetIsRainbowFestActive(true);
     }
     StartBoard(c.board, c.peek ? 1 : 0);
@@ -140,8 +140,8 @@ TEST_F(ContainerCtrlTest, PureTargetShowsAllItsBalls) {
 }
 
 TEST_F(ContainerCtrlTest, RainbowTubeRegistersEachColourOnce) {
-    auto* fest = engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
-    fest->featureEnabled = true;
+    engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+    DataManager::Instance().RemoteConfigData().life_system_enable = true;
     DataManager::Instance().SetIsRainbowFestActive(true);
     StartBoard({{4, {3, 1}}, {4, {2, 1}}, {4, {}}});
     ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));

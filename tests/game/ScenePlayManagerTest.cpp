@@ -238,23 +238,23 @@ TEST_F(ScenePlayManagerTest, RestartWithLivesOnAsksOnlyAfterAMove) {
 }
 
 TEST_F(ScenePlayManagerTest, RainbowTubeIsTheLargestEmptyTubeFirstOnTies) {
-    auto* fest = engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
-    fest->featureEnabled = true;
+    engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+    DataManager::Instance().RemoteConfigData().life_system_enable = true;
     DataManager::Instance().SetIsRainbowFestActive(true);
     StartBoard({{4, {1, 1}}, {4, {}}, {5, {}}, {5, {1, 1}}});
     EXPECT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
     StartBoard({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}});
     EXPECT_EQ(driver->rainbowFestContainer.Get(), Tube(1));
     EXPECT_EQ(driver->GetRainbowFestTubeUseLimit(), 4);
-    fest->featureEnabled = false;
+    DataManager::Instance().RemoteConfigData().life_system_enable = false;
     StartBoard({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}});
     EXPECT_FALSE(driver->rainbowFestContainer);
     EXPECT_EQ(driver->GetRainbowFestTubeUseLimit(), 0);
 }
 
 TEST_F(ScenePlayManagerTest, RainbowLookEndsWhenItsColourSlotsAreUsed) {
-    auto* fest = engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
-    fest->featureEnabled = true;
+    engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+    DataManager::Instance().RemoteConfigData().life_system_enable = true;
     DataManager::Instance().SetIsRainbowFestActive(true);
     DataManager::Instance().RemoteConfigData().rainbowfest_tube_use_limit = 2;
     StartBoard({{4, {3, 1}}, {4, {3, 2}}, {4, {}}});

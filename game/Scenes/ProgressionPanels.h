@@ -1,0 +1,16 @@
+#pragma once
+// The progression panels of the play scene: the ball-theme picker with its card template, the
+// Dazidav Eziv home icon, popup, information page and level-win banner.  Child names are the ones
+// ThemeManagement, ThemePic and RainbowFestManager look up.
+#include "engine/GameObject.h"
+
+namespace ProgressionPanels {
+
+// The theme card: IMG_Background, TEXT_Show, IMG_Choose, IMG_Choose_Rect, IMG_Expericing,
+// IMG_Ball1..4, EFFECT_Ball1..4, IMG_Bg1; a Button on the root.
+engine::Prefab ThemeCardTemplate();
+
+// Builds every panel under `canvas` and the managers that drive them (hidden until opened).
+void Build(engine::GameObject* canvas);
+
+}  // namespace ProgressionPanels

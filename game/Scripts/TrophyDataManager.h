@@ -1,0 +1,42 @@
+#pragma once
+// TrophyDataManager: the shared tables of the trophy views: star ranks, tag texts and colours.
+// Nothing in the game writes the saved trophy tables; the views only read them.
+//
+//   TrophyDataManager::GetStarInfo(5);                              // 3 stars, "#09E6FB"
+//   TrophyDataManager::GetInfoText(TrophyDataManager::Type::CLASSIC, 500);  // "Lv500"
+#include <string>
+
+#include "engine/Math.h"
+
+class TrophyDataManager {
+public:
+    enum class Type { CHALLENGE = 0, CLASSIC = 1 };
+    enum class State { DISABLE = 0, READY = 1, COLLECTED = 2 };
+    struct TrophyInfo {
+        int Index = 0;  // the rank within its kind: selects the stars
+        int Key = 0;    // the number on the tag: a level (classic) or a season (challenge)
+    };
+    struct StarInfo {
+        int Num = 1;
+        engine::Color Color;
+    };
+
+    static constexpr engine::Color TROPHY_NORMAL_COLOR{1, 1, 1, 1};
+    static constexpr engine::Color TROPHY_DISABLE_COLOR{0.5f, 0.5f, 0.5f, 1};
+    static constexpr engine::Color TAG_NORMAL_COLOR{1, 1, 1, 1};
+    static constexpr engine::Color TAG_DISABLE_COLOR{1, 1, 1, 0};
+    static constexpr const char* STAR_COLOR_HTML_LIST[4] = {"#2FEF39", "#09E6FB", "#B17BFF", "#FF8747"};
+    static constexpr int MAX_STAR_NUM = 3;
+    static constexpr float STAR_WIDTH = 24;
+    static constexpr float STAR_HORIZONTOAL_SPACING = 4;
+
+    // Ranks 0..11: rank mod 3 + 1 stars in the colour of tier rank / 3; later ranks 3 stars in the
+    // last colour.  A colour text that does not read gives the hidden colour.
+    static StarInfo GetStarInfo(int starLevel);
+    // "S{0}" for challenge, "Lv{0}" for classic, "" for another kind.
+    static std::string GetInfoText(Type type, int key);
+    // The x of star i of `num` shown stars, 28 apart around the centre.
+    static float StarX(int i, int num) {
+        return (static_cast<float>(i) - static_cast<float>(num - 1) / 2) * (STAR_WIDTH + STAR_HORIZONTOAL_SPACING);
+    }
+};

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlayFixture.h"
+#include "Scripts/ThemeManagement.h"
+#include "Scripts/ScrollCtrl.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/TestInput.h"
+#include <cstdlib>
+#include "engine/ui/UI.h"
+
+namespace {
+
+using Mode = MapManager::GameMode;
+using State = ThemePic::ThemeState;
+
+class ThemeRules : public SavedDataTest {};
+
+TEST_F(ThemeRules, OwnedListOrdersSpecialBeforeEventAndSkipsRepeatsAndStrangers) {
+    struct Case {
+        std::string events, specials;
+        std::vector<int> owned;
+    };
+    const Case cases[] = {
+        {"0", "", {0}},
+        {"0#0#3", "", {0, 3}},
+        {"5#2", "32", {0, 32, 2, 5}},
+        {"7#x#7#99#-4#0", "31#31#5", {0, 31, 5, 7}},  // 5 stored as special still counts once
+    };
+    for (const Case& c : cases) {
+        DataManager& d = DataManager::Instance();
+        d.SetBallUnlockStr(c.events);
+        d.SetSpecialBallUnlockStr(c.specials);
+        EXPECT_EQ(d.OwnedBallThemeList(), c.owned) << c.events << " | " << c.specials;
+    }
+}
+
+TEST_F(ThemeRules, UnlocksSucceedOnceAndOnlyWithTheirCondition) {
+    DataManager& d = DataManager::Instance();
+    d.SetBallUnlockStr("0");
+    d.SetSpecialBallUnlockStr("");
+    using C = DataManager::SpecialBallThemeUnlockCondition;
+    EXPECT_FALSE(d.UnlockSpecialBallTheme(31, C::Event));
+    EXPECT_TRUE(d.UnlockSpecialBallTheme(31, C::IAP));
+    EXPECT_FALSE(d.UnlockSpecialBallTheme(31, C::IAP));
+    EXPECT_FALSE(d.UnlockSpecialBallTheme(5));
+    EXPECT_TRUE(d.UnlockAdventureBallTheme(12));
+    EXPECT_FALSE(d.UnlockAdventureBallTheme(12));
+    EXPECT_FALSE(d.UnlockAdventureBallTheme(31));
+    EXPECT_FALSE(d.UnlockBallTheme(33));
+    EXPECT_TRUE(d.UnlockBallTheme(32));
+    EXPECT_EQ(d.OwnedBallThemeList(), (std::vector<int>{0, 31, 32, 12}));
+}
+
+TEST_F(ThemeRules, LockTexts) {
+    EXPECT_EQ(DataManager::GetBallThemeLockText(3), "Complete\r\nAdventure 3");
+    EXPECT_EQ(DataManager::GetBallThemeLockText(31), "Exclusive\r\nTheme");
+    EXPECT_EQ(DataManager::GetBallThemeLockText(0), "");
+    EXPECT_EQ(DataManager::GetBallThemeLockReminderText(12), "Complete Adventure 12\r\nto unlock the theme");
+    EXPECT_EQ(DataManager::GetBallThemeLockReminderText(31), "Purchase the Sort Cup Bundle to unlock this theme");
+    EXPECT_EQ(DataManager::GetBallThemeLockReminderText(32), "Purchase the Sort Bowl Bundle to unlock this theme");
+}
+
+TEST_F(ThemeRules, CardOrderAndLayout) {
+    EXPECT_EQ(ThemeManagement::GetPageNum(33), 4);
+    EXPECT_EQ(ThemeManagement::GetPageNum(27), 3);
+    const auto order = ThemeManagement::CardOrder(33, 7, {0, 32, 2, 5});
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 8), (std::vector<int>{0, 32, 2, 5, 7, 1, 3, 4}));
+    EXPECT_EQ(order.size(), 33u);
+    const auto noTrial = ThemeManagement::CardOrder(33, -1, {0, 32, 2, 5, 40});
+    EXPECT_EQ(std::vector<int>(noTrial.begin(), noTrial.begin() + 6), (std::vector<int>{0, 32, 2, 5, 1, 3}));
+    // Page width 750: columns centred, rows 311 apart, pages side by side.
+    const engine::Vector3 first = ThemeManagement::LayoutPosition(0, 750);
+    EXPECT_FLOAT_EQ(first.x, (750 - 237 * 2) / 2.f);
+    EXPECT_FLOAT_EQ(first.y, -311 / 2.f);
+    const engine::Vector3 fifth = ThemeManagement::LayoutPosition(5, 750);
+    EXPECT_FLOAT_EQ(fifth.x, 138 + 237 * 2);
+    EXPECT_FLOAT_EQ(fifth.y, -155.5f - 311);
+    EXPECT_FLOAT_EQ(ThemeManagement::LayoutPosition(9, 750).x, 750 + 138);
+}
+
+class ThemePickerTest : public PlayTest {
+protected:
+    ThemeManagement* T() { return ThemeManagement::Instance(); }
+    ThemePic* Card(int theme) { return T()->ballThemePic.at(static_cast<size_t>(theme)).Get(); }
+    int PositionOf(int theme) {
+        const engine::Vector3 at = Card(theme)->transform()->localPosition();
+        for (int p = 0; p < 40; ++p) {
+            const engine::Vector3 l = ThemeManagement::LayoutPosition(p, T()->panelWidth);
+            if (l.x == at.x && l.y == at.y) return p;
+        }
+        return -1;
+    }
+    // An adventure level of event `event`, with the trial on or off.
+    void StartAdventure(int event, bool trying) {
+        DataManager& d = DataManager::Instance();
+        d.SetAdventureEvent(event);
+        d.SetIsAdventureBallTrying(trying);
+        d.GameMode = Mode::ADVENTURE;
+        d.IsContainerOnlyShowPeek = false;
+        ThemeManagement::SetBallThemeExpIndex(trying ? event : d.BallChoose(), event);
+    }
+};
+
+TEST_F(ThemePickerTest, FreshInstallShowsOnlyThemeZeroOwned) {
+    ASSERT_NE(T(), nullptr);
+    T()->ThemeChoose();
+    ASSERT_EQ(T()->ballThemePic.size(), 33u);
+    EXPECT_EQ(Card(0)->themeState, State::UNLOCK);
+    EXPECT_EQ(Card(0)->showText->text(), "Owned");
+    EXPECT_EQ(Card(3)->showText->text(), "Complete\r\nAdventure 3");
+    EXPECT_EQ(Card(31)->showText->text(), "Exclusive\r\nTheme");
+    EXPECT_EQ(Card(32)->showText->text(), "Exclusive\r\nTheme");
+    for (int t = 1; t < 33; ++t) EXPECT_EQ(Card(t)->themeState, State::LOCK) << t;
+    EXPECT_EQ(T()->themePicScroll->pageNum, 4);
+}
+
+TEST_F(ThemePickerTest, OwnedThenTrialThenLockedOnEventSeven) {
+    DataManager& d = DataManager::Instance();
+    d.SetBallUnlockStr("5#2");
+    d.SetSpecialBallUnlockStr("32");
+    for (bool trying : {true, false}) {
+        StartAdventure(7, trying);
+        T()->ThemeChoose();
+        const std::vector<int> first{0, 32, 2, 5, 7, 1, 3, 4, 6};
+        for (size_t p = 0; p < first.size(); ++p) EXPECT_EQ(PositionOf(first[p]), static_cast<int>(p)) << first[p];
+        EXPECT_TRUE(Card(7)->isExpMode);
+        EXPECT_EQ(Card(7)->background->sprite(), Card(7)->chooseEnableSprite);
+        EXPECT_EQ(Card(7)->isChosen, trying);
+        T()->OnThemeExitButtonClicked();
+    }
+}
+
+TEST_F(ThemePickerTest, ChoosingAndClosingSetsTheTrial) {
+    DataManager& d = DataManager::Instance();
+    d.SetBallUnlockStr("0#4");
+    StartBoard({{4, {1, 1, 2}}, {4, {2, 2}}, {4, {}}});
+    StartAdventure(7, true);
+    T()->ThemeChoose();
+    engine::ui::TestInput::Click(Card(4)->gameObject());
+    EXPECT_EQ(d.BallChoose(), 4);
+    T()->OnThemeExitButtonClicked();
+    EXPECT_FALSE(d.IsAdventureBallTrying());
+    EXPECT_EQ(driver->containers[0]->ballList[0]->ballThemeChoose, 4);
+    T()->ThemeChoose();
+    engine::ui::TestInput::Click(Card(7)->gameObject());
+    T()->OnThemeExitButtonClicked();
+    EXPECT_TRUE(d.IsAdventureBallTrying());
+    EXPECT_EQ(d.BallChoose(), 4) << "the trial card is not stored";
+    EXPECT_EQ(driver->containers[0]->ballList[0]->ballThemeChoose, 7);
+}
+
+TEST_F(ThemePickerTest, LockedCardShowsItsReminderForTwoSeconds) {
+    T()->ThemeChoose();
+    engine::ui::TestInput::Click(Card(12)->gameObject());
+    ASSERT_TRUE(T()->themeLockReminder->activeSelf());
+    EXPECT_EQ(T()->themeLockReminderText->text(), "Complete Adventure 12\r\nto unlock the theme");
+    Step(90, 1 / 60.0);
+    EXPECT_TRUE(T()->themeLockReminder->activeSelf());
+    Step(40, 1 / 60.0);
+    EXPECT_FALSE(T()->themeLockReminder->activeSelf());
+    engine::ui::TestInput::Click(Card(31)->gameObject());
+    EXPECT_EQ(T()->themeLockReminderText->text(), "Purchase the Sort Cup Bundle to unlock this theme");
+}
+
+TEST_F(ThemePickerTest, TopBallOnlyLevelRefusesThePicker) {
+    DataManager::Instance().IsContainerOnlyShowPeek = true;
+    T()->OnSettingThemeButtonClicked();
+    EXPECT_FALSE(T()->themePanel->activeSelf());
+    EXPECT_TRUE(T()->themeDisableRemind->activeSelf());
+}
+
+TEST_F(ThemePickerTest, UnlockDisplayUnlocksThirtyOneOnce) {
+    T()->ThemeChoose();
+    T()->ThemePicUnlock(ThemePic::ThemeType::BALL, 31);
+    EXPECT_TRUE(T()->purchaseSuccess->activeSelf());
+    EXPECT_EQ(Card(31)->themeState, State::UNLOCK);
+    T()->ThemeUnlockExit();
+    EXPECT_FALSE(T()->purchaseSuccess->activeSelf());
+    EXPECT_FALSE(DataManager::Instance().UnlockBallTheme(31));
+}
+
+}  // namespace
+
+namespace {
+
+// The picker over an adventure board wearing theme 7 on trial; drawn to a picture (into
+// BALLSORT_SHOT_DIR when set, else the test's data folder).
+TEST_F(ThemePickerTest, PickerAndThemedBoardDraw) {
+    DataManager& d = DataManager::Instance();
+    d.SetBallUnlockStr("5#2");
+    d.SetSpecialBallUnlockStr("32");
+    StartBoard({{4, {1, 2, 3, 4}}, {4, {4, 3, 2, 1}}, {4, {}}});
+    UntilPlay();
+    StartAdventure(7, true);
+    driver->ContainersBallThemeChange(7);
+    Step(30);
+    const char* env = std::getenv("BALLSORT_SHOT_DIR");
+    const std::string dir = env ? std::string(env) : dir_;
+    engine::PixelBuffer board(375, 667);
+    engine::SoftwareRenderer r;
+    r.Render(board);
+    EXPECT_TRUE(engine::png::Write(dir + "/board_theme7.png", board));
+    T()->ThemeChoose();
+    Step(30);
+    engine::PixelBuffer picker(375, 667);
+    r.Render(picker);
+    EXPECT_TRUE(engine::png::Write(dir + "/theme_picker.png", picker));
+    EXPECT_GT(r.lastDrawCount(), 33 * 4);
+}
+
+}  // namespace
