@@ -15,6 +15,7 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scenes/BoardTemplates.h"
 #include "Scenes/SceneKit.h"
+#include "Scenes/ShellScenes.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/SmallLevelWinPanelCtrl.h"
 #include "Scripts/StoreButtonState.h"
@@ -271,6 +272,7 @@ void Build() {
     driver->propPrestepButton = ui.undo.button;
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
+    ShellScenes::BuildShellPanels(canvas);
 }
 
 }  // namespace PlayScene

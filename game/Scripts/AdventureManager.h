@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 class AdventureManager : public engine::Component {
@@ -24,6 +25,9 @@ public:
     void DisableAdventureButtonState() {}
     void OpenAdventureThemeTryPanel() {}
     void OpenAdventureWinPanel() {}
+    void StartAdventureDisableReminderAnim() {}
+    void OpenAdventurePanel(bool /*isBackState*/) {}
+    void OpenAdventureExpirePanel(engine::Vector3 /*endPosition*/, const std::function<void()>& /*onClosed*/) {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

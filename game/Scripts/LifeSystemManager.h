@@ -9,7 +9,7 @@
 
 class LifeSystemManager : public engine::Component {
 public:
-    enum class LevelLoseConfirmType { LEVEL_RESTART = 0, LEVEL_EXIT = 1 };
+    enum class LevelLoseConfirmType { LEVEL_RESTART = 0, LEVEL_EXIT = 1, RETURN_HOME = 2 };
     static LifeSystemManager* Instance() { return instance_.Get(); }
 
     int levelLosePopupCount = 0;
@@ -19,6 +19,9 @@ public:
     void OpenLevelLosePopup() { ++levelLosePopupCount; }
     void OpenLevelNoMovesPopup() { ++levelNoMovesPopupCount; }
     void OpenLevelLoseConfirmPopup(LevelLoseConfirmType type) { confirmPopups.push_back(type); }
+
+    void OpenHeartRefillPopup(bool /*fromHome*/) {}
+    void OpenHeartRefillPopupFromHome() {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

@@ -14,6 +14,7 @@ public:
 
     bool IsFeatureEnabled() const { return featureEnabled; }
     void OnClassicLevelWon(int /*level*/) { ++wonLevelCount; }
+    void RefreshLobbyState() {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {
