@@ -4,6 +4,10 @@
 
 #include "Scenes/SceneKit.h"
 #include "Scripts/HomeManager.h"
+#include "Scripts/InAppUpdateManager.h"
+#include "Scripts/NetworkManager.h"
+#include "Scripts/Rate.h"
+#include "Scripts/SettingCtrl.h"
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/LoadingManager.h"
 #include "Scripts/LoadingPanelCtrl.h"
@@ -156,6 +160,92 @@ void BuildHomePanel(GameObject* canvas) {
     panel->SetActive(false);
 }
 
+const Color kCardInk = Rgb(90, 84, 120);
+
+// A popup frame with a message under its title; hidden.
+SceneKit::Popup Frame(const std::string& name, GameObject* canvas, Vector2 size, const std::string& title, const std::string& line) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame(name, canvas, size, title);
+    if (!line.empty()) MakeText("TEXT_Info", p.panel, {0, size.y / 2 - 190}, {size.x - 60, 150}, line, 32, kCardInk);
+    p.root->SetActive(false);
+    return p;
+}
+
+void BuildNetworkPopup(GameObject* canvas) {
+    SceneKit::Popup p = Frame("IMG_NetworkError", canvas, {600, 520}, "No connection",
+                              "Check your internet connection.");
+    if (p.exit) p.exit->gameObject()->SetActive(false);  // it closes by itself only
+    Button* retry = SceneKit::MakeButton("BUT_Retry", p.panel, {0, -150}, {300, 100}, kGreen, "button");
+    GameObject* on = MakeText("TEXT_Retry", retry->gameObject(), {0, 0}, {280, 90}, "Retry", 44, kInk)->gameObject();
+    GameObject* off = MakeText("TEXT_Waiting", retry->gameObject(), {0, 0}, {280, 90}, "Waiting...", 38, kSoftInk)->gameObject();
+    auto* manager = canvas->AddComponent<NetworkManager>();
+    manager->networkErrorPanel = p.root;
+    manager->retryButton = retry;
+    manager->enablePairObj = on;
+    manager->disablePairObj = off;
+}
+
+void BuildUpdatePopup(GameObject* canvas) {
+    SceneKit::Popup p = Frame("IMG_InAppUpdate", canvas, {600, 560}, "Update", "");
+    Text* info = MakeText("TEXT_Info", p.panel, {0, 60}, {540, 150}, "A new version of the game is ready.", 32, kCardInk);
+    GameObject* forced = SceneKit::MakeRect("IMG_Force", p.panel, {0, -160}, {540, 110});
+    Button* forceUpdate = SceneKit::MakeButton("BUT_Update", forced, {0, 0}, {320, 100}, kGreen, "button", "Update", 44);
+    GameObject* flexible = SceneKit::MakeRect("IMG_Flexible", p.panel, {0, -160}, {540, 110});
+    Button* later = SceneKit::MakeButton("BUT_Later", flexible, {-135, 0}, {240, 100}, kBlue, "button", "Later", 40);
+    Button* flexUpdate = SceneKit::MakeButton("BUT_Update", flexible, {135, 0}, {240, 100}, kGreen, "button", "Update", 40);
+    InAppUpdateManager& m = InAppUpdateManager::Instance();
+    m.updatePanel = p.root;
+    m.updateInfo = info;
+    m.exitButton = p.exit;
+    m.forceUpdateButton = forceUpdate;
+    m.flexibleUpdateButton = flexUpdate;
+    m.flexibleLaterButton = later;
+    m.forceButtonList = forced;
+    m.flexibleButtonList = flexible;
+    m.BindButtons();
+}
+
+void BuildRatePopups(GameObject* canvas) {
+    SceneKit::Popup p = Frame("IMG_Rate", canvas, {620, 560}, "Enjoying the game?", "");
+    auto* rate = canvas->AddComponent<Rate>();
+    MakeText("TEXT_Info", p.panel, {0, 110}, {560, 60}, "Tap a star to rate us", 32, kCardInk);
+    for (int i = 0; i < 5; ++i) {
+        Button* star = SceneKit::MakeButton("BUT_Star" + std::to_string(i + 1), p.panel, {-200.f + 100.f * static_cast<float>(i), 10},
+                                            {90, 90}, kGold, "star_off");
+        rate->starList.push_back(star->GetComponent<Image>());
+    }
+    rate->rateLaterButton = SceneKit::MakeButton("BUT_Later", p.panel, {-140, -170}, {240, 96}, kBlue, "button", "Later", 40);
+    rate->rateButton = SceneKit::MakeButton("BUT_Rate", p.panel, {140, -170}, {240, 96}, kGreen, "button", "Rate", 40);
+    if (p.exit) p.exit->gameObject()->SetActive(false);
+    rate->panelRate = p.root;
+
+    SceneKit::Popup after = Frame("IMG_RateAfter", canvas, {600, 460}, "Thank you!", "Thanks for your feedback.");
+    if (after.exit) after.exit->gameObject()->SetActive(false);
+    rate->rateAfterButton = SceneKit::MakeButton("BUT_Continue", after.panel, {0, -120}, {300, 100}, kGreen, "button", "Continue", 40);
+    rate->panelRateAfter = after.root;
+}
+
+void BuildSettingPopup(GameObject* canvas) {
+    GameObject* playUi = canvas->FindChild("IMG_PlayUI");
+    Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, 490}, {84, 84}, Rgb(72, 108, 230), "button");
+    MakeImage("IMG_Gear", gear->gameObject(), {0, 0}, {58, 58}, kInk, "gear")->SetRaycastTarget(false);
+
+    SceneKit::Popup p = Frame("IMG_Setting", canvas, {620, 760}, "Settings", "");
+    auto* ctrl = canvas->AddComponent<SettingCtrl>();
+    auto row = [&p](const std::string& name, float y, const std::string& label, Color color) {
+        MakeText("TEXT_" + name, p.panel, {-90, y}, {340, 70}, label, 38, kCardInk, TextAnchor::MiddleLeft);
+        return SceneKit::MakeButton("BUT_" + name, p.panel, {190, y}, {90, 90}, color, "Setting_SoundOn");
+    };
+    ctrl->SettingSoundButton = row("Sound", 200, "Sound", kGreen);
+    ctrl->SettingVibrationButton = row("Vibration", 90, "Vibration", kGreen);
+    ctrl->SettingVibrationButton->GetComponent<Image>()->SetSprite("Setting_VibrationOn");
+    ctrl->SettingThemeButton = SceneKit::MakeButton("BUT_Theme", p.panel, {-140, -50}, {240, 96}, Rgb(150, 96, 230), "button", "Theme", 38);
+    ctrl->SettingShareButton = SceneKit::MakeButton("BUT_Share", p.panel, {140, -50}, {240, 96}, kBlue, "button", "Share", 38);
+    ctrl->SettingContinueButton = SceneKit::MakeButton("BUT_Home", p.panel, {0, -200}, {320, 100}, kGreen, "button", "Home", 44);
+    ctrl->SettingExitButton = p.exit;
+    ctrl->SettingOpenButton = gear;
+    ctrl->SettingPanel = p.root;
+}
+
 }  // namespace
 
 void BuildSplashScene() {
@@ -178,8 +268,12 @@ void BuildSplashScene() {
 }
 
 void BuildShellPanels(GameObject* canvas) {
+    BuildSettingPopup(canvas);
     BuildHomePanel(canvas);
+    BuildRatePopups(canvas);
     BuildLoadingPanel(canvas);
+    BuildUpdatePopup(canvas);
+    BuildNetworkPopup(canvas);
 }
 
 }  // namespace ShellScenes
