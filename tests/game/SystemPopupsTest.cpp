@@ -225,7 +225,9 @@ TEST_F(SystemPopupsTest, StarsLightUpToTheChoiceAndRatingEndsTheQuestion) {
         EXPECT_EQ(data.RateLevel(), -1);
         EXPECT_FALSE(rate->panelRate->activeSelf()) << "closed whatever the store did";
         EXPECT_EQ(rate->panelRateAfter->activeSelf(), stars < 5);
-        if (stars < 5) ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_RateAfter/IMG_Panel/BUT_Continue"));
+        if (stars < 5) {
+            ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_RateAfter/IMG_Panel/BUT_Continue"));
+        }
         EXPECT_FALSE(rate->panelRateAfter->activeSelf());
         EXPECT_FALSE(Rate::CheckRateStatus());
     }
@@ -243,12 +245,16 @@ TEST_F(SystemPopupsTest, TogglesPersistAndReachTheAudioManager) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("AudioEnable", -1), 1);
     EXPECT_EQ(TestInput::Find("Canvas/IMG_Setting/IMG_Panel/BUT_Sound")->GetComponent<engine::Image>()->sprite(), audio->SoundOffSprite);
     EXPECT_TRUE(engine::AudioLog::Entries().empty()) << "switched off: silent";
-    if (engine::AudioSource* music = audio->audioSource.Get()) EXPECT_FLOAT_EQ(music->volume(), 0.f);
+    if (engine::AudioSource* music = audio->audioSource.Get()) {
+        EXPECT_FLOAT_EQ(music->volume(), 0.f);
+    }
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Sound"));
     EXPECT_TRUE(data.AudioEnable());
     EXPECT_EQ(engine::PlayerPrefs::GetInt("AudioEnable", -1), 0);
     EXPECT_FALSE(engine::AudioLog::Entries().empty()) << "switched on: the click is heard";
-    if (engine::AudioSource* music = audio->audioSource.Get()) EXPECT_FLOAT_EQ(music->volume(), AudioManager::kBackgroundMusicVolume);
+    if (engine::AudioSource* music = audio->audioSource.Get()) {
+        EXPECT_FLOAT_EQ(music->volume(), AudioManager::kBackgroundMusicVolume);
+    }
 
     const size_t before = services::Haptics::Local().Played().size();
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Vibration"));
