@@ -74,4 +74,17 @@ private:
 
 using MaterialPtr = std::shared_ptr<Material>;
 
+// The shaders the software renderer knows how to draw on an image; any other draws the image as
+// it would look without a material.
+//   RainbowPolarEdge  rainbow bands turning around "_PolarCenter" (uv), "_AngularRepeat" bands a
+//                     turn, "_RotateSpeed" turns a second, strongest at the image's edge
+//                     ("_EdgeOnly" 0..1 fades the inside), "_Brightness", "_BandContrast", all
+//                     scaled by "_RainbowOpacity" and never below "_MinAlpha".
+//   Dissolve          the image with the parts whose noise lies below "_DissolveThreshold" cut
+//                     away and a "_LineWidth" band of "_DissolveColor" along the cut.
+namespace Shaders {
+constexpr const char* RainbowPolarEdge = "UI/RainbowPolarEdge";
+constexpr const char* Dissolve = "UI/Dissolve";
+}  // namespace Shaders
+
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "Scripts/ContentCtrl.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scenes/GameScenes.h"
+#include "Scripts/GameServices.h"
 #include "engine/Application.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -22,8 +23,10 @@
 
 namespace {
 
-constexpr int kClickFrame = 90;  // the guide's tubes are in by then (10 fixed steps each)
-constexpr int kFrames = 110;
+// The splash and the loading bar lead into the guide; the click goes 20 frames after its tubes
+// are in play, and the run ends 20 frames later.
+constexpr int kSettleFrames = 20;
+constexpr int kFrames = 1800;
 
 void PushButton(Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -50,6 +53,12 @@ void CanvasToWindow(engine::Vector2 p, int& x, int& y) {
     y = static_cast<int>(oy + (engine::Canvas::kReferenceHeight - p.y) * scale);
 }
 
+SDL_Event& QuitEvent() {
+    static SDL_Event e{};
+    e.type = SDL_QUIT;
+    return e;
+}
+
 }  // namespace
 
 int main() {
@@ -58,14 +67,22 @@ int main() {
     engine::Application::SetPersistentDataPath(tmpl);
     GameScenes::RegisterGameScenes();
     engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
+    GameServices::StartLongLivedServices();
 
     bool clicked = false;
     WindowRunOptions options;
     options.frames = kFrames;
-    options.beforeInput = [&clicked](int framesRun) {
-        if (framesRun != kClickFrame) return;
+    int playFrame = -1;
+    options.beforeInput = [&clicked, &playFrame](int framesRun) {
         ScenePlayManager* driver = ScenePlayManager::Instance();
-        if (!driver || driver->containers.empty() || !driver->containers[0]) return;
+        if (clicked) {
+            if (framesRun >= playFrame + 2 * kSettleFrames) SDL_PushEvent(&QuitEvent());
+            return;
+        }
+        if (!driver || driver->gameState != ScenePlayManager::GameState::PLAY_GAME) return;
+        if (playFrame < 0) playFrame = framesRun;
+        if (framesRun != playFrame + kSettleFrames) return;
+        if (driver->containers.empty() || !driver->containers[0]) return;
         int x = 0, y = 0;
         CanvasToWindow(engine::ui::TestInput::CenterOf(driver->containers[0]->gameObject()), x, y);
         PushButton(SDL_MOUSEBUTTONDOWN, x, y);

@@ -5,6 +5,7 @@
 // rectangle; no sprite at all is a plain rectangle.  Filled images show only a share of the shape.
 #include <string>
 
+#include "engine/Material.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -34,6 +35,11 @@ public:
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool v) { preserveAspect_ = v; }
 
+    // The material the image is drawn with (null: the default look).  Materials are shared: a
+    // component that changes one for itself puts a private copy here first.
+    const MaterialPtr& material() const { return material_; }
+    void SetMaterial(MaterialPtr m) { material_ = std::move(m); }
+
     void Draw(CanvasPainter& painter, float alpha) const override;
 
 private:
@@ -44,6 +50,7 @@ private:
     float fillAmount_ = 1;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
+    MaterialPtr material_;
 };
 
 }  // namespace engine

@@ -470,6 +470,32 @@ void Painter::Draw(const Shape& s) {
     Raster(rows, s, ev, box, ink);
 }
 
+void Painter::DrawShaded(const Shape& s, const std::function<Color(float u, float v)>& shade) {
+    if (!shade || s.halfSize.x <= 0 || s.halfSize.y <= 0) return;
+    Shape solid = s;
+    solid.mask.kind = MaskKind::None;
+    solid.color = Color::white();
+    const float bx = std::floor(s.center.x), by = std::floor(s.center.y);
+    const float fx = std::round((s.center.x - bx) * 16) / 16, fy = std::round((s.center.y - by) * 16) / 16;
+    const CoverageMask& m = Masks().Get(solid, fx, fy);
+    const int ox = static_cast<int>(bx) + m.x0, oy = static_cast<int>(by) + m.y0;
+    const IntRect k = IntRect{ox, oy, ox + m.w, oy + m.h}.Intersect(clip_);
+    if (k.empty()) return;
+    const float cosr = std::cos(s.rotation), sinr = std::sin(s.rotation);
+    for (int y = k.y0; y < k.y1; ++y) {
+        uint32_t* row = target_->row(y);
+        const uint8_t* src = m.alpha.data() + static_cast<ptrdiff_t>(y - oy) * m.w - ox;
+        for (int x = k.x0; x < k.x1; ++x) {
+            if (!src[x]) continue;
+            // Pixel centre into the shape's frame (y up), undoing its rotation.
+            const float dx = x + 0.5f - s.center.x, dy = s.center.y - (y + 0.5f);
+            const float lx = dx * cosr + dy * sinr - s.offset.x, ly = -dx * sinr + dy * cosr - s.offset.y;
+            const Color c = shade(lx / (2 * s.halfSize.x) + 0.5f, ly / (2 * s.halfSize.y) + 0.5f);
+            Ink(c).Put(row[x], src[x] / 255.f);
+        }
+    }
+}
+
 void Painter::FillCircle(Vector2 center, float radius, const Color& c) {
     Shape s;
     s.kind = ShapeKind::Ellipse;

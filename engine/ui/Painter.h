@@ -4,6 +4,7 @@
 // the kind images use (horizontal, vertical or radial share of the image), glyphs, and a clip
 // rectangle.  Coordinates are pixels with y downwards; a shape's own frame has y upwards.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Math.h"
@@ -68,6 +69,10 @@ public:
     void FillRect(const IntRect& r, const Color& c);
     void Draw(const Shape& shape);
     void FillCircle(Vector2 center, float radius, const Color& c);
+    // The shape's coverage coloured per pixel by `shade`, given the pixel's place in the shape's
+    // rectangle (u, v in 0..1, v upwards, before rotation); the shape's own colour is not used.
+    // What materials draw with (the fill mask is ignored).
+    void DrawShaded(const Shape& shape, const std::function<Color(float u, float v)>& shade);
     // Glyph at a pen position on the baseline (pixels).
     void DrawGlyph(const GlyphBitmap& glyph, int penX, int baselineY, const Color& c);
 

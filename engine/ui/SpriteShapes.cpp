@@ -48,6 +48,10 @@ const std::vector<SpriteLook>& SpriteTable() {
         {"arrow_down", SpriteFigure::ArrowDown}, {"close", SpriteFigure::Cross},       {"check", SpriteFigure::Check},
         {"plus", SpriteFigure::Plus},            {"play", SpriteFigure::Triangle},     {"gear", SpriteFigure::Gear},
         {"gem", SpriteFigure::Diamond},
+        // The settings toggles and the rating stars: a tick or a cross, a filled or an outlined star.
+        {"Setting_SoundOn", SpriteFigure::Check}, {"Setting_SoundOff", SpriteFigure::Cross},
+        {"Setting_VibrationOn", SpriteFigure::Check}, {"Setting_VibrationOff", SpriteFigure::Cross},
+        {"star_off", SpriteFigure::Outline},
     };
     return table;
 }

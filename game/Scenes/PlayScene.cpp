@@ -16,6 +16,7 @@
 #include "Scenes/BoardTemplates.h"
 #include "Scenes/ProgressionPanels.h"
 #include "Scenes/SceneKit.h"
+#include "Scenes/ShellScenes.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/SmallLevelWinPanelCtrl.h"
 #include "Scripts/StoreButtonState.h"
@@ -273,6 +274,7 @@ void Build() {
     driver->propPrestepButton = ui.undo.button;
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
+    ShellScenes::BuildShellPanels(canvas);
 }
 
 }  // namespace PlayScene

@@ -2,6 +2,7 @@
 // AdventureDataManager: the adventure event's data.  Interim: the event catalogue is not built
 // yet.  What the play scene reads already works from the saved values: the free-undo window left
 // (from the saved expiry time and trusted time) and the selected level of the current stage.
+#include <string>
 #include <vector>
 
 #include "Scripts/Singleton.h"
@@ -25,4 +26,8 @@ public:
     engine::TimeSpan AdventureRewardFreeUndoLeftTime() const;
     // The level of the current stage being played (1-based): the next one not yet won.
     int SelectAdventureLevel() const;
+    int GetNextUnlockClassicLevel(int /*classicLevelsWon*/) const { return 0; }
+    bool IsAdventureValid() const { return false; }
+    bool TrySetAdventureExpired() { return false; }
+    std::string AdventureEventLeftTimeString() const { return ""; }
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 class AdventureManager : public engine::Component {
@@ -26,6 +27,9 @@ public:
     void OpenAdventureThemeTryPanel() {}
     void OpenAdventureWinPanel() {}
     void SetAdventureButtonEffectHideState(bool /*isHide*/, const std::string& /*source*/) {}
+    void StartAdventureDisableReminderAnim() {}
+    void OpenAdventurePanel(bool /*isBackState*/) {}
+    void OpenAdventureExpirePanel(engine::Vector3 /*endPosition*/, const std::function<void()>& /*onClosed*/) {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

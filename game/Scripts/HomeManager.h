@@ -1,6 +1,15 @@
 #pragma once
-// HomeManager: the home panel.  Interim: the home panel is not built yet; the play scene carries
-// none, and the won-level count is kept here for when it comes.
+// HomeManager: the home panel between levels.  Opens and closes it, picks the one automatic popup
+// shown as it opens, and counts the levels won outside the guide for that choice.
+//
+// The automatic popup, the first that fires:
+//   after loading:  the holiday bundle (AutoLaunch), else the partner's home popup;
+//   otherwise:      a pending partner popup; else, with 2 or more won levels, the holiday bundle
+//                   (AutoAfter2Levels), which restarts the count when it opened; else the partner's
+//                   home popup.
+#include <functional>
+
+#include "Scripts/IAPStoreManager.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -8,15 +17,35 @@ class HomeManager : public engine::Component {
 public:
     static HomeManager* Instance() { return instance_.Get(); }
 
-    static inline int completeLevelCount = 0;
-    static void IncCompleteLevelCount() { ++completeLevelCount; }
-    void CloseHomePanel() {}
+    engine::Ref<engine::GameObject> homePanel;
 
-    void Awake() override { instance_ = this; }
-    void OnDestroy() override {
-        if (instance_.Get() == this) instance_ = nullptr;
-    }
+    // Levels won outside the guide since launch or since the holiday popup that they triggered.
+    static inline int completeLevelCount = 0;
+    // Counts a won level unless the guide is being played.
+    static void IncCompleteLevelCount();
+
+    void OpenHomePanel(bool isOpenAfterLoading);
+    void CloseHomePanel();
+    bool IsHomePanelShown() const;
+
+    // The popups the opening may show; empty: the real ones (the store and the partner promotion).
+    struct AutoPopups {
+        std::function<bool(IAPStoreManager::HolidayBundlePopupSource)> tryHolidayBundle;
+        std::function<bool()> tryPendingPartnerPopup;
+        std::function<bool()> tryPartnerHomePopup;
+    };
+    AutoPopups autoPopups;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
+    void TryAutoPopup(bool isOpenAfterLoading);
+    bool TryHolidayBundle(IAPStoreManager::HolidayBundlePopupSource source);
+    bool TryPendingPartnerPopup();
+    bool TryPartnerHomePopup();
+    void RefreshHolidayBundleButton();
     static inline engine::Ref<HomeManager> instance_;
+    bool holidayRefreshSubscribed = false;
 };

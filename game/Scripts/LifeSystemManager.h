@@ -9,7 +9,7 @@
 
 class LifeSystemManager : public engine::Component {
 public:
-    enum class LevelLoseConfirmType { LEVEL_RESTART = 0, LEVEL_EXIT = 1 };
+    enum class LevelLoseConfirmType { LEVEL_RESTART = 0, LEVEL_EXIT = 1, RETURN_HOME = 2 };
     static LifeSystemManager* Instance() { return instance_.Get(); }
 
     int levelLosePopupCount = 0;
@@ -21,6 +21,7 @@ public:
     void OpenLevelLoseConfirmPopup(LevelLoseConfirmType type) { confirmPopups.push_back(type); }
     int heartRefillPopupCount = 0;
     void OpenHeartRefillPopup(bool /*fromHome*/) { ++heartRefillPopupCount; }
+    void OpenHeartRefillPopupFromHome() {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

@@ -1,19 +1,56 @@
 #include "Scripts/LoadingManager.h"
 
+#include "Scripts/AppWindow.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/ScenePlayManager.h"
+#include "Scripts/FirebaseManager.h"
+#include "Scripts/LoadingPanelCtrl.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
 
 void LoadingManager::OpenLoadingPanel() {
-    DataManager& data = DataManager::Instance();
-    data.SetIsLoadFinished(true);
-    if (data.IsGuideModeFinished()) {
-        data.GameMode = MapManager::GameMode::CLASSIC;
-    } else {
-        data.GameMode = MapManager::GameMode::GUIDE;
-        data.guideLevel = 1;
+    if (LoadingManager* m = Instance()) m->Open();
+    else engine::Debug::LogWarning("OpenLoadingPanel: the play scene has no loading manager");
+}
+
+void LoadingManager::CloseLoadingPanel() {
+    if (LoadingManager* m = Instance()) m->Close();
+}
+
+bool LoadingManager::IsLoadingPanelShown() const {
+    engine::GameObject* p = loadingPanel.Get();
+    return p && p->activeSelf();
+}
+
+void LoadingManager::Open() {
+    if (engine::GameObject* p = loadingPanel.Get()) p->SetActive(true);
+    FirebaseManager::ReportWindowOpen(AppWindow::Name::LoadingPanel);
+}
+
+void LoadingManager::Close() {
+    if (engine::GameObject* p = loadingPanel.Get()) p->SetActive(false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::LoadingPanel);
+}
+
+void LoadingManager::WatchLateRemoteConfig() {
+    watchLateRemoteConfig = true;
+    lateRetryDelay = 0;
+}
+
+void LoadingManager::Update() {
+    if (!watchLateRemoteConfig || !FirebaseManager::isInstanceAlive()) return;
+    FirebaseManager& fb = FirebaseManager::Instance();
+    if (fb.IsRemoteConfigFetchedFinished()) {
+        watchLateRemoteConfig = false;
+        engine::Debug::Log("Remote configuration fetched after loading: applying it");
+        fb.SetConfigData();
+        DataManager& data = DataManager::Instance();
+        data.SetGameStartConfigs(DataManager::GameStartConfig(data.RemoteConfigData()));
+        return;
     }
-    if (ScenePlayManager* driver = ScenePlayManager::Instance()) {
-        driver->ContainersClear();
-        driver->LevelStart();
+    if (!fb.IsRemoteConfigFetchedFailed()) return;
+    lateRetryDelay += engine::Time::deltaTime();
+    if (lateRetryDelay > LoadingPanelCtrl::REMOTE_FETCH_RETRY_SECONDS) {
+        lateRetryDelay = 0;
+        fb.FetchDataAsync();
     }
 }

@@ -1,9 +1,39 @@
 #pragma once
-// LoadingManager: the loading gate the play scene opens at its first frame.  Interim: the loading
-// panel is not built yet.  Opening it finishes loading at once and starts the first level: the
-// guide's first level until the guide is finished, else the current classic level (the home
-// panel takes that place once it exists).
-class LoadingManager {
+// LoadingManager: shows and hides the loading panel of the play scene (its controller,
+// LoadingPanelCtrl, runs only while it is shown) and reports the panel's window.
+//
+// When loading ended through the gate's wait limit with the remote configuration not fetched, it
+// keeps retrying the fetch every 3 s for the rest of the run; the fetch that finally succeeds is
+// applied to the record and the start configuration, as at the end of a normal loading.
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class LoadingManager : public engine::Component {
 public:
+    static LoadingManager* Instance() { return instance_.Get(); }
+
+    engine::Ref<engine::GameObject> loadingPanel;
+
+    // Acts on the play scene's instance (the driver calls it at its first frame); logs when none.
     static void OpenLoadingPanel();
+    static void CloseLoadingPanel();
+    bool IsLoadingPanelShown() const;
+
+    // Called by the panel when loading ended without a fetched remote configuration.
+    void WatchLateRemoteConfig();
+    bool IsWatchingLateRemoteConfig() const { return watchLateRemoteConfig; }
+
+protected:
+    void Awake() override { instance_ = this; }
+    void OnDestroy() override {
+        if (instance_.Get() == this) instance_ = nullptr;
+    }
+    void Update() override;
+
+private:
+    void Open();
+    void Close();
+    static inline engine::Ref<LoadingManager> instance_;
+    bool watchLateRemoteConfig = false;
+    float lateRetryDelay = 0;
 };

@@ -42,6 +42,7 @@ public:
         pending = {};
     }
     void OpenSkipTicketGuide() { ++guideOpenCount; }
+    void OpenSkipTicketPurchaseRemind() {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

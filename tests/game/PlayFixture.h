@@ -36,10 +36,17 @@ protected:
         BeforeScene();
         engine::SceneManager::RegisterScene(PlayScene::kSceneName, PlayScene::Build);
         engine::SceneManager::LoadScene(PlayScene::kSceneName);
-        // The first frame opens the loading gate, which starts the first guide level.
-        Step();
         driver = ScenePlayManager::Instance();
         ASSERT_NE(driver, nullptr);
+        // Board tests skip the loading bar: the first frame starts the first guide level.
+        driver->openLoadingPanelAtStart = false;
+        Step();
+        DataManager& data = DataManager::Instance();
+        data.SetIsLoadFinished(true);
+        data.GameMode = MapManager::GameMode::GUIDE;
+        data.guideLevel = 1;
+        driver->ContainersClear();
+        driver->LevelStart();
     }
     void TearDown() override {
         ScenePlayManager::callRecorder = nullptr;

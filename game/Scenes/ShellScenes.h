@@ -1,0 +1,16 @@
+#pragma once
+// The game's shell: the splash scene, and the loading panel, home panel and system popups of the
+// play scene.
+#include "engine/GameObject.h"
+
+namespace ShellScenes {
+
+constexpr const char* kSplashSceneName = "00-ScenesSplash";
+
+// The splash scene: the two logos and the component that fades them and loads the play scene.
+void BuildSplashScene();
+// The loading panel, the home panel and the system popups, with their managers, on the play
+// scene's canvas (drawn over the board, in that order).
+void BuildShellPanels(engine::GameObject* canvas);
+
+}  // namespace ShellScenes

@@ -1,0 +1,82 @@
+#include "Scripts/HomeManager.h"
+
+#include "Scripts/AppWindow.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/ExternalOffers/ExternalOffersManager.h"
+#include "Scripts/FirebaseManager.h"
+#include "Scripts/MistplayManager.h"
+#include "Scripts/TimerManager.h"
+
+void HomeManager::Awake() { instance_ = this; }
+
+void HomeManager::OnDestroy() {
+    if (holidayRefreshSubscribed && TimerManager::isInstanceAlive())
+        TimerManager::Instance().On200MsTimerAction.Remove(this, &HomeManager::RefreshHolidayBundleButton);
+    if (instance_.Get() == this) instance_ = nullptr;
+}
+
+void HomeManager::IncCompleteLevelCount() {
+    if (DataManager::Instance().GameMode != MapManager::GameMode::GUIDE) ++completeLevelCount;
+}
+
+bool HomeManager::IsHomePanelShown() const {
+    engine::GameObject* p = homePanel.Get();
+    return p && p->activeInHierarchy();
+}
+
+void HomeManager::OpenHomePanel(bool isOpenAfterLoading) {
+    if (engine::GameObject* p = homePanel.Get()) p->SetActive(true);
+    FirebaseManager::ReportWindowOpen(AppWindow::Name::HomePanel);
+    MistplayManager::Instance().RefreshHomeEntryState();
+    TryAutoPopup(isOpenAfterLoading);
+    RefreshHolidayBundleButton();
+    if (!holidayRefreshSubscribed) {
+        TimerManager::Instance().On200MsTimerAction.Add(this, &HomeManager::RefreshHolidayBundleButton);
+        holidayRefreshSubscribed = true;
+    }
+    ExternalOffersManager::Instance().TrySpawnHomeWidgetsForActiveEvents();
+}
+
+void HomeManager::CloseHomePanel() {
+    ExternalOffersManager::Instance().ClearHomeWidgets();
+    if (engine::GameObject* p = homePanel.Get()) p->SetActive(false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::HomePanel);
+    if (holidayRefreshSubscribed) {
+        TimerManager::Instance().On200MsTimerAction.Remove(this, &HomeManager::RefreshHolidayBundleButton);
+        holidayRefreshSubscribed = false;
+    }
+}
+
+void HomeManager::TryAutoPopup(bool isOpenAfterLoading) {
+    using Source = IAPStoreManager::HolidayBundlePopupSource;
+    if (isOpenAfterLoading) {
+        if (!TryHolidayBundle(Source::AutoLaunch)) TryPartnerHomePopup();
+        return;
+    }
+    if (TryPendingPartnerPopup()) return;
+    if (completeLevelCount >= 2 && TryHolidayBundle(Source::AutoAfter2Levels)) {
+        completeLevelCount = 0;
+        return;
+    }
+    TryPartnerHomePopup();
+}
+
+bool HomeManager::TryHolidayBundle(IAPStoreManager::HolidayBundlePopupSource source) {
+    if (autoPopups.tryHolidayBundle) return autoPopups.tryHolidayBundle(source);
+    IAPStoreManager* store = IAPStoreManager::instance();
+    return store && store->TryPopupConsumableHolidayBundlePanel(source);
+}
+
+bool HomeManager::TryPendingPartnerPopup() {
+    if (autoPopups.tryPendingPartnerPopup) return autoPopups.tryPendingPartnerPopup();
+    return MistplayManager::Instance().TryShowPendingHomeUnlockedPopupOnHome();
+}
+
+bool HomeManager::TryPartnerHomePopup() {
+    if (autoPopups.tryPartnerHomePopup) return autoPopups.tryPartnerHomePopup();
+    return MistplayManager::Instance().TryAutoPopupMistplayOnHome();
+}
+
+void HomeManager::RefreshHolidayBundleButton() {
+    if (IAPStoreManager* store = IAPStoreManager::instance()) store->RefreshHolidayBundleButtonState();
+}

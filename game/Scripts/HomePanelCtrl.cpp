@@ -1,0 +1,253 @@
+#include "Scripts/HomePanelCtrl.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Scripts/AdventureDataManager.h"
+#include "Scripts/AdventureManager.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/FirebaseManager.h"
+#include "Scripts/HomeManager.h"
+#include "Scripts/IAPCouponDataManager.h"
+#include "Scripts/IAPManager.h"
+#include "Scripts/IAPStoreManager.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/MistplayManager.h"
+#include "Scripts/RainbowFestManager.h"
+#include "Scripts/ScenePlayManager.h"
+#include "Scripts/SkipTicketManager.h"
+#include "Scripts/TimerManager.h"
+#include "engine/ui/Layout.h"
+
+namespace {
+void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
+    if (engine::Text* text = t.Get(); text && text->text() != s) text->SetText(s);
+}
+void Show(engine::GameObject* go, bool on) {
+    if (go && go->activeSelf() != on) go->SetActive(on);
+}
+void Show(const engine::Ref<engine::GameObject>& go, bool on) { Show(go.Get(), on); }
+// "mm:ss" until the next free life (trusted time), "00:00" once it is due.
+std::string NextLifeText(engine::DateTime next) {
+    const double left = (next - TimerManager::Instance().CurrentTime()).TotalSeconds();
+    const int s = left > 0 ? static_cast<int>(left) : 0;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", (s / 60) % 100, s % 60);
+    return buf;
+}
+}  // namespace
+
+engine::GameObject* HomePanelCtrl::FindLayoutItemRoot(engine::GameObject* button) {
+    for (engine::GameObject* go = button; go; go = go->parent()) {
+        engine::GameObject* parent = go->parent();
+        if (parent && parent->GetComponent<engine::LayoutGroup>()) return go;
+    }
+    return button;
+}
+
+void HomePanelCtrl::SetLayoutItemActive(engine::GameObject* root, bool active) { Show(root, active); }
+
+void HomePanelCtrl::Awake() {
+    if (engine::Button* b = adventureButton.Get()) adventureButtonImage = b->GetComponent<engine::Image>();
+    if (engine::Button* b = iapStoreButton.Get()) {
+        iapStoreButtonLayoutRoot = FindLayoutItemRoot(b->gameObject());
+        if (engine::GameObject* coupon = b->gameObject()->FindChild("Coupon")) {
+            iapStoreCoupon = coupon;
+            if (engine::GameObject* t = coupon->Find("IMG_CouponLeftTime/TEXT_LeftTime"))
+                iapStoreCouponLeftTimeText = t->GetComponent<engine::Text>();
+        }
+    }
+    if (engine::Button* b = iapRemoveForcedAdsButton.Get())
+        iapRemoveForcedAdsButtonLayoutRoot = FindLayoutItemRoot(b->gameObject());
+
+    if (NormalButtonCtrl* c = classicButtonCtrl.Get()) c->OnButtonClicked().Add(this, &HomePanelCtrl::OnClassicButtonClicked);
+    if (engine::Button* b = adventureButton.Get()) b->onClick.Add(this, &HomePanelCtrl::OnAdventureButtonClicked);
+    auto bind = [this](const engine::Ref<engine::Button>& ref, std::function<void()> then) {
+        if (engine::Button* b = ref.Get())
+            b->onClick.AddFor(this, [self = engine::Ref<HomePanelCtrl>(this), then = std::move(then)] {
+                if (!self) return;
+                self->ResumeMistplayMilestoneBanner();
+                then();
+            });
+    };
+    bind(iapStoreButton, [] {
+        if (IAPStoreManager* s = IAPStoreManager::instance()) s->OnIapStorePanelOpenFromNormalButton("home_shop_button");
+    });
+    bind(iapRemoveForcedAdsButton, [] {
+        if (IAPStoreManager* s = IAPStoreManager::instance()) s->OnIapRemoveForcedAdsClicked();
+    });
+    bind(coinAddButton, [] {
+        if (IAPStoreManager* s = IAPStoreManager::instance()) s->OnIapStorePanelOpenFromCoinAddButton("");
+    });
+    bind(skipTicketAddButton, [] {
+        if (SkipTicketManager* s = SkipTicketManager::Instance()) s->OpenSkipTicketPurchaseRemind();
+    });
+    bind(liveHeartAddButton, [] {
+        if (LifeSystemManager* l = LifeSystemManager::Instance()) l->OpenHeartRefillPopupFromHome();
+    });
+
+    SetLayoutItemActive(iapStoreButtonLayoutRoot.Get(), true);
+    SetLayoutItemActive(iapRemoveForcedAdsButtonLayoutRoot.Get(), false);
+    if (engine::Button* b = coinAddButton.Get()) Show(b->gameObject(), false);
+    if (engine::Button* b = skipTicketAddButton.Get()) Show(b->gameObject(), false);
+    if (engine::Button* b = liveHeartAddButton.Get()) b->SetInteractable(false);
+    Show(iapStoreCoupon, false);
+    SetAdventureButtonState(isAdventureButtonActive);
+}
+
+void HomePanelCtrl::OnEnable() {
+    isLifeSystemActive = DataManager::Instance().RemoteConfigData().life_system_enable;
+    if (NormalButtonCtrl* c = classicButtonCtrl.Get()) c->ChangeState(true);
+    SetClassicProgress();
+    RefreshAdventureButtonState();
+    OnTick();
+    RefreshRemoveAdsButtonState();
+    RefreshRainbowFest();
+    MistplayManager::Instance().RefreshHomeEntryState();
+    if (!subscribed) {
+        TimerManager::Instance().On200MsTimerAction.Add(this, &HomePanelCtrl::OnTick);
+        IAPManager::Instance().onNoForcedAdsStateChanged.Add(this, &HomePanelCtrl::RefreshRemoveAdsButtonState);
+        subscribed = true;
+    }
+}
+
+void HomePanelCtrl::OnDisable() {
+    if (!subscribed) return;
+    subscribed = false;
+    if (TimerManager::isInstanceAlive()) TimerManager::Instance().On200MsTimerAction.Remove(this, &HomePanelCtrl::OnTick);
+    if (IAPManager::isInstanceAlive())
+        IAPManager::Instance().onNoForcedAdsStateChanged.Remove(this, &HomePanelCtrl::RefreshRemoveAdsButtonState);
+}
+
+// The labels refreshed now and on every tick while the panel is shown.
+void HomePanelCtrl::OnTick() {
+    RefreshAdventure();
+    RefreshCoinText();
+    RefreshSkipTicket();
+    RefreshLifeSystem();
+    RefreshCoupon();
+}
+
+bool HomePanelCtrl::LivesGateBlocks() {
+    if (!isLifeSystemActive || DataManager::Instance().LiveHeartNum() != 0) return false;
+    if (LifeSystemManager* l = LifeSystemManager::Instance()) l->OpenHeartRefillPopup(true);
+    return true;
+}
+
+void HomePanelCtrl::OnClassicButtonClicked() {
+    ResumeMistplayMilestoneBanner();
+    AudioManager::Instance().PlayAudioButtonPress();
+    if (LivesGateBlocks()) return;
+    DataManager::Instance().GameMode = MapManager::GameMode::CLASSIC;
+    if (HomeManager* home = HomeManager::Instance()) home->CloseHomePanel();
+    if (ScenePlayManager* driver = ScenePlayManager::Instance()) {
+        driver->ContainersClear();
+        driver->LevelStart();
+    }
+}
+
+void HomePanelCtrl::OnAdventureButtonClicked() {
+    ResumeMistplayMilestoneBanner();
+    AudioManager::Instance().PlayAudioButtonPress();
+    if (!isAdventureButtonActive) {
+        if (AdventureManager* a = AdventureManager::Instance()) a->StartAdventureDisableReminderAnim();
+        return;
+    }
+    if (LivesGateBlocks()) return;
+    DataManager& data = DataManager::Instance();
+    if (AdventureManager* a = AdventureManager::Instance()) a->OpenAdventurePanel(false);
+    FirebaseManager::Instance().LogAdventureModeEnter(data.ClassicLevel(), data.AdventureEvent());
+    if (HomeManager* home = HomeManager::Instance()) home->CloseHomePanel();
+}
+
+void HomePanelCtrl::RefreshAdventure() {
+    SetAdventureLeftTime();
+    if (AdventureDataManager::Instance().TrySetAdventureExpired()) {
+        if (AdventureManager* a = AdventureManager::Instance()) {
+            engine::Vector3 target{};
+            if (engine::Button* b = adventureButton.Get()) target = b->transform()->position();
+            a->OpenAdventureExpirePanel(target, [self = engine::Ref<HomePanelCtrl>(this)] {
+                if (self) self->RefreshAdventureButtonState();
+            });
+        }
+    }
+    SetAdventureCompletedCountText();
+}
+
+void HomePanelCtrl::RefreshCoinText() { SetText(coinText, std::to_string(DataManager::Instance().Diamond())); }
+
+void HomePanelCtrl::RefreshSkipTicket() {
+    Show(skipTicketBoxObj, true);
+    SetText(skipTicketText, std::to_string(DataManager::Instance().TotalSkipTicket()));
+}
+
+void HomePanelCtrl::RefreshLifeSystem() {
+    Show(liveHeartBoxObj, isLifeSystemActive);
+    if (!isLifeSystemActive) return;
+    DataManager& data = DataManager::Instance();
+    SetText(liveHeartNumText, std::to_string(data.LiveHeartNum()));
+    const bool full = data.LiveHeartNum() >= MAX_LIVE_HEART;
+    SetText(liveHeartTimeText, full ? "Full" : NextLifeText(data.LiveHeartNextFreeTime()));
+    if (engine::Button* b = liveHeartAddButton.Get()) b->SetInteractable(!full);
+}
+
+void HomePanelCtrl::RefreshCoupon() {
+    engine::GameObject* root = iapStoreButtonLayoutRoot.Get();
+    if (!root || !root->activeInHierarchy()) return;
+    IAPCouponDataManager::RefreshCouponInButton(iapStoreCoupon.Get(), iapStoreCouponLeftTimeText.Get());
+}
+
+void HomePanelCtrl::RefreshAdventureButtonState() {
+    const bool valid = AdventureDataManager::Instance().IsAdventureValid();
+    if (isAdventureButtonActive != valid) {
+        isAdventureButtonActive = valid;
+        SetAdventureButtonState(valid);
+    }
+    if (isAdventureButtonActive) SetAdventureProgress();
+}
+
+void HomePanelCtrl::SetAdventureButtonState(bool active) {
+    const float c = active ? 1.f : 0.8f;
+    const engine::Color tint(c, c, c, c);
+    if (engine::Image* img = adventureButtonImage.Get()) img->SetColor(tint);
+    if (engine::Text* t = adventureTitleText.Get()) t->SetColor(tint);
+    if (ProgressBarCtrl* bar = adventureProgressBarCtrl.Get()) Show(bar->gameObject(), active);
+    Show(adventureLeftTimeRootObj, active);
+    Show(adventureLockIcon, !active);
+}
+
+void HomePanelCtrl::SetClassicProgress() {
+    const int won = DataManager::Instance().ClassicLevel() - 1;
+    const int target = nextUnlockClassicLevel ? nextUnlockClassicLevel(won)
+                                              : AdventureDataManager::Instance().GetNextUnlockClassicLevel(won);
+    ProgressBarCtrl* bar = classicProgressBarCtrl.Get();
+    if (!bar) return;
+    Show(bar->gameObject(), target != 0);
+    if (target != 0) bar->SetProgress(won, target, true);
+}
+
+// The adventure event catalogue has no current configuration yet, so the bar keeps its look.
+void HomePanelCtrl::SetAdventureProgress() {}
+
+void HomePanelCtrl::SetAdventureLeftTime() {
+    engine::GameObject* root = adventureLeftTimeRootObj.Get();
+    if (root && root->activeSelf()) SetText(adventureLeftTimeText, AdventureDataManager::Instance().AdventureEventLeftTimeString());
+}
+
+void HomePanelCtrl::SetAdventureCompletedCountText() {
+    const size_t done = DataManager::Instance().AdventureFinishedEventList().size();
+    const size_t total = AdventureDataManager::Instance().adventureEventConfigList.size();
+    SetText(adventureCompletedCountText, "Adventure Completed " + std::to_string(done) + "/" + std::to_string(total));
+}
+
+void HomePanelCtrl::RefreshRemoveAdsButtonState() {
+    const std::string type = DataManager::Instance().NoForcedAdsPurchaseType();
+    SetLayoutItemActive(iapRemoveForcedAdsButtonLayoutRoot.Get(), type.empty() || type == "Consumable");
+}
+
+void HomePanelCtrl::RefreshRainbowFest() {
+    if (RainbowFestManager* r = RainbowFestManager::Instance()) r->RefreshLobbyState();
+}
+
+void HomePanelCtrl::ResumeMistplayMilestoneBanner() { MistplayManager::Instance().ResumeBannerAfterMistplayMilestone(); }

@@ -1,0 +1,110 @@
+#include "Scripts/NetworkManager.h"
+
+#include "Scripts/AppWindow.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/FirebaseManager.h"
+#include "Scripts/TimerManager.h"
+#include "engine/Application.h"
+
+bool NetworkManager::IsConnected() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+void NetworkManager::Awake() {
+    instance_ = this;
+    if (engine::Button* b = retryButton.Get()) b->onClick.Add(this, &NetworkManager::OnRetryClicked);
+}
+
+void NetworkManager::OnDestroy() {
+    if (subscribed && TimerManager::isInstanceAlive()) {
+        TimerManager::Instance().DelegateOnSyncError.Remove(this, &NetworkManager::OpenNetworkErrorPanelByTimeSync);
+        TimerManager::Instance().DelegateOnSyncSuccess.Remove(this, &NetworkManager::CloseNetworkErrorPanel);
+    }
+    if (instance_.Get() == this) instance_ = nullptr;
+}
+
+void NetworkManager::Start() {
+    networkErrorCheckCoroutine = StartCoroutine(NetworkErrorCheck());
+    TimerManager& timer = TimerManager::Instance();
+    if (timer.IsSynced() && !timer.IsInSync() && !timer.IsSyncSuccess()) OpenNetworkErrorPanelByTimeSync();
+    timer.DelegateOnSyncError.Add(this, &NetworkManager::OpenNetworkErrorPanelByTimeSync);
+    subscribed = true;
+}
+
+bool NetworkManager::IsPanelShown() const {
+    engine::GameObject* p = networkErrorPanel.Get();
+    return p && p->activeSelf();
+}
+
+bool NetworkManager::IsRetryOn() const {
+    engine::Button* b = retryButton.Get();
+    return b && b->interactable();
+}
+
+void NetworkManager::StopRoutine(engine::RoutineHandle& h) {
+    if (h) StopCoroutine(h);
+    h = {};
+}
+
+engine::Routine NetworkManager::NetworkErrorCheck() {
+    for (;;) {
+        co_await engine::WaitForSeconds{CHECK_INTERVAL};
+        if (!IsConnected()) break;
+    }
+    networkErrorCheckCoroutine = {};
+    OpenNetworkErrorPanelByAutoCheck();
+}
+
+engine::Routine NetworkManager::NetworkErrorResume() {
+    for (;;) {
+        co_await engine::WaitForSeconds{RESUME_INTERVAL};
+        if (IsConnected()) break;
+    }
+    networkErrorResumeCoroutine = {};
+    CloseNetworkErrorPanel();
+}
+
+void NetworkManager::SetRetry(bool on) {
+    if (engine::Button* b = retryButton.Get()) b->SetInteractable(on);
+    if (engine::GameObject* g = enablePairObj.Get()) g->SetActive(on);
+    if (engine::GameObject* g = disablePairObj.Get()) g->SetActive(!on);
+}
+
+void NetworkManager::ShowPanel() {
+    if (IsPanelShown()) return;
+    if (engine::GameObject* p = networkErrorPanel.Get()) p->SetActive(true);
+    FirebaseManager::ReportWindowOpen(AppWindow::Name::NetworkErrorPopup);
+}
+
+void NetworkManager::OpenNetworkErrorPanelByAutoCheck() {
+    StopRoutine(networkErrorResumeCoroutine);
+    networkErrorResumeCoroutine = StartCoroutine(NetworkErrorResume());
+    ShowPanel();
+    SetRetry(false);
+}
+
+void NetworkManager::OpenNetworkErrorPanelByTimeSync() {
+    StopRoutine(networkErrorCheckCoroutine);
+    StopRoutine(networkErrorResumeCoroutine);
+    ShowPanel();
+    SetRetry(true);
+}
+
+void NetworkManager::OnRetryClicked() {
+    AudioManager::Instance().PlayAudioButtonPress();
+    FirebaseManager::ReportPopupInteraction(AppWindow::Name::NetworkErrorPopup, AppWindow::PopupAction::Retry);
+    SetRetry(false);
+    TimerManager& timer = TimerManager::Instance();
+    timer.DelegateOnSyncSuccess.Remove(this, &NetworkManager::CloseNetworkErrorPanel);
+    timer.DelegateOnSyncSuccess.Add(this, &NetworkManager::CloseNetworkErrorPanel);
+    timer.StartSyncWithServer("Network Retry");
+}
+
+void NetworkManager::CloseNetworkErrorPanel() {
+    const bool wasShown = IsPanelShown();
+    if (engine::GameObject* p = networkErrorPanel.Get()) p->SetActive(false);
+    StopRoutine(networkErrorResumeCoroutine);
+    StopRoutine(networkErrorCheckCoroutine);
+    networkErrorCheckCoroutine = StartCoroutine(NetworkErrorCheck());
+    if (wasShown) FirebaseManager::ReportWindowClose(AppWindow::Name::NetworkErrorPopup);
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/DataManager.h"
+#include "Scripts/HomePanelCtrl.h"
+#include "Scripts/SceneSplashManager.h"
+#include "Scenes/ShellScenes.h"
+#include "engine/Application.h"
+#include "engine/ui/TestInput.h"
+#include "tests/game/ShellFixture.h"
+
+using engine::ui::TestInput;
+using Source = IAPStoreManager::HolidayBundlePopupSource;
+
+namespace {
+
+class HomeManagerTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        DataManager::Instance().SetIsGuideModeFinished(true);
+    }
+    // Loads the scene and lets loading open the home panel; the popups answer as scripted.
+    void LoadHome() {
+        gate = OpenGate();
+        Load();
+        home->autoPopups.tryHolidayBundle = [this](Source s) {
+            calls.push_back(s == Source::AutoLaunch ? "holiday:launch" : "holiday:after2");
+            return holidayOpens;
+        };
+        home->autoPopups.tryPendingPartnerPopup = [this] {
+            calls.push_back("pending");
+            return pendingOpens;
+        };
+        home->autoPopups.tryPartnerHomePopup = [this] {
+            calls.push_back("partner");
+            return false;
+        };
+        ASSERT_GT(UntilLoaded(0.1), 0);
+        ASSERT_TRUE(home->IsHomePanelShown());
+        ctrl = home->homePanel->GetComponent<HomePanelCtrl>();
+    }
+    bool ShownSelf(const char* path) const {
+        engine::GameObject* go = TestInput::Find(path);
+        return go && go->activeInHierarchy();
+    }
+
+    std::vector<std::string> calls;
+    bool holidayOpens = false;
+    bool pendingOpens = false;
+    HomePanelCtrl* ctrl = nullptr;
+};
+
+TEST_F(HomeManagerTest, AfterLoadingTheHolidayBundleComesFirstThenThePartnerPopup) {
+    holidayOpens = true;
+    LoadHome();
+    EXPECT_EQ(calls, (std::vector<std::string>{"holiday:launch"}));
+}
+
+TEST_F(HomeManagerTest, AfterLoadingWithoutAHolidayBundleThePartnerPopupIsTried) {
+    LoadHome();
+    EXPECT_EQ(calls, (std::vector<std::string>{"holiday:launch", "partner"}));
+}
+
+TEST_F(HomeManagerTest, ReturningHomeChoosesByWonLevels) {
+    struct Case {
+        const char* name;
+        int won;
+        bool pending, holiday;
+        std::vector<std::string> calls;
+        int countAfter;
+    } cases[] = {
+        {"one win, a pending partner popup", 1, true, true, {"pending"}, 1},
+        {"one win: the holiday bundle is not tried", 1, false, true, {"pending", "partner"}, 1},
+        {"two wins: the holiday bundle opens, count restarts", 2, false, true, {"pending", "holiday:after2"}, 0},
+        {"two wins, no bundle: partner, count kept", 2, false, false, {"pending", "holiday:after2", "partner"}, 2},
+        {"three wins, a pending partner popup first", 3, true, true, {"pending"}, 3},
+    };
+    LoadHome();
+    for (const Case& c : cases) {
+        home->CloseHomePanel();
+        calls.clear();
+        HomeManager::completeLevelCount = c.won;
+        pendingOpens = c.pending;
+        holidayOpens = c.holiday;
+        home->OpenHomePanel(false);
+        EXPECT_EQ(calls, c.calls) << c.name;
+        EXPECT_EQ(HomeManager::completeLevelCount, c.countAfter) << c.name;
+    }
+}
+
+TEST_F(HomeManagerTest, GuideWinsAreNotCounted) {
+    DataManager& data = DataManager::Instance();
+    data.GameMode = MapManager::GameMode::GUIDE;
+    HomeManager::IncCompleteLevelCount();
+    EXPECT_EQ(HomeManager::completeLevelCount, 0);
+    for (auto mode : {MapManager::GameMode::CLASSIC, MapManager::GameMode::CHALLENGE, MapManager::GameMode::ADVENTURE}) {
+        data.GameMode = mode;
+        HomeManager::IncCompleteLevelCount();
+    }
+    EXPECT_EQ(HomeManager::completeLevelCount, 3);
+}
+
+TEST_F(HomeManagerTest, PlayStartsTheClassicLevelAndClosesHome) {
+    LoadHome();
+    DataManager& data = DataManager::Instance();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic"));
+    EXPECT_FALSE(home->IsHomePanelShown());
+    EXPECT_EQ(data.GameMode, MapManager::GameMode::CLASSIC);
+    EXPECT_FALSE(ScenePlayManager::Instance()->containers.empty());
+}
+
+TEST_F(HomeManagerTest, NoLivesLeftGatesBothPlayButtonsOnlyWhileLivesAreOn) {
+    DataManager& data = DataManager::Instance();
+    data.RemoteConfigData().life_system_enable = true;
+    data.SetLiveHeartNum(0);
+    LoadHome();
+    EXPECT_TRUE(ShownSelf("Canvas/IMG_Home/IMG_Hearts"));
+    EXPECT_EQ(ctrl->liveHeartNumText->text(), "0");
+    EXPECT_TRUE(ctrl->liveHeartAddButton->interactable()) << "lives below the most: refill offered";
+    ctrl->isAdventureButtonActive = true;  // as if an event ran: the gate is what stops it
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic"));
+    EXPECT_TRUE(home->IsHomePanelShown());
+    ctrl->OnAdventureButtonClicked();
+    EXPECT_TRUE(home->IsHomePanelShown());
+    EXPECT_TRUE(ScenePlayManager::Instance()->containers.empty()) << "nothing started";
+
+    // Lives switched off: the box is hidden and nothing is gated.
+    home->CloseHomePanel();
+    data.RemoteConfigData().life_system_enable = false;
+    home->OpenHomePanel(false);
+    EXPECT_FALSE(ShownSelf("Canvas/IMG_Home/IMG_Hearts"));
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic"));
+    EXPECT_FALSE(home->IsHomePanelShown());
+}
+
+TEST_F(HomeManagerTest, RemoveAdsButtonFollowsTheNoAdsState) {
+    LoadHome();
+    DataManager& data = DataManager::Instance();
+    struct Case {
+        const char* type;
+        bool shown;
+    } cases[] = {{"NonConsumable", false}, {"", true}, {"legacy", false}, {"Consumable", true}, {"consumable", false}};
+    for (const Case& c : cases) {
+        data.SetNoForcedAdsPurchaseType(c.type);
+        EXPECT_EQ(ShownSelf("Canvas/IMG_Home/IMG_ShopRow/BUT_RemoveAds"), c.shown) << '"' << c.type << '"';
+    }
+    // Hidden, the panel no longer follows; shown again, it reads the state afresh.
+    home->CloseHomePanel();
+    data.SetNoForcedAdsPurchaseType("");
+    EXPECT_FALSE(TestInput::Find("Canvas/IMG_Home/IMG_ShopRow/BUT_RemoveAds")->activeSelf());
+    home->OpenHomePanel(false);
+    EXPECT_TRUE(ShownSelf("Canvas/IMG_Home/IMG_ShopRow/BUT_RemoveAds"));
+}
+
+TEST_F(HomeManagerTest, LabelsFollowTheTickWhileShown) {
+    LoadHome();
+    DataManager& data = DataManager::Instance();
+    data.SetDiamond(77);
+    EXPECT_EQ(ctrl->coinText->text(), "0");
+    Step(3, 0.1);  // a 200 ms tick passes
+    EXPECT_EQ(ctrl->coinText->text(), "77");
+    home->CloseHomePanel();
+    data.SetDiamond(5);
+    Step(5, 0.1);
+    EXPECT_EQ(ctrl->coinText->text(), "77") << "no refresh on a hidden panel";
+}
+
+TEST_F(HomeManagerTest, ClassicProgressAimsAtTheNextAdventureUnlock) {
+    LoadHome();
+    DataManager& data = DataManager::Instance();
+    data.SetClassicLevel(13);  // 12 won
+    int asked = -1;
+    ctrl->nextUnlockClassicLevel = [&asked](int won) {
+        asked = won;
+        return won < 20 ? 20 : 0;
+    };
+    ctrl->SetClassicProgress();
+    EXPECT_EQ(asked, 12);
+    EXPECT_TRUE(ctrl->classicProgressBarCtrl->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(ctrl->classicProgressBarCtrl->fillImage->fillAmount(), 0.6f);
+    EXPECT_EQ(ctrl->classicProgressBarCtrl->progressText->text(), "12/20");
+    data.SetClassicLevel(25);
+    ctrl->SetClassicProgress();
+    EXPECT_FALSE(ctrl->classicProgressBarCtrl->gameObject()->activeSelf()) << "every event unlocked";
+}
+
+TEST_F(HomeManagerTest, GreyedAdventureButtonStartsNothing) {
+    LoadHome();
+    EXPECT_FALSE(ctrl->isAdventureButtonActive) << "no event runs";
+    EXPECT_TRUE(ctrl->adventureLockIcon->activeSelf());
+    EXPECT_FLOAT_EQ(ctrl->adventureButtonImage->color().a, 0.8f);
+    ctrl->OnAdventureButtonClicked();
+    EXPECT_TRUE(home->IsHomePanelShown());
+}
+
+TEST_F(HomeManagerTest, LayoutItemRootIsTheChildOfTheLayoutGroup) {
+    LoadHome();
+    engine::GameObject* store = TestInput::Find("Canvas/IMG_Home/IMG_ShopRow/BUT_Store");
+    engine::GameObject* label = TestInput::Find("Canvas/IMG_Home/IMG_ShopRow/BUT_Store/TEXT_Label");
+    EXPECT_EQ(HomePanelCtrl::FindLayoutItemRoot(label), store);
+    EXPECT_EQ(HomePanelCtrl::FindLayoutItemRoot(store), store);
+    engine::GameObject* title = TestInput::Find("Canvas/IMG_Home/TEXT_Title");
+    EXPECT_EQ(HomePanelCtrl::FindLayoutItemRoot(title), title) << "no layout group above: itself";
+}
+
+// ---------------------------------------------------------------- splash
+
+class SplashTest : public ShellTest {
+protected:
+    static std::string ActiveName() {
+        engine::Scene* s = engine::SceneManager::GetActiveScene();
+        return s ? s->name() : "";
+    }
+};
+
+TEST_F(SplashTest, LogosFadeInHoldFadeOutThenThePlaySceneLoads) {
+    engine::SceneManager::RegisterScene(ShellScenes::kSplashSceneName, ShellScenes::BuildSplashScene);
+    engine::SceneManager::RegisterScene(PlayScene::kSceneName, PlayScene::Build);
+    engine::SceneManager::LoadScene(ShellScenes::kSplashSceneName);
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+    engine::GameObject* logo = TestInput::Find("Canvas/IMG_GameLogo");
+    ASSERT_NE(logo, nullptr);
+    auto alpha = [logo] { return logo->GetComponent<engine::Image>()->color().a; };
+    const double dt = 0.05;
+    Step(1, dt);
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+    Step(2, dt);  // the 0.1 s delay has passed on this frame: the first fade step
+    EXPECT_GT(alpha(), 0.f);
+    EXPECT_LT(alpha(), 0.2f);
+    Step(12, dt);
+    EXPECT_FLOAT_EQ(alpha(), 1.f);
+    Step(14, dt);  // holding until 0.1 + 0.4 + 1 s
+    EXPECT_FLOAT_EQ(alpha(), 1.f);
+    float last = 1;
+    int frames = 0;
+    while (ActiveName() != PlayScene::kSceneName && frames < 100) {
+        Step(1, dt);
+        ++frames;
+        if (ActiveName() == ShellScenes::kSplashSceneName) {
+            EXPECT_LE(alpha(), last);
+            last = alpha();
+        }
+    }
+    EXPECT_EQ(ActiveName(), PlayScene::kSceneName);
+    EXPECT_LT(frames, 20) << "0.5 s of fade at 0.05 s a frame, then the load";
+    EXPECT_NE(LoadingManager::Instance(), nullptr);
+}
+
+}  // namespace
