@@ -9,6 +9,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
 #include "services/ObscuredPrefs.h"
 
 using engine::DateTime;
@@ -89,6 +90,11 @@ bool AdventureDataManager::IsClockTrusted() {
 
 void AdventureDataManager::Flush() { services::ObscuredPrefs::Save(); }
 
+void AdventureDataManager::FlushBoth() {
+    services::ObscuredPrefs::Save();
+    engine::PlayerPrefs::Save();
+}
+
 // ---- Derived state --------------------------------------------------------------------------------
 
 void AdventureDataManager::RefreshAdventureData() {
@@ -131,7 +137,7 @@ void AdventureDataManager::StartNewAdventure() {
     data.SetIsAdventureBallTrying(true);
     data.SetIsAdventureThemeTryReminded(false);
     data.SetAdventureTrilaThemeStartCount(0);
-    Flush();
+    FlushBoth();
     RefreshAdventureEventLeftTime();
     FirebaseManager::Instance().LogAdventureModeUnlock(data.ClassicLevel(), data.AdventureEvent());
 }
@@ -215,7 +221,7 @@ void AdventureDataManager::ClaimReward() {
         data.SetAdventureTicketNum(MAX_ADVENTURE_TICKET_NUM);
         data.SetAdventureNextFreeTicketClaimTime(DateTime::MinValue());
     }
-    Flush();
+    FlushBoth();  // the owned themes live in the plain store
     if (listed(AdventureReward::UNDO_UNLIMITED_30_MIN)) TimerManager::Instance().StartSyncWithServer("Free Booster Reward Set");
 }
 

@@ -152,6 +152,7 @@ private:
     void QueuePendingFreeUndo();
     void ApplyPendingFreeUndo();
     static void Flush();
+    static void FlushBoth();
 
     std::optional<WinRecord> pendingWin;
     bool freeUndoApplyQueued = false;
