@@ -140,9 +140,9 @@ void AdventurePanelCtrl::PreparePieceUnlockAnim() {
         return;
     }
     // The win is already saved; show the card as it stood before it, then reveal.
-    adv.SetSelectAdventurePuzzlePieceCtrl(nullptr);
     const int s = win->stage;
     ShowMapState(s, win->listBefore);
+    adv.SetSelectAdventurePuzzlePieceCtrl(nullptr);  // the card state step chooses the next one
     piece->SetState(State::LOCKING_UNSELECTED);
     SetAdventureMapPage(s);
     const int done = adventureEventConfig->GetFinishedLevel(s, static_cast<int>(win->listBefore.size()) + 1);
