@@ -12,6 +12,7 @@
 #include "Scripts/AdventurePuzzleMapCtrl.h"
 #include "Scripts/AdventurePuzzlePieceCtrl.h"
 #include "Scripts/AdventureRewardPanelCtrl.h"
+#include "Scripts/AdventureStartPanelCtrl.h"
 #include "Scripts/AdventureTicketClaimCtrl.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/ScrollCtrl.h"
@@ -365,6 +366,97 @@ TEST_F(AdventurePanelTest, ScreenshotOfAPartlySolvedCard) {
     std::string error;
     ASSERT_TRUE(engine::png::Write(out, image, &error)) << error;
     EXPECT_EQ(States(1)[2], State::LOCKING_SELECTED);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdventurePanelTest, NewEventPopupExitRunsItsCloseActionOnceAfterTheFade) {
+    Running(1, 1, {});
+    int closed = 0;
+    manager->OpenAdventureStartPanel({0, 0, 0}, [&] { ++closed; });
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureStart/IMG_Panel/BUT_Exit"));
+    Step(24);
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(Shown(manager->adventureStartPanel));
+    Step(3);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(Shown(manager->adventureStartPanel));
+    EXPECT_EQ(AdventureStartPanelCtrl::OnClosed, nullptr);
+    Step(60);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AdventurePanelTest, NewEventPopupPlayOpensThePanelOneAndAHalfSecondsLater) {
+    Running(1, 1, {});
+    int closed = 0;
+    manager->OpenAdventureStartPanel({0, 0, 0}, [&] { ++closed; });
+    auto* popup = manager->adventureStartPanel->GetComponent<AdventureStartPanelCtrl>();
+    const std::string before = popup->leftTimeText->text();
+    engine::Clock::Advance(TimeSpan::FromHours(5));
+    Step(12);
+    EXPECT_NE(popup->leftTimeText->text(), before) << "the countdown follows the event clock";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureStart/IMG_Panel/BUT_Play"));
+    Step(27);
+    EXPECT_EQ(closed, 1) << "at the end of the fade";
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+    Step(45);
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+    Step(8);
+    EXPECT_TRUE(Shown(manager->adventurePanel));
+    EXPECT_FALSE(Shown(manager->adventureStartPanel));
+    const std::string shown = popup->leftTimeText->text();
+    engine::Clock::Advance(TimeSpan::FromHours(5));
+    Step(12);
+    EXPECT_EQ(popup->leftTimeText->text(), shown) << "hidden: no longer refreshed";
+}
+
+TEST_F(AdventurePanelTest, AClassicLevelStartExpiresAnEventPastItsEndAndOpensTheExpiryPopup) {
+    Running(1, 2, {3});
+    Data().SetAdventureEndTime(TimerManager::Instance().CurrentTime() - TimeSpan::FromMinutes(1));
+    Data().SetClassicLevel(30);  // event 2 unlocks after level 25
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    Data().SetClassicLevel(30);
+    driver->ContainersClear();
+    driver->LevelStart();
+    EXPECT_TRUE(Shown(manager->adventureExpirePanel));
+    EXPECT_EQ(Data().AdventureStage(), -1);
+    EXPECT_TRUE(Data().AdventureFinishedEventList().empty());
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureExpire/IMG_Panel/BUT_Continue"));
+    Step(30);
+    EXPECT_FALSE(Shown(manager->adventureExpirePanel));
+    Step(3);
+    EXPECT_EQ(Data().AdventureEvent(), 2) << "the next event starts right after the expiry";
+    EXPECT_TRUE(Shown(manager->adventureStartPanel));
+}
+
+TEST_F(AdventurePanelTest, WinPopupGrowsThePieceThenContinueAndFliesItHome) {
+    Running(1, 1, {}, 4);
+    manager->OpenAdventurePanel(false);
+    AdventurePuzzlePieceCtrl* chosen = Adv().SelectAdventurePuzzlePieceCtrl();
+    ASSERT_NE(chosen, nullptr);
+    manager->CloseAdventurePanel();
+    manager->OpenAdventureWinPanel();
+    auto* win = manager->adventureWinPanel->GetComponent<AdventureWinPanelCtrl>();
+    EXPECT_FLOAT_EQ(win->pieceScale, 300.f / chosen->RootSize());
+    Step(7);  // about a quarter of the way
+    EXPECT_GT(win->puzzlePieceCtrl->transform()->localScale().x, 0.f);
+    EXPECT_EQ(win->continueButton->transform()->localScale().x, 0.f);
+    EXPECT_FALSE(win->continueButton->interactable());
+    TestInput::ClickPath("Canvas/IMG_AdventureWin/BUT_Continue");
+    EXPECT_FALSE(Shown(manager->adventurePanel)) << "Continue is not tappable before the fade ends";
+    Step(20);
+    EXPECT_TRUE(win->continueButton->interactable());
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureWin/BUT_Continue"));
+    EXPECT_TRUE(Shown(manager->adventurePanel));
+    Step(28);
+    EXPECT_FALSE(Shown(manager->adventureWinPanel));
+    const auto landed = win->puzzlePieceCtrl->transform()->position();
+    EXPECT_NEAR(landed.x, win->pieceTargetPosition.x, 0.01f);
+    EXPECT_NEAR(landed.y, win->pieceTargetPosition.y, 0.01f);
 }
 
 }  // namespace
