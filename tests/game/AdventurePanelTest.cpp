@@ -366,6 +366,13 @@ TEST_F(AdventurePanelTest, ScreenshotOfAPartlySolvedCard) {
     std::string error;
     ASSERT_TRUE(engine::png::Write(out, image, &error)) << error;
     EXPECT_EQ(States(1)[2], State::LOCKING_SELECTED);
+    // And the play screen of a classic level, with its adventure button.
+    manager->CloseAdventurePanel();
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    EXPECT_TRUE(manager->adventurePlayButtonCtrl->gameObject()->activeInHierarchy());
+    renderer.Render(image);
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "adventure_level.png", image, &error)) << error;
 }
 
 }  // namespace
