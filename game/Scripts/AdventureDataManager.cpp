@@ -168,8 +168,9 @@ bool AdventureDataManager::TrySetAdventureExpired() {
     if (data.AdventureEvent() <= 0 || data.AdventureStage() <= 0 || !IsClockTrusted()) return false;
     const DateTime end = data.AdventureEndTime();
     if (IsNever(end) || end > TimerManager::Instance().CurrentTime()) return false;
-    data.SetAdventureLevelList({});
+    // The stage ends before the end time is cleared: no moment holds a running event without an end.
     data.SetAdventureStage(-1);
+    data.SetAdventureLevelList({});
     data.SetAdventureEndTime(DateTime::MinValue());
     Flush();
     return true;
@@ -186,8 +187,8 @@ void AdventureDataManager::IncStage(int adventureEvent, int adventureStage, int 
     std::vector<int> finished = data.AdventureFinishedEventList();
     if (std::find(finished.begin(), finished.end(), adventureEvent) == finished.end()) finished.push_back(adventureEvent);
     data.SetAdventureFinishedEventList(finished);
-    data.SetAdventureEndTime(DateTime::MinValue());
     data.SetAdventureStage(-1);
+    data.SetAdventureEndTime(DateTime::MinValue());
     Flush();
     AdjustManager::Instance().LogAdventureFinishedEvent();
 }
