@@ -7,6 +7,7 @@
 #include "Scripts/AdventurePuzzlePieceCtrl.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/LifeSystemManager.h"
 #include "Scripts/MegaRewardsManager.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/ScenePlayManager.h"
@@ -218,7 +219,12 @@ void AdventurePanelCtrl::OnPlayClicked() {
     if (ticketUseDelayAnim.IsRunning()) return;  // one tap spends one ticket
     AudioManager::Instance().PlayAudioButtonPress();
     AdventureManager* m = AdventureManager::Instance();
-    if (DataManager::Instance().AdventureTicketNum() <= 0) {
+    DataManager& data = DataManager::Instance();
+    if (data.RemoteConfigData().life_system_enable && data.LiveHeartNum() == 0) {
+        if (LifeSystemManager* lives = LifeSystemManager::Instance()) lives->OpenHeartRefillPopup(false);
+        return;
+    }
+    if (data.AdventureTicketNum() <= 0) {
         if (m) m->OpenAdventureTicketClaimPanel();
         return;
     }

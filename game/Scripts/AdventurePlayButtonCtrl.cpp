@@ -5,6 +5,7 @@
 #include "Scripts/AdventureRewardPanelCtrl.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/LifeSystemManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "engine/GameObject.h"
 
@@ -75,8 +76,12 @@ void AdventurePlayButtonCtrl::OnButtonClicked() {
         return;
     }
     if (!manager) return;
-    manager->OpenAdventurePanel(false);
     DataManager& data = DataManager::Instance();
+    if (data.RemoteConfigData().life_system_enable && data.LiveHeartNum() == 0) {
+        if (LifeSystemManager* lives = LifeSystemManager::Instance()) lives->OpenHeartRefillPopup(false);
+        return;
+    }
+    manager->OpenAdventurePanel(false);
     if (data.GameMode == MapManager::GameMode::CLASSIC)
         FirebaseManager::Instance().LogAdventureModeEnter(data.ClassicLevel(), data.AdventureEvent());
 }

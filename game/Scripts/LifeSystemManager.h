@@ -19,6 +19,7 @@ public:
     void OpenLevelLosePopup() { ++levelLosePopupCount; }
     void OpenLevelNoMovesPopup() { ++levelNoMovesPopupCount; }
     void OpenLevelLoseConfirmPopup(LevelLoseConfirmType type) { confirmPopups.push_back(type); }
+    void OpenHeartRefillPopup(bool /*fromHome*/) {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

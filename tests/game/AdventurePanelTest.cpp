@@ -135,6 +135,20 @@ TEST_F(AdventurePanelTest, PlaySpendsOneTicketAndStartsTheChosenLevelAfterTheTic
     EXPECT_FALSE(driver->containers.empty());
 }
 
+TEST_F(AdventurePanelTest, PlayWithLivesOnAndNoLifeSpendsNothing) {
+    Running(1, 1, {}, 3);
+    Data().RemoteConfigData().life_system_enable = true;
+    Data().SetLiveHeartNum(0);
+    manager->OpenAdventurePanel(false);
+    ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));
+    Step(40);
+    EXPECT_EQ(Data().AdventureTicketNum(), 3);
+    EXPECT_TRUE(Shown(manager->adventurePanel));
+    Data().SetLiveHeartNum(1);
+    ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));
+    EXPECT_EQ(Data().AdventureTicketNum(), 2);
+}
+
 TEST_F(AdventurePanelTest, PlayWithoutTicketsOpensTheTicketPopupAndSpendsNothing) {
     Running(1, 1, {}, 0);
     manager->OpenAdventurePanel(false);
