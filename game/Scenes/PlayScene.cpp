@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scenes/AdventurePanels.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/Ad/AdLoadingManager.h"
 #include "Scripts/Ad/AdMgr.h"
@@ -243,6 +244,7 @@ void Build() {
     canvas->AddComponent<SkipTicketManager>();
     canvas->AddComponent<LifeSystemManager>();
     canvas->AddComponent<AdventureManager>();
+    AdventurePanels::Build(canvas);
     canvas->AddComponent<DailyTaskManager>();
     canvas->AddComponent<AdLoadingManager>();
     canvas->AddComponent<IAPStoreManager>();

@@ -1,41 +1,80 @@
 #pragma once
-// AdventureManager: the adventure panels and popups of the play scene.  Interim: the adventure is
-// not built yet.  No event runs, so the expiry and start checks open nothing and answer false
-// (their completion actions run at once, as after a closed popup), and the buttons have nothing to
-// show.
+// AdventureManager: opens and closes the adventure panel and its popups, runs the adventure checks
+// of a classic level start, keeps the adventure button current and decides when its theme sparkle
+// shows.  Every opener shows its object and then reports the window opened; every closer hides it
+// and reports it closed.
+//
+// A level start before the clock is trusted queues at most one pending event start; the queued
+// action asks TryStartNewAdventure again when it runs, so an event is never started twice.
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "Scripts/AppWindow.h"
 #include "engine/Component.h"
-#include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/ui/UI.h"
+
+class AdventurePlayButtonCtrl;
 
 class AdventureManager : public engine::Component {
 public:
     static AdventureManager* Instance() { return instance_.Get(); }
 
-    bool CheckCurrenAdventureExpire(const std::function<void()>& onComplete) {
-        if (onComplete) onComplete();
-        return false;
-    }
-    bool CheckNewAdventureStart(const std::function<void()>& onComplete) {
-        if (onComplete) onComplete();
-        return false;
-    }
-    void RefreshAdventureButtonState(bool /*isBackState*/) {}
-    void DisableAdventureButtonState() {}
-    void OpenAdventureThemeTryPanel() {}
-    void OpenAdventureWinPanel() {}
-    void SetAdventureButtonEffectHideState(bool /*isHide*/, const std::string& /*source*/) {}
-    void StartAdventureDisableReminderAnim() {}
-    void OpenAdventurePanel(bool /*isBackState*/) {}
-    void OpenAdventureExpirePanel(engine::Vector3 /*endPosition*/, const std::function<void()>& /*onClosed*/) {}
+    engine::Ref<engine::GameObject> adventurePanel;
+    engine::Ref<engine::GameObject> adventureTicketClaimPanel;
+    engine::Ref<engine::GameObject> adventureWinPanel;
+    engine::Ref<engine::GameObject> adventureRewardPanel;
+    engine::Ref<engine::GameObject> adventureStartPanel;
+    engine::Ref<engine::GameObject> adventureExpirePanel;
+    engine::Ref<engine::GameObject> adventureThemeTryPanel;
+    engine::Ref<AdventurePlayButtonCtrl> adventurePlayButtonCtrl;
+    engine::Ref<engine::GameObject> adventureDisableReminder;
+    engine::Ref<engine::Text> adventureDisableReminderText;
+    std::vector<std::string> adventureEffectHideList;
+
+    void OpenAdventurePanel(bool isAfterWin);
+    void CloseAdventurePanel();
+    void OpenAdventureStartPanel(engine::Vector3 endPosition, std::function<void()> onClosed);
+    void CloseAdventureStartPanel();
+    void OpenAdventureThemeTryPanel();
+    void CloseAdventureThemeTryPanel();
+    void OpenAdventureExpirePanel(engine::Vector3 endPosition, std::function<void()> onClosed);
+    void CloseAdventureExpirePanel();
+    void OpenAdventureTicketClaimPanel();
+    void CloseAdventureTicketClaimPanel();
+    // Saves the win of the chosen piece, then shows the win popup.
+    void OpenAdventureWinPanel();
+    void CloseAdventureWinPanel();
+    void OpenAdventureRewardPanel(engine::Vector3 endPosition, std::function<void()> onClosed);
+    void CloseAdventureRewardPanel();
+
+    bool CheckCurrenAdventureExpire(const std::function<void()>& onComplete);
+    bool CheckNewAdventureStart(const std::function<void()>& onComplete);
+    void RefreshAdventureButtonState(bool showAsBackButton);
+    void DisableAdventureButtonState();
+    engine::Vector3 GetButtonPosition() const;
+    void SetAdventureButtonEffectHideState(bool isHide, const std::string& source);
+    void StartAdventureDisableReminderAnim();
+    void StopAdventureDisableReminderAnim();
+
+    bool IsNewAdventureStartPending() const { return newAdventureStartPending; }
 
     void Awake() override { instance_ = this; }
+    void Start() override;
     void OnDestroy() override {
         if (instance_.Get() == this) instance_ = nullptr;
     }
 
 private:
+    void Show(engine::Ref<engine::GameObject>& obj, AppWindow::Name window);
+    void Hide(engine::Ref<engine::GameObject>& obj, AppWindow::Name window);
+    void RefreshButtonInfo();
+    engine::Routine DisableReminder();
+
     static inline engine::Ref<AdventureManager> instance_;
+    engine::RoutineHandle adventureDisableReminderCoroutine;
+    bool newAdventureStartPending = false;
+    std::function<void()> pendingStartComplete;
 };

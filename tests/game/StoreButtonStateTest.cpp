@@ -171,6 +171,10 @@ TEST_F(BoosterTest, LateChooserActionsDoNothing) {
 }
 
 TEST_F(BoosterTest, UndoIsFreeDuringTheWindowAndShowsTheTimeLeft) {
+    // The window is read on trusted time only.
+    TimerManager::Instance().StartSyncWithServer("Test");
+    Step(3);
+    ASSERT_TRUE(TimerManager::Instance().IsSyncSuccess());
     DataManager& data = DataManager::Instance();
     data.SetBoosterUndoNum(0);
     data.SetDiamond(0);

@@ -45,7 +45,7 @@ namespace {
 // --- What is generated --------------------------------------------------------------------------
 constexpr uint64_t kSeed = 0x42A11B0C5EEDull;
 constexpr int kClassicLevels = 1000;
-constexpr int kAdventureLevels = 800;
+constexpr int kAdventureLevels = 1500;  // 30 events of 50
 constexpr int kAdventureEventLevels = 50;  // stages of 9, 16 and 25 levels
 constexpr int kChallengeLevels = 100;
 constexpr int kMaxTubes = 14;              // the extra tube makes 15

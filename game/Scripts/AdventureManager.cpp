@@ -1,0 +1,163 @@
+#include "Scripts/AdventureManager.h"
+
+#include <algorithm>
+
+#include "Scripts/AdventureDataManager.h"
+#include "Scripts/AdventurePlayButtonCtrl.h"
+#include "Scripts/AdventureRewardPanelCtrl.h"
+#include "Scripts/AdventureStartPanelCtrl.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/FirebaseManager.h"
+#include "Scripts/TimerManager.h"
+#include "engine/GameObject.h"
+
+void AdventureManager::Start() {
+    TimerManager::Instance().On200MsTimerAction.Add(this, &AdventureManager::RefreshButtonInfo);
+}
+
+void AdventureManager::RefreshButtonInfo() {
+    AdventurePlayButtonCtrl* b = adventurePlayButtonCtrl.Get();
+    if (!b || !b->IsAdventureButtonActive()) return;
+    b->SetButtonInfo(AdventureDataManager::Instance().AdventureEventLeftTime(), DataManager::Instance().AdventureTicketNum(),
+                     AdventureDataManager::MAX_ADVENTURE_TICKET_NUM);
+}
+
+void AdventureManager::Show(engine::Ref<engine::GameObject>& obj, AppWindow::Name window) {
+    if (engine::GameObject* o = obj.Get()) o->SetActive(true);
+    FirebaseManager::ReportWindowOpen(window);
+}
+
+void AdventureManager::Hide(engine::Ref<engine::GameObject>& obj, AppWindow::Name window) {
+    if (engine::GameObject* o = obj.Get()) o->SetActive(false);
+    FirebaseManager::ReportWindowClose(window);
+}
+
+void AdventureManager::OpenAdventurePanel(bool isAfterWin) {
+    AdventureDataManager::Instance().SetIsAdventurePanelOpenAfterLevelFinished(isAfterWin);
+    Show(adventurePanel, AppWindow::Name::AdventurePanel);
+    SetAdventureButtonEffectHideState(true, "adventure");
+}
+void AdventureManager::CloseAdventurePanel() {
+    Hide(adventurePanel, AppWindow::Name::AdventurePanel);
+    SetAdventureButtonEffectHideState(false, "adventure");
+}
+void AdventureManager::OpenAdventureStartPanel(engine::Vector3 endPosition, std::function<void()> onClosed) {
+    AdventureStartPanelCtrl::EndPosition = endPosition;
+    AdventureStartPanelCtrl::OnClosed = std::move(onClosed);
+    Show(adventureStartPanel, AppWindow::Name::AdventureStartPopup);
+}
+void AdventureManager::CloseAdventureStartPanel() { Hide(adventureStartPanel, AppWindow::Name::AdventureStartPopup); }
+void AdventureManager::OpenAdventureThemeTryPanel() { Show(adventureThemeTryPanel, AppWindow::Name::AdventureThemeTryPopup); }
+void AdventureManager::CloseAdventureThemeTryPanel() { Hide(adventureThemeTryPanel, AppWindow::Name::AdventureThemeTryPopup); }
+void AdventureManager::OpenAdventureExpirePanel(engine::Vector3 endPosition, std::function<void()> onClosed) {
+    AdventureExpirePanelCtrl::EndPosition = endPosition;
+    AdventureExpirePanelCtrl::OnClosed = std::move(onClosed);
+    Show(adventureExpirePanel, AppWindow::Name::AdventureExpirePopup);
+}
+void AdventureManager::CloseAdventureExpirePanel() { Hide(adventureExpirePanel, AppWindow::Name::AdventureExpirePopup); }
+void AdventureManager::OpenAdventureTicketClaimPanel() { Show(adventureTicketClaimPanel, AppWindow::Name::AdventureTicketClaimPopup); }
+void AdventureManager::CloseAdventureTicketClaimPanel() { Hide(adventureTicketClaimPanel, AppWindow::Name::AdventureTicketClaimPopup); }
+void AdventureManager::OpenAdventureWinPanel() {
+    AdventureDataManager::Instance().RecordSelectedPieceWin();
+    Show(adventureWinPanel, AppWindow::Name::AdventureWinPopup);
+}
+void AdventureManager::CloseAdventureWinPanel() { Hide(adventureWinPanel, AppWindow::Name::AdventureWinPopup); }
+void AdventureManager::OpenAdventureRewardPanel(engine::Vector3 endPosition, std::function<void()> onClosed) {
+    AdventureRewardPanelCtrl::EndPosition = endPosition;
+    AdventureRewardPanelCtrl::OnClosed = std::move(onClosed);
+    Show(adventureRewardPanel, AppWindow::Name::AdventureRewardPopup);
+}
+void AdventureManager::CloseAdventureRewardPanel() { Hide(adventureRewardPanel, AppWindow::Name::AdventureRewardPopup); }
+
+bool AdventureManager::CheckCurrenAdventureExpire(const std::function<void()>& onComplete) {
+    const bool expired = AdventureDataManager::Instance().TrySetAdventureExpired();
+    if (expired) OpenAdventureExpirePanel(GetButtonPosition(), onComplete);
+    else if (onComplete) onComplete();
+    return expired;
+}
+
+bool AdventureManager::CheckNewAdventureStart(const std::function<void()>& onComplete) {
+    const bool due = AdventureDataManager::Instance().TryStartNewAdventure();
+    if (onComplete) onComplete();
+    if (!due) return false;
+    pendingStartComplete = onComplete;
+    if (!newAdventureStartPending) {
+        newAdventureStartPending = true;
+        engine::Ref<AdventureManager> self(this);
+        TimerManager::Instance().DelegateOnSyncSuccess.AddFor(this, [self] {
+            AdventureManager* m = self.Get();
+            if (!m) return;
+            m->newAdventureStartPending = false;
+            AdventureDataManager& adv = AdventureDataManager::Instance();
+            if (!adv.TryStartNewAdventure()) return;  // started or no longer due meanwhile
+            adv.StartNewAdventure();
+            m->OpenAdventureStartPanel(m->GetButtonPosition(), std::exchange(m->pendingStartComplete, nullptr));
+        });
+    }
+    TimerManager::Instance().StartSyncWithServer("Adventure New");
+    return true;
+}
+
+void AdventureManager::RefreshAdventureButtonState(bool showAsBackButton) {
+    AdventurePlayButtonCtrl* b = adventurePlayButtonCtrl.Get();
+    if (!b) return;
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    DataManager& data = DataManager::Instance();
+    b->gameObject()->SetActive(true);
+    b->SetIsAdventureButtonActive(adv.IsAdventureValid());
+    b->SetButtonInfo(adv.AdventureEventLeftTime(), data.AdventureTicketNum(), AdventureDataManager::MAX_ADVENTURE_TICKET_NUM);
+    if (showAsBackButton) {
+        b->SetThemeState(false);
+        b->SetLockIconState(false);
+        b->SetBackIconState(true);
+    } else {
+        b->SetThemeState(true);
+        b->SetThemeIndex(adv.IsAdventureValid() ? adv.CurrentIndex() + 1 : -1);
+        b->SetLockIconState(true);
+        b->SetBackIconState(false);
+    }
+    b->RefreshButtonView();
+    if (!adv.IsAdventureValid() && data.AdventureAutoRemindLevel() < adv.NextIndex() && !adv.AdventureAutoReminderStr().empty()) {
+        data.SetAdventureAutoRemindLevel(adv.NextIndex());
+        b->SetRemindState(true, adv.AdventureAutoReminderStr());
+    } else {
+        b->SetRemindState(false, "");
+    }
+}
+
+void AdventureManager::DisableAdventureButtonState() {
+    if (AdventurePlayButtonCtrl* b = adventurePlayButtonCtrl.Get()) b->gameObject()->SetActive(false);
+}
+
+engine::Vector3 AdventureManager::GetButtonPosition() const {
+    const AdventurePlayButtonCtrl* b = adventurePlayButtonCtrl.Get();
+    return b ? b->transform()->position() : engine::Vector3{};
+}
+
+void AdventureManager::SetAdventureButtonEffectHideState(bool isHide, const std::string& source) {
+    auto it = std::find(adventureEffectHideList.begin(), adventureEffectHideList.end(), source);
+    if (isHide && it == adventureEffectHideList.end()) adventureEffectHideList.push_back(source);
+    if (!isHide && it != adventureEffectHideList.end()) adventureEffectHideList.erase(it);
+    if (AdventurePlayButtonCtrl* b = adventurePlayButtonCtrl.Get()) b->SetThemeEffectActive(adventureEffectHideList.empty());
+}
+
+void AdventureManager::StartAdventureDisableReminderAnim() {
+    AudioManager::Instance().PlayAudioReminder();
+    StopAdventureDisableReminderAnim();
+    adventureDisableReminderCoroutine = StartCoroutine(DisableReminder());
+}
+
+void AdventureManager::StopAdventureDisableReminderAnim() {
+    if (engine::GameObject* o = adventureDisableReminder.Get()) o->SetActive(false);
+    if (adventureDisableReminderCoroutine.IsRunning()) StopCoroutine(adventureDisableReminderCoroutine);
+    adventureDisableReminderCoroutine = {};
+}
+
+engine::Routine AdventureManager::DisableReminder() {
+    if (engine::GameObject* o = adventureDisableReminder.Get()) o->SetActive(true);
+    if (engine::Text* t = adventureDisableReminderText.Get()) t->SetText(AdventureDataManager::Instance().AdventureDisableReminderStr());
+    co_await engine::WaitForSeconds{2};
+    if (engine::GameObject* o = adventureDisableReminder.Get()) o->SetActive(false);
+    adventureDisableReminderCoroutine = {};
+}

@@ -1,0 +1,97 @@
+#include "Scripts/AdventurePlayButtonCtrl.h"
+
+#include "Scripts/AdventureDataManager.h"
+#include "Scripts/AdventureManager.h"
+#include "Scripts/AdventureRewardPanelCtrl.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/FirebaseManager.h"
+#include "engine/GameObject.h"
+
+void AdventurePlayButtonCtrl::Awake() {
+    button = GetComponent<engine::Button>();
+    ator = GetComponent<engine::Animator>();
+    if (engine::Button* b = button.Get()) b->onClick.Add(this, &AdventurePlayButtonCtrl::OnButtonClicked);
+    if (engine::EventTrigger* t = remindEventTrigger.Get()) {
+        engine::Ref<AdventurePlayButtonCtrl> self(this);
+        t->GetOrAddEntry(engine::EventTriggerType::PointerClick).callback.AddFor(this, [self](engine::BaseEventData&) {
+            if (AdventurePlayButtonCtrl* b = self.Get()) b->OnRemindClick();
+        });
+    }
+    RefreshButtonView();
+}
+
+std::string AdventurePlayButtonCtrl::LeftTimeLabel(engine::TimeSpan left) {
+    if (left.Days() >= 1) return std::to_string(left.Days()) + "d";
+    if (left.Hours() >= 1) return std::to_string(left.Hours()) + "h";
+    if (left.Minutes() >= 1) return std::to_string(left.Minutes()) + "m";
+    return "1m";
+}
+
+void AdventurePlayButtonCtrl::SetButtonInfo(engine::TimeSpan leftTimeSpan, int ticketNum, int ticketMaxNum) {
+    if (engine::Text* t = leftTimeText.Get()) t->SetText(LeftTimeLabel(leftTimeSpan));
+    if (engine::Text* t = leftTicketText.Get()) t->SetText(std::to_string(ticketNum) + "/" + std::to_string(ticketMaxNum));
+}
+
+void AdventurePlayButtonCtrl::SetThemeState(bool active) {
+    if (AdventureRewardCard_Theme* c = rewardCardThemeCtrl.Get()) c->gameObject()->SetActive(active);
+}
+
+void AdventurePlayButtonCtrl::SetThemeIndex(int index) {
+    if (AdventureRewardCard_Theme* c = rewardCardThemeCtrl.Get()) c->Init(index);
+}
+
+void AdventurePlayButtonCtrl::SetThemeEffectActive(bool active) {
+    AdventureRewardCard_Theme* c = rewardCardThemeCtrl.Get();
+    if (c && c->gameObject()->activeSelf()) c->SetEffectState(active);
+}
+
+void AdventurePlayButtonCtrl::RefreshButtonView() {
+    if (engine::Animator* a = ator.Get()) a->SetBool("enable", isAdventureButtonActive);
+}
+
+void AdventurePlayButtonCtrl::SetBackIconState(bool active) {
+    if (engine::GameObject* o = backIconObj.Get()) o->SetActive(active);
+}
+
+void AdventurePlayButtonCtrl::SetLockIconState(bool active) {
+    if (engine::Image* i = lockIconImage.Get()) i->gameObject()->SetActive(active);
+}
+
+void AdventurePlayButtonCtrl::SetRemindState(bool enable, const std::string& str) {
+    if (engine::GameObject* o = remindObj.Get()) o->SetActive(enable);
+    if (enable && !str.empty())
+        if (engine::Text* t = remindText.Get()) t->SetText(str);
+}
+
+void AdventurePlayButtonCtrl::OnRemindClick() { SetRemindState(false, ""); }
+
+void AdventurePlayButtonCtrl::OnButtonClicked() {
+    AudioManager::Instance().PlayAudioButtonPress();
+    AdventureManager* manager = AdventureManager::Instance();
+    if (!isAdventureButtonActive) {
+        if (manager) manager->StartAdventureDisableReminderAnim();
+        SetRemindState(false, "");
+        return;
+    }
+    if (!manager) return;
+    DataManager& data = DataManager::Instance();
+    if (data.RemoteConfigData().life_system_enable && data.LiveHeartNum() == 0) {
+        if (LifeSystemManager* lives = LifeSystemManager::Instance()) lives->OpenHeartRefillPopup(false);
+        return;
+    }
+    manager->OpenAdventurePanel(false);
+    if (data.GameMode == MapManager::GameMode::CLASSIC)
+        FirebaseManager::Instance().LogAdventureModeEnter(data.ClassicLevel(), data.AdventureEvent());
+}
+
+void AdventurePlayButtonCtrl::OnPointerDown(engine::PointerEventData&) {
+    for (engine::Image* i : {buttonBackgroundImage.Get(), rewardCardBackgroundImage.Get()})
+        if (i) i->SetColor({0.8f, 0.8f, 0.8f, 0.8f});
+}
+
+void AdventurePlayButtonCtrl::OnPointerUp(engine::PointerEventData&) {
+    for (engine::Image* i : {buttonBackgroundImage.Get(), rewardCardBackgroundImage.Get()})
+        if (i) i->SetColor({1, 1, 1, 1});
+}

@@ -1,0 +1,483 @@
+// The adventure panel, its cards and popups in the play scene, driven through taps and a hand-run
+// clock; and the whole road from a classic level start to a won adventure piece.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PlayFixture.h"
+#include "Scripts/AdventureDataManager.h"
+#include "Scripts/AdventureManager.h"
+#include "Scripts/AdventurePanelCtrl.h"
+#include "Scripts/AdventurePlayButtonCtrl.h"
+#include "Scripts/AdventurePuzzleMapCtrl.h"
+#include "Scripts/AdventurePuzzlePieceCtrl.h"
+#include "Scripts/AdventureRewardPanelCtrl.h"
+#include "Scripts/AdventureStartPanelCtrl.h"
+#include "Scripts/AdventureTicketClaimCtrl.h"
+#include "Scripts/ProgressBarCtrl.h"
+#include "Scripts/ScrollCtrl.h"
+#include "Scripts/SkipTicketManager.h"
+#include "Scripts/TimerManager.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/TestInput.h"
+
+using engine::TimeSpan;
+using engine::ui::TestInput;
+using State = AdventurePuzzlePieceCtrl::State;
+using Reward = AdventureDataManager::AdventureReward;
+
+namespace {
+
+class AdventurePanelTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        DataManager::Instance().SetIsGuideModeFinished(true);
+        Sync();
+        manager = AdventureManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        panel = manager->adventurePanel->GetComponent<AdventurePanelCtrl>();
+        ASSERT_NE(panel, nullptr);
+    }
+    static void Sync() {
+        TimerManager::Instance().StartSyncWithServer("Test");
+        Step(3);
+        ASSERT_TRUE(AdventureDataManager::IsClockTrusted());
+    }
+    static AdventureDataManager& Adv() { return AdventureDataManager::Instance(); }
+    static DataManager& Data() { return DataManager::Instance(); }
+    // A running event of the shipped catalogue at a stage, with these pieces won.
+    static void Running(int event, int stage, const std::vector<int>& won, int tickets = 5) {
+        DataManager& d = Data();
+        d.SetAdventureEndTime(TimerManager::Instance().CurrentTime() + TimeSpan::FromDays(3));
+        d.SetAdventureEvent(event);
+        d.SetAdventureLevelList(won);
+        d.SetAdventureTicketNum(tickets);
+        d.SetAdventureStage(stage);
+    }
+    AdventurePuzzlePieceCtrl* PieceOf(int card, int subLevel) const {
+        return panel->adventurePuzzleMapCtrlList.at(static_cast<size_t>(card - 1))->puzzlePicecList.at(static_cast<size_t>(subLevel - 1)).Get();
+    }
+    std::vector<State> States(int card) const {
+        std::vector<State> out;
+        for (const auto& p : panel->adventurePuzzleMapCtrlList.at(static_cast<size_t>(card - 1))->puzzlePicecList) out.push_back(p->PieceState());
+        return out;
+    }
+    static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+    // A one-level adventure map whose first level is won by one pour.
+    static void EasyAdventureMap() {
+        MapManager::Instance().AdventureModeMap.SetText(MapText({{4, {1, 1, 1}}, {4, {1}}, {4, {}}}));
+    }
+
+    AdventureManager* manager = nullptr;
+    AdventurePanelCtrl* panel = nullptr;
+};
+
+TEST_F(AdventurePanelTest, FirstOpeningInTheSecondStageShowsEveryCardsState) {
+    Running(1, 2, {1, 4});
+    manager->OpenAdventurePanel(false);
+    ASSERT_EQ(panel->adventurePuzzleMapCtrlList.size(), 3u);
+    EXPECT_EQ(States(1), std::vector<State>(9, State::UNLOCKED_ALL));
+    std::vector<State> second(16, State::LOCKING_UNSELECTED);
+    second[0] = second[3] = State::UNLOCKED_PARTIAL;
+    second[1] = State::LOCKING_SELECTED;  // the first piece not won is chosen
+    EXPECT_EQ(States(2), second);
+    EXPECT_EQ(States(3), std::vector<State>(25, State::LOCKED));
+    EXPECT_TRUE(panel->adventurePuzzleMapCtrlList[2]->isLocked);
+    EXPECT_EQ(panel->adventurePuzzleMapCtrlList[2]->lockImage->color().a, 1.f);
+    EXPECT_EQ(panel->adventureScrollCtrl->pageIndex, 1);
+    EXPECT_FLOAT_EQ(panel->adventureProgressBarCtrl->percentValue(), 11.f / 50.f);
+    EXPECT_EQ(panel->adventureTitleText->text(), "Adventure 1");
+    EXPECT_EQ(panel->leftTicketText->text(), "5/5");
+    EXPECT_FALSE(panel->externaTicketButton->interactable()) << "full tickets";
+    EXPECT_TRUE(panel->playButton->interactable());
+    EXPECT_EQ(Adv().SelectAdventureLevel(), 2);
+    EXPECT_EQ(Adv().SelectAdventureRealLevel(), 9 + 2);
+    // Cards sit at the centres of their pages.
+    EXPECT_FLOAT_EQ(panel->GetMapLocalPosition(2).x, 640 * 2.5f);
+}
+
+TEST_F(AdventurePanelTest, OnlyAnUnselectedPieceOfTheCurrentStageTakesTheChoice) {
+    Running(1, 2, {1, 4});
+    manager->OpenAdventurePanel(false);
+    struct Case {
+        int card, piece;
+        int chosenAfter;  // piece number chosen afterwards
+    } taps[] = {{2, 7, 7}, {2, 7, 7}, {2, 1, 7}, {1, 3, 7}, {3, 5, 7}, {2, 3, 3}};
+    for (const Case& t : taps) {
+        // Pieces of the shown page are tapped; the other pages' cards are off screen, so their
+        // handler is called directly.
+        if (t.card == 2) ASSERT_TRUE(TestInput::Click(PieceOf(t.card, t.piece)->gameObject())) << t.piece;
+        else panel->adventurePuzzleMapCtrlList[static_cast<size_t>(t.card - 1)]->OnPuzzlePieceClicked(PieceOf(t.card, t.piece));
+        EXPECT_EQ(Adv().SelectAdventureLevel(), t.chosenAfter) << t.card << "/" << t.piece;
+        EXPECT_EQ(PieceOf(2, t.chosenAfter)->PieceState(), State::LOCKING_SELECTED);
+    }
+    EXPECT_EQ(PieceOf(2, 7)->PieceState(), State::LOCKING_UNSELECTED);
+}
+
+TEST_F(AdventurePanelTest, PlaySpendsOneTicketAndStartsTheChosenLevelAfterTheTicketAnimation) {
+    EasyAdventureMap();
+    Running(1, 1, {}, 1);
+    manager->OpenAdventurePanel(false);
+    ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));
+    ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));  // ignored during the animation
+    ASSERT_TRUE(TestInput::Click(panel->exitButton->gameObject()));  // so is Exit
+    EXPECT_EQ(Data().AdventureTicketNum(), 0);
+    EXPECT_TRUE(Shown(panel->adventureTicketUseAnimObj));
+    Step(20);
+    EXPECT_TRUE(Shown(manager->adventurePanel)) << "still within 0.5 s";
+    Step(8);
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE);
+    EXPECT_EQ(Data().Level(), 1);
+    EXPECT_EQ(Data().AdventureTicketNum(), 0);
+    EXPECT_FALSE(driver->containers.empty());
+}
+
+TEST_F(AdventurePanelTest, PlayWithLivesOnAndNoLifeSpendsNothing) {
+    Running(1, 1, {}, 3);
+    Data().RemoteConfigData().life_system_enable = true;
+    Data().SetLiveHeartNum(0);
+    manager->OpenAdventurePanel(false);
+    ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));
+    Step(40);
+    EXPECT_EQ(Data().AdventureTicketNum(), 3);
+    EXPECT_TRUE(Shown(manager->adventurePanel));
+    Data().SetLiveHeartNum(1);
+    ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));
+    EXPECT_EQ(Data().AdventureTicketNum(), 2);
+}
+
+TEST_F(AdventurePanelTest, PlayWithoutTicketsOpensTheTicketPopupAndSpendsNothing) {
+    Running(1, 1, {}, 0);
+    manager->OpenAdventurePanel(false);
+    ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));
+    EXPECT_TRUE(Shown(manager->adventureTicketClaimPanel));
+    EXPECT_TRUE(Shown(manager->adventurePanel));
+    EXPECT_EQ(Data().AdventureTicketNum(), 0);
+    EXPECT_FALSE(Shown(panel->adventureTicketUseAnimObj));
+}
+
+TEST_F(AdventurePanelTest, TheLastPieceOfAStageRevealsTurnsThePageAndShowsItsGrantedRewards) {
+    Running(1, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 1);
+    manager->OpenAdventurePanel(false);
+    EXPECT_EQ(Adv().SelectAdventureLevel(), 9);
+    manager->CloseAdventurePanel();
+    manager->OpenAdventureWinPanel();  // the level is won: saved at once
+    EXPECT_EQ(Data().AdventureStage(), 2);
+    EXPECT_EQ(Data().AdventureTicketNum(), 5) << "the stage's refill is granted with the win";
+    manager->CloseAdventureWinPanel();
+    manager->OpenAdventurePanel(true);
+    AdventurePuzzlePieceCtrl* won = PieceOf(1, 9);
+    EXPECT_EQ(won->PieceState(), State::LOCKING_UNSELECTED) << "shown as before the win";
+    EXPECT_EQ(panel->adventureScrollCtrl->pageIndex, 0);
+    EXPECT_FLOAT_EQ(panel->adventureProgressBarCtrl->percentValue(), 8.f / 50.f);
+    Step(25);  // the 0.5 s wait
+    EXPECT_EQ(won->PieceState(), State::LOCKING_UNSELECTED);
+    Step(27);  // the reveal
+    EXPECT_EQ(won->PieceState(), State::UNLOCKED_PARTIAL);
+    EXPECT_FLOAT_EQ(panel->adventureProgressBarCtrl->percentValue(), 9.f / 50.f);
+    Step(27);  // outlines fade
+    EXPECT_EQ(PieceOf(1, 1)->inlineImage->color().a, 0.f);
+    EXPECT_FALSE(Shown(manager->adventureRewardPanel));
+    Step(14);  // the page turns and 0.2 s pass
+    EXPECT_TRUE(Shown(manager->adventureRewardPanel));
+    EXPECT_EQ(panel->adventureScrollCtrl->pageIndex, 1);
+    EXPECT_EQ(States(2)[0], State::LOCKING_SELECTED);
+    EXPECT_EQ(States(1), std::vector<State>(9, State::UNLOCKED_ALL));
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    ASSERT_EQ(reward->activeAdventureRewardCard.size(), 1u);
+    EXPECT_EQ(reward->activeAdventureRewardCard[0].Get(), reward->ticketRefillRewardCardCtrl.Get());
+    EXPECT_EQ(reward->activeAdventureRewardCard[0]->transform()->localPosition().x, 0.f);
+    Step(30);
+    ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));
+    Step(30);
+    EXPECT_FALSE(Shown(manager->adventureRewardPanel));
+    EXPECT_TRUE(Shown(manager->adventurePanel)) << "not the last stage: the player stays";
+}
+
+TEST_F(AdventurePanelTest, LeavingDuringTheRevealLosesNothing) {
+    Running(1, 3, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, 2);
+    manager->OpenAdventurePanel(false);
+    manager->CloseAdventurePanel();
+    manager->OpenAdventureWinPanel();
+    manager->OpenAdventurePanel(true);
+    Step(10);
+    manager->CloseAdventurePanel();
+    EXPECT_EQ(Data().AdventureStage(), -1);
+    EXPECT_EQ(Data().AdventureFinishedEventList(), std::vector<int>{1});
+    const auto owned = Data().BallUnlockList();
+    EXPECT_NE(std::find(owned.begin(), owned.end(), 1), owned.end());
+}
+
+TEST_F(AdventurePanelTest, TicketPopupRowsAndTheBoostThreshold) {
+    auto* popup = manager->adventureTicketClaimPanel->GetComponent<AdventureTicketClaimCtrl>();
+    Running(1, 1, {}, 2);
+    const auto now = TimerManager::Instance().CurrentTime();
+    struct Case {
+        int tickets;
+        TimeSpan left;
+        bool row, boost, enabled;
+        const char* info;
+    } cases[] = {
+        {2, TimeSpan::FromMinutes(20), true, true, true, "Wait a bit"},
+        {2, TimeSpan::FromSeconds(450), true, false, true, "Wait a bit"},
+        {2, TimeSpan::FromSeconds(451), true, true, true, "Wait a bit"},
+        {4, TimeSpan::FromMinutes(3), true, false, true, "Wait a bit"},
+        {5, TimeSpan::Zero(), false, false, false, "Tickets have reached the limit \r\nPlay an Adventure game now"},
+    };
+    manager->OpenAdventureTicketClaimPanel();
+    for (const Case& c : cases) {
+        Data().SetAdventureTicketNum(c.tickets);
+        Data().SetAdventureNextFreeTicketClaimTime(c.tickets < 5 ? now + c.left : engine::DateTime::MinValue());
+        popup->RefreshView();
+        const std::string label = std::to_string(c.tickets) + " " + c.left.ToString();
+        EXPECT_EQ(popup->leftTicketText->text(), std::to_string(c.tickets) + "/5") << label;
+        EXPECT_EQ(popup->nextTicketTimeRootObj->activeSelf(), c.row) << label;
+        EXPECT_EQ(popup->leftTimeBoostButton->gameObject()->activeSelf(), c.boost) << label;
+        EXPECT_EQ(popup->ticketClaimButton->gameObject()->activeSelf(), !c.boost) << label;
+        engine::Button* shown = c.boost ? popup->leftTimeBoostButton.Get() : popup->ticketClaimButton.Get();
+        EXPECT_EQ(shown->interactable(), c.enabled) << label;
+        EXPECT_EQ(popup->claimInfoText->text().rfind(c.info, 0), 0u) << label;
+    }
+    EXPECT_EQ(AdventureTicketClaimCtrl::WaitText(TimeSpan::FromSeconds(20 * 60)), "Next Ticket in 20:00");
+    EXPECT_EQ(AdventureTicketClaimCtrl::WaitText(TimeSpan::Zero()), "Time Syncing...");
+}
+
+TEST_F(AdventurePanelTest, ClaimThroughTheChooserAddsATicketShownAfterItsAnimation) {
+    auto* popup = manager->adventureTicketClaimPanel->GetComponent<AdventureTicketClaimCtrl>();
+    Running(1, 1, {}, 4);
+    Data().SetAdventureNextFreeTicketClaimTime(TimerManager::Instance().CurrentTime() + TimeSpan::FromMinutes(5));
+    manager->OpenAdventureTicketClaimPanel();
+    Step(30);
+    ASSERT_TRUE(TestInput::Click(popup->ticketClaimButton->gameObject()));
+    SkipTicketManager::Instance()->Reward();
+    EXPECT_EQ(Data().AdventureTicketNum(), 5);
+    Step(12);
+    EXPECT_EQ(popup->leftTicketText->text(), "4/5") << "paused during the claim animation";
+    Step(50);
+    EXPECT_EQ(popup->leftTicketText->text(), "5/5");
+    EXPECT_FALSE(popup->nextTicketTimeRootObj->activeSelf());
+}
+
+TEST_F(AdventurePanelTest, RewardCardsAreCentredInOrderAndFlyLastFirst) {
+    Running(1, 3, {});
+    Adv().rewardList = {Reward::FILL_ADVENTURE_TICKET, Reward::BALL_THEME_UNLOCK, Reward::UNDO_UNLIMITED_30_MIN};
+    Adv().rewardBallThemeIndex = 1;
+    manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    ASSERT_EQ(reward->activeAdventureRewardCard.size(), 3u);
+    EXPECT_EQ(reward->activeAdventureRewardCard[0].Get(), reward->themeRewardCardCtrl.Get());
+    EXPECT_EQ(reward->activeAdventureRewardCard[1].Get(), reward->boosterFreeRewardCardCtrl.Get());
+    EXPECT_EQ(reward->activeAdventureRewardCard[2].Get(), reward->ticketRefillRewardCardCtrl.Get());
+    const float xs[] = {-227, 0, 227};
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(reward->activeAdventureRewardCard[static_cast<size_t>(k)]->transform()->localPosition().x, xs[k]);
+    const auto w = AdventureRewardPanelCtrl::FlightWindows(3);
+    EXPECT_FLOAT_EQ(w[0].first, 0.f);
+    EXPECT_FLOAT_EQ(w[0].second, 0.8f);
+    EXPECT_FLOAT_EQ(w[2].first, 0.2f);
+    EXPECT_FLOAT_EQ(w[2].second, 1.0f);
+    EXPECT_FLOAT_EQ(AdventureRewardPanelCtrl::FlightWindows(1)[0].second, 1.f);
+    // A theme already owned and nothing else: no card.
+    manager->CloseAdventureRewardPanel();
+    Adv().rewardList = {Reward::BALL_THEME_UNLOCK};
+    Adv().rewardBallThemeIndex = 0;
+    manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
+    EXPECT_TRUE(reward->activeAdventureRewardCard.empty());
+}
+
+TEST_F(AdventurePanelTest, TheButtonCountdownAndTheDisabledReminder) {
+    struct Case {
+        TimeSpan left;
+        const char* label;
+    } cases[] = {{TimeSpan(1, 5, 0, 0), "1d"}, {TimeSpan(0, 3, 59, 0), "3h"}, {TimeSpan::FromSeconds(59), "1m"},
+                 {TimeSpan::MinValue(), "1m"}, {TimeSpan(0, 0, 12, 0), "12m"}};
+    for (const Case& c : cases) EXPECT_EQ(AdventurePlayButtonCtrl::LeftTimeLabel(c.left), c.label);
+    // No event: a tap shows the disabled reminder for 2 s.
+    manager->RefreshAdventureButtonState(false);
+    AdventurePlayButtonCtrl* button = manager->adventurePlayButtonCtrl.Get();
+    EXPECT_TRUE(button->remindObj->activeSelf()) << "the one-time bubble for event 1";
+    button->OnButtonClicked();
+    EXPECT_TRUE(Shown(manager->adventureDisableReminder));
+    EXPECT_EQ(manager->adventureDisableReminderText->text(), "Adventure will be unlocked\r\nafter completing Level 10");
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+    Step(102);
+    EXPECT_FALSE(Shown(manager->adventureDisableReminder));
+    manager->RefreshAdventureButtonState(false);
+    EXPECT_FALSE(button->remindObj->activeSelf()) << "shown once per upcoming event";
+}
+
+TEST_F(AdventurePanelTest, TheSparkleWaitsForEverySource) {
+    Running(1, 1, {});
+    manager->RefreshAdventureButtonState(false);
+    manager->SetAdventureButtonEffectHideState(true, "adventure");
+    manager->SetAdventureButtonEffectHideState(true, "adventure");
+    manager->SetAdventureButtonEffectHideState(true, "skip_ticket_choose");
+    EXPECT_EQ(manager->adventureEffectHideList.size(), 2u);
+    manager->SetAdventureButtonEffectHideState(false, "adventure");
+    EXPECT_EQ(manager->adventureEffectHideList, std::vector<std::string>{"skip_ticket_choose"});
+    manager->SetAdventureButtonEffectHideState(false, "skip_ticket_choose");
+    EXPECT_TRUE(manager->adventureEffectHideList.empty());
+}
+
+// A save past the first event's unlock level: a classic level start starts the event, its popup's
+// Play opens the panel, one adventure level is won through the play scene and the panel shows the
+// piece won and one ticket spent.
+TEST_F(AdventurePanelTest, FromAClassicLevelStartToAWonAdventurePiece) {
+    EasyAdventureMap();
+    Data().SetClassicLevel(11);
+    MapManager::Instance().ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
+    Data().GameMode = MapManager::GameMode::CLASSIC;
+    driver->ContainersClear();
+    driver->LevelStart();
+    Step(3);  // the event waits for its synchronisation
+    EXPECT_EQ(Data().AdventureEvent(), 1);
+    EXPECT_EQ(Data().AdventureStage(), 1);
+    ASSERT_TRUE(Shown(manager->adventureStartPanel));
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureStart/IMG_Panel/BUT_Play"));
+    Step(60);
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+    Step(40);
+    ASSERT_TRUE(Shown(manager->adventurePanel));
+    EXPECT_FALSE(Shown(manager->adventureStartPanel));
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventurePanel/BUT_Play"));
+    Step(30);
+    ASSERT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE);
+    if (Shown(manager->adventureThemeTryPanel)) {
+        Step(30);
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureThemeTry/IMG_Panel/BUT_Try"));
+        Step(30);
+    }
+    UntilPlay();
+    Tap(1);
+    Tap(0);
+    SettleBalls();
+    Step(40);
+    ASSERT_TRUE(Shown(manager->adventureWinPanel));
+    EXPECT_EQ(Data().AdventureLevelList(), std::vector<int>{1}) << "saved at the win";
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureWin/BUT_Continue"));
+    Step(40);
+    EXPECT_FALSE(Shown(manager->adventureWinPanel));
+    ASSERT_TRUE(Shown(manager->adventurePanel));
+    Step(80);
+    EXPECT_EQ(PieceOf(1, 1)->PieceState(), State::UNLOCKED_PARTIAL);
+    EXPECT_EQ(PieceOf(1, 2)->PieceState(), State::LOCKING_SELECTED);
+    EXPECT_EQ(Data().AdventureTicketNum(), 4);
+    EXPECT_EQ(panel->leftTicketText->text(), "4/5");
+}
+
+TEST_F(AdventurePanelTest, ScreenshotOfAPartlySolvedCard) {
+    Running(1, 1, {1, 2, 5, 9});
+    manager->OpenAdventurePanel(false);
+    Step(40);
+    engine::SoftwareRenderer renderer;
+    engine::PixelBuffer image(375, 667);
+    renderer.Render(image);
+    const std::string out = std::string(::testing::TempDir()) + "adventure_panel.png";
+    std::string error;
+    ASSERT_TRUE(engine::png::Write(out, image, &error)) << error;
+    EXPECT_EQ(States(1)[2], State::LOCKING_SELECTED);
+    // And the play screen of a classic level, with its adventure button.
+    manager->CloseAdventurePanel();
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    EXPECT_TRUE(manager->adventurePlayButtonCtrl->gameObject()->activeInHierarchy());
+    renderer.Render(image);
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "adventure_level.png", image, &error)) << error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdventurePanelTest, NewEventPopupExitRunsItsCloseActionOnceAfterTheFade) {
+    Running(1, 1, {});
+    int closed = 0;
+    manager->OpenAdventureStartPanel({0, 0, 0}, [&] { ++closed; });
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureStart/IMG_Panel/BUT_Exit"));
+    Step(24);
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(Shown(manager->adventureStartPanel));
+    Step(3);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(Shown(manager->adventureStartPanel));
+    EXPECT_EQ(AdventureStartPanelCtrl::OnClosed, nullptr);
+    Step(60);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AdventurePanelTest, NewEventPopupPlayOpensThePanelOneAndAHalfSecondsLater) {
+    Running(1, 1, {});
+    int closed = 0;
+    manager->OpenAdventureStartPanel({0, 0, 0}, [&] { ++closed; });
+    auto* popup = manager->adventureStartPanel->GetComponent<AdventureStartPanelCtrl>();
+    const std::string before = popup->leftTimeText->text();
+    engine::Clock::Advance(TimeSpan::FromHours(5));
+    Step(12);
+    EXPECT_NE(popup->leftTimeText->text(), before) << "the countdown follows the event clock";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureStart/IMG_Panel/BUT_Play"));
+    Step(27);
+    EXPECT_EQ(closed, 1) << "at the end of the fade";
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+    Step(45);
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+    Step(8);
+    EXPECT_TRUE(Shown(manager->adventurePanel));
+    EXPECT_FALSE(Shown(manager->adventureStartPanel));
+    const std::string shown = popup->leftTimeText->text();
+    engine::Clock::Advance(TimeSpan::FromHours(5));
+    Step(12);
+    EXPECT_EQ(popup->leftTimeText->text(), shown) << "hidden: no longer refreshed";
+}
+
+TEST_F(AdventurePanelTest, AClassicLevelStartExpiresAnEventPastItsEndAndOpensTheExpiryPopup) {
+    Running(1, 2, {3});
+    Data().SetAdventureEndTime(TimerManager::Instance().CurrentTime() - TimeSpan::FromMinutes(1));
+    Data().SetClassicLevel(30);  // event 2 unlocks after level 25
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    Data().SetClassicLevel(30);
+    driver->ContainersClear();
+    driver->LevelStart();
+    EXPECT_TRUE(Shown(manager->adventureExpirePanel));
+    EXPECT_EQ(Data().AdventureStage(), -1);
+    EXPECT_TRUE(Data().AdventureFinishedEventList().empty());
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureExpire/IMG_Panel/BUT_Continue"));
+    Step(30);
+    EXPECT_FALSE(Shown(manager->adventureExpirePanel));
+    Step(3);
+    EXPECT_EQ(Data().AdventureEvent(), 2) << "the next event starts right after the expiry";
+    EXPECT_TRUE(Shown(manager->adventureStartPanel));
+}
+
+TEST_F(AdventurePanelTest, WinPopupGrowsThePieceThenContinueAndFliesItHome) {
+    Running(1, 1, {}, 4);
+    manager->OpenAdventurePanel(false);
+    AdventurePuzzlePieceCtrl* chosen = Adv().SelectAdventurePuzzlePieceCtrl();
+    ASSERT_NE(chosen, nullptr);
+    manager->CloseAdventurePanel();
+    manager->OpenAdventureWinPanel();
+    auto* win = manager->adventureWinPanel->GetComponent<AdventureWinPanelCtrl>();
+    EXPECT_FLOAT_EQ(win->pieceScale, 300.f / chosen->RootSize());
+    Step(7);  // about a quarter of the way
+    EXPECT_GT(win->puzzlePieceCtrl->transform()->localScale().x, 0.f);
+    EXPECT_EQ(win->continueButton->transform()->localScale().x, 0.f);
+    EXPECT_FALSE(win->continueButton->interactable());
+    TestInput::ClickPath("Canvas/IMG_AdventureWin/BUT_Continue");
+    EXPECT_FALSE(Shown(manager->adventurePanel)) << "Continue is not tappable before the fade ends";
+    Step(20);
+    EXPECT_TRUE(win->continueButton->interactable());
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureWin/BUT_Continue"));
+    EXPECT_TRUE(Shown(manager->adventurePanel));
+    Step(28);
+    EXPECT_FALSE(Shown(manager->adventureWinPanel));
+    const auto landed = win->puzzlePieceCtrl->transform()->position();
+    EXPECT_NEAR(landed.x, win->pieceTargetPosition.x, 0.01f);
+    EXPECT_NEAR(landed.y, win->pieceTargetPosition.y, 0.01f);
+}
+
+}  // namespace
