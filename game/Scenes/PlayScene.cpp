@@ -14,6 +14,7 @@
 #include "Scripts/LocalizationText.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scenes/BoardTemplates.h"
+#include "Scenes/RewardPanels.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/SmallLevelWinPanelCtrl.h"
@@ -219,6 +220,7 @@ void Build() {
     Guide guide = BuildGuide(canvas);
     SmallLevelWinPanelCtrl* winCtrl = nullptr;
     GameObject* winPanel = BuildWinPanel(canvas, winCtrl);
+    RewardPanels::Build(canvas);
     LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
     // Until the settings popup exists, its title's stand-in is the level title.
     Button* title = SceneKit::MakeButton("BUT_LevelTitle", ui.root, {0, 590}, {240, 100}, Rgb(0, 0, 0, 0), "");
@@ -237,7 +239,6 @@ void Build() {
     buttons->backFreeTag = ui.freeTag;
     buttons->backFreeTimeText = ui.freeTime;
     BoardTemplates::AddBallThemes(canvas);
-    canvas->AddComponent<SkipTicketManager>();
     canvas->AddComponent<LifeSystemManager>();
     canvas->AddComponent<AdventureManager>();
     canvas->AddComponent<DailyTaskManager>();

@@ -4,6 +4,7 @@
 // (their completion actions run at once, as after a closed popup), and the buttons have nothing to
 // show.
 #include <functional>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -24,6 +25,8 @@ public:
     void DisableAdventureButtonState() {}
     void OpenAdventureThemeTryPanel() {}
     void OpenAdventureWinPanel() {}
+    void SetAdventureButtonEffectHideState(bool /*isHide*/, const std::string& /*source*/) {}
+    void OpenAdventurePanel(bool /*isFromHome*/) {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {
