@@ -1,9 +1,17 @@
 #include "Scenes/RewardPanels.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "Scenes/SceneKit.h"
+#include "Scripts/LargeLevelWinPanelCtrl.h"
+#include "Scripts/LevelWinStar.h"
+#include "Scripts/PrizeWinAdd.h"
 #include "Scripts/SkipTicketManager.h"
+#include "Scripts/SmallLevelWinPanelCtrl.h"
+#include "Scripts/VictoryMultiCoinCtrl.h"
+#include "engine/Animator.h"
 #include "engine/ui/UI.h"
 
 namespace RewardPanels {
@@ -109,11 +117,132 @@ void BuildTicketRemind(GameObject* canvas, SkipTicketManager* mgr) {
     mgr->skipTicketPurchaseRemind = p.root;
 }
 
+// The star pops in, the coin sound plays as it lands, and its end leads on to the next level.
+std::shared_ptr<AnimationClip> StarClip(const std::string& name) {
+    auto clip = std::make_shared<AnimationClip>(name, 1.2f);
+    clip->SetCurve("", AnimatedProperty::LocalScale, AnimationCurve::EaseInOut(0, 0.2f, 0.4f, 1.f));
+    clip->AddEvent(0.4f, "PlayAudio");
+    clip->AddEvent(1.2f, "LoadNextLevel");
+    return clip;
+}
+
+// Plays as soon as the star is shown.
+std::shared_ptr<AnimatorController> CoinStarController() {
+    auto ctrl = std::make_shared<AnimatorController>("LevelWinCoinStar");
+    ctrl->AddLayer("Base Layer").AddState("Show", StarClip("StarShow"));
+    return ctrl;
+}
+
+// Waits for "Trible" or "Line".
+std::shared_ptr<AnimatorController> TriggeredStarController() {
+    auto ctrl = std::make_shared<AnimatorController>("LevelWinStar");
+    ctrl->AddParameter("Trible", AnimatorControllerParameterType::Trigger);
+    ctrl->AddParameter("Line", AnimatorControllerParameterType::Trigger);
+    auto& layer = ctrl->AddLayer("Base Layer");
+    auto& idle = layer.AddState("Idle", std::make_shared<AnimationClip>("StarIdle", 1.f, true));
+    idle.AddTransition("Trible").AddCondition(AnimatorConditionMode::If, 0, "Trible");
+    idle.AddTransition("Line").AddCondition(AnimatorConditionMode::If, 0, "Line");
+    layer.AddState("Trible", StarClip("StarTrible"));
+    layer.AddState("Line", StarClip("StarLine"));
+    return ctrl;
+}
+
+PrizeWinAdd* CoinCounter(GameObject* parent) {
+    Image* img = Plain("IMG_PrizeWinAdd", parent, {150, 560}, {260, 72}, Rgb(22, 30, 58, 230), "bar");
+    Plain("IMG_Coin", img->gameObject(), {-90, 0}, {50, 50}, kGold, "coin");
+    Text* t = MakeText("TEXT_Cnt", img->gameObject(), {24, 0}, {170, 64}, "0", 36, kWhite);
+    img->SetColor(Color{img->color().r, img->color().g, img->color().b, 0});
+    t->SetColor(Color{1, 1, 1, 0});
+    return img->gameObject()->AddComponent<PrizeWinAdd>();
+}
+
+GameObject* Star(GameObject* panel) {
+    GameObject* star = Plain("IMG_LevelWinStar", panel, {0, 250}, {170, 170}, kGold, "star")->gameObject();
+    star->SetActive(false);
+    return star;
+}
+
+VictoryMultiCoinCtrl* MultiplierBar(GameObject* panel) {
+    GameObject* bar = SceneKit::MakeRect("IMG_MultiBar", panel, {0, 20}, {540, 110});
+    GameObject* strip = SceneKit::MakeRect("IMG_ColorArea", bar, {0, 0}, {540, 70});
+    GameObject* outline = Plain("IMG_Outline", bar, {0, 0}, {548, 78}, Rgb(70, 60, 90), "outline")->gameObject();
+    auto* ctrl = bar->AddComponent<VictoryMultiCoinCtrl>();
+    const struct {
+        int multiple;
+        Color color;
+    } areas[] = {{2, Rgb(120, 190, 255)}, {3, Rgb(110, 210, 140)}, {5, Rgb(255, 170, 70)}, {3, Rgb(110, 210, 140)}, {2, Rgb(120, 190, 255)}};
+    float x = -216;
+    for (const auto& a : areas) {
+        Image* img = Plain("IMG_Area", strip, {x, 0}, {108, 70}, a.color, "rect");
+        Text* label = MakeText("TEXT_Multi", img->gameObject(), {0, 0}, {100, 60}, "", 32, kWhite);
+        Color high = a.color;
+        high.r = std::min(1.f, high.r + 0.25f);
+        high.g = std::min(1.f, high.g + 0.25f);
+        high.b = std::min(1.f, high.b + 0.25f);
+        ctrl->multiCoinAreaList.push_back({a.multiple, a.color, high, img->GetComponent<RectTransform>(), label, img});
+        x += 108;
+    }
+    GameObject* pointer = Plain("IMG_Pointer", bar, {-216, 50}, {40, 40}, kRed, "arrow_down")->gameObject();
+    ctrl->colorAreaObj = strip;
+    ctrl->outlineObj = outline;
+    ctrl->pointerObj = pointer;
+    return ctrl;
+}
+
+GameObject* BuildLargeWinPanel(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LevelWin", canvas, {620, 760}, "Level complete!");
+    if (p.exit) p.exit->gameObject()->SetActive(false);
+    auto* ctrl = p.root->AddComponent<LargeLevelWinPanelCtrl>();
+    GameObject* star = Star(p.panel);
+    star->AddComponent<Animator>()->SetController(CoinStarController());
+    star->AddComponent<LevelWinCoinAnim>();
+    GameObject* reward = Plain("IMG_Reward", p.panel, {0, 140}, {300, 80}, Rgb(236, 230, 250), "bar")->gameObject();
+    Plain("IMG_Coin", reward, {-100, 0}, {54, 54}, kGold, "coin");
+    ctrl->normalCoinNumText = MakeText("TEXT_Normal", reward, {10, 0}, {160, 70}, "0", 40, kInk);
+    ctrl->diamondLevelAddText = MakeText("TEXT_Add", p.panel, {0, 210}, {300, 60}, "+0", 44, Rgb(230, 150, 20));
+    ctrl->victoryMultiCoinCtrl = MultiplierBar(p.panel);
+    Button* claim = MakeButton("BUT_Claim", p.panel, {0, -130}, {360, 130}, kGreen, "button");
+    ctrl->tripleCoinClaimText = MakeText("TEXT_Claim", claim->gameObject(), {-60, 0}, {180, 120}, "Claim\r\nx1", 32, kWhite);
+    Plain("IMG_Coin", claim->gameObject(), {60, 0}, {40, 40}, kGold, "coin");
+    ctrl->tripleCoinNumText = MakeText("TEXT_Num", claim->gameObject(), {120, 0}, {90, 60}, "0", 34, kWhite);
+    ctrl->tripleCoinButton = claim;
+    ctrl->nextLevelButton = MakeButton("BUT_Next", p.panel, {0, -280}, {260, 90}, kBlue, "button", "Next", 40);
+    ctrl->g_levelWinStar = star;
+    ctrl->prizeWinCoinCtrl = CoinCounter(p.root);
+    p.root->SetActive(false);
+    return p.root;
+}
+
 }  // namespace
 
+void RegisterAnimationEvents() {
+    RegisterAnimationEvent<LevelWinCoinAnim>("PlayAudio", &LevelWinCoinAnim::PlayAudio);
+    RegisterAnimationEvent<LevelWinCoinAnim>("LoadNextLevel", &LevelWinCoinAnim::LoadNextLevel);
+    RegisterAnimationEvent<LevelWinStar>("PlayAudio", &LevelWinStar::PlayAudio);
+    RegisterAnimationEvent<LevelWinStar>("LoadNextLevel", &LevelWinStar::LoadNextLevel);
+}
+
+GameObject* BuildSmallLevelWinPanel(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SmallLevelWin", canvas, {600, 600}, "Level complete!");
+    if (p.exit) p.exit->gameObject()->SetActive(false);
+    auto* ctrl = p.root->AddComponent<SmallLevelWinPanelCtrl>();
+    GameObject* star = Star(p.panel);
+    star->AddComponent<Animator>()->SetController(TriggeredStarController());
+    star->AddComponent<LevelWinStar>();
+    ctrl->g_levelWinStar = star;
+    ctrl->diamondLevelAddText = MakeText("TEXT_Add", p.panel, {0, 80}, {300, 70}, "+0", 48, Rgb(230, 150, 20));
+    ctrl->tripleCoinButton = MakeButton("BUT_Triple", p.panel, {-130, -140}, {230, 110}, kGreen, "button", "x3", 44);
+    ctrl->nextLevelButton = MakeButton("BUT_Next", p.panel, {130, -140}, {230, 110}, kBlue, "button", "Next", 40);
+    ctrl->nextPureButton = MakeButton("BUT_NextPure", p.panel, {0, -140}, {300, 110}, kBlue, "button", "Next", 44);
+    ctrl->prizeWinCoinCtrl = CoinCounter(p.root);
+    p.root->SetActive(false);
+    return p.root;
+}
+
 GameObject* Build(GameObject* canvas) {
+    RegisterAnimationEvents();
     auto* tickets = canvas->AddComponent<SkipTicketManager>();
-    GameObject* winPanel = nullptr;
+    GameObject* winPanel = BuildLargeWinPanel(canvas);
     BuildChooser(canvas, tickets);
     BuildTicketGuide(canvas, tickets);
     BuildTicketRemind(canvas, tickets);

@@ -19,5 +19,9 @@ namespace RewardPanels {
 
 // Builds every reward screen on the canvas, hidden; returns the level-win panel for the driver.
 engine::GameObject* Build(engine::GameObject* canvas);
+// The x3 level-win panel "IMG_SmallLevelWin" (BUT_Triple, BUT_Next, BUT_NextPure), hidden, for a
+// scene that uses it as its win panel.
+engine::GameObject* BuildSmallLevelWinPanel(engine::GameObject* canvas);
+void RegisterAnimationEvents();
 
 }  // namespace RewardPanels

@@ -10,6 +10,7 @@ public:
 
     static inline int completeLevelCount = 0;
     static void IncCompleteLevelCount() { ++completeLevelCount; }
+    void OpenHomePanel(bool /*isFromLoading*/) {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

@@ -14,6 +14,8 @@ public:
 
     bool IsFeatureEnabled() const { return featureEnabled; }
     void OnClassicLevelWon(int /*level*/) { ++wonLevelCount; }
+    void ClearProgress() {}
+    void RefreshLevelWinBanner() {}
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {
