@@ -222,7 +222,6 @@ void Build() {
     buttons->backFreeTag = ui.freeTag;
     buttons->backFreeTimeText = ui.freeTime;
     BoardTemplates::AddBallThemes(canvas);
-    canvas->AddComponent<LifeSystemManager>();
     canvas->AddComponent<AdventureManager>();
     canvas->AddComponent<DailyTaskManager>();
     canvas->AddComponent<AdLoadingManager>();

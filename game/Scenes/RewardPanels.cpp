@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Scenes/SceneKit.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 #include "Scripts/LevelWinStar.h"
 #include "Scripts/PrizeWinAdd.h"
@@ -213,6 +215,77 @@ GameObject* BuildLargeWinPanel(GameObject* canvas) {
     return p.root;
 }
 
+// The lives counter of a popup: "TopFrame/IMG_LiveHeart/..." and the mask shown while a life goes.
+void LivesCounter(GameObject* root) {
+    GameObject* top = SceneKit::MakeRect("TopFrame", root, {0, 520}, {700, 100});
+    GameObject* heart = Plain("IMG_LiveHeart", top, {-150, 0}, {300, 80}, Rgb(22, 30, 58, 230), "bar")->gameObject();
+    Plain("IMG_Heart", heart, {-110, 0}, {60, 60}, kRed, "heart");
+    MakeText("TEXT_Value", heart, {-110, 0}, {60, 50}, "5", 30, kWhite);
+    MakeText("TEXT_LeftTime", heart, {20, 0}, {160, 60}, "Full", 32, kWhite);
+    Button* add = MakeButton("BUT_Add", heart, {130, 0}, {56, 56}, kGreen, "button");
+    Plain("IMG_Plus", add->gameObject(), {0, 0}, {30, 30}, kWhite, "plus");
+    Text* dec = MakeText("TEXT_Dec", heart, {-110, -40}, {80, 50}, "", 34, kRed);
+    dec->SetColor(Color{dec->color().r, dec->color().g, dec->color().b, 1});
+    GameObject* mask = SceneKit::MakeStretched("IMG_Mask", root);
+    mask->AddComponent<Image>()->SetColor(Color{0, 0, 0, 0});
+    mask->SetActive(false);
+}
+
+GameObject* NoMovesPopup(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeNoMoves", canvas, {600, 560}, "Out of moves");
+    GameObject* top = SceneKit::MakeRect("TopFrame", p.root, {0, 520}, {700, 100});
+    TopCounter("IMG_Coin_Play", top, {200, 0}, "coin", kGold);
+    MakeText("TEXT_Description", p.panel, {0, 90}, {520, 120}, "Add an extra tube and keep going?", 34, kInk);
+    Plain("IMG_Tube", p.panel, {0, -30}, {60, 110}, Rgb(120, 150, 220), "tube");
+    PriceButton("BUT_Continue", p.panel, {0, -180}, {320, 110}, kGreen, "coin", kGold);
+    p.root->SetActive(false);
+    return p.root;
+}
+
+GameObject* LevelLosePopup(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeLevelLose", canvas, {600, 560}, "Level");
+    LivesCounter(p.root);
+    MakeText("TEXT_Description", p.panel, {0, 60}, {520, 120}, "You lost a life.", 36, kInk);
+    Plain("IMG_Heart", p.panel, {0, -40}, {110, 110}, kRed, "heart");
+    MakeButton("BUT_Retry", p.panel, {0, -190}, {300, 110}, kGreen, "button", "Retry", 44);
+    p.root->SetActive(false);
+    return p.root;
+}
+
+GameObject* ConfirmPopup(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeConfirm", canvas, {600, 560}, "Restart");
+    LivesCounter(p.root);
+    MakeText("TEXT_Description", p.panel, {0, 50}, {520, 140}, "", 36, kInk);
+    MakeButton("BUT_Cancel", p.panel, {-130, -180}, {230, 100}, kBlue, "button", "Cancel", 38);
+    MakeButton("BUT_Confirm", p.panel, {130, -180}, {230, 100}, kRed, "button", "Confirm", 38);
+    p.root->SetActive(false);
+    return p.root;
+}
+
+GameObject* RefillPopup(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeRefill", canvas, {620, 700}, "Lives");
+    GameObject* top = SceneKit::MakeRect("TopFrame", p.root, {0, 520}, {700, 100});
+    TopCounter("IMG_Coin_Play", top, {200, 0}, "coin", kGold);
+    TopCounter("IMG_Coin_Home", p.root, {200, 520}, "coin", kGold);
+    GameObject* heart = Plain("IMG_Heart", p.panel, {0, 140}, {150, 150}, kRed, "heart")->gameObject();
+    MakeText("TEXT_Num", heart, {0, 0}, {100, 80}, "0", 56, kWhite);
+    MakeText("TEXT_Description", p.panel, {0, 30}, {500, 60}, "Next Life Time:", 34, kInk);
+    GameObject* left = Plain("IMG_LeftTime", p.panel, {0, -30}, {220, 60}, Rgb(236, 230, 250), "bar")->gameObject();
+    MakeText("TEXT_LeftTime", left, {0, 0}, {200, 56}, "", 34, kInk);
+    Button* ad = MakeButton("BUT_RewardedAd", p.panel, {-140, -200}, {250, 110}, kGreen, "button", "+1", 44);
+    Plain("IMG_Play", ad->gameObject(), {-84, 0}, {34, 34}, kWhite, "play");
+    ad->gameObject()->AddComponent<NormalButtonCtrl>();
+    Button* all = PriceButton("BUT_Refill", p.panel, {140, -200}, {250, 110}, kBlue, "coin", kGold);
+    all->gameObject()->AddComponent<NormalButtonCtrl>();
+    GameObject* claim = SceneKit::MakeStretched("IMG_ClaimAnimBackground", p.root);
+    claim->AddComponent<Image>()->SetColor(Color{0, 0, 0, 0.4f});
+    GameObject* flyHeart = Plain("IMG_Heart", claim, {0, 0}, {160, 160}, kRed, "heart")->gameObject();
+    MakeText("TEXT_Num", flyHeart, {0, 0}, {120, 80}, "+1", 52, kWhite);
+    claim->SetActive(false);
+    p.root->SetActive(false);
+    return p.root;
+}
+
 }  // namespace
 
 void RegisterAnimationEvents() {
@@ -246,6 +319,11 @@ GameObject* Build(GameObject* canvas) {
     BuildChooser(canvas, tickets);
     BuildTicketGuide(canvas, tickets);
     BuildTicketRemind(canvas, tickets);
+    auto* lives = canvas->AddComponent<LifeSystemManager>();
+    lives->levelNoMovesPopup = NoMovesPopup(canvas);
+    lives->levelLosePopup = LevelLosePopup(canvas);
+    lives->levelLoseConfirmPopup = ConfirmPopup(canvas);
+    lives->heartRefillPopup = RefillPopup(canvas);
     return winPanel;
 }
 
