@@ -151,8 +151,7 @@ std::shared_ptr<AnimatorController> TriggeredStarController() {
 
 PrizeWinAdd* CoinCounter(GameObject* parent) {
     Image* img = Plain("IMG_PrizeWinAdd", parent, {150, 560}, {260, 72}, Rgb(22, 30, 58, 230), "bar");
-    Plain("IMG_Coin", img->gameObject(), {-90, 0}, {50, 50}, kGold, "coin");
-    Text* t = MakeText("TEXT_Cnt", img->gameObject(), {24, 0}, {170, 64}, "0", 36, kWhite);
+    Text* t = MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {220, 64}, "0", 36, kWhite);
     img->SetColor(Color{img->color().r, img->color().g, img->color().b, 0});
     t->SetColor(Color{1, 1, 1, 0});
     return img->gameObject()->AddComponent<PrizeWinAdd>();
