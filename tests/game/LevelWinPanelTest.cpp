@@ -165,7 +165,10 @@ TEST_F(LevelWinPanelTest, BaseFortyTimesFiveCountsToTwoHundredAndATicketCreditsI
     EXPECT_EQ(panel->normalCoinNumText->text(), "40");
     EXPECT_EQ(panel->diamondLevelAddText->text(), "+40");
     VictoryMultiCoinCtrl* bar = panel->victoryMultiCoinCtrl.Get();
-    for (int i = 0; i < 200 && bar->multiCoinAreaList[static_cast<size_t>(bar->pointArea)].multipleNum != 5; ++i) Step();
+    auto underPointer = [bar] {
+        return bar->pointArea < 0 ? 0 : bar->multiCoinAreaList[static_cast<size_t>(bar->pointArea)].multipleNum;
+    };
+    for (int i = 0; i < 200 && underPointer() != 5; ++i) Step();
     EXPECT_EQ(panel->tripleCoinClaimText->text(), "Claim\r\nx5");
     EXPECT_EQ(panel->tripleCoinNumText->text(), "200");
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"));
