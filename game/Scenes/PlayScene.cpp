@@ -16,10 +16,10 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scenes/BoardTemplates.h"
 #include "Scenes/ProgressionPanels.h"
+#include "Scenes/RewardPanels.h"
 #include "Scenes/SceneKit.h"
 #include "Scenes/ShellScenes.h"
 #include "Scripts/SkipTicketManager.h"
-#include "Scripts/SmallLevelWinPanelCtrl.h"
 #include "Scripts/StoreButtonState.h"
 #include "Scripts/StoreManager.h"
 #include "engine/ui/UI.h"
@@ -146,20 +146,6 @@ Guide BuildGuide(GameObject* canvas) {
     return g;
 }
 
-GameObject* BuildWinPanel(GameObject* canvas, SmallLevelWinPanelCtrl*& ctrl) {
-    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LevelWin", canvas, {600, 560}, "Level complete!");
-    Plain("IMG_Star", p.panel, {0, 90}, {150, 150}, kAccent, "star");
-    Text* level = MakeText("TEXT_Level", p.panel, {0, -30}, {500, 60}, "", 38, Rgb(90, 84, 120));
-    Button* next = SceneKit::MakeButton("BUT_Next", p.panel, {0, -170}, {320, 110}, Rgb(86, 204, 120), "button", "Next", 48);
-    ctrl = p.root->AddComponent<SmallLevelWinPanelCtrl>();
-    ctrl->nextPureButton = next;
-    ctrl->levelText = level;
-    // The close button leads on as well: there is nothing else to go back to.
-    if (p.exit) p.exit->gameObject()->SetActive(false);
-    p.root->SetActive(false);
-    return p.root;
-}
-
 // The developer level panel: one labelled number field per value, a confirm and an ad button.
 LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LevelSet", canvas, {660, 1060}, "Level set");
@@ -220,8 +206,7 @@ void Build() {
         Reminder("IMG_InsufficientRemind", canvas, {0, -360}, "Not enough coins", Rgb(226, 86, 96, 235));
     GameObject* adsNotReady = Reminder("IMG_AdsNotReady", canvas, {0, -360}, "No video is ready yet", Rgb(120, 96, 210, 235));
     Guide guide = BuildGuide(canvas);
-    SmallLevelWinPanelCtrl* winCtrl = nullptr;
-    GameObject* winPanel = BuildWinPanel(canvas, winCtrl);
+    GameObject* winPanel = RewardPanels::Build(canvas);
     LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
     // Until the settings popup exists, its title's stand-in is the level title.
     Button* title = SceneKit::MakeButton("BUT_LevelTitle", ui.root, {0, 590}, {240, 100}, Rgb(0, 0, 0, 0), "");
@@ -241,8 +226,6 @@ void Build() {
     buttons->backFreeTimeText = ui.freeTime;
     BoardTemplates::AddBallThemes(canvas);
     ProgressionPanels::Build(canvas);
-    canvas->AddComponent<SkipTicketManager>();
-    canvas->AddComponent<LifeSystemManager>();
     canvas->AddComponent<AdventureManager>();
     AdventurePanels::Build(canvas);
     canvas->AddComponent<DailyTaskManager>();

@@ -108,7 +108,7 @@ void AdventureTicketClaimCtrl::OnTicketClaimClicked() {
     SkipTicketManager* chooser = SkipTicketManager::Instance();
     if (!chooser) return;
     engine::Ref<AdventureTicketClaimCtrl> self(this);
-    chooser->OpenSkipTicketChoose(IAPManager::BoosterType::BOOSTER_TUBE, 1, [self] {
+    chooser->OpenSkipTicketChoose(SkipTicketManager::SkipTicketRewardType::ADVENTURE_TICKET_CLAIM, 1, [self] {
         AdventureDataManager::Instance().ClaimTicket();
         AdventureTicketClaimCtrl* c = self.Get();
         if (!c || !c->gameObject()->activeInHierarchy()) return;
@@ -123,7 +123,7 @@ void AdventureTicketClaimCtrl::OnLeftTimeBoostClicked() {
     SkipTicketManager* chooser = SkipTicketManager::Instance();
     if (!chooser) return;
     engine::Ref<AdventureTicketClaimCtrl> self(this);
-    chooser->OpenSkipTicketChoose(IAPManager::BoosterType::BOOSTER_TUBE, 0, [self] {
+    chooser->OpenSkipTicketChoose(SkipTicketManager::SkipTicketRewardType::ADVENTURE_TICKET_LEFT_TIME_BOOST, 0, [self] {
         const auto [before, after] = AdventureDataManager::Instance().BoostLeftTime();
         AdventureTicketClaimCtrl* c = self.Get();
         if (!c || !c->gameObject()->activeInHierarchy()) return;

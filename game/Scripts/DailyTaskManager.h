@@ -1,6 +1,7 @@
 #pragma once
 // DailyTaskManager: the daily tasks.  Interim: the tasks are not built yet; the level hooks do
 // nothing.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ public:
     void CheckDailyTaskCompleteAll() {}
     void DisableDailyTaskButtonState() {}
     void RefreshDailyTaskButtonState() {}
+    // No panel to show yet: it counts as closed at once.
+    void OpenDailyTaskPanel(const std::function<void()>& onClosed) {
+        if (onClosed) onClosed();
+    }
 
     void Awake() override { instance_ = this; }
     void OnDestroy() override {

@@ -1,54 +1,128 @@
 #pragma once
-// SkipTicketManager: the chooser between a rewarded advertisement and a skip ticket.  Interim: the
-// chooser's popup is not built yet.  Opening it keeps the request (a new one replaces it) and
-// shows the no-video reminder, so a tap is never left without an answer; Reward() stands for the
-// payout and runs the kept action exactly once; Close() drops it.
+// SkipTicketManager: skip tickets and the popups around them.
+//
+// The chooser (`OpenSkipTicketChoose`) lets the player earn a reward by watching a rewarded
+// advertisement or by spending one skip ticket.  Its rules:
+//   - the caller's action runs exactly once: after the advertisement pays out (then the chooser
+//     closes), or 1 s after a ticket is spent (the chooser closes first);
+//   - leaving the chooser (its exit, or the purchase reminder's shop button) drops the action;
+//     a payout that arrives after that, or after a newer request replaced it, runs nothing;
+//   - bought tickets are spent before free ones; counts never go below zero.
+// The free-ticket tutorial grants "skip_ticket_init_num" free tickets once; the purchase reminder
+// leads to the store's skip-ticket packs.
+//
+//   SkipTicketManager::Instance()->OpenSkipTicketChoose(SkipTicketRewardType::BOOSTER_HINT, 1, [] { ... });
 #include <functional>
+#include <map>
+#include <string>
 
-#include "Scripts/Ad/AdMgr.h"
 #include "Scripts/IAPManager.h"
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
 
 class SkipTicketManager : public engine::Component {
 public:
+    enum class SkipTicketRewardType {
+        BOOSTER_UNDO = 0,
+        BOOSTER_HINT = 1,
+        BOOSTER_TUBE = 2,
+        LEVEL_WIN_MULTI_COIN = 3,
+        ADVENTURE_TICKET_CLAIM = 4,
+        ADVENTURE_TICKET_LEFT_TIME_BOOST = 5,
+        IAP_STORE_FREE_COIN = 6,
+    };
+    static const std::map<SkipTicketRewardType, std::string>& SkipTicketRewardPlacementDict();
+    // The card of each reward type under "IMG_Panel/IMG_CardList".
+    static const std::map<SkipTicketRewardType, std::string>& SkipTicketRewardCardNames();
+    // "level_win_multi_coin": the reward type's name in lower case.
+    static std::string ItemName(SkipTicketRewardType type);
+    static SkipTicketRewardType FromBooster(IAPManager::BoosterType booster);
+
+    struct SkipTicketReward {
+        engine::Ref<engine::GameObject> RootObj;
+        engine::Ref<engine::Text> NumText;
+    };
+
+    static constexpr float TICKET_USED_SHOW_TIME = 0.5f;
+    static constexpr float TICKET_COUNT_TIME = 0.25f;
+    static constexpr float TICKET_USED_HOLD_TIME = 0.25f;
+    static constexpr float BUTTON_UNLOCK_DELAY = 1.f;
+    static constexpr float CLAIM_SHOW_TIME = 0.75f;
+    static constexpr float CLAIM_HOLD_TIME = 0.2f;
+
     static SkipTicketManager* Instance() { return instance_.Get(); }
 
-    struct Request {
-        IAPManager::BoosterType rewardType = IAPManager::BoosterType::BOOSTER_TUBE;
-        int rewardNum = 0;
-        std::function<void()> onRewarded;
-    };
-    bool hasPending = false;
-    Request pending;
-    int openCount = 0;
-    int guideOpenCount = 0;
+    // ---- Editor-set
+    engine::Ref<engine::GameObject> skipTicketChoose, skipTicketGuide, skipTicketPurchaseRemind;
+    engine::Ref<engine::Button> skipTicketAddButton;
 
-    void OpenSkipTicketChoose(IAPManager::BoosterType rewardType, int rewardNum, std::function<void()> onRewarded) {
-        pending = Request{rewardType, rewardNum, std::move(onRewarded)};
-        hasPending = true;
-        ++openCount;
-        AdMgr::Instance().PopupAdsNotReady();
-    }
-    void Reward() {
-        if (!hasPending) return;
-        hasPending = false;
-        auto action = std::move(pending.onRewarded);
-        pending = {};
-        if (action) action();
-    }
-    void Close() {
-        hasPending = false;
-        pending = {};
-    }
-    void OpenSkipTicketGuide() { ++guideOpenCount; }
-    void OpenSkipTicketPurchaseRemind() {}
+    // ---- Found by path at creation
+    engine::Ref<engine::Text> skipTicketChooseNumText;
+    engine::Ref<engine::Button> skipTicketChooseExitButton, skipTicketChooseTicketButton, skipTicketChooseRewardedAdButton;
+    engine::Ref<engine::GameObject> skipTicketChooseUsedAnim;
+    std::map<SkipTicketRewardType, SkipTicketReward> skipTicketRewardDict;
+    engine::Ref<engine::Text> skipTicketGuideNumText, skipTicketGuideFreeNumText;
+    engine::Ref<engine::Button> skipTicketGuideExitButton, skipTicketGuideClaimButton;
+    engine::Ref<engine::GameObject> skipTicketGuideClaimAnim;
+    engine::Ref<engine::Text> skipTicketPurchaseRemindNumText;
+    engine::Ref<engine::Button> skipTicketPurchaseRemindExitButton, skipTicketPurchaseRemindShopButton;
 
-    void Awake() override { instance_ = this; }
-    void OnDestroy() override {
-        if (instance_.Get() == this) instance_ = nullptr;
+    // ---- State
+    int skipTicketNum = 0;
+    int freeSkipTicketRewardNum = 0;
+    SkipTicketRewardType skipTicketRewardType = SkipTicketRewardType::BOOSTER_UNDO;
+    int skipTicketRewardNum = 0;
+    std::function<void()> onSkipTicketRewarded;
+    bool isSkipTicketRewardedByAdClaimed = false;
+
+    void OpenSkipTicketChoose(SkipTicketRewardType rewardType, int rewardNum, std::function<void()> onRewarded);
+    // The in-level boosters name their reward by booster type.
+    void OpenSkipTicketChoose(IAPManager::BoosterType booster, int rewardNum, std::function<void()> onRewarded) {
+        OpenSkipTicketChoose(FromBooster(booster), rewardNum, std::move(onRewarded));
     }
+    void OpenSkipTicketGuide();
+    void OpenSkipTicketPurchaseRemind();
+    void SetSkipTicketChooseButtonLockState(bool isLocked);
+    void StartSkipTicketChooseButtonUnlockDelay();
+
+    bool IsChooseOpen() const;
+    bool HasPendingRequest() const { return static_cast<bool>(onSkipTicketRewarded); }
+
+    void OnSkipTicketChooseRewardedAdButtonClicked();
+    void OnSkipTicketChooseTicketButtonClicked();
+    void OnSkipTicketChooseExitButtonClicked();
+    void OnSkipTicketAddButtonClicked();
+    void OnSkipTicketGuideClaimButtonClicked();
+    void OnSkipTicketGuideExitButtonClicked();
+    void OnSkipTicketPurchaseRemindShopButtonClicked();
+    void OnSkipTicketPurchaseRemindExitButtonClicked();
+
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
+    void FindChildren();
+    void BindButtons();
+    // Hides the chooser and reports it closed; a dropped request is forgotten unrun.
+    void CloseChoose(bool dropRequest);
+    void CloseGuide();
+    void ClosePurchaseRemind();
+    void OnRewardedAdPaidOut(int attempt);
+    engine::Routine SkipTicketUsedRoutine();
+    engine::Routine SkipTicketClaimRoutine();
+    engine::Routine UnlockDelayRoutine();
+    engine::Routine CountTicketText(engine::Ref<engine::Text> text, int target, float duration);
+
     static inline engine::Ref<SkipTicketManager> instance_;
+    engine::RoutineHandle skipTicketUsedAnim, skipTicketClaimAnim, skipTicketChooseButtonUnlockDelay;
+    // Numbers each advertisement attempt and each opening: a payout counts only for the attempt
+    // of the request still shown.
+    int adAttempt = 0;
 };

@@ -1,23 +1,130 @@
 #include "Scripts/SmallLevelWinPanelCtrl.h"
 
+#include <algorithm>
+
+#include "Scripts/Ad/AdMgr.h"
+#include "Scripts/Ad/Model_Ad.h"
+#include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/ScenePlayManager.h"
+#include "Scripts/FirebaseManager.h"
+#include "Scripts/LevelWinStar.h"
+#include "Scripts/PrizeWinAdd.h"
+#include "Scripts/RewardedAdPort.h"
+#include "engine/Time.h"
 #include "engine/ui/UI.h"
 
+namespace {
+void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
+    if (engine::Text* text = t.Get()) text->SetText(s);
+}
+void Show(const engine::Ref<engine::Button>& b, bool on) {
+    if (engine::Button* button = b.Get()) button->gameObject()->SetActive(on);
+}
+}  // namespace
+
 void SmallLevelWinPanelCtrl::Awake() {
-    if (engine::Button* next = nextPureButton.Get()) next->onClick.Add(this, &SmallLevelWinPanelCtrl::NextLevel);
+    if (engine::Button* b = tripleCoinButton.Get())
+        b->onClick.AddFor(this, [this] {
+            LevelWinNextAdButtonPress();
+            AudioManager::Instance().PlayAudioButtonPress();
+        });
+    for (auto* ref : {&nextLevelButton, &nextPureButton})
+        if (engine::Button* b = ref->Get())
+            b->onClick.AddFor(this, [this] {
+                LevelWinNextButtonPress();
+                AudioManager::Instance().PlayAudioButtonPress();
+            });
 }
 
 void SmallLevelWinPanelCtrl::OnEnable() {
-    // The counter has already moved on to the next level.
-    if (engine::Text* t = levelText.Get()) t->SetText("Level " + std::to_string(DataManager::Instance().Level() - 1));
+    isCoinGranted = false;
+    if (engine::GameObject* star = g_levelWinStar.Get()) star->SetActive(false);
+    isRewardedNonEmpty = Model_Ad::Instance().IsRewardedNonEmpty();
+    Show(tripleCoinButton, isRewardedNonEmpty);
+    Show(nextLevelButton, isRewardedNonEmpty);
+    Show(nextPureButton, !isRewardedNonEmpty);
+    NextButtonUnlock();
+    levelWinReward = DataManager::Instance().GameStartConfigs().LevelWinReward();
+    levelWinCoinClaimShow = levelWinReward;
+    SetText(diamondLevelAddText, "+" + std::to_string(levelWinReward));
 }
 
-void SmallLevelWinPanelCtrl::NextLevel() {
-    AudioManager::Instance().PlayAudioButtonPress();
-    if (ScenePlayManager* driver = ScenePlayManager::Instance()) {
-        driver->ContainersClear();
-        driver->LevelStart();
+void SmallLevelWinPanelCtrl::OnDisable() {
+    if (countUpRoutine) StopCoroutine(countUpRoutine);
+    countUpRoutine.Reset();
+    if (engine::GameObject* star = g_levelWinStar.Get()) star->SetActive(false);
+}
+
+void SmallLevelWinPanelCtrl::NextButtonLock() {
+    nextButtonLocked = true;
+    for (auto* b : {&tripleCoinButton, &nextLevelButton, &nextPureButton})
+        if (engine::Button* button = b->Get(); button && button->gameObject()->activeSelf()) button->SetInteractable(false);
+}
+
+void SmallLevelWinPanelCtrl::NextButtonUnlock() {
+    nextButtonLocked = false;
+    for (auto* b : {&tripleCoinButton, &nextLevelButton, &nextPureButton})
+        if (engine::Button* button = b->Get(); button && button->gameObject()->activeSelf()) button->SetInteractable(true);
+}
+
+void SmallLevelWinPanelCtrl::LevelWinNextAdButtonPress() {
+    if (nextButtonLocked || isCoinGranted) return;
+    FirebaseManager::ReportPopupInteraction(AppWindow::Name::LevelWinPopup, AppWindow::PopupAction::WatchAd);
+    levelWinCoinClaimShow = levelWinReward;
+    if (!RewardedAdPort::IsLoaded()) {
+        RewardedAdPort::PopupNotReady();
+        return;
     }
+    NextButtonLock();
+    levelWinCoinClaim = levelWinReward * levelWinMultiCoeff;
+    if (countUpRoutine) StopCoroutine(countUpRoutine);
+    countUpRoutine = StartCoroutine(CountUpRoutine());
+}
+
+engine::Routine SmallLevelWinPanelCtrl::CountUpRoutine() {
+    while (levelWinCoinClaimShow < levelWinCoinClaim) {
+        // At least one coin a frame: a very high frame rate still ends the count.
+        const int step = std::max(1, static_cast<int>(engine::Time::deltaTime() * COUNT_PER_SECOND));
+        levelWinCoinClaimShow = std::min(levelWinCoinClaim, levelWinCoinClaimShow + step);
+        SetText(diamondLevelAddText, "+" + std::to_string(levelWinCoinClaimShow));
+        co_await engine::NextFrame{};
+    }
+    co_await engine::WaitForSeconds{COUNT_HOLD_TIME};
+    countUpRoutine.Reset();
+    NextButtonUnlock();
+    engine::Ref<SmallLevelWinPanelCtrl> self(this);
+    RewardedAdPort::Show(
+        "LevelTribleCoin",
+        [self] {
+            if (SmallLevelWinPanelCtrl* p = self.Get(); p && p->isActiveAndEnabled()) p->NextChallengeMultiCoin();
+        },
+        {});
+}
+
+void SmallLevelWinPanelCtrl::NextChallengeMultiCoin() {
+    if (isCoinGranted) return;
+    AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
+    NextChallenge(levelWinCoinClaimShow);
+}
+
+void SmallLevelWinPanelCtrl::LevelWinNextButtonPress() {
+    if (nextButtonLocked || isCoinGranted) return;
+    FirebaseManager::ReportPopupInteraction(AppWindow::Name::LevelWinPopup, AppWindow::PopupAction::Continue);
+    NextChallenge(levelWinReward);
+}
+
+void SmallLevelWinPanelCtrl::NextChallenge(int coinAdd) {
+    if (isCoinGranted) return;
+    isCoinGranted = true;
+    NextButtonLock();
+    SetText(diamondLevelAddText, "+" + std::to_string(coinAdd));
+    if (engine::GameObject* star = g_levelWinStar.Get()) {
+        star->SetActive(true);
+        if (LevelWinStar* s = star->GetComponent<LevelWinStar>()) s->AnimationStart(coinAdd != levelWinReward);
+    }
+    DataManager& data = DataManager::Instance();
+    const int coins = data.Diamond();
+    if (PrizeWinAdd* prize = prizeWinCoinCtrl.Get()) prize->CoinPrizeAddInit(coins, coins + coinAdd, 1.f, 1.f);
+    data.SetDiamond(coins + coinAdd);
 }

@@ -252,7 +252,10 @@ TEST_F(AdventurePanelTest, ClaimThroughTheChooserAddsATicketShownAfterItsAnimati
     manager->OpenAdventureTicketClaimPanel();
     Step(30);
     ASSERT_TRUE(TestInput::Click(popup->ticketClaimButton->gameObject()));
-    SkipTicketManager::Instance()->Reward();
+    // Paid with a skip ticket: the chooser spends it, then runs the claim.
+    Data().SetSkipTicket(Data().SkipTicket() + 1);
+    SkipTicketManager::Instance()->OnSkipTicketChooseTicketButtonClicked();
+    for (int i = 0; i < 300 && Data().AdventureTicketNum() < 5; ++i) Step(1);
     EXPECT_EQ(Data().AdventureTicketNum(), 5);
     Step(12);
     EXPECT_EQ(popup->leftTicketText->text(), "4/5") << "paused during the claim animation";

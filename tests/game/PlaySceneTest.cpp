@@ -68,6 +68,7 @@ TEST_F(PlaySceneTest, ShippedClassicLevelIsWonByTapsOnce) {
     EXPECT_TRUE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
     EXPECT_EQ(Wins(), 1);
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
+    Step(70);  // the star's animation leads on
     EXPECT_EQ(driver->gameState, GameState::INIT_GAME) << "level 2 starts";
     EXPECT_FALSE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
     EXPECT_FALSE(driver->containers.empty());

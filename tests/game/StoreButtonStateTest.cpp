@@ -37,6 +37,12 @@ protected:
     static Look LookOf(const StoreButton& b) {
         return {b.button->interactable(), b.image->activeSelf(), b.imageAd->activeSelf(), b.numString->text()};
     }
+    // The chooser's pending reward paid with a ticket given for it (nothing runs once it is closed).
+    void PayWithTicket() {
+        DataManager::Instance().SetSkipTicket(DataManager::Instance().SkipTicket() + 1);
+        SkipTicketManager::Instance()->OnSkipTicketChooseTicketButtonClicked();
+        Step(70);
+    }
     bool InsufficientShown() const { return driver->g_insufficientBoosterOrCoinRemind->activeSelf(); }
 
     StoreButtonState* buttons = nullptr;
@@ -139,12 +145,12 @@ TEST_F(BoosterTest, UnaffordableWithAdvertisementsOpensTheChooserAndItsRewardRun
     EXPECT_TRUE(Tube(-1)->isAdIconShow) << "the locked tube shows the advertisement icon";
     driver->OnAddContainerButtonClicked();
     SkipTicketManager* chooser = SkipTicketManager::Instance();
-    ASSERT_TRUE(chooser->hasPending);
-    EXPECT_EQ(chooser->pending.rewardType, Booster::BOOSTER_TUBE);
-    chooser->Reward();
+    ASSERT_TRUE(chooser->HasPendingRequest());
+    EXPECT_EQ(chooser->skipTicketRewardType, SkipTicketManager::SkipTicketRewardType::BOOSTER_TUBE);
+    PayWithTicket();
     EXPECT_FALSE(driver->externalContainer);
     EXPECT_EQ(data.Diamond(), 10);
-    chooser->Reward();
+    PayWithTicket();
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_TUBE], 1);
 }
 
@@ -157,15 +163,15 @@ TEST_F(BoosterTest, LateChooserActionsDoNothing) {
     SettleBalls();
     driver->OnPrestepButtonClicked();  // undo through the chooser
     driver->PrestepTakeEffect();       // meanwhile undone another way
-    SkipTicketManager::Instance()->Reward();
+    PayWithTicket();
     EXPECT_TRUE(driver->actionSaveList.empty());
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_UNDO], 1);
 
     driver->OnRemindButtonClicked();  // a hint through the chooser, then the board changes
-    ASSERT_TRUE(SkipTicketManager::Instance()->hasPending);
+    ASSERT_TRUE(SkipTicketManager::Instance()->HasPendingRequest());
     Tap(1);
     Tap(2);
-    SkipTicketManager::Instance()->Reward();
+    PayWithTicket();
     for (auto& t : driver->containers) EXPECT_FALSE(t->IsRemindShown());
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_HINT], 0);
 }

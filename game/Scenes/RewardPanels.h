@@ -1,0 +1,27 @@
+#pragma once
+// The play scene's reward screens: the skip-ticket chooser, its tutorial and purchase reminder, the
+// lives popups and the level-win panel, each with the child names their managers look up, and the
+// managers themselves (SkipTicketManager, LifeSystemManager) on the canvas.
+//
+// Paths the game and its tests use (under Canvas/):
+//   IMG_LevelWin/IMG_Panel/BUT_Claim | BUT_Next        claim multiplied / base coins
+//   IMG_LevelWin/IMG_Panel/IMG_MultiBar                the sweeping multiplier bar
+//   IMG_SkipTicketChoose/IMG_Panel/BUT_Continue | BUT_SkipTicket | BUT_Exit
+//   IMG_SkipTicketGuide/IMG_Panel/IMG_Card/BUT_Purchase
+//   IMG_SkipTicketRemind/IMG_Panel/IMG_Card/BUT_Purchase | BUT_Exit
+//   IMG_LifeNoMoves/IMG_Panel/BUT_Continue | BUT_Exit
+//   IMG_LifeLevelLose/IMG_Panel/BUT_Retry | BUT_Exit
+//   IMG_LifeConfirm/IMG_Panel/BUT_Confirm | BUT_Cancel
+//   IMG_LifeRefill/IMG_Panel/BUT_RewardedAd | BUT_Refill | BUT_Exit
+#include "engine/GameObject.h"
+
+namespace RewardPanels {
+
+// Builds every reward screen on the canvas, hidden; returns the level-win panel for the driver.
+engine::GameObject* Build(engine::GameObject* canvas);
+// The x3 level-win panel "IMG_SmallLevelWin" (BUT_Triple, BUT_Next, BUT_NextPure), hidden, for a
+// scene that uses it as its win panel.
+engine::GameObject* BuildSmallLevelWinPanel(engine::GameObject* canvas);
+void RegisterAnimationEvents();
+
+}  // namespace RewardPanels

@@ -1,0 +1,444 @@
+#include "Scripts/LifeSystemManager.h"
+
+#include "Scripts/Ad/AdLoadingManager.h"
+#include "Scripts/Ad/AdMgr.h"
+#include "Scripts/Ad/Model_Ad.h"
+#include "Scripts/AdventureManager.h"
+#include "Scripts/AppWindow.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/FirebaseManager.h"
+#include "Scripts/HomeManager.h"
+#include "Scripts/IAPStoreManager.h"
+#include "Scripts/LifeSystemDataManager.h"
+#include "Scripts/NormalButtonCtrl.h"
+#include "Scripts/RainbowFestManager.h"
+#include "Scripts/RewardedAdPort.h"
+#include "Scripts/ScenePlayManager.h"
+#include "Scripts/TimerManager.h"
+#include "engine/Debug.h"
+#include "engine/ui/UI.h"
+
+using Window = AppWindow::Name;
+using Action = AppWindow::PopupAction;
+using Lives = LifeSystemDataManager;
+
+namespace {
+
+struct SourceInfo {
+    Window window;
+    const char* title;
+    const char* tip;
+    Action interaction;
+};
+SourceInfo Info(LifeSystemManager::ConfirmSource s) {
+    switch (s) {
+        case LifeSystemManager::ConfirmSource::RETURN_HOME:
+            return {Window::LifeSystemBackHomeConfirmPopup, "Return Home", "Returning Home will\r\nconsume 1 Life", Action::ReturnHome};
+        case LifeSystemManager::ConfirmSource::RETURN_ADVENTURE_MAIN:
+            return {Window::LifeSystemQuitAdventureConfirmPopup, "Quit Level", "Quitting Level will\r\nconsume 1 Life", Action::QuitAdventure};
+        case LifeSystemManager::ConfirmSource::LEVEL_RESTART: break;
+    }
+    return {Window::LifeSystemRestartConfirmPopup, "Restart", "Restarting will\r\nconsume 1 Life", Action::Restart};
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (engine::GameObject* g = go.Get()) g->SetActive(on);
+}
+void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
+    if (engine::Text* text = t.Get(); text && text->text() != s) text->SetText(s);
+}
+bool IsShown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+template <class T>
+T* FindIn(const engine::Ref<engine::GameObject>& root, std::string_view path) {
+    engine::GameObject* r = root.Get();
+    engine::GameObject* go = r ? r->Find(path) : nullptr;
+    if (!go) {
+        if (r) engine::Debug::LogWarning("LifeSystemManager: " + r->name() + " has no " + std::string(path));
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<T, engine::GameObject>) return go;
+    else return go->GetComponent<T>();
+}
+LifeSystemManager::LiveHeartBox FindBox(const engine::Ref<engine::GameObject>& root) {
+    return {FindIn<engine::Text>(root, "TopFrame/IMG_LiveHeart/TEXT_Value"), FindIn<engine::Text>(root, "TopFrame/IMG_LiveHeart/TEXT_LeftTime"),
+            FindIn<engine::Text>(root, "TopFrame/IMG_LiveHeart/TEXT_Dec"), FindIn<engine::Button>(root, "TopFrame/IMG_LiveHeart/BUT_Add"),
+            FindIn<engine::GameObject>(root, "IMG_Mask")};
+}
+void Bind(engine::Component* owner, engine::Button* b, std::function<void()> fn) {
+    if (b) b->onClick.AddFor(owner, [fn = std::move(fn)] {
+        AudioManager::Instance().PlayAudioButtonPress();
+        fn();
+    });
+}
+
+}  // namespace
+
+void LifeSystemManager::Awake() {
+    instance_ = this;
+    Lives::Instance();
+    FindChildren();
+    BindButtons();
+}
+
+void LifeSystemManager::OnDestroy() {
+    if (TimerManager::isInstanceAlive()) {
+        auto& tick = TimerManager::Instance().On200MsTimerAction;
+        tick.Remove(this, &LifeSystemManager::RefreshNoMoves);
+        tick.Remove(this, &LifeSystemManager::RefreshLose);
+        tick.Remove(this, &LifeSystemManager::RefreshConfirm);
+        tick.Remove(this, &LifeSystemManager::RefreshRefill);
+    }
+    if (instance_.Get() == this) instance_ = nullptr;
+}
+
+void LifeSystemManager::FindChildren() {
+    refillCoinPlay = FindIn<engine::GameObject>(heartRefillPopup, "TopFrame/IMG_Coin_Play");
+    refillCoinHome = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Coin_Home");
+    refillHeartNum = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/IMG_Heart/TEXT_Num");
+    refillTip = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/TEXT_Description");
+    refillLeftTimeGroup = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Panel/IMG_LeftTime");
+    refillLeftTime = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/IMG_LeftTime/TEXT_LeftTime");
+    refillAdButton = FindIn<NormalButtonCtrl>(heartRefillPopup, "IMG_Panel/BUT_RewardedAd");
+    refillAllButton = FindIn<NormalButtonCtrl>(heartRefillPopup, "IMG_Panel/BUT_Refill");
+    refillPriceText = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/BUT_Refill/EnablePair/TEXT_Price");
+    refillClaimBackground = FindIn<engine::GameObject>(heartRefillPopup, "IMG_ClaimAnimBackground");
+    loseTitle = FindIn<engine::Text>(levelLosePopup, "IMG_Panel/TEXT_Title");
+    loseBox = FindBox(levelLosePopup);
+    confirmTitle = FindIn<engine::Text>(levelLoseConfirmPopup, "IMG_Panel/TEXT_Title");
+    confirmTip = FindIn<engine::Text>(levelLoseConfirmPopup, "IMG_Panel/TEXT_Description");
+    confirmBox = FindBox(levelLoseConfirmPopup);
+    noMovesPrice = FindIn<engine::Text>(levelNoMovesPopup, "IMG_Panel/BUT_Continue/EnablePair/TEXT_Price");
+    noMovesCoin = FindIn<engine::Text>(levelNoMovesPopup, "TopFrame/IMG_Coin_Play/TEXT_CoinCnt");
+}
+
+void LifeSystemManager::BindButtons() {
+    Bind(this, FindIn<engine::Button>(levelNoMovesPopup, "IMG_Panel/BUT_Continue"), [this] { OnNoMovesContinue(); });
+    Bind(this, FindIn<engine::Button>(levelNoMovesPopup, "IMG_Panel/BUT_Exit"), [this] { OnNoMovesExit(); });
+    Bind(this, FindIn<engine::Button>(levelLosePopup, "IMG_Panel/BUT_Retry"), [this] { OnLoseRetry(); });
+    Bind(this, FindIn<engine::Button>(levelLosePopup, "IMG_Panel/BUT_Exit"), [this] { OnLoseExit(); });
+    Bind(this, loseBox.add.Get(), [this] {
+        FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
+        OpenHeartRefillPopup(false);
+    });
+    Bind(this, FindIn<engine::Button>(levelLoseConfirmPopup, "IMG_Panel/BUT_Confirm"), [this] { OnConfirm(); });
+    Bind(this, FindIn<engine::Button>(levelLoseConfirmPopup, "IMG_Panel/BUT_Cancel"), [this] { OnConfirmCancel(); });
+    Bind(this, confirmBox.add.Get(), [this] {
+        FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
+        OpenHeartRefillPopup(false);
+    });
+    Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_RewardedAd"), [this] { OnRefillAd(); });
+    Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_Refill"), [this] { OnRefillAll(); });
+    Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_Exit"), [this] { OnRefillExit(); });
+}
+
+// ---------------------------------------------------------------- shared
+
+void LifeSystemManager::RefreshLiveHeartBox(engine::Text* numText, engine::Text* timeText, engine::Button* addButton) {
+    const bool full = Lives::IsLiveHeartArriveMax();
+    if (numText) numText->SetText(std::to_string(Lives::LiveHeartNum()));
+    if (timeText) timeText->SetText(full ? "Full" : Lives::LiveHeartNextFreeTimeStr());
+    if (addButton) addButton->SetInteractable(!full);
+}
+
+bool LifeSystemManager::WillResetRainbowFest() {
+    RainbowFestManager* fest = RainbowFestManager::Instance();
+    return DataManager::Instance().GameMode == MapManager::GameMode::CLASSIC && fest && fest->IsFeatureEnabled() &&
+           DataManager::Instance().IsRainbowFestActive();
+}
+
+void LifeSystemManager::LevelRestart(const std::string& adPlacement, const std::string& boosterUse) {
+    ScenePlayManager* driver = ScenePlayManager::Instance();
+    if (!driver) return;
+    ++driver->resetButtonPressTimes;
+    if (driver->resetButtonPressTimes < Model_Ad::Instance().LevelRestartShowAdInterval() ||
+        DataManager::Instance().ClassicLevel() < Model_Ad::Instance().InterstitialAdShowLevelMin())
+        AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
+    engine::Ref<ScenePlayManager> self(driver);
+    AdLoadingManager::ShowAdLoading([self, adPlacement, boosterUse] {
+        ScenePlayManager* d = self.Get();
+        if (!d) return;
+        AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, adPlacement, {}, {}, {});
+        d->resetButtonPressTimes = 0;
+        if (!d->externalContainer) DataManager::Instance().SetIsPropAddUsed(true);
+        d->ContainersClear();
+        d->LevelStart();
+        FirebaseManager::Instance().LogBoosterUse(boosterUse);
+    });
+}
+
+engine::Routine LifeSystemManager::ConsumeAnim(LiveHeartBox box, std::function<void()> onDone) {
+    SetActive(box.mask, true);
+    SetText(box.dec, "-1");
+    co_await engine::WaitForSeconds{CONSUME_ANIM_TIME};
+    SetActive(box.mask, false);
+    consumeAnim.Reset();
+    if (onDone) onDone();
+}
+
+// ---------------------------------------------------------------- no-moves popup
+
+void LifeSystemManager::OpenLevelNoMovesPopup() {
+    ++levelNoMovesPopupCount;
+    if (!levelNoMovesPopup) return;
+    SetActive(levelNoMovesPopup, true);
+    extraTubePurchaseCost = DataManager::Instance().RemoteConfigData().revive_coin_cost;
+    SetText(noMovesPrice, std::to_string(extraTubePurchaseCost));
+    RefreshNoMoves();
+    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshNoMoves);
+    FirebaseManager::ReportWindowOpen(Window::LifeSystemNoMovesPopup);
+}
+
+void LifeSystemManager::RefreshNoMoves() { SetText(noMovesCoin, std::to_string(DataManager::Instance().Diamond())); }
+
+void LifeSystemManager::OnNoMovesContinue() {
+    DataManager& data = DataManager::Instance();
+    if (data.Diamond() < extraTubePurchaseCost) {
+        FirebaseManager::ReportPopupInteraction(Window::LifeSystemNoMovesPopup, Action::OpenShop);
+        if (IAPStoreManager* store = IAPStoreManager::instance()) store->OnIapStorePanelOpenFromCoinAddButton("no_moves_popup");
+        return;
+    }
+    FirebaseManager::ReportPopupInteraction(Window::LifeSystemNoMovesPopup, Action::Continue);
+    data.SetDiamond(data.Diamond() - extraTubePurchaseCost);
+    RefreshNoMoves();
+    if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->AddContainerTakeEffect(true);
+    CloseNoMoves();
+}
+
+void LifeSystemManager::OnNoMovesExit() {
+    CloseNoMoves();
+    OpenLevelLosePopup();
+}
+
+void LifeSystemManager::CloseNoMoves() {
+    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshNoMoves);
+    if (!IsShown(levelNoMovesPopup)) return;
+    SetActive(levelNoMovesPopup, false);
+    FirebaseManager::ReportWindowClose(Window::LifeSystemNoMovesPopup);
+}
+
+// ---------------------------------------------------------------- level-lose popup
+
+void LifeSystemManager::OpenLevelLosePopup() {
+    ++levelLosePopupCount;
+    if (!levelLosePopup) return;
+    SetActive(levelLosePopup, true);
+    SetText(loseTitle, Lives::GetTitleText());
+    Lives::ConsumeLiveHearts();
+    if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
+    if (consumeAnim) StopCoroutine(consumeAnim);
+    consumeAnim = StartCoroutine(ConsumeAnim(loseBox, nullptr));
+    RefreshLose();
+    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshLose);
+    FirebaseManager::Instance().LogLevelLose();
+    FirebaseManager::ReportWindowOpen(Window::LifeSystemLevelLosePopup);
+}
+
+void LifeSystemManager::RefreshLose() { RefreshLiveHeartBox(loseBox.num.Get(), loseBox.time.Get(), loseBox.add.Get()); }
+
+void LifeSystemManager::OnLoseRetry() {
+    if (Lives::LiveHeartNum() <= 0) {
+        FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
+        OpenHeartRefillPopup(false);
+        return;
+    }
+    FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::Retry);
+    CloseLose();
+    LevelRestart("LevelRestart_LoseRetry", "lose_retry");
+}
+
+void LifeSystemManager::OnLoseExit() {
+    FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::ReturnHome);
+    CloseLose();
+    if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->StopPlay();
+    if (HomeManager* home = HomeManager::Instance()) home->OpenHomePanel(false);
+}
+
+void LifeSystemManager::CloseLose() {
+    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshLose);
+    if (consumeAnim) StopCoroutine(consumeAnim);
+    consumeAnim.Reset();
+    SetActive(loseBox.mask, false);
+    if (!IsShown(levelLosePopup)) return;
+    SetActive(levelLosePopup, false);
+    FirebaseManager::ReportWindowClose(Window::LifeSystemLevelLosePopup);
+}
+
+// ---------------------------------------------------------------- confirmation popup
+
+void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
+    confirmPopups.push_back(source);
+    if (!levelLoseConfirmPopup) return;
+    SetActive(levelLoseConfirmPopup, true);
+    levelLoseConfirmSource = source;
+    const SourceInfo info = Info(source);
+    SetText(confirmTitle, info.title);
+    SetText(confirmTip, info.tip);
+    switch (source) {
+        case ConfirmSource::LEVEL_RESTART:
+            onLevelLoseConfirmAction = [] { LevelRestart("LevelRestart_Confirm", "restart"); };
+            break;
+        case ConfirmSource::RETURN_HOME:
+            onLevelLoseConfirmAction = [] {
+                if (ScenePlayManager* d = ScenePlayManager::Instance()) d->StopPlay();
+                if (HomeManager* home = HomeManager::Instance()) home->OpenHomePanel(false);
+            };
+            break;
+        case ConfirmSource::RETURN_ADVENTURE_MAIN:
+            onLevelLoseConfirmAction = [] {
+                if (AdventureManager* a = AdventureManager::Instance()) a->OpenAdventurePanel(false);
+            };
+            break;
+    }
+    RefreshConfirm();
+    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshConfirm);
+    FirebaseManager::ReportWindowOpen(info.window);
+}
+
+void LifeSystemManager::RefreshConfirm() { RefreshLiveHeartBox(confirmBox.num.Get(), confirmBox.time.Get(), confirmBox.add.Get()); }
+
+void LifeSystemManager::OnConfirm() {
+    // Locked while the spent life is shown: one press spends one life and runs the action once.
+    if (consumeAnim || !onLevelLoseConfirmAction) return;
+    const SourceInfo info = Info(levelLoseConfirmSource);
+    if (Lives::LiveHeartNum() <= 0) {
+        FirebaseManager::ReportPopupInteraction(info.window, Action::OpenLifeRefill);
+        OpenHeartRefillPopup(false);
+        return;
+    }
+    FirebaseManager::ReportPopupInteraction(info.window, info.interaction);
+    Lives::ConsumeLiveHearts();
+    DataManager& data = DataManager::Instance();
+    ScenePlayManager* driver = ScenePlayManager::Instance();
+    if (data.GameMode == MapManager::GameMode::CLASSIC && driver && driver->isRainbowFestTubeUsed)
+        FirebaseManager::Instance().LogRainbowTubeUsedInLevel(data.ClassicLevel(), data.RainbowFestSessionCount(), false);
+    if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
+    RefreshConfirm();
+    consumeAnim = StartCoroutine(ConsumeAnim(confirmBox, [this] {
+        std::function<void()> action = std::move(onLevelLoseConfirmAction);
+        onLevelLoseConfirmAction = nullptr;
+        CloseConfirm();
+        if (action) action();
+    }));
+}
+
+void LifeSystemManager::OnConfirmCancel() {
+    if (consumeAnim) return;
+    FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::Cancel);
+    onLevelLoseConfirmAction = nullptr;
+    CloseConfirm();
+}
+
+void LifeSystemManager::CloseConfirm() {
+    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshConfirm);
+    if (consumeAnim) StopCoroutine(consumeAnim);
+    consumeAnim.Reset();
+    SetActive(confirmBox.mask, false);
+    if (!IsShown(levelLoseConfirmPopup)) return;
+    SetActive(levelLoseConfirmPopup, false);
+    FirebaseManager::ReportWindowClose(Info(levelLoseConfirmSource).window);
+}
+
+// ---------------------------------------------------------------- refill popup
+
+void LifeSystemManager::OpenHeartRefillPopup(bool fromHome) {
+    if (!heartRefillPopup) return;
+    if (claimAnim) StopCoroutine(claimAnim);
+    claimAnim.Reset();
+    SetActive(refillClaimBackground, false);
+    SetActive(heartRefillPopup, true);
+    refillFromHome = fromHome;
+    SetActive(refillCoinHome, fromHome);
+    SetActive(refillCoinPlay, !fromHome);
+    engine::GameObject* box = (fromHome ? refillCoinHome : refillCoinPlay).Get();
+    engine::GameObject* coin = box ? box->Find("TEXT_CoinCnt") : nullptr;
+    refillCoinText = coin ? coin->GetComponent<engine::Text>() : nullptr;
+    refillPurchaseCost = DataManager::Instance().RemoteConfigData().life_refill_coin_cost;
+    SetText(refillPriceText, std::to_string(refillPurchaseCost));
+    refillLivesRefreshing = true;
+    RefreshRefill();
+    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshRefill);
+    FirebaseManager::ReportWindowOpen(Window::LifeSystemRefillPopup);
+}
+
+void LifeSystemManager::RefreshRefill() {
+    SetText(refillCoinText, std::to_string(DataManager::Instance().Diamond()));
+    if (!refillLivesRefreshing) return;
+    const bool full = Lives::IsLiveHeartArriveMax();
+    SetText(refillHeartNum, std::to_string(Lives::LiveHeartNum()));
+    SetText(refillTip, full ? "Full" : "Next Life Time:");
+    SetActive(refillLeftTimeGroup, !full);
+    if (!full) SetText(refillLeftTime, Lives::LiveHeartNextFreeTimeStr());
+    if (refillButtonState != !full) {
+        refillButtonState = !full;
+        if (refillAdButton) refillAdButton->ChangeState(refillButtonState);
+        if (refillAllButton) refillAllButton->ChangeState(refillButtonState);
+    }
+}
+
+void LifeSystemManager::OnRefillAd() {
+    if (Lives::IsLiveHeartArriveMax() || claimAnim) return;
+    FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::WatchAd);
+    if (!RewardedAdPort::IsLoaded()) {
+        RewardedAdPort::PopupNotReady();
+        return;
+    }
+    engine::Ref<LifeSystemManager> self(this);
+    RewardedAdPort::Show("add_life", [self, paid = std::make_shared<bool>(false)] {
+        LifeSystemManager* m = self.Get();
+        if (!m || *paid) return;  // one life per advertisement
+        *paid = true;
+        m->ClaimLiveHearts(1);
+        FirebaseManager::Instance().LogBoosterUse("add_life");
+    }, {});
+}
+
+void LifeSystemManager::OnRefillAll() {
+    if (Lives::IsLiveHeartArriveMax() || claimAnim) return;
+    DataManager& data = DataManager::Instance();
+    const int c = data.Diamond();
+    if (c < refillPurchaseCost) {
+        FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::OpenShop);
+        if (IAPStoreManager* store = IAPStoreManager::instance()) store->OnIapStorePanelOpenFromCoinAddButton("refill_life_popup");
+        return;
+    }
+    FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::RefillAll);
+    data.SetDiamond(c - refillPurchaseCost);
+    ClaimLiveHearts(Lives::MAX_LIVE_HEART_NUM - Lives::LiveHeartNum());
+    FirebaseManager::Instance().LogBoosterUse("refill_life");
+    RefreshRefill();
+}
+
+void LifeSystemManager::ClaimLiveHearts(int n) {
+    refillLivesRefreshing = false;
+    Lives::AddLiveHearts(n);
+    AudioManager::Instance().PlayAudioIapPackagePurchase();
+    if (claimAnim) StopCoroutine(claimAnim);
+    claimAnim = StartCoroutine(ClaimAnim(n));
+}
+
+engine::Routine LifeSystemManager::ClaimAnim(int n) {
+    SetActive(refillClaimBackground, true);
+    if (engine::GameObject* bg = refillClaimBackground.Get())
+        if (engine::GameObject* t = bg->Find("IMG_Heart/TEXT_Num")) t->GetComponent<engine::Text>()->SetText("+" + std::to_string(n));
+    co_await engine::WaitForSeconds{CLAIM_ARRIVE_TIME};
+    refillLivesRefreshing = true;
+    RefreshRefill();
+    co_await engine::WaitForSeconds{CLAIM_END_TIME};
+    SetActive(refillClaimBackground, false);
+    claimAnim.Reset();
+    CloseRefill();
+}
+
+void LifeSystemManager::OnRefillExit() { CloseRefill(); }
+
+void LifeSystemManager::CloseRefill() {
+    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshRefill);
+    if (claimAnim) StopCoroutine(claimAnim);
+    claimAnim.Reset();
+    refillLivesRefreshing = true;
+    SetActive(refillClaimBackground, false);
+    if (!IsShown(heartRefillPopup)) return;
+    SetActive(heartRefillPopup, false);
+    FirebaseManager::ReportWindowClose(Window::LifeSystemRefillPopup);
+}

@@ -1,0 +1,244 @@
+// The level-win screens: the multiplier bar and coin counter on their own, and the panels on the
+// play scene driven by clicks, with the frame clock stepped by hand (0.02 s a frame, one fixed
+// step each).
+#include <gtest/gtest.h>
+
+#include "Scenes/RewardPanels.h"
+#include "Scenes/SceneKit.h"
+#include "Scripts/Ad/AdMgr.h"
+#include "Scripts/LargeLevelWinPanelCtrl.h"
+#include "Scripts/PrizeWinAdd.h"
+#include "Scripts/RainbowFestManager.h"
+#include "Scripts/RewardedAdPort.h"
+#include "Scripts/SkipTicketManager.h"
+#include "Scripts/SmallLevelWinPanelCtrl.h"
+#include "Scripts/VictoryMultiCoinCtrl.h"
+#include "engine/ui/TestInput.h"
+#include "engine/ui/UI.h"
+#include "engine/Animator.h"
+#include "game/PlayFixture.h"
+
+namespace {
+
+using engine::ui::TestInput;
+using GameState = ScenePlayManager::GameState;
+
+class MultiBarTest : public EngineTest {
+protected:
+    VictoryMultiCoinCtrl* Bar(std::initializer_list<float> xs) {
+        engine::GameObject* canvas = SceneKit::MakeCanvas("Canvas");
+        engine::GameObject* root = SceneKit::MakeRect("Bar", canvas, {0, 0}, {600, 100});
+        engine::GameObject* pointer = SceneKit::MakeRect("Pointer", root, {0, 40}, {20, 20});
+        auto* bar = root->AddComponent<VictoryMultiCoinCtrl>();
+        bar->pointerObj = pointer;
+        bar->Awake();
+        int m = 2;
+        for (float x : xs) {
+            auto* img = SceneKit::MakeImage("Area", root, {x, 0}, {100, 60}, engine::Color::white());
+            bar->multiCoinAreaList.push_back({m++, engine::Color::white(), engine::Color::black(), img->GetComponent<engine::RectTransform>(), nullptr, img});
+        }
+        bar->OnMultiNumChanged().Add(&told, [this](int v) { told = v; });
+        return bar;
+    }
+    int told = 0;
+};
+
+TEST_F(MultiBarTest, PointerSweepsInSinglePrecisionAndTurnsWithoutAJump) {
+    VictoryMultiCoinCtrl* bar = Bar({-200, 0, 200});
+    Step();  // first frame: in use, initialised
+    ASSERT_TRUE(bar->LevelWinLotteryOn());
+    bar->Init();
+    EXPECT_EQ(bar->PointerX(), -200.f);
+    EXPECT_EQ(told, 2);
+    for (int step = 1; step <= 101; ++step) {
+        Step();
+        if (step == 35) {
+            EXPECT_NEAR(bar->PointerX(), 80.f, 0.01f);
+            EXPECT_EQ(told, 2) << "between areas the first counts";
+        }
+        if (step == 50) {
+            EXPECT_NEAR(bar->PointerX(), 200.f, 0.001f);
+            EXPECT_TRUE(bar->moveToRight);
+            EXPECT_EQ(told, 4);
+        }
+        if (step == 51) {
+            EXPECT_FALSE(bar->moveToRight) << "turns on the 51st step";
+            EXPECT_EQ(bar->PointerX(), 200.f);
+        }
+        if (step == 76) {
+            EXPECT_EQ(told, 3) << "the middle area at x 0";
+        }
+    }
+    EXPECT_NEAR(bar->PointerX(), -200.f, 0.001f);
+    const float x = bar->PointerX();
+    EXPECT_EQ(bar->GetPressClaimCoeff(), 2);
+    Step(5);
+    EXPECT_EQ(bar->PointerX(), x) << "stopped";
+}
+
+TEST_F(MultiBarTest, FixedMultipleWhenNotInUseOrWithoutAreas) {
+    VictoryMultiCoinCtrl* bar = Bar({});
+    bar->Init();
+    EXPECT_EQ(bar->GetPressClaimCoeff(), 3) << "not in use";
+    Step();
+    Step(10);
+    EXPECT_EQ(bar->GetPressClaimCoeff(), 3) << "no areas";
+}
+
+class PrizeWinAddTest : public EngineTest {};
+
+TEST_F(PrizeWinAddTest, FadesInCountsHoldsAndFadesOut) {
+    engine::GameObject* canvas = SceneKit::MakeCanvas("Canvas");
+    auto* img = SceneKit::MakeImage("Prize", canvas, {0, 0}, {200, 60}, engine::Color::white());
+    engine::Text* text = SceneKit::MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {200, 60}, "", 30, engine::Color::white());
+    auto* prize = img->gameObject()->AddComponent<PrizeWinAdd>();
+    prize->CoinPrizeAddInit(1000, 1150, 0.3f, 1);
+    Step(14);  // the first frame starts the fade; 0.3 s of fading follows
+    EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::SHOW);
+    Step(3);
+    EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::ADD);
+    EXPECT_FLOAT_EQ(img->color().a, 1.f);
+    Step(25);
+    EXPECT_NEAR(std::stoi(text->text()), 1075, 5);
+    Step(23);
+    EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::ADD) << "the count takes 1 s";
+    Step(4);
+    EXPECT_EQ(text->text(), "1150");
+    EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::DELAY);
+    Step(98);
+    EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::DELAY) << "holds 2 s";
+    Step(4);
+    EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::DISAPPEAR);
+    Step(25);
+    const float faded = img->color().a;
+    EXPECT_NEAR(faded, 0.5f, 0.08f) << "a 1 s fade";
+    prize->CoinPrizeAddInit(1150, 1200, 0.3f, 1);  // a new count picks up the opacity it has
+    Step();
+    EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::SHOW);
+    EXPECT_FLOAT_EQ(img->color().a, faded);
+    Step();
+    EXPECT_GT(img->color().a, faded);
+
+    prize->DataClear();
+    prize->CoinPrizeAddInit(0, 10, 0, 1);
+    EXPECT_FLOAT_EQ(img->color().a, 1.f) << "a show time of 0 shows at once";
+}
+
+class LevelWinPanelTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        DataManager& data = DataManager::Instance();
+        auto config = data.GameStartConfigs();
+        config.LevelWinRewardBase = 40;
+        config.LevelWinRewardConfigList.clear();
+        data.SetGameStartConfigs(config);
+        data.SetDiamond(1000);
+        RewardedAdPort::script.isLoaded = [] { return true; };
+        RewardedAdPort::script.show = [this](const std::string& placement, RewardedAdPort::Action ok, RewardedAdPort::Action) {
+            placements.push_back(placement);
+            paidOut = std::move(ok);
+        };
+    }
+    void TearDown() override {
+        RewardedAdPort::script = {};
+        PlayTest::TearDown();
+    }
+    void WinOneMoveLevel() {
+        StartBoard({{4, {1, 1, 1}}, {4, {1}}});
+        UntilPlay();
+        Tap(1);
+        Tap(0);
+        for (int i = 0; i < 300 && !TestInput::Find("Canvas/IMG_LevelWin")->activeSelf(); ++i) Step();
+        ASSERT_TRUE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
+    }
+    LargeLevelWinPanelCtrl* Large() { return TestInput::Find("Canvas/IMG_LevelWin")->GetComponent<LargeLevelWinPanelCtrl>(); }
+    std::vector<std::string> placements;
+    RewardedAdPort::Action paidOut;
+};
+
+}  // namespace
+
+TEST_F(LevelWinPanelTest, BaseFortyTimesFiveCountsToTwoHundredAndATicketCreditsItOnce) {
+    WinOneMoveLevel();
+    LargeLevelWinPanelCtrl* panel = Large();
+    EXPECT_EQ(panel->normalCoinNumText->text(), "40");
+    EXPECT_EQ(panel->diamondLevelAddText->text(), "+40");
+    VictoryMultiCoinCtrl* bar = panel->victoryMultiCoinCtrl.Get();
+    auto underPointer = [bar] {
+        return bar->pointArea < 0 ? 0 : bar->multiCoinAreaList[static_cast<size_t>(bar->pointArea)].multipleNum;
+    };
+    for (int i = 0; i < 200 && underPointer() != 5; ++i) Step();
+    EXPECT_EQ(panel->tripleCoinClaimText->text(), "Claim\r\nx5");
+    EXPECT_EQ(panel->tripleCoinNumText->text(), "200");
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"));
+    Step(12);
+    const int mid = std::stoi(panel->diamondLevelAddText->text().substr(1));
+    EXPECT_GT(mid, 40);
+    EXPECT_LT(mid, 200);
+    Step(14);
+    EXPECT_EQ(panel->diamondLevelAddText->text(), "+200");
+    SkipTicketManager* chooser = SkipTicketManager::Instance();
+    Step(11);
+    ASSERT_TRUE(chooser->IsChooseOpen());
+    EXPECT_EQ(chooser->skipTicketRewardDict[SkipTicketManager::SkipTicketRewardType::LEVEL_WIN_MULTI_COIN].NumText->text(), "x200");
+    DataManager::Instance().SetSkipTicket(1);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_SkipTicket"));
+    Step(52);
+    EXPECT_EQ(DataManager::Instance().Diamond(), 1200);
+    EXPECT_TRUE(AdMgr::Instance().IsAdMasked(Model_Ad::AdType::INTERSTITIAL)) << "the next interstitial shows nothing";
+    panel->LevelWinNextButtonPress();
+    panel->NextChallengeMultiCoin();
+    EXPECT_EQ(DataManager::Instance().Diamond(), 1200) << "one grant per showing";
+    Step(80);
+    EXPECT_EQ(driver->gameState, GameState::INIT_GAME) << "the star leads on to the next level";
+    EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2);
+}
+
+TEST_F(LevelWinPanelTest, ChooserLeftWithoutRewardThenNextGrantsTheBase) {
+    WinOneMoveLevel();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"));
+    Step(40);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Exit"));
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
+    EXPECT_EQ(DataManager::Instance().Diamond(), 1040);
+    EXPECT_EQ(Large()->diamondLevelAddText->text(), "+40");
+}
+
+TEST_F(LevelWinPanelTest, ClassicWinAfterTheStreakEventUnlockGoesHome) {
+    driver->gameObject()->AddComponent<RainbowFestManager>();
+    DataManager::Instance().RemoteConfigData().life_system_enable = true;
+    DataManager::Instance().SetIsRainbowFestUnlocked(true);
+    WinOneMoveLevel();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
+    Step(80);
+    EXPECT_EQ(driver->gameState, GameState::STOP_GAME);
+    EXPECT_TRUE(driver->containers.empty());
+}
+
+TEST_F(LevelWinPanelTest, SmallPanelClimbsToTripleAndTheRewardTriggersTrible) {
+    engine::GameObject* canvas = TestInput::Find("Canvas");
+    engine::GameObject* root = RewardPanels::BuildSmallLevelWinPanel(canvas);
+    Step();
+    auto* panel = root->GetComponent<SmallLevelWinPanelCtrl>();
+    panel->isRewardedNonEmpty = true;
+    root->SetActive(true);
+    panel->tripleCoinButton->gameObject()->SetActive(true);
+    panel->NextButtonUnlock();
+    EXPECT_EQ(panel->diamondLevelAddText->text(), "+40");
+    panel->LevelWinNextAdButtonPress();
+    EXPECT_EQ(panel->diamondLevelAddText->text(), "+50") << "500 a second at 0.02 s a frame";
+    Step(6);
+    EXPECT_EQ(panel->diamondLevelAddText->text(), "+110");
+    Step();
+    EXPECT_EQ(panel->diamondLevelAddText->text(), "+120");
+    EXPECT_TRUE(placements.empty());
+    Step(26);
+    ASSERT_EQ(placements, std::vector<std::string>{"LevelTribleCoin"});
+    paidOut();
+    paidOut();
+    EXPECT_EQ(DataManager::Instance().Diamond(), 1120);
+    EXPECT_TRUE(panel->g_levelWinStar->activeSelf());
+    Step();
+    EXPECT_TRUE(panel->g_levelWinStar->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Trible"));
+}

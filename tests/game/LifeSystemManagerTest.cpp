@@ -1,0 +1,158 @@
+// The lives popups on the play scene, driven by clicks through the event system, with lives on and
+// trusted time synchronised to the still device clock.
+#include <gtest/gtest.h>
+
+#include "Scripts/LifeSystemDataManager.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/NormalButtonCtrl.h"
+#include "Scripts/RewardedAdPort.h"
+#include "Scripts/TimerManager.h"
+#include "engine/ui/TestInput.h"
+#include "engine/ui/UI.h"
+#include "game/PlayFixture.h"
+
+namespace {
+
+using engine::ui::TestInput;
+
+class LifeSystemManagerTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        DataManager& data = DataManager::Instance();
+        data.RemoteConfigData().life_system_enable = true;
+        data.RemoteConfigData().revive_coin_cost = 900;
+        data.RemoteConfigData().life_refill_coin_cost = 900;
+        TimerManager::Instance().OnSyncSuccess(TimerManager::LocalTimeToUnixTimeMilliseconds());
+        lives = LifeSystemManager::Instance();
+        ASSERT_NE(lives, nullptr);
+    }
+    void TearDown() override {
+        RewardedAdPort::script = {};
+        PlayTest::TearDown();
+    }
+    // No move from the start: a run of three on one colour with nowhere to go.
+    void StuckBoard() {
+        StartBoard({{3, {1, 2, 1}}, {3, {2, 1, 2}}});
+        UntilPlay();
+        Step(5);
+    }
+    static bool Shown(const std::string& popup) { return TestInput::Find("Canvas/" + popup)->activeSelf(); }
+    static bool Click(const std::string& path) { return TestInput::ClickPath("Canvas/" + path); }
+    static int Lives() { return DataManager::Instance().LiveHeartNum(); }
+    // n lives, the next one due in 20 minutes.
+    static void HoldLives(int n) {
+        DataManager::Instance().SetLiveHeartNum(n);
+        DataManager::Instance().SetLiveHeartNextFreeTime(TimerManager::Instance().CurrentTime() + engine::TimeSpan::FromMinutes(20));
+    }
+    LifeSystemManager* lives = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LifeSystemManagerTest, ReviveByCoinsAtExactlyThePriceAndOneCoinShort) {
+    DataManager& data = DataManager::Instance();
+    data.SetDiamond(899);
+    StuckBoard();
+    ASSERT_TRUE(Shown("IMG_LifeNoMoves"));
+    ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
+    EXPECT_EQ(data.Diamond(), 899);
+    EXPECT_TRUE(Shown("IMG_LifeNoMoves")) << "the store opens over it";
+    EXPECT_TRUE(driver->externalContainer);
+    data.SetDiamond(900);
+    ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
+    EXPECT_EQ(data.Diamond(), 0);
+    EXPECT_FALSE(driver->externalContainer) << "the extra tube is in play";
+    EXPECT_FALSE(Shown("IMG_LifeNoMoves"));
+}
+
+TEST_F(LifeSystemManagerTest, LoseThenRetryDownToTheRefillPopup) {
+    HoldLives(2);
+    StuckBoard();
+    ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Exit"));
+    ASSERT_TRUE(Shown("IMG_LifeLevelLose"));
+    EXPECT_EQ(Lives(), 1) << "one life spent as it opens";
+    EXPECT_EQ(lives->loseBox.num->text(), "1");
+    EXPECT_FALSE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry")) << "masked while the spent life shows";
+    Step(40);
+    ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry"));
+    EXPECT_FALSE(Shown("IMG_LifeLevelLose"));
+    EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::INIT_GAME) << "the level restarts";
+    UntilPlay();
+    Step(5);
+    driver->externalContainer = nullptr;  // the extra tube used up: straight to the lose popup
+    driver->RemindNoMoreMove(false, 0);
+    Step(2);
+    ASSERT_TRUE(Shown("IMG_LifeLevelLose"));
+    EXPECT_EQ(Lives(), 0);
+    Step(40);
+    ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry"));
+    EXPECT_TRUE(Shown("IMG_LifeRefill"));
+    EXPECT_TRUE(Shown("IMG_LifeLevelLose"));
+}
+
+TEST_F(LifeSystemManagerTest, RefillAllAndRefillByAdvertisement) {
+    DataManager& data = DataManager::Instance();
+    data.SetLiveHeartNum(2);
+    data.SetDiamond(1000);
+    lives->OpenHeartRefillPopup(false);
+    ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));
+    EXPECT_EQ(data.Diamond(), 100);
+    EXPECT_EQ(Lives(), 5);
+    Step(50);
+    EXPECT_TRUE(Shown("IMG_LifeRefill")) << "until the claim animation ends";
+    Step(50);
+    EXPECT_FALSE(Shown("IMG_LifeRefill"));
+
+    RewardedAdPort::Action paid;
+    RewardedAdPort::script.isLoaded = [] { return true; };
+    RewardedAdPort::script.show = [&](const std::string& placement, RewardedAdPort::Action ok, RewardedAdPort::Action) {
+        EXPECT_EQ(placement, "add_life");
+        paid = std::move(ok);
+    };
+    data.SetLiveHeartNum(4);
+    data.SetLiveHeartNextFreeTime(TimerManager::Instance().CurrentTime() + engine::TimeSpan::FromMinutes(10));
+    lives->OpenHeartRefillPopup(true);
+    ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_RewardedAd"));
+    ASSERT_TRUE(paid);
+    paid();
+    paid();
+    EXPECT_EQ(Lives(), 5);
+    Step(70);
+    lives->OpenHeartRefillPopup(false);
+    Step(30);
+    EXPECT_FALSE(lives->refillAdButton->isEnable) << "disabled once full";
+}
+
+TEST_F(LifeSystemManagerTest, ConfirmSpendsOneLifeAndRunsOnceWhateverThePresses) {
+    HoldLives(4);
+    StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
+    UntilPlay();
+    Tap(0);
+    Tap(2);
+    SettleBalls();
+    driver->OnRestartButtonClicked();
+    ASSERT_TRUE(Shown("IMG_LifeConfirm"));
+    EXPECT_EQ(lives->confirmTitle->text(), "Restart");
+    ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Confirm"));
+    lives->levelLoseConfirmPopup->Find("IMG_Panel/BUT_Confirm")->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(Lives(), 3);
+    EXPECT_TRUE(driver->HasMoved()) << "not before the spent life is shown";
+    Step(40);
+    EXPECT_FALSE(Shown("IMG_LifeConfirm"));
+    EXPECT_EQ(Lives(), 3);
+    EXPECT_FALSE(driver->HasMoved()) << "restarted once";
+}
+
+TEST_F(LifeSystemManagerTest, ScenarioLoseByRunningOutOfMovesSpendsOneLife) {
+    DataManager::Instance().SetLiveHeartNum(5);
+    StuckBoard();
+    ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Exit"));
+    EXPECT_EQ(Lives(), 4);
+    const std::string label = LifeSystemDataManager::LiveHeartNextFreeTimeStr();
+    EXPECT_TRUE(label == "30:00" || label == "29:59") << label;
+    Step(40);
+    ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Exit"));
+    EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::STOP_GAME);
+    EXPECT_EQ(Lives(), 4);
+}
