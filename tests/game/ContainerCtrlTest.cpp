@@ -21,6 +21,8 @@ struct MoveCase {
     bool rainbow = false;                 // the empty tube of largest capacity is the active rainbow-fest tube
     bool peek = false;                    // a level where only the top slot's ball shows
 };
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MoveRuleTest : public PlayTest, public ::testing::WithParamInterface<MoveCase> {};
 
