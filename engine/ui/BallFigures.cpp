@@ -216,15 +216,15 @@ bool DrawBallFigure(Painter& p, SpriteFigure fig, const Shape& base) {
             return true;
         }
         case SpriteFigure::BallPlanet: {
-            const float turn = -0.38f;
+            const float turn = -0.36f;
             const Color ringCol = Lighten(c, 0.6f);
-            k.Polyline(EllipseArc({0, 0}, 0.95f, 0.3f, turn, 0, kPi), 0.12f, Shade(ringCol, 0.8f));
-            k.Disc({0, 0}, 0.68f, Shade(c, 0.7f));
-            k.Disc({-0.04f, 0.04f}, 0.62f, c);
-            k.Poly(CircleBand({-0.04f, 0.04f}, 0.62f, 0.1f, 0.24f), Shade(c, 0.82f));
-            k.Poly(CircleBand({-0.04f, 0.04f}, 0.62f, -0.3f, -0.18f), Shade(c, 0.82f));
-            k.Polyline(EllipseArc({0, 0}, 0.95f, 0.3f, turn, kPi, 2 * kPi), 0.12f, ringCol);
-            k.Oval({-0.26f, 0.34f}, {0.16f, 0.1f}, WithAlpha(k.White(), 0.6f));
+            k.Polyline(EllipseArc({0, 0}, 0.93f, 0.3f, turn, 0, kPi), 0.13f, Shade(ringCol, 0.78f));
+            k.Disc({0, 0}, 0.76f, Shade(c, 0.7f));
+            k.Disc({-0.04f, 0.04f}, 0.69f, c);
+            k.Poly(CircleBand({-0.04f, 0.04f}, 0.69f, 0.12f, 0.28f), Shade(c, 0.84f));
+            k.Poly(CircleBand({-0.04f, 0.04f}, 0.69f, -0.36f, -0.22f), Shade(c, 0.84f));
+            k.Polyline(EllipseArc({0, 0}, 0.93f, 0.3f, turn, kPi, 2 * kPi), 0.13f, ringCol);
+            k.Oval({-0.28f, 0.4f}, {0.18f, 0.1f}, WithAlpha(k.White(), 0.6f));
             return true;
         }
         case SpriteFigure::BallFruit: {
@@ -433,16 +433,18 @@ bool DrawBallFigure(Painter& p, SpriteFigure fig, const Shape& base) {
             return true;
         }
         case SpriteFigure::BallSoccer: {
+            // Patches: one in the middle, five around it running off the edge, joined by seams.
             k.Body(k.Fixed(0.96f, 0.96f, 0.97f), 0.7f);
-            k.Poly(Regular(B, 0.3f, 5, kPi / 2), c);
             std::vector<Vector2> seams;
             for (int i = 0; i < 5; ++i) {
                 const float a = kPi / 2 + i * 2 * kPi / 5;
-                const Vector2 corner = Polar(B, 0.3f, a), out = Polar(B, 0.6f, a);
-                seams.insert(seams.end(), {corner, out});
-                k.Poly(Wedge(Polar(B, 0.92f, a + kPi / 5), 0.3f, a + kPi / 5 + kPi * 0.62f, a + kPi / 5 + kPi * 1.38f), c);
+                seams.insert(seams.end(), {Polar(B, 0.28f, a), Polar(B, 0.5f, a)});
+                const Vector2 o = Polar(B, 0.72f, a + kPi / 5);
+                k.Poly(Regular(o, 0.24f, 5, a + kPi / 5), c);
             }
-            k.Lines(seams, 0.05f, Shade(c, 0.5f));
+            k.Poly(Regular(B, 0.28f, 5, kPi / 2), c);
+            k.Lines(seams, 0.05f, Shade(c, 0.6f));
+            k.Ring({0, 0}, 1, 0.12f, k.Fixed(0.6f, 0.6f, 0.64f));
             k.Gloss(0.4f);
             return true;
         }
