@@ -6,12 +6,13 @@
 
 namespace engine {
 
+Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color Lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-Color Lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 Color WithAlpha(const Color& c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
 // Drawing in units of the figure's radius R (the smaller half size), y up, from the centre.

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// A colour darkened by the factor f, and one moved the share t towards white (alpha kept).
+Color Shade(const Color& c, float f);
+Color Lighten(const Color& c, float t);
+
 // Draws a patterned ball figure; false when `figure` is not one of them.
 bool DrawBallFigure(Painter& painter, SpriteFigure figure, const Shape& base);
 

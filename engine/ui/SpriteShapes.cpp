@@ -14,8 +14,6 @@ namespace engine {
 
 namespace {
 
-Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-Color Lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 
 Shape Part(const Shape& base, ShapeKind kind, Vector2 offset, Vector2 half) {
     Shape s = base;
