@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "engine/ui/BallFigures.h"
 
 namespace engine {
 
 namespace {
 
-Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-Color Lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 
 Shape Part(const Shape& base, ShapeKind kind, Vector2 offset, Vector2 half) {
     Shape s = base;
@@ -52,6 +51,24 @@ const std::vector<SpriteLook>& SpriteTable() {
         {"Setting_SoundOn", SpriteFigure::Check}, {"Setting_SoundOff", SpriteFigure::Cross},
         {"Setting_VibrationOn", SpriteFigure::Check}, {"Setting_VibrationOff", SpriteFigure::Cross},
         {"star_off", SpriteFigure::Outline},
+        // Names the play screen uses for the ticket counter and the back button.
+        {"diamond", SpriteFigure::Diamond}, {"left", SpriteFigure::ArrowLeft},
+        {"ball_glossy", SpriteFigure::BallGlossy},   {"ball_striped", SpriteFigure::BallStriped},
+        {"ball_dotted", SpriteFigure::BallDotted},   {"ball_ringed", SpriteFigure::BallRinged},
+        {"ball_star", SpriteFigure::BallStar},       {"ball_faceted", SpriteFigure::BallFaceted},
+        {"ball_planet", SpriteFigure::BallPlanet},   {"ball_fruit", SpriteFigure::BallFruit},
+        {"ball_smile", SpriteFigure::BallSmile},     {"ball_googly", SpriteFigure::BallGoogly},
+        {"ball_metal", SpriteFigure::BallMetal},     {"ball_glass", SpriteFigure::BallGlass},
+        {"ball_swirl", SpriteFigure::BallSwirl},     {"ball_heart", SpriteFigure::BallHeart},
+        {"ball_flower", SpriteFigure::BallFlower},   {"ball_donut", SpriteFigure::BallDonut},
+        {"ball_moon", SpriteFigure::BallMoon},       {"ball_sun", SpriteFigure::BallSun},
+        {"ball_cat", SpriteFigure::BallCat},         {"ball_beach", SpriteFigure::BallBeach},
+        {"ball_button", SpriteFigure::BallButton},   {"ball_eye", SpriteFigure::BallEye},
+        {"ball_dice", SpriteFigure::BallDice},       {"ball_bubble", SpriteFigure::BallBubble},
+        {"ball_checker", SpriteFigure::BallChecker}, {"ball_pumpkin", SpriteFigure::BallPumpkin},
+        {"ball_snow", SpriteFigure::BallSnow},       {"ball_bolt", SpriteFigure::BallBolt},
+        {"ball_hex", SpriteFigure::BallHex},         {"ball_soccer", SpriteFigure::BallSoccer},
+        {"ball_football", SpriteFigure::BallFootball},
     };
     return table;
 }
@@ -293,6 +310,9 @@ void DrawFigure(Painter& p, SpriteFigure fig, const Shape& base, float ppu) {
             s.kind = ShapeKind::Polygon;
             s.points = {{0, h.y}, {h.x, 0}, {0, -h.y}, {-h.x, 0}};
             p.Draw(s);
+            return;
+        default:
+            DrawBallFigure(p, fig, base);
             return;
     }
 }

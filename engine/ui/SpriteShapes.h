@@ -14,6 +14,15 @@
 //   coin, star, heart, lock, gem        -> coin, five-pointed star, heart, padlock, diamond
 //   arrow_right, arrow_left, arrow_up, arrow_down -> arrow pointing that way
 //   close, check, plus, play, gear      -> cross, check mark, plus sign, triangle, gear
+// and the patterned balls of the ball themes (BallFigures.h), each a ball in the image's colour:
+//   ball_glossy (candy shine), ball_striped (a white ball with a coloured band), ball_dotted
+//   (polka dots), ball_ringed (a target), ball_star, ball_faceted (a cut gem), ball_planet
+//   (with its ring), ball_fruit (stem and leaf), ball_smile, ball_googly (faces), ball_metal
+//   (chrome), ball_glass (clear with a core), ball_swirl (lollipop), ball_heart, ball_flower,
+//   ball_donut, ball_moon (night with a crescent), ball_sun (rays), ball_cat, ball_beach
+//   (wedges), ball_button (sewing button), ball_eye, ball_dice, ball_bubble (soap bubble),
+//   ball_checker, ball_pumpkin, ball_snow (snowflake), ball_bolt (lightning), ball_hex
+//   (honeycomb), ball_soccer, ball_football (an oval ball with laces)
 // An empty name is a plain rectangle.  A name missing from the table is drawn as a plain rectangle
 // too, and logged once (as a warning) so that a misspelt sprite shows up in the log.
 #include <string_view>
@@ -25,7 +34,11 @@ namespace engine {
 
 enum class SpriteFigure {
     Rectangle, RoundedRect, Button, Panel, Pill, Outline, Circle, Ball, Tube, Coin, Star, Heart, Lock,
-    ArrowRight, ArrowLeft, ArrowUp, ArrowDown, Cross, Check, Plus, Triangle, Gear, Diamond, Gradient
+    ArrowRight, ArrowLeft, ArrowUp, ArrowDown, Cross, Check, Plus, Triangle, Gear, Diamond, Gradient,
+    BallGlossy, BallStriped, BallDotted, BallRinged, BallStar, BallFaceted, BallPlanet, BallFruit, BallSmile,
+    BallGoogly, BallMetal, BallGlass, BallSwirl, BallHeart, BallFlower, BallDonut, BallMoon, BallSun, BallCat,
+    BallBeach, BallButton, BallEye, BallDice, BallBubble, BallChecker, BallPumpkin, BallSnow, BallBolt, BallHex,
+    BallSoccer, BallFootball
 };
 
 struct SpriteLook {

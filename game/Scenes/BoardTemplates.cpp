@@ -1,9 +1,8 @@
 #include "Scenes/BoardTemplates.h"
 
-#include <array>
 #include <string>
 
-#include "Scripts/BallThemeCtrl.h"
+#include "Scenes/BallThemeCatalogue.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/ContentCtrl.h"
 #include "Scenes/SceneKit.h"
@@ -53,15 +52,7 @@ RectTransform* Anchor(GameObject* go, Vector2 anchor) {
     return rt;
 }
 
-// The twelve ball colours, colour 1 first.
-const std::array<Color, 12>& BallColors() {
-    static const std::array<Color, 12> colors = {
-        Rgb(236, 72, 72),   Rgb(255, 152, 42),  Rgb(250, 214, 52),  Rgb(76, 196, 98),
-        Rgb(58, 200, 222),  Rgb(60, 112, 236),  Rgb(152, 82, 222),  Rgb(246, 112, 182),
-        Rgb(142, 92, 58),   Rgb(172, 228, 72),  Rgb(34, 62, 128),   Rgb(238, 238, 244),
-    };
-    return colors;
-}
+using BallThemeCatalogue::BallColors;
 
 ParticleSystem* Burst(GameObject* go, int count, float speed, float size, float lifetime, Color color) {
     auto* ps = go->AddComponent<ParticleSystem>();
@@ -299,24 +290,6 @@ Prefab WinEffectTemplate() {
 
 // ---------------------------------------------------------------- skins
 
-void AddBallThemes(GameObject* host) {
-    auto* colors = host->AddComponent<BallThemeColorCtrl>();
-    // Rows of figures; the themes take turns among them.
-    static const char* const kFigures[] = {"ball", "gem", "star", "heart", "coin"};
-    for (const char* figure : kFigures) {
-        BallThemeColorCtrl::SpriteColor row;
-        for (const Color& c : BallColors()) row.spriteList.push_back({figure, c});
-        colors->spriteColorList.push_back(std::move(row));
-    }
-    auto* themes = host->AddComponent<BallThemeCtrl>();
-    constexpr int kThemeCount = 33;  // theme 0, one per adventure event (1 to 30), two bundle themes
-    for (int i = 0; i < kThemeCount; ++i) {
-        BallThemeCtrl::BallThemeSet set;
-        set.themeType = BallThemeCtrl::ThemeType::ONLY_SPRITE;
-        set.spriteColorIndex = i % static_cast<int>(std::size(kFigures));
-        themes->ballThemeSetList.push_back(set);
-    }
-    themes->colorCtrl = colors;
-}
+void AddBallThemes(GameObject* host) { BallThemeCatalogue::AddTo(host); }
 
 }  // namespace BoardTemplates

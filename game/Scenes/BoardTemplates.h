@@ -35,7 +35,7 @@ engine::Prefab CompletionEffectTemplate();
 engine::Prefab WinEffectTemplate();
 
 // The skins on `host`: a BallThemeCtrl with its BallThemeColorCtrl, one theme per catalogue
-// entry (0 to 32), each a ball figure in the twelve ball colours.
+// entry (0 to 32; see BallThemeCatalogue.h).
 void AddBallThemes(engine::GameObject* host);
 
 // The animation-event receivers of the board's clips (safe to call more than once).
