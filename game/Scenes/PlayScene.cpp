@@ -38,16 +38,10 @@ const Color kSoftInk = Rgb(196, 208, 236);
 const Color kPlate = Rgb(22, 30, 58, 200);
 const Color kAccent = Rgb(255, 200, 64);
 
-Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
-    Image* img = MakeImage(name, parent, pos, size, color, sprite);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
 // A counter pill: icon on the left, number on the right.
 Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
-    GameObject* pill = Plain(name, parent, pos, {168, 62}, kPlate, "bar")->gameObject();
-    Plain("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon);
+    GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {168, 62}, kPlate, "bar")->gameObject();
+    SceneKit::MakePlainImage("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon);
     return MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, kInk);
 }
 
@@ -68,20 +62,20 @@ struct BoosterParts {
 BoosterParts Booster(const std::string& name, GameObject* parent, float x, const std::string& icon, const std::string& caption) {
     Button* b = SceneKit::MakeButton(name, parent, {x, 0}, {168, 150}, Rgb(72, 108, 230), "button");
     GameObject* go = b->gameObject();
-    Plain("IMG_Face", go, {0, 26}, {62, 62}, kInk, icon);
+    SceneKit::MakePlainImage("IMG_Face", go, {0, 26}, {62, 62}, kInk, icon);
     MakeText("TEXT_Caption", go, {0, -94}, {190, 40}, caption, 26, kSoftInk);
-    GameObject* price = Plain("IMG_Price", go, {-34, -40}, {34, 34}, Color::white(), "coin")->gameObject();
-    GameObject* ad = Plain("IMG_Ad", go, {0, -40}, {56, 38}, Rgb(86, 204, 120), "button")->gameObject();
-    Plain("IMG_Play", ad, {2, 0}, {20, 20}, Color::white(), "play");
+    GameObject* price = SceneKit::MakePlainImage("IMG_Price", go, {-34, -40}, {34, 34}, Color::white(), "coin")->gameObject();
+    GameObject* ad = SceneKit::MakePlainImage("IMG_Ad", go, {0, -40}, {56, 38}, Rgb(86, 204, 120), "button")->gameObject();
+    SceneKit::MakePlainImage("IMG_Play", ad, {2, 0}, {20, 20}, Color::white(), "play");
     ad->SetActive(false);
     Text* label = MakeText("TEXT_Num", go, {14, -40}, {110, 40}, "", 30, kInk);
     return {b, {go, price, ad, label->gameObject()}};
 }
 
 void BuildBackground(GameObject* canvas) {
-    Plain("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92), "background");
-    Plain("IMG_Glow", canvas, {0, 120}, {900, 900}, Rgb(66, 86, 160, 70), "circle");
-    Plain("IMG_Shelf", canvas, {0, -540}, {750, 260}, Rgb(24, 32, 66, 160), "rect");
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92), "background");
+    SceneKit::MakePlainImage("IMG_Glow", canvas, {0, 120}, {900, 900}, Rgb(66, 86, 160, 70), "circle");
+    SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {750, 260}, Rgb(24, 32, 66, 160), "rect");
 }
 
 struct PlayUi {
@@ -107,7 +101,7 @@ PlayUi BuildPlayUi(GameObject* canvas) {
     ui.undo = Booster("BUT_Undo", boosters, -220, "left", "Undo");
     ui.addTube = Booster("BUT_AddTube", boosters, 0, "plus", "Tube");
     ui.hint = Booster("BUT_Hint", boosters, 220, "star", "Hint");
-    Image* tag = Plain("IMG_FreeTag", ui.undo.button->gameObject(), {0, -40}, {120, 40}, Rgb(86, 204, 120), "bar");
+    Image* tag = SceneKit::MakePlainImage("IMG_FreeTag", ui.undo.button->gameObject(), {0, -40}, {120, 40}, Rgb(86, 204, 120), "bar");
     ui.freeTime = MakeText("TEXT_Time", tag->gameObject(), {0, 0}, {116, 36}, "", 26, kInk);
     tag->gameObject()->SetActive(false);
     ui.freeTag = tag->gameObject();
@@ -123,18 +117,18 @@ Guide BuildGuide(GameObject* canvas) {
     Guide g{};
     g.root = SceneKit::MakeStretched("IMG_Guide", canvas);
     g.lv1 = SceneKit::MakeStretched("IMG_GuideLv1", g.root);
-    Image* plate1 = Plain("IMG_Tip", g.lv1, {0, 500}, {640, 150}, kPlate, "panel");
+    Image* plate1 = SceneKit::MakePlainImage("IMG_Tip", g.lv1, {0, 500}, {640, 150}, kPlate, "panel");
     (void)plate1;
     Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap a tube to pick up its top ball.", 36, kInk);
     auto* loc = tip->gameObject()->AddComponent<LocalizationText>();
     loc->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_1;
     GameObject* hand = SceneKit::MakeRect("GuideHand", g.lv1, {0, 0}, {70, 90});
     hand->GetComponent<RectTransform>()->SetPivot({0.5f, 1.45f});
-    Plain("IMG_Hand", hand, {0, 0}, {70, 90}, kAccent, "arrow_up");
+    SceneKit::MakePlainImage("IMG_Hand", hand, {0, 0}, {70, 90}, kAccent, "arrow_up");
     g.lv1->SetActive(false);
 
     g.lv2 = SceneKit::MakeStretched("IMG_GuideLv2", g.root);
-    Plain("IMG_Tip", g.lv2, {0, 500}, {640, 150}, kPlate, "panel");
+    SceneKit::MakePlainImage("IMG_Tip", g.lv2, {0, 500}, {640, 150}, kPlate, "panel");
     Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "Only a ball of the same colour can go on top.", 34, kInk);
     tip2->gameObject()->AddComponent<LocalizationText>()->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_2;
     g.lv2->SetActive(false);

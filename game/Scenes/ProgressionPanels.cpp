@@ -21,19 +21,13 @@ namespace {
 
 const Color kInk = Rgb(255, 255, 255);
 
-Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
-    Image* img = MakeImage(name, parent, pos, size, color, sprite);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
 RectTransform* RT(GameObject* go) { return dynamic_cast<RectTransform*>(go->transform()); }
 
 // A rectangular bar with its fill and "value/target" text.
 ProgressBarCtrl_Rect_RainbowFest* FestBar(GameObject* parent, Vector2 pos, Vector2 size) {
-    Image* back = Plain("RainbowFestProgress", parent, pos, size, Rgb(30, 26, 60), "bar");
+    Image* back = SceneKit::MakePlainImage("RainbowFestProgress", parent, pos, size, Rgb(30, 26, 60), "bar");
     GameObject* root = back->gameObject();
-    Image* fill = Plain("IMG_Fill", root, {0, 0}, size, Rgb(255, 120, 200), "bar");
+    Image* fill = SceneKit::MakePlainImage("IMG_Fill", root, {0, 0}, size, Rgb(255, 120, 200), "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
     RT(fill->gameObject())->SetAnchoredPosition({-size.x / 2, 0});
     Text* text = MakeText("TEXT_Progress", root, {0, 0}, size, "0/10", 30, kInk);
@@ -61,16 +55,16 @@ void BuildThemePicker(GameObject* canvas) {
     GameObject* dots = MakeRect("Dots", p.panel, {0, -505}, {300, 30});
     auto* pager = scrollGo->AddComponent<ScrollCtrl_Theme>();
     for (int i = 0; i < 4; ++i)
-        pager->indexImgObj.emplace_back(Plain("IMG_Dot" + std::to_string(i), dots, {-60.f + 40.f * i, 0}, {22, 22}, kInk, "circle")->gameObject());
+        pager->indexImgObj.emplace_back(SceneKit::MakePlainImage("IMG_Dot" + std::to_string(i), dots, {-60.f + 40.f * i, 0}, {22, 22}, kInk, "circle")->gameObject());
 
-    GameObject* lockReminder = Plain("IMG_LockReminder", canvas, {0, -420}, {620, 120}, Rgb(120, 96, 210, 240), "panel")->gameObject();
+    GameObject* lockReminder = SceneKit::MakePlainImage("IMG_LockReminder", canvas, {0, -420}, {620, 120}, Rgb(120, 96, 210, 240), "panel")->gameObject();
     Text* lockText = MakeText("TEXT_Remind", lockReminder, {0, 0}, {600, 110}, "", 30, kInk);
     lockReminder->SetActive(false);
-    GameObject* disable = Plain("IMG_ThemeDisableRemind", canvas, {0, -420}, {620, 100}, Rgb(226, 86, 96, 240), "panel")->gameObject();
+    GameObject* disable = SceneKit::MakePlainImage("IMG_ThemeDisableRemind", canvas, {0, -420}, {620, 100}, Rgb(226, 86, 96, 240), "panel")->gameObject();
     MakeText("TEXT_Remind", disable, {0, 0}, {600, 90}, "Themes cannot be changed on this level", 30, kInk);
     disable->SetActive(false);
 
-    GameObject* success = Plain("IMG_PurchaseSuccess", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 200), "")->gameObject();
+    GameObject* success = SceneKit::MakePlainImage("IMG_PurchaseSuccess", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 200), "")->gameObject();
     success->GetComponent<Image>()->SetRaycastTarget(true);
     MakeText("TEXT_Title", success, {0, 330}, {600, 80}, "Theme unlocked!", 48, kInk);
     GameObject* itemShow = MakeRect("PurchaseItemShow", success, {0, 60}, {207, 251});
@@ -99,7 +93,7 @@ void BuildThemePicker(GameObject* canvas) {
 
     // The settings' theme button.
     Button* open = SceneKit::MakeButton("BUT_Theme", canvas, {-300, 590}, {90, 90}, Rgb(72, 108, 230), "button");
-    Plain("IMG_Icon", open->gameObject(), {0, 0}, {56, 56}, kInk, "ball");
+    SceneKit::MakePlainImage("IMG_Icon", open->gameObject(), {0, 0}, {56, 56}, kInk, "ball");
     open->onClick.Add(themes, &ThemeManagement::OnSettingThemeButtonClicked);
 }
 
@@ -107,15 +101,15 @@ void BuildRainbowFest(GameObject* canvas) {
     // Home icon with its ring and tags.
     GameObject* icon = MakeRect("RainbowFestLobbyIcon", canvas, {290, 420}, {150, 150});
     Button* main = SceneKit::MakeButton("BUT_Main", icon, {0, 0}, {140, 140}, Rgb(88, 60, 170), "circle");
-    Image* ringImg = Plain("IMG_CircleProgressBar", main->gameObject(), {0, 0}, {150, 150}, Rgb(255, 120, 200), "circle");
+    Image* ringImg = SceneKit::MakePlainImage("IMG_CircleProgressBar", main->gameObject(), {0, 0}, {150, 150}, Rgb(255, 120, 200), "circle");
     ringImg->SetType(Image::Type::Filled);
     ringImg->SetFillMethod(Image::FillMethod::Radial360);
     auto* ring = ringImg->gameObject()->AddComponent<ProgressBarCtrl_Circle_RaibowFest>();
     ring->fillImage = ringImg;
-    Plain("IMG_Face", main->gameObject(), {0, 0}, {110, 110}, Rgb(60, 40, 130), "tube");
-    GameObject* active = Plain("IMG_TagActive", main->gameObject(), {0, -70}, {130, 44}, Rgb(86, 204, 120), "bar")->gameObject();
+    SceneKit::MakePlainImage("IMG_Face", main->gameObject(), {0, 0}, {110, 110}, Rgb(60, 40, 130), "tube");
+    GameObject* active = SceneKit::MakePlainImage("IMG_TagActive", main->gameObject(), {0, -70}, {130, 44}, Rgb(86, 204, 120), "bar")->gameObject();
     MakeText("TEXT_Active", active, {0, 0}, {120, 40}, "Active", 26, kInk);
-    GameObject* tag = Plain("IMG_Tag", main->gameObject(), {0, -70}, {130, 44}, Rgb(30, 26, 60), "bar")->gameObject();
+    GameObject* tag = SceneKit::MakePlainImage("IMG_Tag", main->gameObject(), {0, -70}, {130, 44}, Rgb(30, 26, 60), "bar")->gameObject();
     MakeText("TEXT_Progress", tag, {0, 0}, {120, 40}, "0/10", 26, kInk);
     icon->SetActive(false);
 
@@ -135,7 +129,7 @@ void BuildRainbowFest(GameObject* canvas) {
     page->SetActive(false);
 
     GameObject* banner = MakeRect("RainbowFestBanner", canvas, {0, -200}, {600, 140});
-    Image* card = Plain("IMG_Card", banner, {0, 0}, {600, 140}, Rgb(88, 60, 170, 230), "card");
+    Image* card = SceneKit::MakePlainImage("IMG_Card", banner, {0, 0}, {600, 140}, Rgb(88, 60, 170, 230), "card");
     MakeText("TEXT_Title", card->gameObject(), {0, 36}, {560, 50}, "Dazidav Eziv", 32, kInk);
     FestBar(card->gameObject(), {0, -24}, {480, 48});
     banner->SetActive(false);
@@ -159,16 +153,16 @@ Prefab ThemeCardTemplate() {
                       Image* bg = MakeImage("IMG_Background", card, {0, 0}, {207, 251}, Rgb(90, 110, 220), "card");
                       (void)bg;
                       card->AddComponent<Button>();
-                      Plain("IMG_Bg1", card, {0, 0}, {207, 251}, Rgb(40, 40, 60), "panel");
+                      SceneKit::MakePlainImage("IMG_Bg1", card, {0, 0}, {207, 251}, Rgb(40, 40, 60), "panel");
                       const Vector2 at[4] = {{-45, 70}, {45, 70}, {-45, -10}, {45, -10}};
                       for (int i = 0; i < 4; ++i) {
-                          Plain("IMG_Ball" + std::to_string(i + 1), card, at[i], {72, 72}, kInk, "ball");
+                          SceneKit::MakePlainImage("IMG_Ball" + std::to_string(i + 1), card, at[i], {72, 72}, kInk, "ball");
                           MakeRect("EFFECT_Ball" + std::to_string(i + 1), card, at[i], {72, 72});
                       }
                       MakeText("TEXT_Show", card, {0, -90}, {200, 64}, "", 24, kInk);
-                      Plain("IMG_Choose", card, {0, 0}, {219, 263}, Rgb(255, 200, 64), "outline");
-                      Plain("IMG_Choose_Rect", card, {80, 105}, {40, 40}, Rgb(86, 204, 120), "check");
-                      GameObject* exp = Plain("IMG_Expericing", card, {0, 118}, {150, 34}, Rgb(255, 120, 200), "bar")->gameObject();
+                      SceneKit::MakePlainImage("IMG_Choose", card, {0, 0}, {219, 263}, Rgb(255, 200, 64), "outline");
+                      SceneKit::MakePlainImage("IMG_Choose_Rect", card, {80, 105}, {40, 40}, Rgb(86, 204, 120), "check");
+                      GameObject* exp = SceneKit::MakePlainImage("IMG_Expericing", card, {0, 118}, {150, 34}, Rgb(255, 120, 200), "bar")->gameObject();
                       MakeText("TEXT_Trial", exp, {0, 0}, {140, 30}, "Trial", 22, kInk);
                       card->AddComponent<ThemePic>();
                       return card;

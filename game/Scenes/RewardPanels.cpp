@@ -34,17 +34,11 @@ const Color kGold = Rgb(255, 200, 64);
 const Color kTicket = Rgb(120, 220, 255);
 const Color kRed = Rgb(226, 86, 96);
 
-Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
-    Image* img = MakeImage(name, parent, pos, size, color, sprite);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
 // A counter pill above a popup's card: "<name>/TEXT_<text>".
 Text* TopCounter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor,
                  const std::string& textName = "TEXT_CoinCnt") {
-    GameObject* pill = Plain(name, parent, pos, {200, 66}, Rgb(22, 30, 58, 220), "bar")->gameObject();
-    Plain("IMG_Icon", pill, {-66, 0}, {48, 48}, iconColor, icon);
+    GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {200, 66}, Rgb(22, 30, 58, 220), "bar")->gameObject();
+    SceneKit::MakePlainImage("IMG_Icon", pill, {-66, 0}, {48, 48}, iconColor, icon);
     return MakeText(textName, pill, {22, 0}, {130, 60}, "0", 34, kWhite);
 }
 
@@ -53,7 +47,7 @@ Button* PriceButton(const std::string& name, GameObject* parent, Vector2 pos, Ve
                     const std::string& icon, Color iconColor, const std::string& textName = "TEXT_Price") {
     Button* b = MakeButton(name, parent, pos, size, color, "button");
     GameObject* pair = SceneKit::MakeRect("EnablePair", b->gameObject(), {0, 0}, size);
-    Plain("IMG_Icon", pair, {-size.x / 2 + 44, 0}, {46, 46}, iconColor, icon);
+    SceneKit::MakePlainImage("IMG_Icon", pair, {-size.x / 2 + 44, 0}, {46, 46}, iconColor, icon);
     MakeText(textName, pair, {24, 0}, {size.x - 90, size.y - 10}, "0", 36, kWhite);
     return b;
 }
@@ -76,19 +70,19 @@ void BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
         {SkipTicketManager::SkipTicketRewardType::IAP_STORE_FREE_COIN, "coin", kGold},
     };
     for (const CardLook& look : looks) {
-        GameObject* card = Plain(SkipTicketManager::SkipTicketRewardCardNames().at(look.type), list, {0, 0}, {240, 200},
+        GameObject* card = SceneKit::MakePlainImage(SkipTicketManager::SkipTicketRewardCardNames().at(look.type), list, {0, 0}, {240, 200},
                                  Rgb(236, 230, 250), "card")
                                ->gameObject();
-        GameObject* prop = Plain("IMG_Prop", card, {0, 16}, {120, 120}, look.color, look.icon)->gameObject();
+        GameObject* prop = SceneKit::MakePlainImage("IMG_Prop", card, {0, 16}, {120, 120}, look.color, look.icon)->gameObject();
         MakeText("TEXT_Num", prop, {0, -84}, {200, 50}, look.type == SkipTicketManager::SkipTicketRewardType::ADVENTURE_TICKET_LEFT_TIME_BOOST ? "-30 min" : "x1", 36, kInk);
         card->SetActive(false);
     }
     Button* ad = MakeButton("BUT_Continue", p.panel, {-140, -180}, {250, 110}, kGreen, "button", "Watch", 40);
-    Plain("IMG_Play", ad->gameObject(), {-92, 0}, {34, 34}, kWhite, "play");
+    SceneKit::MakePlainImage("IMG_Play", ad->gameObject(), {-92, 0}, {34, 34}, kWhite, "play");
     Button* ticket = MakeButton("BUT_SkipTicket", p.panel, {140, -180}, {250, 110}, kBlue, "button", "Use 1", 40);
-    Plain("IMG_Ticket", ticket->gameObject(), {-92, 0}, {40, 40}, kTicket, "gem");
+    SceneKit::MakePlainImage("IMG_Ticket", ticket->gameObject(), {-92, 0}, {40, 40}, kTicket, "gem");
     GameObject* used = SceneKit::MakeRect("SkipTicketUsed", p.root, {0, 420}, {200, 100});
-    Plain("IMG_Ticket", used, {0, -90}, {80, 80}, kTicket, "gem");
+    SceneKit::MakePlainImage("IMG_Ticket", used, {0, -90}, {80, 80}, kTicket, "gem");
     MakeText("TEXT_Dec", used, {60, -90}, {80, 60}, "-1", 36, kRed);
     used->SetActive(false);
     p.root->SetActive(false);
@@ -99,11 +93,11 @@ void BuildTicketGuide(GameObject* canvas, SkipTicketManager* mgr) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SkipTicketGuide", canvas, {620, 640}, "Skip tickets");
     TopCounter("IMG_SkipTicket", p.root, {0, 420}, "gem", kTicket);
     MakeText("TEXT_Description", p.panel, {0, 150}, {540, 120}, "Use a ticket instead of watching a video.", 32, kInk);
-    GameObject* card = Plain("IMG_Card", p.panel, {0, -90}, {360, 300}, Rgb(236, 230, 250), "card")->gameObject();
-    Plain("IMG_Ticket", card, {0, 60}, {120, 120}, kTicket, "gem");
+    GameObject* card = SceneKit::MakePlainImage("IMG_Card", p.panel, {0, -90}, {360, 300}, Rgb(236, 230, 250), "card")->gameObject();
+    SceneKit::MakePlainImage("IMG_Ticket", card, {0, 60}, {120, 120}, kTicket, "gem");
     PriceButton("BUT_Purchase", card, {0, -80}, {260, 96}, kGreen, "check", kWhite, "TEXT_Num");
     GameObject* claim = SceneKit::MakeRect("SkipTicketClaim", p.root, {0, 420}, {200, 100});
-    Plain("IMG_Ticket", claim, {0, -90}, {80, 80}, kTicket, "gem");
+    SceneKit::MakePlainImage("IMG_Ticket", claim, {0, -90}, {80, 80}, kTicket, "gem");
     claim->SetActive(false);
     p.root->SetActive(false);
     mgr->skipTicketGuide = p.root;
@@ -112,8 +106,8 @@ void BuildTicketGuide(GameObject* canvas, SkipTicketManager* mgr) {
 void BuildTicketRemind(GameObject* canvas, SkipTicketManager* mgr) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SkipTicketRemind", canvas, {620, 600}, "No tickets left");
     TopCounter("IMG_SkipTicket", p.root, {0, 400}, "gem", kTicket);
-    GameObject* card = Plain("IMG_Card", p.panel, {0, -40}, {360, 320}, Rgb(236, 230, 250), "card")->gameObject();
-    Plain("IMG_Ticket", card, {0, 60}, {120, 120}, kTicket, "gem");
+    GameObject* card = SceneKit::MakePlainImage("IMG_Card", p.panel, {0, -40}, {360, 320}, Rgb(236, 230, 250), "card")->gameObject();
+    SceneKit::MakePlainImage("IMG_Ticket", card, {0, 60}, {120, 120}, kTicket, "gem");
     MakeButton("BUT_Purchase", card, {0, -90}, {260, 96}, kGreen, "button", "Shop", 40);
     p.root->SetActive(false);
     mgr->skipTicketPurchaseRemind = p.root;
@@ -150,7 +144,7 @@ std::shared_ptr<AnimatorController> TriggeredStarController() {
 }
 
 PrizeWinAdd* CoinCounter(GameObject* parent) {
-    Image* img = Plain("IMG_PrizeWinAdd", parent, {150, 560}, {260, 72}, Rgb(22, 30, 58, 230), "bar");
+    Image* img = SceneKit::MakePlainImage("IMG_PrizeWinAdd", parent, {150, 560}, {260, 72}, Rgb(22, 30, 58, 230), "bar");
     Text* t = MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {220, 64}, "0", 36, kWhite);
     img->SetColor(Color{img->color().r, img->color().g, img->color().b, 0});
     t->SetColor(Color{1, 1, 1, 0});
@@ -158,7 +152,7 @@ PrizeWinAdd* CoinCounter(GameObject* parent) {
 }
 
 GameObject* Star(GameObject* panel) {
-    GameObject* star = Plain("IMG_LevelWinStar", panel, {0, 250}, {170, 170}, kGold, "star")->gameObject();
+    GameObject* star = SceneKit::MakePlainImage("IMG_LevelWinStar", panel, {0, 250}, {170, 170}, kGold, "star")->gameObject();
     star->SetActive(false);
     return star;
 }
@@ -166,7 +160,7 @@ GameObject* Star(GameObject* panel) {
 VictoryMultiCoinCtrl* MultiplierBar(GameObject* panel) {
     GameObject* bar = SceneKit::MakeRect("IMG_MultiBar", panel, {0, 20}, {540, 110});
     GameObject* strip = SceneKit::MakeRect("IMG_ColorArea", bar, {0, 0}, {540, 70});
-    GameObject* outline = Plain("IMG_Outline", bar, {0, 0}, {548, 78}, Rgb(70, 60, 90), "outline")->gameObject();
+    GameObject* outline = SceneKit::MakePlainImage("IMG_Outline", bar, {0, 0}, {548, 78}, Rgb(70, 60, 90), "outline")->gameObject();
     auto* ctrl = bar->AddComponent<VictoryMultiCoinCtrl>();
     const struct {
         int multiple;
@@ -174,7 +168,7 @@ VictoryMultiCoinCtrl* MultiplierBar(GameObject* panel) {
     } areas[] = {{2, Rgb(120, 190, 255)}, {3, Rgb(110, 210, 140)}, {5, Rgb(255, 170, 70)}, {3, Rgb(110, 210, 140)}, {2, Rgb(120, 190, 255)}};
     float x = -216;
     for (const auto& a : areas) {
-        Image* img = Plain("IMG_Area", strip, {x, 0}, {108, 70}, a.color, "rect");
+        Image* img = SceneKit::MakePlainImage("IMG_Area", strip, {x, 0}, {108, 70}, a.color, "rect");
         Text* label = MakeText("TEXT_Multi", img->gameObject(), {0, 0}, {100, 60}, "", 32, kWhite);
         Color high = a.color;
         high.r = std::min(1.f, high.r + 0.25f);
@@ -183,7 +177,7 @@ VictoryMultiCoinCtrl* MultiplierBar(GameObject* panel) {
         ctrl->multiCoinAreaList.push_back({a.multiple, a.color, high, img->GetComponent<RectTransform>(), label, img});
         x += 108;
     }
-    GameObject* pointer = Plain("IMG_Pointer", bar, {-216, 50}, {40, 40}, kRed, "arrow_down")->gameObject();
+    GameObject* pointer = SceneKit::MakePlainImage("IMG_Pointer", bar, {-216, 50}, {40, 40}, kRed, "arrow_down")->gameObject();
     ctrl->colorAreaObj = strip;
     ctrl->outlineObj = outline;
     ctrl->pointerObj = pointer;
@@ -197,14 +191,14 @@ GameObject* BuildLargeWinPanel(GameObject* canvas) {
     GameObject* star = Star(p.panel);
     star->AddComponent<Animator>()->SetController(CoinStarController());
     star->AddComponent<LevelWinCoinAnim>();
-    GameObject* reward = Plain("IMG_Reward", p.panel, {0, 140}, {300, 80}, Rgb(236, 230, 250), "bar")->gameObject();
-    Plain("IMG_Coin", reward, {-100, 0}, {54, 54}, kGold, "coin");
+    GameObject* reward = SceneKit::MakePlainImage("IMG_Reward", p.panel, {0, 140}, {300, 80}, Rgb(236, 230, 250), "bar")->gameObject();
+    SceneKit::MakePlainImage("IMG_Coin", reward, {-100, 0}, {54, 54}, kGold, "coin");
     ctrl->normalCoinNumText = MakeText("TEXT_Normal", reward, {10, 0}, {160, 70}, "0", 40, kInk);
     ctrl->diamondLevelAddText = MakeText("TEXT_Add", p.panel, {0, 210}, {300, 60}, "+0", 44, Rgb(230, 150, 20));
     ctrl->victoryMultiCoinCtrl = MultiplierBar(p.panel);
     Button* claim = MakeButton("BUT_Claim", p.panel, {0, -130}, {360, 130}, kGreen, "button");
     ctrl->tripleCoinClaimText = MakeText("TEXT_Claim", claim->gameObject(), {-60, 0}, {180, 120}, "Claim\r\nx1", 32, kWhite);
-    Plain("IMG_Coin", claim->gameObject(), {60, 0}, {40, 40}, kGold, "coin");
+    SceneKit::MakePlainImage("IMG_Coin", claim->gameObject(), {60, 0}, {40, 40}, kGold, "coin");
     ctrl->tripleCoinNumText = MakeText("TEXT_Num", claim->gameObject(), {120, 0}, {90, 60}, "0", 34, kWhite);
     ctrl->tripleCoinButton = claim;
     ctrl->nextLevelButton = MakeButton("BUT_Next", p.panel, {0, -280}, {260, 90}, kBlue, "button", "Next", 40);
@@ -217,12 +211,12 @@ GameObject* BuildLargeWinPanel(GameObject* canvas) {
 // The lives counter of a popup: "TopFrame/IMG_LiveHeart/..." and the mask shown while a life goes.
 void LivesCounter(GameObject* root) {
     GameObject* top = SceneKit::MakeRect("TopFrame", root, {0, 520}, {700, 100});
-    GameObject* heart = Plain("IMG_LiveHeart", top, {-150, 0}, {300, 80}, Rgb(22, 30, 58, 230), "bar")->gameObject();
-    Plain("IMG_Heart", heart, {-110, 0}, {60, 60}, kRed, "heart");
+    GameObject* heart = SceneKit::MakePlainImage("IMG_LiveHeart", top, {-150, 0}, {300, 80}, Rgb(22, 30, 58, 230), "bar")->gameObject();
+    SceneKit::MakePlainImage("IMG_Heart", heart, {-110, 0}, {60, 60}, kRed, "heart");
     MakeText("TEXT_Value", heart, {-110, 0}, {60, 50}, "5", 30, kWhite);
     MakeText("TEXT_LeftTime", heart, {20, 0}, {160, 60}, "Full", 32, kWhite);
     Button* add = MakeButton("BUT_Add", heart, {130, 0}, {56, 56}, kGreen, "button");
-    Plain("IMG_Plus", add->gameObject(), {0, 0}, {30, 30}, kWhite, "plus");
+    SceneKit::MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {30, 30}, kWhite, "plus");
     Text* dec = MakeText("TEXT_Dec", heart, {-110, -40}, {80, 50}, "", 34, kRed);
     dec->SetColor(Color{dec->color().r, dec->color().g, dec->color().b, 1});
     GameObject* mask = SceneKit::MakeStretched("IMG_Mask", root);
@@ -235,7 +229,7 @@ GameObject* NoMovesPopup(GameObject* canvas) {
     GameObject* top = SceneKit::MakeRect("TopFrame", p.root, {0, 520}, {700, 100});
     TopCounter("IMG_Coin_Play", top, {200, 0}, "coin", kGold);
     MakeText("TEXT_Description", p.panel, {0, 90}, {520, 120}, "Add an extra tube and keep going?", 34, kInk);
-    Plain("IMG_Tube", p.panel, {0, -30}, {60, 110}, Rgb(120, 150, 220), "tube");
+    SceneKit::MakePlainImage("IMG_Tube", p.panel, {0, -30}, {60, 110}, Rgb(120, 150, 220), "tube");
     PriceButton("BUT_Continue", p.panel, {0, -180}, {320, 110}, kGreen, "coin", kGold);
     p.root->SetActive(false);
     return p.root;
@@ -245,7 +239,7 @@ GameObject* LevelLosePopup(GameObject* canvas) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeLevelLose", canvas, {600, 560}, "Level");
     LivesCounter(p.root);
     MakeText("TEXT_Description", p.panel, {0, 60}, {520, 120}, "You lost a life.", 36, kInk);
-    Plain("IMG_Heart", p.panel, {0, -40}, {110, 110}, kRed, "heart");
+    SceneKit::MakePlainImage("IMG_Heart", p.panel, {0, -40}, {110, 110}, kRed, "heart");
     MakeButton("BUT_Retry", p.panel, {0, -190}, {300, 110}, kGreen, "button", "Retry", 44);
     p.root->SetActive(false);
     return p.root;
@@ -266,19 +260,19 @@ GameObject* RefillPopup(GameObject* canvas) {
     GameObject* top = SceneKit::MakeRect("TopFrame", p.root, {0, 520}, {700, 100});
     TopCounter("IMG_Coin_Play", top, {200, 0}, "coin", kGold);
     TopCounter("IMG_Coin_Home", p.root, {200, 520}, "coin", kGold);
-    GameObject* heart = Plain("IMG_Heart", p.panel, {0, 140}, {150, 150}, kRed, "heart")->gameObject();
+    GameObject* heart = SceneKit::MakePlainImage("IMG_Heart", p.panel, {0, 140}, {150, 150}, kRed, "heart")->gameObject();
     MakeText("TEXT_Num", heart, {0, 0}, {100, 80}, "0", 56, kWhite);
     MakeText("TEXT_Description", p.panel, {0, 30}, {500, 60}, "Next Life Time:", 34, kInk);
-    GameObject* left = Plain("IMG_LeftTime", p.panel, {0, -30}, {220, 60}, Rgb(236, 230, 250), "bar")->gameObject();
+    GameObject* left = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {0, -30}, {220, 60}, Rgb(236, 230, 250), "bar")->gameObject();
     MakeText("TEXT_LeftTime", left, {0, 0}, {200, 56}, "", 34, kInk);
     Button* ad = MakeButton("BUT_RewardedAd", p.panel, {-140, -200}, {250, 110}, kGreen, "button", "+1", 44);
-    Plain("IMG_Play", ad->gameObject(), {-84, 0}, {34, 34}, kWhite, "play");
+    SceneKit::MakePlainImage("IMG_Play", ad->gameObject(), {-84, 0}, {34, 34}, kWhite, "play");
     ad->gameObject()->AddComponent<NormalButtonCtrl>();
     Button* all = PriceButton("BUT_Refill", p.panel, {140, -200}, {250, 110}, kBlue, "coin", kGold);
     all->gameObject()->AddComponent<NormalButtonCtrl>();
     GameObject* claim = SceneKit::MakeStretched("IMG_ClaimAnimBackground", p.root);
     claim->AddComponent<Image>()->SetColor(Color{0, 0, 0, 0.4f});
-    GameObject* flyHeart = Plain("IMG_Heart", claim, {0, 0}, {160, 160}, kRed, "heart")->gameObject();
+    GameObject* flyHeart = SceneKit::MakePlainImage("IMG_Heart", claim, {0, 0}, {160, 160}, kRed, "heart")->gameObject();
     MakeText("TEXT_Num", flyHeart, {0, 0}, {120, 80}, "+1", 52, kWhite);
     claim->SetActive(false);
     p.root->SetActive(false);

@@ -43,6 +43,12 @@ Image* MakeImage(const std::string& name, GameObject* parent, Vector2 pos, Vecto
     return img;
 }
 
+Image* MakePlainImage(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
+    Image* img = MakeImage(name, parent, pos, size, color, sprite);
+    img->SetRaycastTarget(false);
+    return img;
+}
+
 Text* MakeText(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& text, int fontSize,
                Color color, TextAnchor alignment) {
     auto* t = MakeRect(name, parent, pos, size)->AddComponent<Text>();

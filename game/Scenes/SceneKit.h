@@ -28,6 +28,9 @@ engine::GameObject* MakeStretched(const std::string& name, engine::GameObject* p
 // An image in a colour; `sprite` names its look (empty: a plain filled rectangle).
 engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
                          engine::Color color, const std::string& sprite = "");
+// An image that does not catch the pointer (decoration: taps go to what lies beneath).
+engine::Image* MakePlainImage(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
+                              engine::Color color, const std::string& sprite = "");
 // A text that does not catch the pointer.
 engine::Text* MakeText(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
                        const std::string& text, int fontSize, engine::Color color,

@@ -34,23 +34,17 @@ const Color kGreen = Rgb(86, 204, 120);
 const Color kBlue = Rgb(72, 108, 230);
 const Color kGold = Rgb(255, 200, 64);
 
-Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
-    Image* img = MakeImage(name, parent, pos, size, color, sprite);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
 // A row of coloured balls, the game's own emblem.
 void Emblem(GameObject* parent, Vector2 centre, float ball) {
     const Color colors[] = {Rgb(240, 84, 96), Rgb(255, 200, 64), Rgb(86, 204, 120), Rgb(72, 160, 250)};
     for (int i = 0; i < 4; ++i)
-        Plain("IMG_Ball", parent, {centre.x + (static_cast<float>(i) - 1.5f) * ball * 1.15f, centre.y}, {ball, ball}, colors[i], "ball");
+        SceneKit::MakePlainImage("IMG_Ball", parent, {centre.x + (static_cast<float>(i) - 1.5f) * ball * 1.15f, centre.y}, {ball, ball}, colors[i], "ball");
 }
 
 // A bar drawn by a horizontally filled image, with a "TEXT_Progress" label on it.
 ProgressBarCtrl* Bar(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color fill) {
-    Image* back = Plain(name, parent, pos, size, Rgb(14, 20, 44, 220), "bar");
-    Image* front = Plain("IMG_Fill", back->gameObject(), {0, 0}, size, fill, "bar");
+    Image* back = SceneKit::MakePlainImage(name, parent, pos, size, Rgb(14, 20, 44, 220), "bar");
+    Image* front = SceneKit::MakePlainImage("IMG_Fill", back->gameObject(), {0, 0}, size, fill, "bar");
     front->SetType(Image::Type::Filled);
     front->SetFillMethod(Image::FillMethod::Horizontal);
     front->SetFillAmount(0);
@@ -67,22 +61,22 @@ struct CounterBox {
     Button* add;
 };
 CounterBox Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
-    GameObject* box = Plain(name, parent, pos, {210, 70}, kPlate, "bar")->gameObject();
-    Plain("IMG_Icon", box, {-72, 0}, {52, 52}, iconColor, icon);
+    GameObject* box = SceneKit::MakePlainImage(name, parent, pos, {210, 70}, kPlate, "bar")->gameObject();
+    SceneKit::MakePlainImage("IMG_Icon", box, {-72, 0}, {52, 52}, iconColor, icon);
     Text* num = MakeText("TEXT_Num", box, {6, 0}, {110, 60}, "0", 36, kInk);
     Button* add = SceneKit::MakeButton("BUT_Add", box, {80, 0}, {50, 50}, kGreen, "circle");
-    Plain("IMG_Plus", add->gameObject(), {0, 0}, {30, 30}, kInk, "plus");
+    SceneKit::MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {30, 30}, kInk, "plus");
     return {box, num, add};
 }
 
 void BuildLoadingPanel(GameObject* canvas) {
     GameObject* panel = MakeImage("IMG_Loading", canvas, {0, 0}, {750, 1334}, kNight, "background")->gameObject();
-    Plain("IMG_Glow", panel, {0, 160}, {820, 820}, Rgb(80, 104, 190, 80), "circle");
+    SceneKit::MakePlainImage("IMG_Glow", panel, {0, 160}, {820, 820}, Rgb(80, 104, 190, 80), "circle");
     Emblem(panel, {0, 250}, 88);
     MakeText("TEXT_Title", panel, {0, 90}, {700, 110}, "Ball Sort", 92, kInk);
     MakeText("TEXT_Subtitle", panel, {0, 10}, {700, 50}, "Sort the colours", 34, kSoftInk);
 
-    Image* track = Plain("IMG_Bar", panel, {0, -420}, {520, 40}, Rgb(14, 20, 44, 230), "bar");
+    Image* track = SceneKit::MakePlainImage("IMG_Bar", panel, {0, -420}, {520, 40}, Rgb(14, 20, 44, 230), "bar");
     GameObject* fillArea = SceneKit::MakeStretched("IMG_FillArea", track->gameObject());
     GameObject* fill = SceneKit::MakeStretched("IMG_Fill", fillArea);
     Image* fillImg = fill->AddComponent<Image>();
@@ -105,7 +99,7 @@ void BuildLoadingPanel(GameObject* canvas) {
 
 void BuildHomePanel(GameObject* canvas) {
     GameObject* panel = MakeImage("IMG_Home", canvas, {0, 0}, {750, 1334}, kNight, "background")->gameObject();
-    Plain("IMG_Glow", panel, {0, 60}, {900, 900}, Rgb(80, 104, 190, 70), "circle");
+    SceneKit::MakePlainImage("IMG_Glow", panel, {0, 60}, {900, 900}, Rgb(80, 104, 190, 70), "circle");
     auto* ctrl = panel->AddComponent<HomePanelCtrl>();
 
     CounterBox hearts = Counter("IMG_Hearts", panel, {-245, 590}, "heart", Rgb(240, 84, 96));
@@ -137,7 +131,7 @@ void BuildHomePanel(GameObject* canvas) {
     GameObject* leftTime = SceneKit::MakeRect("IMG_LeftTime", adventure->gameObject(), {0, 84}, {260, 36});
     ctrl->adventureLeftTimeRootObj = leftTime;
     ctrl->adventureLeftTimeText = MakeText("TEXT_LeftTime", leftTime, {0, 0}, {260, 36}, "", 26, kSoftInk);
-    ctrl->adventureLockIcon = Plain("IMG_Lock", adventure->gameObject(), {190, 0}, {54, 54}, kInk, "lock")->gameObject();
+    ctrl->adventureLockIcon = SceneKit::MakePlainImage("IMG_Lock", adventure->gameObject(), {190, 0}, {54, 54}, kInk, "lock")->gameObject();
     ctrl->adventureCompletedCountText = MakeText("TEXT_Completed", panel, {0, -340}, {460, 40}, "", 26, kSoftInk);
 
     // The store and remove-ads buttons sit in a row that closes up when one of them is hidden.
@@ -148,7 +142,7 @@ void BuildHomePanel(GameObject* canvas) {
     layout->childControlWidth = layout->childControlHeight = false;
     layout->childForceExpandWidth = layout->childForceExpandHeight = false;
     Button* store = SceneKit::MakeButton("BUT_Store", row, {0, 0}, {240, 110}, kBlue, "button", "Shop", 44);
-    GameObject* coupon = Plain("Coupon", store->gameObject(), {90, 50}, {120, 40}, Rgb(240, 84, 96), "bar")->gameObject();
+    GameObject* coupon = SceneKit::MakePlainImage("Coupon", store->gameObject(), {90, 50}, {120, 40}, Rgb(240, 84, 96), "bar")->gameObject();
     GameObject* couponTime = SceneKit::MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {120, 40});
     MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 36}, "", 22, kInk);
     Button* removeAds = SceneKit::MakeButton("BUT_RemoveAds", row, {0, 0}, {240, 110}, Rgb(240, 130, 60), "button", "No Ads", 44);
@@ -250,7 +244,7 @@ void BuildSettingPopup(GameObject* canvas) {
 
 void BuildSplashScene() {
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
-    Plain("IMG_Background", canvas, {0, 0}, {750, 1334}, kNight, "background");
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, {750, 1334}, kNight, "background");
     GameObject* gameLogo = SceneKit::MakeRect("IMG_GameLogo", canvas, {0, 160}, {640, 300});
     Image* gameImg = gameLogo->AddComponent<Image>();
     gameImg->SetColor(Color(1, 1, 1, 0));
@@ -258,7 +252,7 @@ void BuildSplashScene() {
     gameImg->SetSprite("panel");
     Emblem(gameLogo, {0, 40}, 90);
     MakeText("TEXT_Title", gameLogo, {0, -80}, {600, 100}, "Ball Sort", 88, Rgb(40, 48, 96));
-    Image* publisher = Plain("IMG_PublisherLogo", canvas, {0, -420}, {360, 90}, Color(1, 1, 1, 0), "rounded");
+    Image* publisher = SceneKit::MakePlainImage("IMG_PublisherLogo", canvas, {0, -420}, {360, 90}, Color(1, 1, 1, 0), "rounded");
     MakeText("TEXT_Publisher", publisher->gameObject(), {0, 0}, {340, 80}, "Glintora", 48, Rgb(40, 48, 96));
     auto* splash = canvas->AddComponent<SceneSplashManager>();
     gameLogo->AddComponent<CanvasGroup>()->SetAlpha(0);
