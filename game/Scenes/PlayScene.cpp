@@ -6,7 +6,7 @@
 #include "Scripts/Ad/AdLoadingManager.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
-#include "Scripts/DailyTaskManager.h"
+#include "Scenes/DailyTaskPanels.h"
 #include "Scripts/IAPCouponManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -242,7 +242,7 @@ void Build() {
     canvas->AddComponent<SkipTicketManager>();
     canvas->AddComponent<LifeSystemManager>();
     canvas->AddComponent<AdventureManager>();
-    canvas->AddComponent<DailyTaskManager>();
+    DailyTaskPanels::Build(canvas);
     canvas->AddComponent<AdLoadingManager>();
     canvas->AddComponent<IAPStoreManager>();
     canvas->AddComponent<IAPCouponManager>();

@@ -23,6 +23,10 @@ public:
 
     // Time left of the free-undo reward; zero when it has run out or never ran.
     engine::TimeSpan AdventureRewardFreeUndoLeftTime() const;
+    // Interim: no event runs.
+    bool IsAdventureValid() const { return false; }
+    // Interim: the free-undo window is not kept yet.
+    void IncAdventureRewardFreeUndoLeftTime(engine::TimeSpan /*timeSpan*/) {}
     // The level of the current stage being played (1-based): the next one not yet won.
     int SelectAdventureLevel() const;
 };
