@@ -7,6 +7,7 @@
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
+#include "Scenes/TrophyPanels.h"
 #include "Scripts/IAPCouponManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -243,6 +244,7 @@ void Build() {
     canvas->AddComponent<LifeSystemManager>();
     canvas->AddComponent<AdventureManager>();
     DailyTaskPanels::Build(canvas);
+    TrophyPanels::Build(canvas);
     canvas->AddComponent<AdLoadingManager>();
     canvas->AddComponent<IAPStoreManager>();
     canvas->AddComponent<IAPCouponManager>();
