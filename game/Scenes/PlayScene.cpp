@@ -7,7 +7,8 @@
 #include "Scripts/Ad/AdLoadingManager.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
-#include "Scripts/DailyTaskManager.h"
+#include "Scenes/DailyTaskPanels.h"
+#include "Scenes/TrophyPanels.h"
 #include "Scripts/IAPCouponManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -222,7 +223,8 @@ void Build() {
     ProgressionPanels::Build(canvas);
     canvas->AddComponent<AdventureManager>();
     AdventurePanels::Build(canvas);
-    canvas->AddComponent<DailyTaskManager>();
+    DailyTaskPanels::Build(canvas);
+    TrophyPanels::Build(canvas);
     canvas->AddComponent<AdLoadingManager>();
     canvas->AddComponent<IAPStoreManager>();
     canvas->AddComponent<IAPCouponManager>();

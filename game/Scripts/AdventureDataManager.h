@@ -143,13 +143,16 @@ public:
     // True while trusted time can be read: no synchronisation in flight and the last one succeeded.
     static bool IsClockTrusted();
 
+    // Free-undo seconds kept while the clock was not trusted (the saved key) are moved into the
+    // window at the next successful synchronisation; safe to call again.
+    void QueuePendingFreeUndo();
+
 protected:
     void OnSingletonAwake() override {}
     void Start() override;
 
 private:
     bool UnlockAdventureBallTheme(int index);
-    void QueuePendingFreeUndo();
     void ApplyPendingFreeUndo();
     static void Flush();
     static void FlushBoth();

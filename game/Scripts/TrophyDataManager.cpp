@@ -1,5 +1,7 @@
 #include "Scripts/TrophyDataManager.h"
 
+#include "engine/Debug.h"
+
 TrophyDataManager::StarInfo TrophyDataManager::GetStarInfo(int starLevel) {
     constexpr int tiers = 4;
     const bool ranked = starLevel >= 0 && starLevel < tiers * MAX_STAR_NUM;
@@ -16,4 +18,15 @@ std::string TrophyDataManager::GetInfoText(Type type, int key) {
         case Type::CLASSIC: return "Lv" + std::to_string(key);
     }
     return "";
+}
+
+std::string TrophyDataManager::Lookup(const std::vector<TrophySpriteInfo>& list, Type type) {
+    for (const TrophySpriteInfo& info : list)
+        if (info.type == type) {
+            if (!info.trophySprite.empty()) return info.trophySprite;
+            break;
+        }
+    engine::Debug::LogWarning("TrophyDataManager: no picture for trophy kind " + std::to_string(static_cast<int>(type)) +
+                              "; the default one is shown");
+    return DEFAULT_TROPHY_SPRITE;
 }

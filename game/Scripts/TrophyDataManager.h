@@ -5,6 +5,7 @@
 //   TrophyDataManager::GetStarInfo(5);                              // 3 stars, "#09E6FB"
 //   TrophyDataManager::GetInfoText(TrophyDataManager::Type::CLASSIC, 500);  // "Lv500"
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -30,6 +31,25 @@ public:
     static constexpr float STAR_WIDTH = 24;
     static constexpr float STAR_HORIZONTOAL_SPACING = 4;
 
+    // The picture of each kind (editor-set); the first entry of a kind wins.
+    struct TrophySpriteInfo {
+        Type type = Type::CLASSIC;
+        std::string trophySprite;
+    };
+    // The shared tables of the trophy views.
+    static TrophyDataManager& Instance() {
+        static TrophyDataManager tables;
+        return tables;
+    }
+
+    // Shown for a kind without a picture of its own.
+    static constexpr const char* DEFAULT_TROPHY_SPRITE = "star";
+    std::vector<TrophySpriteInfo> TrophySpriteInfoList{{Type::CLASSIC, "star"}, {Type::CHALLENGE, "gem"}};
+    std::vector<TrophySpriteInfo> TrophyAreaStarSpriteInfoList{{Type::CLASSIC, "star"}, {Type::CHALLENGE, "star"}};
+    // The kind's picture, or the default one (logged) when the list has none or an empty name.
+    std::string GetTrophySprite(Type type) const { return Lookup(TrophySpriteInfoList, type); }
+    std::string GetTrophyAreaStarSprite(Type type) const { return Lookup(TrophyAreaStarSpriteInfoList, type); }
+
     // Ranks 0..11: rank mod 3 + 1 stars in the colour of tier rank / 3; later ranks 3 stars in the
     // last colour.  A colour text that does not read gives the hidden colour.
     static StarInfo GetStarInfo(int starLevel);
@@ -39,4 +59,7 @@ public:
     static float StarX(int i, int num) {
         return (static_cast<float>(i) - static_cast<float>(num - 1) / 2) * (STAR_WIDTH + STAR_HORIZONTOAL_SPACING);
     }
+
+private:
+    static std::string Lookup(const std::vector<TrophySpriteInfo>& list, Type type);
 };

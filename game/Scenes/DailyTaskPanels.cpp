@@ -1,0 +1,202 @@
+#include "Scenes/DailyTaskPanels.h"
+
+#include <memory>
+#include <string>
+
+#include "Scenes/SceneKit.h"
+#include "Scripts/NormalButtonCtrl.h"
+#include "engine/Animator.h"
+#include "engine/ui/UI.h"
+
+namespace DailyTaskPanels {
+
+using namespace engine;
+using SceneKit::MakeImage;
+using SceneKit::MakeRect;
+using SceneKit::MakeText;
+using SceneKit::Rgb;
+using Config = DailyTaskManager::DailyTaskConfig;
+using Mode = DailyTaskManager::DailyTaskMode;
+using Type = DailyTaskManager::DailyTaskType;
+using Reward = DailyTaskManager::DailyTaskRewardType;
+
+namespace {
+
+const Color kInk = Rgb(255, 255, 255);
+const Color kDarkInk = Rgb(70, 60, 100);
+constexpr Vector2 kCardSize{620, 150};
+
+Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
+    Image* img = MakeImage(name, parent, pos, size, color, sprite);
+    img->SetRaycastTarget(false);
+    return img;
+}
+
+RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
+
+// The card's appearance: hidden until "fade" is set, then 0.3 s up to full opacity.
+std::shared_ptr<AnimatorController> CardFadeController() {
+    static const std::shared_ptr<AnimatorController> ctrl = [] {
+        auto c = std::make_shared<AnimatorController>("DailyTaskCard");
+        c->AddParameter("fade", AnimatorControllerParameterType::Bool);
+        auto& layer = c->AddLayer("Base Layer");
+        auto hidden = std::make_shared<AnimationClip>("Hidden", 0.1f, true);
+        hidden->SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Constant(0, 0.1f, 0));
+        auto shown = std::make_shared<AnimationClip>("FadeIn", 0.3f);
+        shown->SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Linear(0, 0, 0.3f, 1));
+        layer.AddState("Hidden", hidden).AddTransition("FadeIn").AddCondition(AnimatorConditionMode::If, 0, "fade");
+        layer.AddState("FadeIn", shown);
+        return c;
+    }();
+    return ctrl;
+}
+
+// Places a rectangle under its parent's top edge (anchored at the top centre, pivot at its top).
+void TopAnchored(GameObject* go) {
+    RectTransform* rt = RT(go);
+    rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt->SetPivot({0.5f, 1});
+}
+
+GameObject* BuildCard(GameObject* parent) {
+    GameObject* root = MakeRect("DailyTask", parent, {0, 0}, {kCardSize.x, kCardSize.y + 14});
+    TopAnchored(root);
+    root->AddComponent<CanvasGroup>();
+    GameObject* card = Plain("IMG_Card", root, {0, 0}, kCardSize, Rgb(255, 246, 226), "card")->gameObject();
+    Text* description = MakeText("TEXT_Description", card, {-150, 22}, {300, 90}, "", 28, kDarkInk, TextAnchor::MiddleLeft);
+
+    GameObject* ticket = Plain("IMG_TicketReward", card, {120, 22}, {110, 90}, Rgb(120, 220, 255), "gem")->gameObject();
+    Text* ticketNum = MakeText("TEXT_Num", ticket, {0, -36}, {120, 40}, "", 28, kDarkInk);
+    GameObject* booster = MakeRect("IMG_BoosterReward", card, {120, 22}, {110, 90});
+    Image* boosterIcon = Plain("IMG_Icon", booster, {0, 10}, {70, 70}, Rgb(72, 108, 230), "arrow_left");
+    Text* boosterNum = MakeText("TEXT_Num", booster, {0, -32}, {130, 56}, "", 22, kDarkInk);
+
+    Plain("IMG_Progress", card, {-90, -45}, {380, 30}, Rgb(60, 50, 90), "bar");
+    GameObject* bar = card->Find("IMG_Progress");
+    Image* fill = Plain("IMG_Fill", bar, {0, 0}, {380, 30}, Rgb(86, 204, 120), "bar");
+    RT(fill->gameObject())->SetPivot({0, 0.5f});
+    RT(fill->gameObject())->SetAnchoredPosition({-190, 0});
+    MakeText("TEXT_Progress", bar, {0, 0}, {380, 30}, "0 / 1", 22, kInk);
+    auto* progress = bar->AddComponent<DailyTaskProgressBarCtrl>();
+
+    Button* button = SceneKit::MakeButton("BUT_Task", card, {220, -10}, {150, 80}, Rgb(255, 170, 40), "button");
+    Image* outline = Plain("IMG_Outline", button->gameObject(), {0, 0}, {140, 70}, DailyTask::normalOutlineColor, "outline");
+    Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {140, 70}, "Claim", 30, kInk);
+    GameObject* remind = Plain("IMG_ClaimRemind", card, {290, 60}, {30, 30}, Rgb(236, 72, 72), "circle")->gameObject();
+    GameObject* hand = Plain("IMG_Hand", card, {250, -70}, {60, 60}, kInk, "arrow_up")->gameObject();
+    remind->SetActive(false);
+    hand->SetActive(false);
+
+    root->AddComponent<Animator>()->SetController(CardFadeController());
+    auto* task = root->AddComponent<DailyTask>();
+    task->rectTrans = RT(root);
+    task->taskDescrpitionText = description;
+    task->ticketRewardRootObj = ticket;
+    task->ticketRewardNumText = ticketNum;
+    task->boosterRewardRootObj = booster;
+    task->boosterRewardImage = boosterIcon;
+    task->boosterRewardNumText = boosterNum;
+    task->taskButton = button;
+    task->taskText = label;
+    task->taskTextOutline = outline;
+    task->claimRemindObj = remind;
+    task->claimRemindHandObj = hand;
+    task->taskProgressBarCtrl = progress;
+    task->fadeAtor = root->GetComponent<Animator>();
+    return root;
+}
+
+}  // namespace
+
+Prefab DailyTaskCardTemplate() { return Prefab{"DailyTask", [](GameObject* parent) { return BuildCard(parent); }}; }
+
+void FillTaskLists(DailyTaskManager& m) {
+    // The tutorial task is reached as soon as the panel opens: a new player's first claim.
+    m.tutorailTaskConfigList = {{Mode::TUTORIAL, 0, Type::TUTORIAL_PANEL_OPEN, 1, Reward::ADVENTURE_TICKET, 2}};
+    m.adventureEnableDailyTaskConfigList = {
+        {Mode::ADVENTURE_ENABLE, 1, Type::CLASSIC_LEVEL_FINISH, 3, Reward::ADVENTURE_TICKET, 1},
+        {Mode::ADVENTURE_ENABLE, 2, Type::ADVENTURE_LEVEL_FINISH, 2, Reward::ADVENTURE_TICKET, 1},
+        {Mode::ADVENTURE_ENABLE, 3, Type::DAILY_CHALLENGE_LEVEL_FINISH, 1, Reward::ADVENTURE_TICKET, 2},
+        {Mode::ADVENTURE_ENABLE, 4, Type::DAILY_TASK_COMPLETE_ALL, 3, Reward::ADVENTURE_TICKET, 5},
+    };
+    m.adventureDisableDailyTaskConfigList = {
+        {Mode::ADVENTURE_DISABLE, 1, Type::CLASSIC_LEVEL_FINISH, 3, Reward::BOOSTER_UNDO, 10},
+        {Mode::ADVENTURE_DISABLE, 2, Type::CLASSIC_LEVEL_FINISH, 8, Reward::BOOSTER_UNDO, 15},
+        {Mode::ADVENTURE_DISABLE, 3, Type::DAILY_CHALLENGE_LEVEL_FINISH, 1, Reward::BOOSTER_UNDO, 15},
+        {Mode::ADVENTURE_DISABLE, 4, Type::DAILY_TASK_COMPLETE_ALL, 3, Reward::BOOSTER_UNDO, 30},
+    };
+}
+
+DailyTaskManager* Build(GameObject* canvas) {
+    // The button in the level, under the restart button.
+    GameObject* playUi = canvas->Find("IMG_PlayUI");
+    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {-300, 440}, {96, 96}, Rgb(255, 170, 40), "button");
+    Plain("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, kInk, "check");
+    GameObject* badge = Plain("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Rgb(236, 72, 72), "circle")->gameObject();
+    Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, kInk);
+    badge->SetActive(false);
+    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {0, -66}, {150, 40}, Rgb(86, 204, 120), "bar");
+    MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {146, 36}, "Free ticket!", 22, kInk);
+    auto* tagTrigger = tag->gameObject()->AddComponent<EventTrigger>();
+    tag->gameObject()->SetActive(false);
+    button->gameObject()->SetActive(false);
+
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_DailyTaskPanel", canvas, {700, 1140}, "Daily Tasks");
+    GameObject* tickets = Plain("IMG_Tickets", p.panel, {-200, 470}, {200, 60}, Rgb(60, 50, 90), "bar")->gameObject();
+    Plain("IMG_Icon", tickets, {-70, 0}, {44, 44}, Rgb(120, 220, 255), "gem");
+    Text* ticketText = MakeText("TEXT_Num", tickets, {20, 0}, {140, 56}, "0/5", 32, kInk);
+    GameObject* leftTime = Plain("IMG_LeftTime", p.panel, {150, 470}, {260, 60}, Rgb(60, 50, 90), "bar")->gameObject();
+    Text* leftTimeText = MakeText("TEXT_Time", leftTime, {0, 0}, {250, 56}, "", 30, kInk);
+
+    GameObject* list = MakeRect("IMG_TaskList", p.panel, {0, 420}, {kCardSize.x, 0});
+    TopAnchored(list);
+    RT(list)->SetAnchors({0.5f, 1}, {0.5f, 1});
+    RT(list)->SetAnchoredPosition({0, -130});
+
+    GameObject* challenge = MakeRect("IMG_DailyChallenge", p.panel, {0, -470}, {620, 130});
+    Button* challengeButton =
+        SceneKit::MakeButton("BUT_DailyChallenge", challenge, {0, 0}, {460, 110}, Rgb(152, 82, 222), "button", "Daily Challenge", 40);
+    auto* challengeCtrl = challengeButton->gameObject()->AddComponent<NormalButtonCtrl>();
+
+    GameObject* limit = Plain("IMG_TicketLimit", p.root, {0, 300}, {560, 100}, Rgb(226, 86, 96, 240), "panel")->gameObject();
+    MakeText("TEXT_Remind", limit, {0, 0}, {540, 90}, "Your tickets are full", 34, kInk);
+    limit->SetActive(false);
+    GameObject* ticketAnim = Plain("IMG_TicketClaimAnim", p.root, {0, 0}, {260, 260}, Rgb(120, 220, 255), "gem")->gameObject();
+    ticketAnim->SetActive(false);
+    GameObject* boosterAnim = Plain("IMG_BoosterClaimAnim", p.root, {0, 0}, {360, 360}, Rgb(255, 246, 226), "card")->gameObject();
+    Plain("IMG_Icon", boosterAnim, {0, 40}, {140, 140}, Rgb(72, 108, 230), "arrow_left");
+    Text* boosterText = MakeText("TEXT_Reward", boosterAnim, {0, -100}, {340, 100}, "", 32, kDarkInk);
+    Image* boosterTag = Plain("IMG_Tag", boosterAnim, {120, 140}, {110, 70}, Rgb(86, 204, 120), "bar");
+    Text* boosterTagText = MakeText("TEXT_Tag", boosterTag->gameObject(), {0, 0}, {106, 66}, "", 22, kInk);
+    boosterAnim->SetActive(false);
+    p.root->SetActive(false);
+
+    // The references are set before creation runs, so the manager binds its buttons.
+    GameObject* host = MakeRect("DailyTaskManager", canvas, {0, 0}, {0, 0});
+    host->SetActive(false);
+    auto* m = host->AddComponent<DailyTaskManager>();
+    FillTaskLists(*m);
+    m->dailyTaskButton = button;
+    m->dailyTaskButtonReminder = badge;
+    m->dailyTaskButtonReminderText = badgeText;
+    m->dailyTaskTutorialRemindObj = tag->gameObject();
+    m->dailyTaskTutorialRemindEventTrigger = tagTrigger;
+    m->dailyTaskPanel = p.root;
+    m->dailyTaskCloseButton = p.exit;
+    m->ticketText = ticketText;
+    m->leftTimeRootObj = leftTime;
+    m->leftTimeText = leftTimeText;
+    m->dailyChallengeRootObj = challenge;
+    m->dailyChallengeButtonCtrl = challengeCtrl;
+    m->ticketReachLimitReminder = limit;
+    m->ticketClaimAnimObj = ticketAnim;
+    m->boosterClaimAnimObj = boosterAnim;
+    m->boosterClaimCardText = boosterText;
+    m->boosterClaimCardTagText = boosterTagText;
+    m->dailyTaskTemplate = DailyTaskCardTemplate();
+    m->dailyTaskParentTrans = RT(list);
+    host->SetActive(true);
+    return m;
+}
+
+}  // namespace DailyTaskPanels

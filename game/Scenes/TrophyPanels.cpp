@@ -1,0 +1,92 @@
+#include "Scenes/TrophyPanels.h"
+
+#include <string>
+
+#include "Scenes/SceneKit.h"
+#include "engine/ui/UI.h"
+
+namespace TrophyPanels {
+
+using namespace engine;
+using SceneKit::MakeImage;
+using SceneKit::MakeRect;
+using SceneKit::MakeText;
+using SceneKit::Rgb;
+
+namespace {
+
+Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
+    Image* img = MakeImage(name, parent, pos, size, color, sprite);
+    img->SetRaycastTarget(false);
+    return img;
+}
+
+RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
+
+GameObject* BuildTrophy(GameObject* parent) {
+    Image* picture = MakeImage("Trophy", parent, {0, 30}, {160, 160}, Rgb(255, 255, 255), "star");
+    GameObject* go = picture->gameObject();
+    go->AddComponent<EventTrigger>();
+    Image* banner = Plain("IMG_Banner", go, {0, -90}, {170, 48}, Rgb(255, 255, 255), "bar");
+    MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {160, 44}, "", 28, Rgb(70, 60, 100));
+    GameObject* stars = MakeRect("StarRoot", go, {0, 96}, {100, 30});
+    for (int i = 0; i < TrophyDataManager::MAX_STAR_NUM; ++i)
+        Plain("IMG_Star" + std::to_string(i), stars, {0, 0}, {TrophyDataManager::STAR_WIDTH, TrophyDataManager::STAR_WIDTH},
+              TrophyDataManager::TAG_DISABLE_COLOR, "star");
+    go->AddComponent<TrophyCtrl>();
+    return go;
+}
+
+GameObject* BuildCard(GameObject* parent) {
+    const Vector2 size = TrophyRoomCtrl::TROPHY_CARD_RECT_SIZE;
+    Image* back = Plain("TrophyCard", parent, {0, 0}, size, Rgb(255, 246, 226), "card");
+    GameObject* card = back->gameObject();
+    RT(card)->SetAnchors({0, 1}, {0, 1});
+    RT(card)->SetPivot({0, 0.5f});
+    GameObject* holder = MakeRect("TrophyHolder", card, {size.x / 2, 40}, {160, 160});
+    GameObject* trophy = BuildTrophy(holder);
+    trophy->SetParent(card);
+    RT(trophy)->SetAnchoredPosition({0, 40});
+    Destroy(holder);
+    MakeText("TEXT_Date", card, {0, -90}, {190, 36}, "", 24, Rgb(70, 60, 100));
+    MakeText("TEXT_Mode", card, {0, -124}, {190, 30}, "", 22, Rgb(130, 110, 160));
+    card->AddComponent<TrophyCardCtrl>();
+    return card;
+}
+
+}  // namespace
+
+Prefab TrophyTemplate() { return Prefab{"Trophy", [](GameObject* parent) { return BuildTrophy(parent); }}; }
+Prefab TrophyCardTemplate() { return Prefab{"TrophyCard", [](GameObject* parent) { return BuildCard(parent); }}; }
+
+TrophyRoomCtrl* Build(GameObject* canvas) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_TrophyRoom", canvas, {720, 1200}, "Trophy Room");
+    const float pageWidth = 700;
+    GameObject* scrollGo = MakeRect("Scroll_TrophyRoom", p.panel, {0, -10}, {pageWidth, 1040});
+    auto* scroll = scrollGo->AddComponent<ScrollRect>();
+    scroll->vertical = false;
+    scroll->inertia = false;
+    GameObject* viewport = SceneKit::MakeStretched("Viewport", scrollGo);
+    GameObject* content = MakeRect("Content", viewport, {0, 0}, {pageWidth, 1040});
+    RT(content)->SetAnchors({0, 1}, {0, 1});
+    RT(content)->SetPivot({0, 1});
+    RT(content)->SetAnchoredPosition({0, 0});
+    scroll->SetViewport(RT(viewport));
+    scroll->SetContent(RT(content));
+    auto* pager = scrollGo->AddComponent<ScrollCtrl_TrophyRoom>();
+    pager->previousPageButton = SceneKit::MakeButton("BUT_Previous", p.panel, {-250, -560}, {80, 70}, Rgb(72, 108, 230), "arrow_left");
+    pager->nextPageButton = SceneKit::MakeButton("BUT_Next", p.panel, {250, -560}, {80, 70}, Rgb(72, 108, 230), "arrow_right");
+    pager->pageText = MakeText("TEXT_Page", p.panel, {0, -560}, {200, 60}, "", 32, Rgb(70, 60, 100));
+    pager->RegistUIEvent();
+    Button* share = SceneKit::MakeButton("BUT_Share", p.panel, {-300, 560}, {70, 70}, Rgb(86, 204, 120), "arrow_up");
+
+    p.root->SetActive(false);
+    auto* room = p.root->AddComponent<TrophyRoomCtrl>();
+    room->exitButton = p.exit;
+    room->shareButton = share;
+    room->trophyRoomScrollCtrl = pager;
+    room->trophyCardTemplate = TrophyCardTemplate();
+    return room;
+}
+
+}  // namespace TrophyPanels
