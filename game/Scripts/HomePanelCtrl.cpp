@@ -1,6 +1,7 @@
 #include "Scripts/HomePanelCtrl.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "Scripts/AdventureDataManager.h"
@@ -219,16 +220,25 @@ void HomePanelCtrl::SetAdventureButtonState(bool active) {
 
 void HomePanelCtrl::SetClassicProgress() {
     const int won = DataManager::Instance().ClassicLevel() - 1;
-    const int target = nextUnlockClassicLevel ? nextUnlockClassicLevel(won)
-                                              : AdventureDataManager::Instance().GetNextUnlockClassicLevel(won);
+    const int target = AdventureDataManager::Instance().GetNextUnlockClassicLevel(won);
     ProgressBarCtrl* bar = classicProgressBarCtrl.Get();
     if (!bar) return;
     Show(bar->gameObject(), target != 0);
     if (target != 0) bar->SetProgress(won, target, true);
 }
 
-// The adventure event catalogue has no current configuration yet, so the bar keeps its look.
-void HomePanelCtrl::SetAdventureProgress() {}
+// Levels won in the running event out of all its levels; an event played through (stage -1) shows
+// full.  Without a running event the bar keeps its look.
+void HomePanelCtrl::SetAdventureProgress() {
+    const AdventureDataManager::AdventureEventConfig* config = AdventureDataManager::Instance().CurrentConfig();
+    ProgressBarCtrl* bar = adventureProgressBarCtrl.Get();
+    if (!config || !bar) return;
+    const DataManager& data = DataManager::Instance();
+    const int total = config->GetTotalLevel();
+    const int stage = data.AdventureStage();
+    const int done = stage == -1 ? total : config->GetFinishedLevel(stage, static_cast<int>(data.AdventureLevelList().size()));
+    bar->SetProgress(done, total, true);
+}
 
 void HomePanelCtrl::SetAdventureLeftTime() {
     engine::GameObject* root = adventureLeftTimeRootObj.Get();

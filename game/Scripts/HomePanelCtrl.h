@@ -8,8 +8,6 @@
 //
 // Play buttons: with lives switched on and none left, both open the lives refill popup instead of
 // starting anything; the greyed adventure button plays its disabled reminder.
-#include <functional>
-
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "engine/Component.h"
@@ -50,10 +48,6 @@ public:
 
     bool isAdventureButtonActive = true;
     bool isLifeSystemActive = false;
-
-    // The unlock level of the next adventure event after `classicLevelsWon` (0: none); empty: the
-    // adventure data's own answer.
-    std::function<int(int)> nextUnlockClassicLevel;
 
     // The first ancestor (or the button itself) whose parent carries a layout group.
     static engine::GameObject* FindLayoutItemRoot(engine::GameObject* button);

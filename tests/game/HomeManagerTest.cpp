@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/AdventureDataManager.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/SceneSplashManager.h"
@@ -168,23 +169,89 @@ TEST_F(HomeManagerTest, LabelsFollowTheTickWhileShown) {
     EXPECT_EQ(ctrl->coinText->text(), "77") << "no refresh on a hidden panel";
 }
 
-TEST_F(HomeManagerTest, ClassicProgressAimsAtTheNextAdventureUnlock) {
+TEST_F(HomeManagerTest, ClassicProgressAimsAtTheFirstListedEventNotYetUnlocked) {
     LoadHome();
     DataManager& data = DataManager::Instance();
-    data.SetClassicLevel(13);  // 12 won
-    int asked = -1;
-    ctrl->nextUnlockClassicLevel = [&asked](int won) {
-        asked = won;
-        return won < 20 ? 20 : 0;
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    // Not sorted by unlock level: the target is the first in list order above the levels won.
+    adv.adventureEventConfigList = {{{{9}}, 10}, {{{9}}, 30}, {{{9}}, 20}};
+    adv.RefreshAdventureData();
+    ProgressBarCtrl* bar = ctrl->classicProgressBarCtrl.Get();
+    struct Case {
+        int classicLevel;
+        bool shown;
+        const char* text;
+        float fill;
+    } cases[] = {
+        {1, true, "0/10", 0.f},     // nothing won yet
+        {10, true, "9/10", 0.9f},   // one short of the first unlock
+        {11, true, "10/30", 1.f / 3.f},  // 10 won reaches 10: the next listed above is 30, not 20
+        {30, true, "29/30", 29.f / 30.f},
+        {31, false, nullptr, 0},    // 30 won: every event unlocked
+        {45, false, nullptr, 0},
     };
-    ctrl->SetClassicProgress();
-    EXPECT_EQ(asked, 12);
-    EXPECT_TRUE(ctrl->classicProgressBarCtrl->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(ctrl->classicProgressBarCtrl->fillImage->fillAmount(), 0.6f);
-    EXPECT_EQ(ctrl->classicProgressBarCtrl->progressText->text(), "12/20");
-    data.SetClassicLevel(25);
-    ctrl->SetClassicProgress();
-    EXPECT_FALSE(ctrl->classicProgressBarCtrl->gameObject()->activeSelf()) << "every event unlocked";
+    for (const Case& c : cases) {
+        data.SetClassicLevel(c.classicLevel);
+        ctrl->SetClassicProgress();
+        EXPECT_EQ(bar->gameObject()->activeSelf(), c.shown) << "classic level " << c.classicLevel;
+        if (!c.shown) continue;
+        EXPECT_EQ(bar->progressText->text(), c.text) << "classic level " << c.classicLevel;
+        EXPECT_FLOAT_EQ(bar->fillImage->fillAmount(), c.fill) << "classic level " << c.classicLevel;
+    }
+    // Shown again after a win, the panel reads the new count by itself.
+    home->CloseHomePanel();
+    data.SetClassicLevel(5);
+    home->OpenHomePanel(false);
+    EXPECT_TRUE(bar->gameObject()->activeSelf());
+    EXPECT_EQ(bar->progressText->text(), "4/10");
+}
+
+TEST_F(HomeManagerTest, AdventureBarShowsTheRunningEventsWonLevels) {
+    LoadHome();
+    DataManager& data = DataManager::Instance();
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    // Stages of 9, 16 and 25 levels.
+    adv.adventureEventConfigList = {{{{9}, {16}, {25}}, 10}};
+    ProgressBarCtrl* bar = ctrl->adventureProgressBarCtrl.Get();
+    struct Case {
+        const char* name;
+        int stage;
+        std::vector<int> won;  // pieces won in the current stage
+        const char* text;
+    } cases[] = {
+        {"first stage, none won", 1, {}, "0/50"},
+        {"first stage, two won", 1, {3, 7}, "2/50"},
+        {"second stage: the first stage counts whole", 2, {1, 4}, "11/50"},
+        {"third stage", 3, {2}, "26/50"},
+        {"played through", -1, {}, "50/50"},
+        {"played through, a stale list is not counted", -1, {1, 2, 3}, "50/50"},
+    };
+    for (const Case& c : cases) {
+        data.SetAdventureEvent(1);
+        data.SetAdventureLevelList(c.won);
+        data.SetAdventureStage(c.stage);
+        adv.RefreshAdventureData();
+        ctrl->SetAdventureProgress();
+        EXPECT_EQ(bar->progressText->text(), c.text) << c.name;
+    }
+    // A running event reaches the bar when the panel is shown.
+    home->CloseHomePanel();
+    data.SetAdventureLevelList({5});
+    data.SetAdventureStage(2);
+    adv.RefreshAdventureData();
+    home->OpenHomePanel(false);
+    EXPECT_TRUE(ctrl->isAdventureButtonActive);
+    EXPECT_TRUE(bar->gameObject()->activeSelf());
+    EXPECT_EQ(bar->progressText->text(), "10/50");
+    EXPECT_FLOAT_EQ(bar->fillImage->fillAmount(), 0.2f);
+
+    // Without a running event the bar keeps what it showed.
+    data.SetAdventureEvent(0);
+    adv.RefreshAdventureData();
+    ASSERT_EQ(adv.CurrentConfig(), nullptr);
+    ctrl->SetAdventureProgress();
+    EXPECT_EQ(bar->progressText->text(), "10/50");
+    EXPECT_FLOAT_EQ(bar->fillImage->fillAmount(), 0.2f);
 }
 
 TEST_F(HomeManagerTest, GreyedAdventureButtonStartsNothing) {
