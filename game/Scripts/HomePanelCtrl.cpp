@@ -1,6 +1,5 @@
 #include "Scripts/HomePanelCtrl.h"
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPStoreManager.h"
+#include "Scripts/LifeSystemDataManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/MistplayManager.h"
 #include "Scripts/RainbowFestManager.h"
@@ -29,14 +29,6 @@ void Show(engine::GameObject* go, bool on) {
     if (go && go->activeSelf() != on) go->SetActive(on);
 }
 void Show(const engine::Ref<engine::GameObject>& go, bool on) { Show(go.Get(), on); }
-// "mm:ss" until the next free life (trusted time), "00:00" once it is due.
-std::string NextLifeText(engine::DateTime next) {
-    const double left = (next - TimerManager::Instance().CurrentTime()).TotalSeconds();
-    const int s = left > 0 ? static_cast<int>(left) : 0;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", (s / 60) % 100, s % 60);
-    return buf;
-}
 }  // namespace
 
 engine::GameObject* HomePanelCtrl::FindLayoutItemRoot(engine::GameObject* button) {
@@ -131,7 +123,7 @@ void HomePanelCtrl::OnTick() {
 }
 
 bool HomePanelCtrl::LivesGateBlocks() {
-    if (!isLifeSystemActive || DataManager::Instance().LiveHeartNum() != 0) return false;
+    if (!isLifeSystemActive || LifeSystemDataManager::LiveHeartNum() != 0) return false;
     if (LifeSystemManager* l = LifeSystemManager::Instance()) l->OpenHeartRefillPopup(true);
     return true;
 }
@@ -186,11 +178,9 @@ void HomePanelCtrl::RefreshSkipTicket() {
 void HomePanelCtrl::RefreshLifeSystem() {
     Show(liveHeartBoxObj, isLifeSystemActive);
     if (!isLifeSystemActive) return;
-    DataManager& data = DataManager::Instance();
-    SetText(liveHeartNumText, std::to_string(data.LiveHeartNum()));
-    const bool full = data.LiveHeartNum() >= MAX_LIVE_HEART;
-    SetText(liveHeartTimeText, full ? "Full" : NextLifeText(data.LiveHeartNextFreeTime()));
-    if (engine::Button* b = liveHeartAddButton.Get()) b->SetInteractable(!full);
+    SetText(liveHeartNumText, std::to_string(LifeSystemDataManager::LiveHeartNum()));
+    SetText(liveHeartTimeText, LifeSystemDataManager::LiveHeartNextFreeTimeStr());
+    if (engine::Button* b = liveHeartAddButton.Get()) b->SetInteractable(!LifeSystemDataManager::IsLiveHeartArriveMax());
 }
 
 void HomePanelCtrl::RefreshCoupon() {

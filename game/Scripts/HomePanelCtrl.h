@@ -44,8 +44,6 @@ public:
     engine::Ref<engine::Text> liveHeartTimeText;
     engine::Ref<engine::Button> liveHeartAddButton;
 
-    static constexpr int MAX_LIVE_HEART = 5;
-
     bool isAdventureButtonActive = true;
     bool isLifeSystemActive = false;
 

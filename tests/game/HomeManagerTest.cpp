@@ -6,6 +6,7 @@
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/HomePanelCtrl.h"
+#include "Scripts/LifeSystemDataManager.h"
 #include "Scripts/SceneSplashManager.h"
 #include "Scenes/ShellScenes.h"
 #include "engine/Application.h"
@@ -135,6 +136,37 @@ TEST_F(HomeManagerTest, NoLivesLeftGatesBothPlayButtonsOnlyWhileLivesAreOn) {
     EXPECT_FALSE(ShownSelf("Canvas/IMG_Home/IMG_Hearts"));
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic"));
     EXPECT_FALSE(home->IsHomePanelShown());
+}
+
+TEST_F(HomeManagerTest, LivesBoxReadsTheLivesRules) {
+    DataManager& data = DataManager::Instance();
+    data.RemoteConfigData().life_system_enable = true;
+    LoadHome();
+    ASSERT_FALSE(LifeSystemDataManager::IsTrustedTimeReady()) << "no synchronisation has run";
+    struct Case {
+        const char* name;
+        int saved;
+        const char* num;
+        const char* time;
+        bool addOffered;
+        bool gated;
+    } cases[] = {
+        {"full", 5, "5", "Full", false, false},
+        {"one spent, time not trusted", 4, "4", "Asyncing", true, false},
+        {"none left", 0, "0", "Asyncing", true, true},
+        {"damaged above the most", 9, "5", "Full", false, false},
+        {"damaged below 0 reads as none left", -2, "0", "Asyncing", true, true},
+    };
+    for (const Case& c : cases) {
+        data.SetLiveHeartNum(c.saved);
+        ctrl->RefreshLifeSystem();
+        EXPECT_EQ(ctrl->liveHeartNumText->text(), c.num) << c.name;
+        EXPECT_EQ(ctrl->liveHeartTimeText->text(), c.time) << c.name;
+        EXPECT_EQ(ctrl->liveHeartAddButton->interactable(), c.addOffered) << c.name;
+        ctrl->OnClassicButtonClicked();
+        EXPECT_EQ(home->IsHomePanelShown(), c.gated) << c.name;
+        if (!home->IsHomePanelShown()) home->OpenHomePanel(false);
+    }
 }
 
 TEST_F(HomeManagerTest, RemoveAdsButtonFollowsTheNoAdsState) {
