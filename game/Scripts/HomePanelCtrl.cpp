@@ -43,6 +43,8 @@ void HomePanelCtrl::SetLayoutItemActive(engine::GameObject* root, bool active) {
 
 void HomePanelCtrl::Awake() {
     if (engine::Button* b = adventureButton.Get()) adventureButtonImage = b->GetComponent<engine::Image>();
+    if (engine::Image* img = adventureButtonImage.Get()) adventureButtonBaseColor = img->color();
+    if (engine::Text* t = adventureTitleText.Get()) adventureTitleBaseColor = t->color();
     if (engine::Button* b = iapStoreButton.Get()) {
         iapStoreButtonLayoutRoot = FindLayoutItemRoot(b->gameObject());
         if (engine::GameObject* coupon = b->gameObject()->FindChild("Coupon")) {
@@ -200,9 +202,9 @@ void HomePanelCtrl::RefreshAdventureButtonState() {
 
 void HomePanelCtrl::SetAdventureButtonState(bool active) {
     const float c = active ? 1.f : 0.8f;
-    const engine::Color tint(c, c, c, c);
-    if (engine::Image* img = adventureButtonImage.Get()) img->SetColor(tint);
-    if (engine::Text* t = adventureTitleText.Get()) t->SetColor(tint);
+    auto scaled = [c](engine::Color base) { return engine::Color(base.r * c, base.g * c, base.b * c, base.a * c); };
+    if (engine::Image* img = adventureButtonImage.Get()) img->SetColor(scaled(adventureButtonBaseColor));
+    if (engine::Text* t = adventureTitleText.Get()) t->SetColor(scaled(adventureTitleBaseColor));
     if (ProgressBarCtrl* bar = adventureProgressBarCtrl.Get()) Show(bar->gameObject(), active);
     Show(adventureLeftTimeRootObj, active);
     Show(adventureLockIcon, !active);

@@ -77,4 +77,7 @@ private:
     void OnTick();
     bool LivesGateBlocks();
     bool subscribed = false;
+    // The button's and title's own colours, which the greyed state darkens and fades by 0.8.
+    engine::Color adventureButtonBaseColor = engine::Color::white();
+    engine::Color adventureTitleBaseColor = engine::Color::white();
 };

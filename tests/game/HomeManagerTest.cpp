@@ -295,6 +295,32 @@ TEST_F(HomeManagerTest, GreyedAdventureButtonStartsNothing) {
     EXPECT_TRUE(home->IsHomePanelShown());
 }
 
+TEST_F(HomeManagerTest, AdventureButtonKeepsItsOwnLookAndGreysIt) {
+    LoadHome();
+    DataManager& data = DataManager::Instance();
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    engine::Image* image = ctrl->adventureButtonImage.Get();
+    engine::Text* title = ctrl->adventureTitleText.Get();
+    const engine::Color greyedImage = image->color(), greyedTitle = title->color();
+
+    data.SetAdventureEvent(1);
+    data.SetAdventureLevelList({});
+    data.SetAdventureStage(1);
+    adv.RefreshAdventureData();
+    ctrl->RefreshAdventureButtonState();
+    ASSERT_TRUE(ctrl->isAdventureButtonActive);
+    const engine::Color active = image->color();
+    EXPECT_NE(active, engine::Color::white()) << "the button keeps its own colour, the title stays readable on it";
+    EXPECT_EQ(title->color(), engine::Color::white());
+    EXPECT_FALSE(ctrl->adventureLockIcon->activeSelf());
+    EXPECT_TRUE(ctrl->adventureProgressBarCtrl->gameObject()->activeSelf());
+    EXPECT_TRUE(ctrl->adventureLeftTimeRootObj->activeSelf());
+    for (float engine::Color::*ch : {&engine::Color::r, &engine::Color::g, &engine::Color::b, &engine::Color::a}) {
+        EXPECT_FLOAT_EQ(greyedImage.*ch, active.*ch * 0.8f);
+        EXPECT_FLOAT_EQ(greyedTitle.*ch, 0.8f);
+    }
+}
+
 TEST_F(HomeManagerTest, LayoutItemRootIsTheChildOfTheLayoutGroup) {
     LoadHome();
     engine::GameObject* store = TestInput::Find("Canvas/IMG_Home/IMG_ShopRow/BUT_Store");
