@@ -94,9 +94,10 @@ void HomePanelCtrl::Awake() {
 void HomePanelCtrl::OnEnable() {
     isLifeSystemActive = DataManager::Instance().RemoteConfigData().life_system_enable;
     if (NormalButtonCtrl* c = classicButtonCtrl.Get()) c->ChangeState(true);
+    RefreshAdventure();
     SetClassicProgress();
     RefreshAdventureButtonState();
-    OnTick();
+    RefreshCounters();
     RefreshRemoveAdsButtonState();
     RefreshRainbowFest();
     MistplayManager::Instance().RefreshHomeEntryState();
@@ -115,13 +116,18 @@ void HomePanelCtrl::OnDisable() {
         IAPManager::Instance().onNoForcedAdsStateChanged.Remove(this, &HomePanelCtrl::RefreshRemoveAdsButtonState);
 }
 
-// The labels refreshed now and on every tick while the panel is shown.
-void HomePanelCtrl::OnTick() {
-    RefreshAdventure();
+void HomePanelCtrl::RefreshCounters() {
     RefreshCoinText();
     RefreshSkipTicket();
     RefreshLifeSystem();
     RefreshCoupon();
+}
+
+// Every 200 ms while the panel is shown.
+void HomePanelCtrl::OnTick() {
+    RefreshAdventure();
+    RefreshCounters();
+    MistplayManager::Instance().RefreshHomeEntryStateAndTryAutoPopupOnHome();
 }
 
 bool HomePanelCtrl::LivesGateBlocks() {

@@ -75,6 +75,7 @@ protected:
 
 private:
     void OnTick();
+    void RefreshCounters();  // coins, tickets, lives, coupon
     bool LivesGateBlocks();
     bool subscribed = false;
     // The button's and title's own colours, which the greyed state darkens and fades by 0.8.

@@ -5,6 +5,8 @@
 
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/TimerManager.h"
+#include "Scripts/AdventureManager.h"
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/LifeSystemDataManager.h"
 #include "Scripts/SceneSplashManager.h"
@@ -319,6 +321,30 @@ TEST_F(HomeManagerTest, AdventureButtonKeepsItsOwnLookAndGreysIt) {
         EXPECT_FLOAT_EQ(greyedImage.*ch, active.*ch * 0.8f);
         EXPECT_FLOAT_EQ(greyedTitle.*ch, 0.8f);
     }
+}
+
+TEST_F(HomeManagerTest, EventThatEndedWhileAwayEndsAsHomeShowsAndGreysTheButtonAtOnce) {
+    LoadHome();
+    TimerManager::Instance().StartSyncWithServer("Test");
+    Step(3);
+    ASSERT_TRUE(AdventureDataManager::IsClockTrusted());
+    DataManager& data = DataManager::Instance();
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    home->CloseHomePanel();
+    data.SetAdventureEndTime(TimerManager::Instance().CurrentTime() - engine::TimeSpan::FromMinutes(1));
+    data.SetAdventureEvent(1);
+    data.SetAdventureLevelList({2});
+    data.SetAdventureStage(1);
+    adv.RefreshAdventureData();
+    ASSERT_TRUE(adv.IsAdventureValid());
+
+    home->OpenHomePanel(false);
+    EXPECT_EQ(data.AdventureStage(), -1);
+    AdventureManager* manager = AdventureManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->adventureExpirePanel->activeSelf()) << "the expiry popup";
+    EXPECT_FALSE(ctrl->isAdventureButtonActive) << "greyed as the panel shows, not one tick later";
+    EXPECT_TRUE(ctrl->adventureLockIcon->activeSelf());
 }
 
 TEST_F(HomeManagerTest, LayoutItemRootIsTheChildOfTheLayoutGroup) {
