@@ -1,10 +1,13 @@
 #include "Scenes/BoardTemplates.h"
 
+#include <memory>
 #include <string>
 
 #include "Scenes/BallThemeCatalogue.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/ContentCtrl.h"
+#include "Scripts/EffectCtrl/RainbowTubeGlowEmitter.h"
+#include "Scripts/EffectCtrl/UIRainbowTubePolarEdgeController.h"
 #include "Scenes/SceneKit.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/UI.h"
@@ -213,9 +216,11 @@ Prefab TubeTemplate() {
 
         GameObject* overlay = SceneKit::MakeStretched("IMG_RainbowOverlay", tube);
         auto* overlayImg = overlay->AddComponent<Image>();
-        overlayImg->SetColor(Rgb(255, 120, 220, 90));
+        overlayImg->SetColor(Color::white());
         overlayImg->SetSprite("tube");
         overlayImg->SetRaycastTarget(false);
+        overlayImg->SetMaterial(std::make_shared<Material>(Shaders::RainbowPolarEdge));
+        overlay->AddComponent<UIRainbowTubePolarEdgeController>();  // fades the edge in each time it shows
         overlay->SetActive(false);
         GameObject* rainbowHighlight = SceneKit::MakeStretched("IMG_RainbowHighlight", tube);
         auto* rhImg = rainbowHighlight->AddComponent<Image>();
@@ -227,7 +232,10 @@ Prefab TubeTemplate() {
         Anchor(badge->gameObject(), {0.5f, 1});
         SceneKit::MakeText("TEXT_Count", badge->gameObject(), {0, 0}, {44, 44}, "0", 26, Color::white());
         badge->gameObject()->SetActive(false);
-        Anchor(SceneKit::MakeRect("Effect_RainbowGlow", tube, {0, 0}, {kTubeWidth, 40}), {0.5f, 0.5f})->gameObject()->SetActive(false);
+        GameObject* glow = Anchor(SceneKit::MakeRect("Effect_RainbowGlow", tube, {0, 0}, {kTubeWidth, 40}), {0.5f, 0.5f})->gameObject();
+        glow->AddComponent<ParticleSystem>();
+        glow->AddComponent<RainbowTubeGlowEmitter>()->fitRectTransform = tube->GetComponent<RectTransform>();  // sparks round the tube
+        glow->SetActive(false);
 
         Image* remind = Figure("Remind", tube, {0, 130}, {70, 80}, Rgb(255, 214, 64), "arrow_up");
         Anchor(remind->gameObject(), {0.5f, 1});

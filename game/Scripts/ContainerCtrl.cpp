@@ -50,6 +50,7 @@ void ContainerCtrl::Awake() {
     rainbowCountTrans = ChildTransform(go, "IMG_RainbowCount");
     rainbowGlowTrans = ChildTransform(go, "Effect_RainbowGlow");
     remindTrans = ChildTransform(go, "Remind");
+    if (engine::Transform* glow = rainbowGlowTrans.Get()) rainbowGlowEmitter = glow->GetComponent<RainbowTubeGlowEmitter>();
     if (engine::Transform* badge = rainbowCountTrans.Get())
         rainbowCountText = badge->gameObject()->GetComponentInChildren<engine::Text>(true);
     if (engine::GameObject* lock = go->FindChild("IMG_Lock")) lockAtor = lock->GetComponent<engine::Animator>();
@@ -352,7 +353,12 @@ bool ContainerCtrl::IsRemindShown() const { return remindTrans && remindTrans->g
 
 void ContainerCtrl::SetRainbowOverlay(bool on) {
     SetChildActive(rainbowOverlayTrans, on);
-    SetChildActive(rainbowGlowTrans, on);
+    if (RainbowTubeGlowEmitter* glow = rainbowGlowEmitter.Get()) {
+        if (on) glow->PlayGlow();
+        else glow->StopGlow();
+    } else {
+        SetChildActive(rainbowGlowTrans, on);
+    }
 }
 
 void ContainerCtrl::SetRainbowHighlight(bool on) { SetChildActive(rainbowHightlightTrans, on); }

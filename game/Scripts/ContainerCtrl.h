@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/EffectCtrl/RainbowTubeGlowEmitter.h"
 #include "Scripts/MapManager.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -47,6 +48,7 @@ public:
     engine::Ref<engine::Transform> rainbowGlowTrans;
     engine::Ref<engine::Transform> remindTrans;
     engine::Ref<engine::Text> rainbowCountText;
+    engine::Ref<RainbowTubeGlowEmitter> rainbowGlowEmitter;  // on the glow child, when it has one
     engine::Ref<engine::Animator> lockAtor;
     engine::Ref<engine::Animator> adAtor;
     engine::Ref<engine::EventTrigger> eventTrigger;

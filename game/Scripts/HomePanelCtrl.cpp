@@ -1,6 +1,6 @@
 #include "Scripts/HomePanelCtrl.h"
 
-#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "Scripts/AdventureDataManager.h"
@@ -12,6 +12,7 @@
 #include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPStoreManager.h"
+#include "Scripts/LifeSystemDataManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/MistplayManager.h"
 #include "Scripts/RainbowFestManager.h"
@@ -28,14 +29,6 @@ void Show(engine::GameObject* go, bool on) {
     if (go && go->activeSelf() != on) go->SetActive(on);
 }
 void Show(const engine::Ref<engine::GameObject>& go, bool on) { Show(go.Get(), on); }
-// "mm:ss" until the next free life (trusted time), "00:00" once it is due.
-std::string NextLifeText(engine::DateTime next) {
-    const double left = (next - TimerManager::Instance().CurrentTime()).TotalSeconds();
-    const int s = left > 0 ? static_cast<int>(left) : 0;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", (s / 60) % 100, s % 60);
-    return buf;
-}
 }  // namespace
 
 engine::GameObject* HomePanelCtrl::FindLayoutItemRoot(engine::GameObject* button) {
@@ -50,6 +43,8 @@ void HomePanelCtrl::SetLayoutItemActive(engine::GameObject* root, bool active) {
 
 void HomePanelCtrl::Awake() {
     if (engine::Button* b = adventureButton.Get()) adventureButtonImage = b->GetComponent<engine::Image>();
+    if (engine::Image* img = adventureButtonImage.Get()) adventureButtonBaseColor = img->color();
+    if (engine::Text* t = adventureTitleText.Get()) adventureTitleBaseColor = t->color();
     if (engine::Button* b = iapStoreButton.Get()) {
         iapStoreButtonLayoutRoot = FindLayoutItemRoot(b->gameObject());
         if (engine::GameObject* coupon = b->gameObject()->FindChild("Coupon")) {
@@ -99,9 +94,10 @@ void HomePanelCtrl::Awake() {
 void HomePanelCtrl::OnEnable() {
     isLifeSystemActive = DataManager::Instance().RemoteConfigData().life_system_enable;
     if (NormalButtonCtrl* c = classicButtonCtrl.Get()) c->ChangeState(true);
+    RefreshAdventure();
     SetClassicProgress();
     RefreshAdventureButtonState();
-    OnTick();
+    RefreshCounters();
     RefreshRemoveAdsButtonState();
     RefreshRainbowFest();
     MistplayManager::Instance().RefreshHomeEntryState();
@@ -120,17 +116,22 @@ void HomePanelCtrl::OnDisable() {
         IAPManager::Instance().onNoForcedAdsStateChanged.Remove(this, &HomePanelCtrl::RefreshRemoveAdsButtonState);
 }
 
-// The labels refreshed now and on every tick while the panel is shown.
-void HomePanelCtrl::OnTick() {
-    RefreshAdventure();
+void HomePanelCtrl::RefreshCounters() {
     RefreshCoinText();
     RefreshSkipTicket();
     RefreshLifeSystem();
     RefreshCoupon();
 }
 
+// Every 200 ms while the panel is shown.
+void HomePanelCtrl::OnTick() {
+    RefreshAdventure();
+    RefreshCounters();
+    MistplayManager::Instance().RefreshHomeEntryStateAndTryAutoPopupOnHome();
+}
+
 bool HomePanelCtrl::LivesGateBlocks() {
-    if (!isLifeSystemActive || DataManager::Instance().LiveHeartNum() != 0) return false;
+    if (!isLifeSystemActive || LifeSystemDataManager::LiveHeartNum() != 0) return false;
     if (LifeSystemManager* l = LifeSystemManager::Instance()) l->OpenHeartRefillPopup(true);
     return true;
 }
@@ -185,11 +186,9 @@ void HomePanelCtrl::RefreshSkipTicket() {
 void HomePanelCtrl::RefreshLifeSystem() {
     Show(liveHeartBoxObj, isLifeSystemActive);
     if (!isLifeSystemActive) return;
-    DataManager& data = DataManager::Instance();
-    SetText(liveHeartNumText, std::to_string(data.LiveHeartNum()));
-    const bool full = data.LiveHeartNum() >= MAX_LIVE_HEART;
-    SetText(liveHeartTimeText, full ? "Full" : NextLifeText(data.LiveHeartNextFreeTime()));
-    if (engine::Button* b = liveHeartAddButton.Get()) b->SetInteractable(!full);
+    SetText(liveHeartNumText, std::to_string(LifeSystemDataManager::LiveHeartNum()));
+    SetText(liveHeartTimeText, LifeSystemDataManager::LiveHeartNextFreeTimeStr());
+    if (engine::Button* b = liveHeartAddButton.Get()) b->SetInteractable(!LifeSystemDataManager::IsLiveHeartArriveMax());
 }
 
 void HomePanelCtrl::RefreshCoupon() {
@@ -209,9 +208,9 @@ void HomePanelCtrl::RefreshAdventureButtonState() {
 
 void HomePanelCtrl::SetAdventureButtonState(bool active) {
     const float c = active ? 1.f : 0.8f;
-    const engine::Color tint(c, c, c, c);
-    if (engine::Image* img = adventureButtonImage.Get()) img->SetColor(tint);
-    if (engine::Text* t = adventureTitleText.Get()) t->SetColor(tint);
+    auto scaled = [c](engine::Color base) { return engine::Color(base.r * c, base.g * c, base.b * c, base.a * c); };
+    if (engine::Image* img = adventureButtonImage.Get()) img->SetColor(scaled(adventureButtonBaseColor));
+    if (engine::Text* t = adventureTitleText.Get()) t->SetColor(scaled(adventureTitleBaseColor));
     if (ProgressBarCtrl* bar = adventureProgressBarCtrl.Get()) Show(bar->gameObject(), active);
     Show(adventureLeftTimeRootObj, active);
     Show(adventureLockIcon, !active);
@@ -219,16 +218,25 @@ void HomePanelCtrl::SetAdventureButtonState(bool active) {
 
 void HomePanelCtrl::SetClassicProgress() {
     const int won = DataManager::Instance().ClassicLevel() - 1;
-    const int target = nextUnlockClassicLevel ? nextUnlockClassicLevel(won)
-                                              : AdventureDataManager::Instance().GetNextUnlockClassicLevel(won);
+    const int target = AdventureDataManager::Instance().GetNextUnlockClassicLevel(won);
     ProgressBarCtrl* bar = classicProgressBarCtrl.Get();
     if (!bar) return;
     Show(bar->gameObject(), target != 0);
     if (target != 0) bar->SetProgress(won, target, true);
 }
 
-// The adventure event catalogue has no current configuration yet, so the bar keeps its look.
-void HomePanelCtrl::SetAdventureProgress() {}
+// Levels won in the running event out of all its levels; an event played through (stage -1) shows
+// full.  Without a running event the bar keeps its look.
+void HomePanelCtrl::SetAdventureProgress() {
+    const AdventureDataManager::AdventureEventConfig* config = AdventureDataManager::Instance().CurrentConfig();
+    ProgressBarCtrl* bar = adventureProgressBarCtrl.Get();
+    if (!config || !bar) return;
+    const DataManager& data = DataManager::Instance();
+    const int total = config->GetTotalLevel();
+    const int stage = data.AdventureStage();
+    const int done = stage == -1 ? total : config->GetFinishedLevel(stage, static_cast<int>(data.AdventureLevelList().size()));
+    bar->SetProgress(done, total, true);
+}
 
 void HomePanelCtrl::SetAdventureLeftTime() {
     engine::GameObject* root = adventureLeftTimeRootObj.Get();

@@ -8,8 +8,6 @@
 //
 // Play buttons: with lives switched on and none left, both open the lives refill popup instead of
 // starting anything; the greyed adventure button plays its disabled reminder.
-#include <functional>
-
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "engine/Component.h"
@@ -46,14 +44,8 @@ public:
     engine::Ref<engine::Text> liveHeartTimeText;
     engine::Ref<engine::Button> liveHeartAddButton;
 
-    static constexpr int MAX_LIVE_HEART = 5;
-
     bool isAdventureButtonActive = true;
     bool isLifeSystemActive = false;
-
-    // The unlock level of the next adventure event after `classicLevelsWon` (0: none); empty: the
-    // adventure data's own answer.
-    std::function<int(int)> nextUnlockClassicLevel;
 
     // The first ancestor (or the button itself) whose parent carries a layout group.
     static engine::GameObject* FindLayoutItemRoot(engine::GameObject* button);
@@ -83,6 +75,10 @@ protected:
 
 private:
     void OnTick();
+    void RefreshCounters();  // coins, tickets, lives, coupon
     bool LivesGateBlocks();
     bool subscribed = false;
+    // The button's and title's own colours, which the greyed state darkens and fades by 0.8.
+    engine::Color adventureButtonBaseColor = engine::Color::white();
+    engine::Color adventureTitleBaseColor = engine::Color::white();
 };

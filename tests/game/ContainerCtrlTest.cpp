@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Scripts/EffectCtrl/RainbowTubeGlowEmitter.h"
+#include "Scripts/EffectCtrl/UIRainbowTubePolarEdgeController.h"
 #include "Scripts/RainbowFestManager.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ui/Image.h"
 #include "game/PlayFixture.h"
 
 namespace {
@@ -155,6 +159,67 @@ TEST_F(ContainerCtrlTest, RainbowTubeRegistersEachColourOnce) {
     EXPECT_EQ(driver->rainbowFestTubeCachedColors.size(), 1u);
     EXPECT_EQ(driver->RainbowFestTubeRemainingColorSlots(), 3);
     EXPECT_TRUE(driver->IsRainbowFestTubeUsed());
+}
+
+// The active rainbow-fest tube shows its overlay with the rainbow edge fading in and sparks round
+// it; switched off, the sparks are cleared and hidden.  Other tubes show neither.
+TEST_F(ContainerCtrlTest, RainbowTubeGlowsAndFadesItsEdgeInWhileItsOverlayIsOn) {
+    engine::GameObject::Create("RainbowFest")->AddComponent<RainbowFestManager>();
+    DataManager::Instance().RemoteConfigData().life_system_enable = true;
+    DataManager::Instance().SetIsRainbowFestActive(true);
+    StartBoard({{4, {3, 1}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    ContainerCtrl* rainbow = Tube(2);
+    ASSERT_EQ(driver->rainbowFestContainer.Get(), rainbow);
+    RainbowTubeGlowEmitter* glow = rainbow->rainbowGlowEmitter.Get();
+    ASSERT_NE(glow, nullptr);
+    engine::ParticleSystem* sparks = glow->targetParticleSystem.Get();
+    ASSERT_NE(sparks, nullptr);
+    engine::GameObject* overlay = rainbow->rainbowOverlayTrans->gameObject();
+    EXPECT_TRUE(overlay->activeSelf());
+    EXPECT_TRUE(glow->gameObject()->activeSelf());
+    EXPECT_TRUE(sparks->isPlaying());
+    EXPECT_GT(sparks->particleCount(), 0) << "sparks while the tube came into view";
+    for (int i : {0, 1}) {
+        EXPECT_FALSE(Tube(i)->rainbowOverlayTrans->gameObject()->activeSelf()) << "tube " << i;
+        EXPECT_FALSE(Tube(i)->rainbowGlowTrans->gameObject()->activeSelf()) << "tube " << i;
+    }
+
+    engine::Image* edge = overlay->GetComponent<engine::Image>();
+    ASSERT_NE(edge->material(), nullptr);
+    auto opacity = [edge] { return edge->material()->GetFloat("_RainbowOpacity"); };
+    EXPECT_FLOAT_EQ(opacity(), 1.f) << "faded in while the tube came into view";
+
+    rainbow->SetRainbowOverlay(false);
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_FALSE(glow->gameObject()->activeSelf());
+    EXPECT_EQ(sparks->particleCount(), 0) << "cleared, not left to die out";
+    const int emitted = sparks->totalEmitted();
+    Step(30, 1.0 / 60);
+    EXPECT_EQ(sparks->totalEmitted(), emitted) << "no sparks while off";
+
+    // On again: the edge fades from 0 over 0.4 s and the sparks start afresh.
+    rainbow->SetRainbowOverlay(true);
+    EXPECT_TRUE(glow->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(opacity(), 0.f);
+    EXPECT_FLOAT_EQ(glow->emissionAccumulator, 0.f);
+    Step(1, 0.2);
+    EXPECT_NEAR(opacity(), 0.5f, 1e-5f);
+    EXPECT_GT(sparks->totalEmitted(), emitted);
+    Step(1, 0.2);
+    EXPECT_FLOAT_EQ(opacity(), 1.f);
+}
+
+// A tube whose glow child carries no emitter still switches that child with its overlay.
+TEST_F(ContainerCtrlTest, GlowChildWithoutAnEmitterFollowsTheOverlay) {
+    StartBoard({{4, {1, 1}}, {4, {}}});
+    ContainerCtrl* tube = Tube(0);
+    engine::DestroyImmediate(tube->rainbowGlowEmitter.Get());
+    ASSERT_EQ(tube->rainbowGlowEmitter.Get(), nullptr);
+    tube->SetRainbowOverlay(true);
+    EXPECT_TRUE(tube->rainbowGlowTrans->gameObject()->activeSelf());
+    tube->SetRainbowOverlay(false);
+    EXPECT_FALSE(tube->rainbowGlowTrans->gameObject()->activeSelf());
 }
 
 }  // namespace

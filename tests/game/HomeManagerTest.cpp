@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/AdventureDataManager.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/TimerManager.h"
+#include "Scripts/AdventureManager.h"
 #include "Scripts/HomePanelCtrl.h"
+#include "Scripts/LifeSystemDataManager.h"
 #include "Scripts/SceneSplashManager.h"
 #include "Scenes/ShellScenes.h"
 #include "engine/Application.h"
@@ -136,6 +140,37 @@ TEST_F(HomeManagerTest, NoLivesLeftGatesBothPlayButtonsOnlyWhileLivesAreOn) {
     EXPECT_FALSE(home->IsHomePanelShown());
 }
 
+TEST_F(HomeManagerTest, LivesBoxReadsTheLivesRules) {
+    DataManager& data = DataManager::Instance();
+    data.RemoteConfigData().life_system_enable = true;
+    LoadHome();
+    ASSERT_FALSE(LifeSystemDataManager::IsTrustedTimeReady()) << "no synchronisation has run";
+    struct Case {
+        const char* name;
+        int saved;
+        const char* num;
+        const char* time;
+        bool addOffered;
+        bool gated;
+    } cases[] = {
+        {"full", 5, "5", "Full", false, false},
+        {"one spent, time not trusted", 4, "4", "Asyncing", true, false},
+        {"none left", 0, "0", "Asyncing", true, true},
+        {"damaged above the most", 9, "5", "Full", false, false},
+        {"damaged below 0 reads as none left", -2, "0", "Asyncing", true, true},
+    };
+    for (const Case& c : cases) {
+        data.SetLiveHeartNum(c.saved);
+        ctrl->RefreshLifeSystem();
+        EXPECT_EQ(ctrl->liveHeartNumText->text(), c.num) << c.name;
+        EXPECT_EQ(ctrl->liveHeartTimeText->text(), c.time) << c.name;
+        EXPECT_EQ(ctrl->liveHeartAddButton->interactable(), c.addOffered) << c.name;
+        ctrl->OnClassicButtonClicked();
+        EXPECT_EQ(home->IsHomePanelShown(), c.gated) << c.name;
+        if (!home->IsHomePanelShown()) home->OpenHomePanel(false);
+    }
+}
+
 TEST_F(HomeManagerTest, RemoveAdsButtonFollowsTheNoAdsState) {
     LoadHome();
     DataManager& data = DataManager::Instance();
@@ -168,23 +203,89 @@ TEST_F(HomeManagerTest, LabelsFollowTheTickWhileShown) {
     EXPECT_EQ(ctrl->coinText->text(), "77") << "no refresh on a hidden panel";
 }
 
-TEST_F(HomeManagerTest, ClassicProgressAimsAtTheNextAdventureUnlock) {
+TEST_F(HomeManagerTest, ClassicProgressAimsAtTheFirstListedEventNotYetUnlocked) {
     LoadHome();
     DataManager& data = DataManager::Instance();
-    data.SetClassicLevel(13);  // 12 won
-    int asked = -1;
-    ctrl->nextUnlockClassicLevel = [&asked](int won) {
-        asked = won;
-        return won < 20 ? 20 : 0;
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    // Not sorted by unlock level: the target is the first in list order above the levels won.
+    adv.adventureEventConfigList = {{{{9}}, 10}, {{{9}}, 30}, {{{9}}, 20}};
+    adv.RefreshAdventureData();
+    ProgressBarCtrl* bar = ctrl->classicProgressBarCtrl.Get();
+    struct Case {
+        int classicLevel;
+        bool shown;
+        const char* text;
+        float fill;
+    } cases[] = {
+        {1, true, "0/10", 0.f},     // nothing won yet
+        {10, true, "9/10", 0.9f},   // one short of the first unlock
+        {11, true, "10/30", 1.f / 3.f},  // 10 won reaches 10: the next listed above is 30, not 20
+        {30, true, "29/30", 29.f / 30.f},
+        {31, false, nullptr, 0},    // 30 won: every event unlocked
+        {45, false, nullptr, 0},
     };
-    ctrl->SetClassicProgress();
-    EXPECT_EQ(asked, 12);
-    EXPECT_TRUE(ctrl->classicProgressBarCtrl->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(ctrl->classicProgressBarCtrl->fillImage->fillAmount(), 0.6f);
-    EXPECT_EQ(ctrl->classicProgressBarCtrl->progressText->text(), "12/20");
-    data.SetClassicLevel(25);
-    ctrl->SetClassicProgress();
-    EXPECT_FALSE(ctrl->classicProgressBarCtrl->gameObject()->activeSelf()) << "every event unlocked";
+    for (const Case& c : cases) {
+        data.SetClassicLevel(c.classicLevel);
+        ctrl->SetClassicProgress();
+        EXPECT_EQ(bar->gameObject()->activeSelf(), c.shown) << "classic level " << c.classicLevel;
+        if (!c.shown) continue;
+        EXPECT_EQ(bar->progressText->text(), c.text) << "classic level " << c.classicLevel;
+        EXPECT_FLOAT_EQ(bar->fillImage->fillAmount(), c.fill) << "classic level " << c.classicLevel;
+    }
+    // Shown again after a win, the panel reads the new count by itself.
+    home->CloseHomePanel();
+    data.SetClassicLevel(5);
+    home->OpenHomePanel(false);
+    EXPECT_TRUE(bar->gameObject()->activeSelf());
+    EXPECT_EQ(bar->progressText->text(), "4/10");
+}
+
+TEST_F(HomeManagerTest, AdventureBarShowsTheRunningEventsWonLevels) {
+    LoadHome();
+    DataManager& data = DataManager::Instance();
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    // Stages of 9, 16 and 25 levels.
+    adv.adventureEventConfigList = {{{{9}, {16}, {25}}, 10}};
+    ProgressBarCtrl* bar = ctrl->adventureProgressBarCtrl.Get();
+    struct Case {
+        const char* name;
+        int stage;
+        std::vector<int> won;  // pieces won in the current stage
+        const char* text;
+    } cases[] = {
+        {"first stage, none won", 1, {}, "0/50"},
+        {"first stage, two won", 1, {3, 7}, "2/50"},
+        {"second stage: the first stage counts whole", 2, {1, 4}, "11/50"},
+        {"third stage", 3, {2}, "26/50"},
+        {"played through", -1, {}, "50/50"},
+        {"played through, a stale list is not counted", -1, {1, 2, 3}, "50/50"},
+    };
+    for (const Case& c : cases) {
+        data.SetAdventureEvent(1);
+        data.SetAdventureLevelList(c.won);
+        data.SetAdventureStage(c.stage);
+        adv.RefreshAdventureData();
+        ctrl->SetAdventureProgress();
+        EXPECT_EQ(bar->progressText->text(), c.text) << c.name;
+    }
+    // A running event reaches the bar when the panel is shown.
+    home->CloseHomePanel();
+    data.SetAdventureLevelList({5});
+    data.SetAdventureStage(2);
+    adv.RefreshAdventureData();
+    home->OpenHomePanel(false);
+    EXPECT_TRUE(ctrl->isAdventureButtonActive);
+    EXPECT_TRUE(bar->gameObject()->activeSelf());
+    EXPECT_EQ(bar->progressText->text(), "10/50");
+    EXPECT_FLOAT_EQ(bar->fillImage->fillAmount(), 0.2f);
+
+    // Without a running event the bar keeps what it showed.
+    data.SetAdventureEvent(0);
+    adv.RefreshAdventureData();
+    ASSERT_EQ(adv.CurrentConfig(), nullptr);
+    ctrl->SetAdventureProgress();
+    EXPECT_EQ(bar->progressText->text(), "10/50");
+    EXPECT_FLOAT_EQ(bar->fillImage->fillAmount(), 0.2f);
 }
 
 TEST_F(HomeManagerTest, GreyedAdventureButtonStartsNothing) {
@@ -194,6 +295,56 @@ TEST_F(HomeManagerTest, GreyedAdventureButtonStartsNothing) {
     EXPECT_FLOAT_EQ(ctrl->adventureButtonImage->color().a, 0.8f);
     ctrl->OnAdventureButtonClicked();
     EXPECT_TRUE(home->IsHomePanelShown());
+}
+
+TEST_F(HomeManagerTest, AdventureButtonKeepsItsOwnLookAndGreysIt) {
+    LoadHome();
+    DataManager& data = DataManager::Instance();
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    engine::Image* image = ctrl->adventureButtonImage.Get();
+    engine::Text* title = ctrl->adventureTitleText.Get();
+    const engine::Color greyedImage = image->color(), greyedTitle = title->color();
+
+    data.SetAdventureEvent(1);
+    data.SetAdventureLevelList({});
+    data.SetAdventureStage(1);
+    adv.RefreshAdventureData();
+    ctrl->RefreshAdventureButtonState();
+    ASSERT_TRUE(ctrl->isAdventureButtonActive);
+    const engine::Color active = image->color();
+    EXPECT_NE(active, engine::Color::white()) << "the button keeps its own colour, the title stays readable on it";
+    EXPECT_EQ(title->color(), engine::Color::white());
+    EXPECT_FALSE(ctrl->adventureLockIcon->activeSelf());
+    EXPECT_TRUE(ctrl->adventureProgressBarCtrl->gameObject()->activeSelf());
+    EXPECT_TRUE(ctrl->adventureLeftTimeRootObj->activeSelf());
+    for (float engine::Color::*ch : {&engine::Color::r, &engine::Color::g, &engine::Color::b, &engine::Color::a}) {
+        EXPECT_FLOAT_EQ(greyedImage.*ch, active.*ch * 0.8f);
+        EXPECT_FLOAT_EQ(greyedTitle.*ch, 0.8f);
+    }
+}
+
+TEST_F(HomeManagerTest, EventThatEndedWhileAwayEndsAsHomeShowsAndGreysTheButtonAtOnce) {
+    LoadHome();
+    TimerManager::Instance().StartSyncWithServer("Test");
+    Step(3);
+    ASSERT_TRUE(AdventureDataManager::IsClockTrusted());
+    DataManager& data = DataManager::Instance();
+    AdventureDataManager& adv = AdventureDataManager::Instance();
+    home->CloseHomePanel();
+    data.SetAdventureEndTime(TimerManager::Instance().CurrentTime() - engine::TimeSpan::FromMinutes(1));
+    data.SetAdventureEvent(1);
+    data.SetAdventureLevelList({2});
+    data.SetAdventureStage(1);
+    adv.RefreshAdventureData();
+    ASSERT_TRUE(adv.IsAdventureValid());
+
+    home->OpenHomePanel(false);
+    EXPECT_EQ(data.AdventureStage(), -1);
+    AdventureManager* manager = AdventureManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->adventureExpirePanel->activeSelf()) << "the expiry popup";
+    EXPECT_FALSE(ctrl->isAdventureButtonActive) << "greyed as the panel shows, not one tick later";
+    EXPECT_TRUE(ctrl->adventureLockIcon->activeSelf());
 }
 
 TEST_F(HomeManagerTest, LayoutItemRootIsTheChildOfTheLayoutGroup) {
