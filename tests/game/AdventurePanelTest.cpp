@@ -14,6 +14,7 @@
 #include "Scripts/AdventureRewardPanelCtrl.h"
 #include "Scripts/AdventureStartPanelCtrl.h"
 #include "Scripts/AdventureTicketClaimCtrl.h"
+#include "Scripts/LifeSystemManager.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/ScrollCtrl.h"
 #include "Scripts/SkipTicketManager.h"
@@ -157,6 +158,60 @@ TEST_F(AdventurePanelTest, PlayWithoutTicketsOpensTheTicketPopupAndSpendsNothing
     EXPECT_TRUE(Shown(manager->adventurePanel));
     EXPECT_EQ(Data().AdventureTicketNum(), 0);
     EXPECT_FALSE(Shown(panel->adventureTicketUseAnimObj));
+}
+
+// The adventure button during an adventure level: with lives on and a move made it asks before
+// leaving (Cancel stays, Confirm spends a life and opens the panel); otherwise it leaves at once.
+TEST_F(AdventurePanelTest, LeavingAnAdventureLevelAfterAMoveAsksFirst) {
+    LifeSystemManager* lives = LifeSystemManager::Instance();
+    ASSERT_NE(lives, nullptr);
+    struct Case {
+        bool livesOn, moved, asks;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.livesOn ? "lives on" : "lives off") + (c.moved ? ", moved" : ", no move");
+        Data().RemoteConfigData().life_system_enable = c.livesOn;
+        Data().SetLiveHeartNum(4);
+        Data().SetLiveHeartNextFreeTime(TimerManager::Instance().CurrentTime() + TimeSpan::FromMinutes(20));
+        Data().SetIsAdventureThemeTryReminded(true);
+        MapManager::Instance().AdventureModeMap.SetText(MapText({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}}));
+        Running(1, 1, {}, 3);
+        manager->OpenAdventurePanel(false);
+        ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject())) << label;
+        Step(30);
+        ASSERT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE) << label;
+        UntilPlay();
+        if (c.moved) {
+            Tap(0);
+            Tap(2);
+            SettleBalls();
+        }
+        ASSERT_EQ(driver->HasMoved(), c.moved) << label;
+        AdventurePlayButtonCtrl* button = manager->adventurePlayButtonCtrl.Get();
+        ASSERT_TRUE(button->backIconObj->activeSelf()) << label << ": shown as the way back";
+        ASSERT_TRUE(TestInput::Click(button->gameObject())) << label;
+        EXPECT_EQ(Shown(lives->levelLoseConfirmPopup), c.asks) << label;
+        EXPECT_EQ(Shown(manager->adventurePanel), !c.asks) << label;
+        if (c.asks) {
+            EXPECT_EQ(lives->confirmTitle->text(), "Quit Level");
+            EXPECT_EQ(lives->levelLoseConfirmSource, LifeSystemManager::ConfirmSource::RETURN_ADVENTURE_MAIN);
+            ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeConfirm/IMG_Panel/BUT_Cancel"));
+            EXPECT_FALSE(Shown(lives->levelLoseConfirmPopup));
+            EXPECT_FALSE(Shown(manager->adventurePanel)) << "Cancel stays in the level";
+            EXPECT_EQ(Data().LiveHeartNum(), 4);
+            ASSERT_TRUE(TestInput::Click(button->gameObject()));
+            ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeConfirm/IMG_Panel/BUT_Confirm"));
+            EXPECT_EQ(Data().LiveHeartNum(), 3);
+            EXPECT_FALSE(Shown(manager->adventurePanel)) << "not before the spent life is shown";
+            Step(40);
+            EXPECT_FALSE(Shown(lives->levelLoseConfirmPopup));
+            EXPECT_TRUE(Shown(manager->adventurePanel));
+        } else {
+            EXPECT_EQ(Data().LiveHeartNum(), 4) << label << ": leaving without a move is free";
+        }
+        EXPECT_EQ(Data().AdventureTicketNum(), 2) << label << ": the spent ticket is not returned";
+        manager->CloseAdventurePanel();
+    }
 }
 
 TEST_F(AdventurePanelTest, TheLastPieceOfAStageRevealsTurnsThePageAndShowsItsGrantedRewards) {
