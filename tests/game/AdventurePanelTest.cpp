@@ -14,11 +14,14 @@
 #include "Scripts/AdventureRewardPanelCtrl.h"
 #include "Scripts/AdventureStartPanelCtrl.h"
 #include "Scripts/AdventureTicketClaimCtrl.h"
+#include "Scripts/BallThemeCtrl.h"
+#include "Scripts/EffectColorCtrl.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/ScrollCtrl.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
+#include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
@@ -343,6 +346,102 @@ TEST_F(AdventurePanelTest, RewardCardsAreCentredInOrderAndFlyLastFirst) {
     Adv().rewardBallThemeIndex = 0;
     manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
     EXPECT_TRUE(reward->activeAdventureRewardCard.empty());
+}
+
+// What a theme card shows for a theme: in every ball slot the theme's ball and, for an effect
+// theme, its particle effect under the slot's holder, recoloured for that slot's ball colour,
+// drawn over the UI and sized to the slot's ball.
+void ExpectThemeCard(const AdventureRewardCard_Theme* card, int theme, const std::string& label) {
+    const BallThemeCtrl* themes = BallThemeCtrl::Instance();
+    ASSERT_NE(themes, nullptr);
+    size_t withEffect = 0;
+    for (size_t i = 0; i < card->ballImgList.size(); ++i) {
+        const std::string slot = label + " slot " + std::to_string(i);
+        const auto info = themes->GetBallThemeInfo(theme, static_cast<int>(i));
+        ASSERT_TRUE(info.has_value()) << slot;
+        const engine::Image* ball = card->ballImgList[i].Get();
+        EXPECT_EQ(ball->color().a, info->sprite ? 1.f : 0.f) << slot;
+        engine::GameObject* holder = card->ballEffectRootTransList.at(i).Get();
+        if (!info->effect) {
+            EXPECT_EQ(holder->transform()->childCount(), 0) << slot;
+            continue;
+        }
+        ASSERT_LT(withEffect, card->ballEffectList.size()) << slot;
+        engine::GameObject* fx = card->ballEffectList[withEffect++].Get();
+        ASSERT_NE(fx, nullptr) << slot;
+        EXPECT_EQ(fx->transform()->parent(), holder->transform()) << slot;
+        EXPECT_EQ(fx->name(), "Effect") << slot;
+        EXPECT_EQ(fx->transform()->localScale().x, BallThemeCtrl::THEME_CARD_LOCAL_SCALE.x) << slot;
+        const auto* colours = fx->GetComponent<EffectColorCtrl>();
+        ASSERT_NE(colours, nullptr) << slot;
+        EXPECT_EQ(colours->effectColorPara, info->effectColorPara) << slot << ": the slot's own colour";
+        EXPECT_EQ(colours->sortingLayerName, "UI") << slot;
+        EXPECT_EQ(colours->sortingOrder, 1) << slot;
+        EXPECT_TRUE(fx->activeInHierarchy()) << slot;
+        const auto* ps = fx->GetComponent<engine::ParticleSystem>();
+        ASSERT_NE(ps, nullptr) << slot;
+        EXPECT_GT(ps->particleCount(), 0) << slot << ": the effect runs";
+        // The effect's units put the ball's radius at 0.22: on screen that matches the slot's ball.
+        const float ballSide = static_cast<const engine::RectTransform*>(ball->transform())->size().x * ball->transform()->lossyScale().x;
+        EXPECT_NEAR(0.44f * fx->transform()->lossyScale().x, ballSide, ballSide * 0.05f) << slot;
+    }
+    EXPECT_EQ(card->ballEffectList.size(), withEffect) << label;
+}
+
+TEST_F(AdventurePanelTest, ThemeCardsWearTheirThemesEffects) {
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    auto* rewardCard = static_cast<AdventureRewardCard_Theme*>(reward->themeRewardCardCtrl.Get());
+    // The reward popup: an effect-only theme, a sprite-and-effect theme, then a plain one, whose
+    // card is left without the earlier effects.
+    for (int theme : {20, 5, 13, 3}) {
+        Running(theme, 3, {});
+        Adv().rewardList = {Reward::BALL_THEME_UNLOCK};
+        Adv().rewardBallThemeIndex = theme;
+        manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
+        Step(30);
+        ExpectThemeCard(rewardCard, theme, "reward card, theme " + std::to_string(theme));
+        manager->CloseAdventureRewardPanel();
+    }
+    // The trial popup: the player's own plain theme beside the event's effect theme.
+    Running(29, 1, {});
+    Data().SetBallChoose(0);
+    manager->OpenAdventureThemeTryPanel();
+    Step(30);
+    auto* trial = manager->adventureThemeTryPanel->GetComponent<AdventureThemeTryPanelCtrl>();
+    ExpectThemeCard(static_cast<AdventureRewardCard_Theme*>(trial->themePreviousCardCtrl.Get()), 0, "own theme");
+    ExpectThemeCard(static_cast<AdventureRewardCard_Theme*>(trial->themeTrialCardCtrl.Get()), 29, "trial theme");
+    manager->CloseAdventureThemeTryPanel();
+    // The new-event popup and the adventure button's small card.
+    manager->OpenAdventureStartPanel({0, 0, 0}, nullptr);
+    Step(30);
+    auto* start = manager->adventureStartPanel->GetComponent<AdventureStartPanelCtrl>();
+    ExpectThemeCard(static_cast<AdventureRewardCard_Theme*>(start->themeRewardCardCtrl.Get()), 29, "new-event card");
+    manager->CloseAdventureStartPanel();
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});  // the classic level start shows the button
+    UntilPlay();
+    Step(30);
+    ExpectThemeCard(manager->adventurePlayButtonCtrl->rewardCardThemeCtrl.Get(), 29, "button card");
+}
+
+TEST_F(AdventurePanelTest, TheButtonCardsRemadeEffectsStayHiddenWhileACoveringWindowIsOpen) {
+    Running(20, 1, {});
+    manager->RefreshAdventureButtonState(false);
+    AdventureRewardCard_Theme* card = manager->adventurePlayButtonCtrl->rewardCardThemeCtrl.Get();
+    ASSERT_FALSE(card->ballEffectList.empty());
+    auto shown = [&] {
+        bool any = false;
+        for (auto& fx : card->ballEffectList) any = any || fx->activeSelf();
+        return any;
+    };
+    EXPECT_TRUE(shown());
+    manager->OpenAdventurePanel(false);
+    EXPECT_FALSE(shown());
+    manager->RefreshAdventureButtonState(false);  // makes the card's effects anew
+    EXPECT_FALSE(shown()) << "the panel still covers the button";
+    manager->CloseAdventurePanel();
+    EXPECT_TRUE(shown());
+    manager->RefreshAdventureButtonState(false);
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(AdventurePanelTest, TheButtonCountdownAndTheDisabledReminder) {
