@@ -17,6 +17,7 @@
 #include "Scripts/BallThemeCtrl.h"
 #include "Scripts/EffectColorCtrl.h"
 #include "Scripts/LifeSystemManager.h"
+#include "Scripts/MegaRewardsManager.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/ScrollCtrl.h"
 #include "Scripts/SkipTicketManager.h"
@@ -253,6 +254,102 @@ TEST_F(AdventurePanelTest, TheLastPieceOfAStageRevealsTurnsThePageAndShowsItsGra
     Step(30);
     EXPECT_FALSE(Shown(manager->adventureRewardPanel));
     EXPECT_TRUE(Shown(manager->adventurePanel)) << "not the last stage: the player stays";
+}
+
+// When the reward popup of a completed event closes, a ready adventure gift opens its popup and
+// the classic level waits for the gift's flow to end; without one it starts at once.  Other
+// stages never look for a gift.
+TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLevel) {
+    using Placement = MegaRewardsManager::Placement;
+    struct Case {
+        const char* name;
+        bool lastStage, scripted, ready;
+    } cases[] = {
+        {"a ready gift", true, true, true},
+        {"no gift ready", true, true, false},
+        {"the offers' manager, which has none yet", true, false, false},
+        {"a stage before the last", false, true, true},
+    };
+    struct Restore {
+        ~Restore() { AdventurePanelCtrl::giftOffers = {}; }
+    } restore;
+    MapManager::Instance().ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
+    // Completing the stage through the win and the reveal, up to its reward popup.
+    auto winTheStagesLastPiece = [this] {
+        manager->OpenAdventurePanel(false);
+        manager->CloseAdventurePanel();
+        manager->OpenAdventureWinPanel();
+        manager->CloseAdventureWinPanel();
+        manager->OpenAdventurePanel(true);
+        for (int i = 0; i < 200 && !manager->adventureRewardPanel->activeSelf(); ++i) Step(1);
+    };
+    for (const Case& c : cases) {
+        std::vector<Placement> asked;
+        int shown = 0;
+        Placement shownFor = Placement::DAILY_CHALLENGE;
+        AdventurePanelCtrl::GiftOffer shownOffer;
+        std::function<void()> finish;
+        auto offer = std::make_shared<MegaRewardsManager::RewardCacheData>();
+        offer->reward.id = "gift-1";
+        AdventurePanelCtrl::giftOffers = {};
+        if (c.scripted) {
+            AdventurePanelCtrl::giftOffers.tryGetReadyOffer = [&](Placement placement, AdventurePanelCtrl::GiftOffer& out) {
+                asked.push_back(placement);
+                if (c.ready) out = offer;
+                return c.ready;
+            };
+            AdventurePanelCtrl::giftOffers.showGiftPopup = [&](Placement placement, AdventurePanelCtrl::GiftOffer o, std::function<void()> done) {
+                ++shown;
+                shownFor = placement;
+                shownOffer = std::move(o);
+                finish = std::move(done);
+            };
+        }
+        std::vector<int> won;
+        for (int k = 1; k < (c.lastStage ? 25 : 9); ++k) won.push_back(k);
+        Running(1, c.lastStage ? 3 : 1, won, 2);
+        Data().GameMode = MapManager::GameMode::ADVENTURE;  // back from the adventure level
+        winTheStagesLastPiece();
+        ASSERT_TRUE(Shown(manager->adventureRewardPanel)) << c.name;
+        EXPECT_EQ(Data().AdventureStage(), c.lastStage ? -1 : 2) << c.name;
+        auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+        Step(30);
+        EXPECT_TRUE(asked.empty()) << c.name << ": not while the rewards show";
+        ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject())) << c.name;
+        Step(24);
+        EXPECT_TRUE(asked.empty()) << c.name << ": not before the cards have flown";
+        Step(6);
+        EXPECT_FALSE(Shown(manager->adventureRewardPanel)) << c.name;
+        if (!c.lastStage) {
+            EXPECT_TRUE(asked.empty()) << c.name;
+            EXPECT_TRUE(Shown(manager->adventurePanel)) << c.name << ": the player stays on the panel";
+            manager->CloseAdventurePanel();
+            continue;
+        }
+        if (c.scripted) {
+            EXPECT_EQ(asked, std::vector<Placement>{Placement::ADVENTURE_EVENT}) << c.name;
+        }
+        if (!c.ready) {
+            EXPECT_EQ(shown, 0) << c.name;
+            EXPECT_EQ(Data().GameMode, MapManager::GameMode::CLASSIC) << c.name << ": a classic level at once";
+            EXPECT_FALSE(Shown(manager->adventurePanel)) << c.name;
+            continue;
+        }
+        ASSERT_EQ(shown, 1) << c.name;
+        EXPECT_EQ(shownFor, Placement::ADVENTURE_EVENT);
+        EXPECT_EQ(shownOffer, offer) << "the offer that was found";
+        EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE) << "the classic level waits for the gift";
+        ASSERT_TRUE(finish);
+        finish();
+        EXPECT_EQ(Data().GameMode, MapManager::GameMode::CLASSIC);
+        EXPECT_FALSE(Shown(manager->adventurePanel));
+        UntilPlay();
+        ASSERT_FALSE(driver->containers.empty());
+        const engine::Ref<ContainerCtrl> first = driver->containers[0];
+        finish();  // reported twice: still one level
+        Step(2);
+        EXPECT_NE(first.Get(), nullptr) << "the started level was not started again";
+    }
 }
 
 TEST_F(AdventurePanelTest, LeavingDuringTheRevealLosesNothing) {
