@@ -13,6 +13,7 @@
 #include "Scripts/AdventureRewardPanelCtrl.h"
 #include "Scripts/AdventureStartPanelCtrl.h"
 #include "Scripts/AdventureTicketClaimCtrl.h"
+#include "Scripts/BallThemeCtrl.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/ScrollCtrl.h"
 #include "engine/ui/UI.h"
@@ -81,6 +82,12 @@ engine::Prefab CardTemplate(int n) {
             }};
 }
 
+// A theme card: six ball slots, each with a holder for the theme's particle effect.  A theme
+// effect worn at the card scale surrounds a ball of kEffectBallSide pixels (its own units put the
+// ball's radius at 0.22); each holder scales that to its slot, so the effect fits the ball on a
+// large reward card and on the small card of the adventure button alike.
+constexpr float kEffectBallSide = 0.44f * BallThemeCtrl::THEME_CARD_LOCAL_SCALE.x;
+
 AdventureRewardCard_Theme* MakeThemeCard(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
     Image* bg = MakeImage(name, parent, pos, size, Rgb(70, 88, 140), "card");
     auto* card = bg->gameObject()->AddComponent<AdventureRewardCard_Theme>();
@@ -89,8 +96,11 @@ AdventureRewardCard_Theme* MakeThemeCard(const std::string& name, GameObject* pa
         const Vector2 p{(static_cast<float>(i % 3) - 1) * ball * 1.1f, (i < 3 ? 1.f : -1.f) * ball * 0.6f};
         Image* img = MakeImage("IMG_Ball" + std::to_string(i), bg->gameObject(), p, {ball, ball}, Rgb(255, 255, 255), "ball");
         img->SetRaycastTarget(false);
+        GameObject* holder = MakeRect("EFFECT_Ball" + std::to_string(i), img->gameObject(), {0, 0}, {ball, ball});
+        const float fit = ball / kEffectBallSide;
+        holder->transform()->SetLocalScale({fit, fit, fit});
         card->ballImgList.emplace_back(img);
-        card->ballEffectRootTransList.emplace_back(img->gameObject());
+        card->ballEffectRootTransList.emplace_back(holder);
     }
     return card;
 }

@@ -114,6 +114,8 @@ void AdventureManager::RefreshAdventureButtonState(bool showAsBackButton) {
     } else {
         b->SetThemeState(true);
         b->SetThemeIndex(adv.IsAdventureValid() ? adv.CurrentIndex() + 1 : -1);
+        // The card's effects are made anew: they follow the windows that hide the sparkle.
+        b->SetThemeEffectActive(adventureEffectHideList.empty());
         b->SetLockIconState(true);
         b->SetBackIconState(false);
     }

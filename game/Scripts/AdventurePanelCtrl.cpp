@@ -203,16 +203,26 @@ engine::Routine AdventurePanelCtrl::PieceUnlockAnim(engine::Ref<AdventurePuzzleP
 }
 
 void AdventurePanelCtrl::EventEnd() {
-    std::shared_ptr<MegaRewardsManager::RewardCacheData> offer;
+    constexpr auto placement = MegaRewardsManager::Placement::ADVENTURE_EVENT;
+    GiftOffer offer;
     engine::Ref<AdventurePanelCtrl> self(this);
-    auto classic = [self] {
+    // The gift flow's finish starts one classic level, however often it is reported.
+    auto started = std::make_shared<bool>(false);
+    auto classic = [self, started] {
+        if (*started) return;
+        *started = true;
         if (AdventurePanelCtrl* p = self.Get()) p->StartNewGame(MapManager::GameMode::CLASSIC);
     };
+    const bool scripted = giftOffers.tryGetReadyOffer && giftOffers.showGiftPopup;
     auto& mega = MegaRewardsManager::Instance();
-    if (mega.TryGetReadyOffer(MegaRewardsManager::Placement::ADVENTURE_EVENT, offer))
-        mega.ShowMegaRewardsGiftPopup(MegaRewardsManager::Placement::ADVENTURE_EVENT, offer, classic);
-    else
+    const bool ready = scripted ? giftOffers.tryGetReadyOffer(placement, offer) : mega.TryGetReadyOffer(placement, offer);
+    if (!ready) {
         classic();
+    } else if (scripted) {
+        giftOffers.showGiftPopup(placement, offer, classic);
+    } else {
+        mega.ShowMegaRewardsGiftPopup(placement, offer, classic);
+    }
 }
 
 void AdventurePanelCtrl::OnPlayClicked() {

@@ -4,12 +4,16 @@
 // Play.  Play spends a ticket and, after a 0.5 s ticket animation during which Play and Exit are
 // ignored, starts the chosen piece's level.  Shown after a win, it reveals the piece already saved
 // at the win; a completed stage then fades its outlines, turns to the next card and opens the
-// reward popup over rewards that were granted with the win.
+// reward popup over rewards that were granted with the win.  When that popup closes after the
+// last stage, a ready adventure gift offer opens its popup and a classic level starts when its
+// flow ends; without an offer the classic level starts at once.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/MapManager.h"
+#include "Scripts/MegaRewardsManager.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
@@ -28,6 +32,15 @@ public:
         int progressEnd = 0;
     };
     static constexpr float TICKET_USE_SECONDS = 0.5f;
+
+    // Where a completed event looks for its gift: the mega-rewards offers, unless both of these
+    // are set (tests put a scripted offer source here).
+    using GiftOffer = std::shared_ptr<MegaRewardsManager::RewardCacheData>;
+    struct GiftOffers {
+        std::function<bool(MegaRewardsManager::Placement, GiftOffer&)> tryGetReadyOffer;
+        std::function<void(MegaRewardsManager::Placement, GiftOffer, std::function<void()> onRewardFinished)> showGiftPopup;
+    };
+    static inline GiftOffers giftOffers;
 
     engine::Ref<engine::Text> adventureTitleText;
     engine::Ref<engine::Text> leftTimeText;

@@ -5,8 +5,9 @@
 #include "Scripts/AdventureRewardPanelCtrl.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/LifeSystemManager.h"
 #include "Scripts/FirebaseManager.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/ScenePlayManager.h"
 #include "engine/GameObject.h"
 
 void AdventurePlayButtonCtrl::Awake() {
@@ -77,9 +78,19 @@ void AdventurePlayButtonCtrl::OnButtonClicked() {
     }
     if (!manager) return;
     DataManager& data = DataManager::Instance();
-    if (data.RemoteConfigData().life_system_enable && data.LiveHeartNum() == 0) {
-        if (LifeSystemManager* lives = LifeSystemManager::Instance()) lives->OpenHeartRefillPopup(false);
-        return;
+    if (data.RemoteConfigData().life_system_enable) {
+        LifeSystemManager* lives = LifeSystemManager::Instance();
+        if (data.LiveHeartNum() == 0) {
+            if (lives) lives->OpenHeartRefillPopup(false);
+            return;
+        }
+        // Leaving an adventure level after a move costs a life: ask first.  The confirmation
+        // opens the panel; the ticket spent on the level stays spent either way.
+        const ScenePlayManager* driver = ScenePlayManager::Instance();
+        if (data.GameMode == MapManager::GameMode::ADVENTURE && driver && driver->HasMoved() && lives) {
+            lives->OpenLevelLoseConfirmPopup(LifeSystemManager::ConfirmSource::RETURN_ADVENTURE_MAIN);
+            return;
+        }
     }
     manager->OpenAdventurePanel(false);
     if (data.GameMode == MapManager::GameMode::CLASSIC)

@@ -3,8 +3,10 @@
 //
 // It shows the event's countdown ("{0}d", "{0}h", "{0}m", else "1m") and the tickets out of 5, the
 // event theme's balls, a lock or a back icon and a one-time reminder bubble.  A tap while no event
-// runs shows the disabled reminder; otherwise it opens the adventure panel.  The animator flag
-// "enable" follows IsAdventureButtonActive.
+// runs shows the disabled reminder; otherwise it opens the adventure panel.  While lives are on, a
+// tap with no life left opens the refill popup instead, and a tap during an adventure level in
+// which a move was made asks to confirm leaving (a life is spent; the confirmation opens the
+// panel).  The animator flag "enable" follows IsAdventureButtonActive.
 #include <string>
 #include <vector>
 

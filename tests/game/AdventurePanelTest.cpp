@@ -14,10 +14,15 @@
 #include "Scripts/AdventureRewardPanelCtrl.h"
 #include "Scripts/AdventureStartPanelCtrl.h"
 #include "Scripts/AdventureTicketClaimCtrl.h"
+#include "Scripts/BallThemeCtrl.h"
+#include "Scripts/EffectColorCtrl.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/MegaRewardsManager.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/ScrollCtrl.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
+#include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
@@ -159,6 +164,60 @@ TEST_F(AdventurePanelTest, PlayWithoutTicketsOpensTheTicketPopupAndSpendsNothing
     EXPECT_FALSE(Shown(panel->adventureTicketUseAnimObj));
 }
 
+// The adventure button during an adventure level: with lives on and a move made it asks before
+// leaving (Cancel stays, Confirm spends a life and opens the panel); otherwise it leaves at once.
+TEST_F(AdventurePanelTest, LeavingAnAdventureLevelAfterAMoveAsksFirst) {
+    LifeSystemManager* lives = LifeSystemManager::Instance();
+    ASSERT_NE(lives, nullptr);
+    struct Case {
+        bool livesOn, moved, asks;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.livesOn ? "lives on" : "lives off") + (c.moved ? ", moved" : ", no move");
+        Data().RemoteConfigData().life_system_enable = c.livesOn;
+        Data().SetLiveHeartNum(4);
+        Data().SetLiveHeartNextFreeTime(TimerManager::Instance().CurrentTime() + TimeSpan::FromMinutes(20));
+        Data().SetIsAdventureThemeTryReminded(true);
+        MapManager::Instance().AdventureModeMap.SetText(MapText({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}}));
+        Running(1, 1, {}, 3);
+        manager->OpenAdventurePanel(false);
+        ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject())) << label;
+        Step(30);
+        ASSERT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE) << label;
+        UntilPlay();
+        if (c.moved) {
+            Tap(0);
+            Tap(2);
+            SettleBalls();
+        }
+        ASSERT_EQ(driver->HasMoved(), c.moved) << label;
+        AdventurePlayButtonCtrl* button = manager->adventurePlayButtonCtrl.Get();
+        ASSERT_TRUE(button->backIconObj->activeSelf()) << label << ": shown as the way back";
+        ASSERT_TRUE(TestInput::Click(button->gameObject())) << label;
+        EXPECT_EQ(Shown(lives->levelLoseConfirmPopup), c.asks) << label;
+        EXPECT_EQ(Shown(manager->adventurePanel), !c.asks) << label;
+        if (c.asks) {
+            EXPECT_EQ(lives->confirmTitle->text(), "Quit Level");
+            EXPECT_EQ(lives->levelLoseConfirmSource, LifeSystemManager::ConfirmSource::RETURN_ADVENTURE_MAIN);
+            ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeConfirm/IMG_Panel/BUT_Cancel"));
+            EXPECT_FALSE(Shown(lives->levelLoseConfirmPopup));
+            EXPECT_FALSE(Shown(manager->adventurePanel)) << "Cancel stays in the level";
+            EXPECT_EQ(Data().LiveHeartNum(), 4);
+            ASSERT_TRUE(TestInput::Click(button->gameObject()));
+            ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeConfirm/IMG_Panel/BUT_Confirm"));
+            EXPECT_EQ(Data().LiveHeartNum(), 3);
+            EXPECT_FALSE(Shown(manager->adventurePanel)) << "not before the spent life is shown";
+            Step(40);
+            EXPECT_FALSE(Shown(lives->levelLoseConfirmPopup));
+            EXPECT_TRUE(Shown(manager->adventurePanel));
+        } else {
+            EXPECT_EQ(Data().LiveHeartNum(), 4) << label << ": leaving without a move is free";
+        }
+        EXPECT_EQ(Data().AdventureTicketNum(), 2) << label << ": the spent ticket is not returned";
+        manager->CloseAdventurePanel();
+    }
+}
+
 TEST_F(AdventurePanelTest, TheLastPieceOfAStageRevealsTurnsThePageAndShowsItsGrantedRewards) {
     Running(1, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 1);
     manager->OpenAdventurePanel(false);
@@ -195,6 +254,102 @@ TEST_F(AdventurePanelTest, TheLastPieceOfAStageRevealsTurnsThePageAndShowsItsGra
     Step(30);
     EXPECT_FALSE(Shown(manager->adventureRewardPanel));
     EXPECT_TRUE(Shown(manager->adventurePanel)) << "not the last stage: the player stays";
+}
+
+// When the reward popup of a completed event closes, a ready adventure gift opens its popup and
+// the classic level waits for the gift's flow to end; without one it starts at once.  Other
+// stages never look for a gift.
+TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLevel) {
+    using Placement = MegaRewardsManager::Placement;
+    struct Case {
+        const char* name;
+        bool lastStage, scripted, ready;
+    } cases[] = {
+        {"a ready gift", true, true, true},
+        {"no gift ready", true, true, false},
+        {"the offers' manager, which has none yet", true, false, false},
+        {"a stage before the last", false, true, true},
+    };
+    struct Restore {
+        ~Restore() { AdventurePanelCtrl::giftOffers = {}; }
+    } restore;
+    MapManager::Instance().ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
+    // Completing the stage through the win and the reveal, up to its reward popup.
+    auto winTheStagesLastPiece = [this] {
+        manager->OpenAdventurePanel(false);
+        manager->CloseAdventurePanel();
+        manager->OpenAdventureWinPanel();
+        manager->CloseAdventureWinPanel();
+        manager->OpenAdventurePanel(true);
+        for (int i = 0; i < 200 && !manager->adventureRewardPanel->activeSelf(); ++i) Step(1);
+    };
+    for (const Case& c : cases) {
+        std::vector<Placement> asked;
+        int shown = 0;
+        Placement shownFor = Placement::DAILY_CHALLENGE;
+        AdventurePanelCtrl::GiftOffer shownOffer;
+        std::function<void()> finish;
+        auto offer = std::make_shared<MegaRewardsManager::RewardCacheData>();
+        offer->reward.id = "gift-1";
+        AdventurePanelCtrl::giftOffers = {};
+        if (c.scripted) {
+            AdventurePanelCtrl::giftOffers.tryGetReadyOffer = [&](Placement placement, AdventurePanelCtrl::GiftOffer& out) {
+                asked.push_back(placement);
+                if (c.ready) out = offer;
+                return c.ready;
+            };
+            AdventurePanelCtrl::giftOffers.showGiftPopup = [&](Placement placement, AdventurePanelCtrl::GiftOffer o, std::function<void()> done) {
+                ++shown;
+                shownFor = placement;
+                shownOffer = std::move(o);
+                finish = std::move(done);
+            };
+        }
+        std::vector<int> won;
+        for (int k = 1; k < (c.lastStage ? 25 : 9); ++k) won.push_back(k);
+        Running(1, c.lastStage ? 3 : 1, won, 2);
+        Data().GameMode = MapManager::GameMode::ADVENTURE;  // back from the adventure level
+        winTheStagesLastPiece();
+        ASSERT_TRUE(Shown(manager->adventureRewardPanel)) << c.name;
+        EXPECT_EQ(Data().AdventureStage(), c.lastStage ? -1 : 2) << c.name;
+        auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+        Step(30);
+        EXPECT_TRUE(asked.empty()) << c.name << ": not while the rewards show";
+        ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject())) << c.name;
+        Step(24);
+        EXPECT_TRUE(asked.empty()) << c.name << ": not before the cards have flown";
+        Step(6);
+        EXPECT_FALSE(Shown(manager->adventureRewardPanel)) << c.name;
+        if (!c.lastStage) {
+            EXPECT_TRUE(asked.empty()) << c.name;
+            EXPECT_TRUE(Shown(manager->adventurePanel)) << c.name << ": the player stays on the panel";
+            manager->CloseAdventurePanel();
+            continue;
+        }
+        if (c.scripted) {
+            EXPECT_EQ(asked, std::vector<Placement>{Placement::ADVENTURE_EVENT}) << c.name;
+        }
+        if (!c.ready) {
+            EXPECT_EQ(shown, 0) << c.name;
+            EXPECT_EQ(Data().GameMode, MapManager::GameMode::CLASSIC) << c.name << ": a classic level at once";
+            EXPECT_FALSE(Shown(manager->adventurePanel)) << c.name;
+            continue;
+        }
+        ASSERT_EQ(shown, 1) << c.name;
+        EXPECT_EQ(shownFor, Placement::ADVENTURE_EVENT);
+        EXPECT_EQ(shownOffer, offer) << "the offer that was found";
+        EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE) << "the classic level waits for the gift";
+        ASSERT_TRUE(finish);
+        finish();
+        EXPECT_EQ(Data().GameMode, MapManager::GameMode::CLASSIC);
+        EXPECT_FALSE(Shown(manager->adventurePanel));
+        UntilPlay();
+        ASSERT_FALSE(driver->containers.empty());
+        const engine::Ref<ContainerCtrl> first = driver->containers[0];
+        finish();  // reported twice: still one level
+        Step(2);
+        EXPECT_NE(first.Get(), nullptr) << "the started level was not started again";
+    }
 }
 
 TEST_F(AdventurePanelTest, LeavingDuringTheRevealLosesNothing) {
@@ -288,6 +443,102 @@ TEST_F(AdventurePanelTest, RewardCardsAreCentredInOrderAndFlyLastFirst) {
     Adv().rewardBallThemeIndex = 0;
     manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
     EXPECT_TRUE(reward->activeAdventureRewardCard.empty());
+}
+
+// What a theme card shows for a theme: in every ball slot the theme's ball and, for an effect
+// theme, its particle effect under the slot's holder, recoloured for that slot's ball colour,
+// drawn over the UI and sized to the slot's ball.
+void ExpectThemeCard(const AdventureRewardCard_Theme* card, int theme, const std::string& label) {
+    const BallThemeCtrl* themes = BallThemeCtrl::Instance();
+    ASSERT_NE(themes, nullptr);
+    size_t withEffect = 0;
+    for (size_t i = 0; i < card->ballImgList.size(); ++i) {
+        const std::string slot = label + " slot " + std::to_string(i);
+        const auto info = themes->GetBallThemeInfo(theme, static_cast<int>(i));
+        ASSERT_TRUE(info.has_value()) << slot;
+        const engine::Image* ball = card->ballImgList[i].Get();
+        EXPECT_EQ(ball->color().a, info->sprite ? 1.f : 0.f) << slot;
+        engine::GameObject* holder = card->ballEffectRootTransList.at(i).Get();
+        if (!info->effect) {
+            EXPECT_EQ(holder->transform()->childCount(), 0) << slot;
+            continue;
+        }
+        ASSERT_LT(withEffect, card->ballEffectList.size()) << slot;
+        engine::GameObject* fx = card->ballEffectList[withEffect++].Get();
+        ASSERT_NE(fx, nullptr) << slot;
+        EXPECT_EQ(fx->transform()->parent(), holder->transform()) << slot;
+        EXPECT_EQ(fx->name(), "Effect") << slot;
+        EXPECT_EQ(fx->transform()->localScale().x, BallThemeCtrl::THEME_CARD_LOCAL_SCALE.x) << slot;
+        const auto* colours = fx->GetComponent<EffectColorCtrl>();
+        ASSERT_NE(colours, nullptr) << slot;
+        EXPECT_EQ(colours->effectColorPara, info->effectColorPara) << slot << ": the slot's own colour";
+        EXPECT_EQ(colours->sortingLayerName, "UI") << slot;
+        EXPECT_EQ(colours->sortingOrder, 1) << slot;
+        EXPECT_TRUE(fx->activeInHierarchy()) << slot;
+        const auto* ps = fx->GetComponent<engine::ParticleSystem>();
+        ASSERT_NE(ps, nullptr) << slot;
+        EXPECT_GT(ps->particleCount(), 0) << slot << ": the effect runs";
+        // The effect's units put the ball's radius at 0.22: on screen that matches the slot's ball.
+        const float ballSide = static_cast<const engine::RectTransform*>(ball->transform())->size().x * ball->transform()->lossyScale().x;
+        EXPECT_NEAR(0.44f * fx->transform()->lossyScale().x, ballSide, ballSide * 0.05f) << slot;
+    }
+    EXPECT_EQ(card->ballEffectList.size(), withEffect) << label;
+}
+
+TEST_F(AdventurePanelTest, ThemeCardsWearTheirThemesEffects) {
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    auto* rewardCard = static_cast<AdventureRewardCard_Theme*>(reward->themeRewardCardCtrl.Get());
+    // The reward popup: an effect-only theme, a sprite-and-effect theme, then a plain one, whose
+    // card is left without the earlier effects.
+    for (int theme : {20, 5, 13, 3}) {
+        Running(theme, 3, {});
+        Adv().rewardList = {Reward::BALL_THEME_UNLOCK};
+        Adv().rewardBallThemeIndex = theme;
+        manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
+        Step(30);
+        ExpectThemeCard(rewardCard, theme, "reward card, theme " + std::to_string(theme));
+        manager->CloseAdventureRewardPanel();
+    }
+    // The trial popup: the player's own plain theme beside the event's effect theme.
+    Running(29, 1, {});
+    Data().SetBallChoose(0);
+    manager->OpenAdventureThemeTryPanel();
+    Step(30);
+    auto* trial = manager->adventureThemeTryPanel->GetComponent<AdventureThemeTryPanelCtrl>();
+    ExpectThemeCard(static_cast<AdventureRewardCard_Theme*>(trial->themePreviousCardCtrl.Get()), 0, "own theme");
+    ExpectThemeCard(static_cast<AdventureRewardCard_Theme*>(trial->themeTrialCardCtrl.Get()), 29, "trial theme");
+    manager->CloseAdventureThemeTryPanel();
+    // The new-event popup and the adventure button's small card.
+    manager->OpenAdventureStartPanel({0, 0, 0}, nullptr);
+    Step(30);
+    auto* start = manager->adventureStartPanel->GetComponent<AdventureStartPanelCtrl>();
+    ExpectThemeCard(static_cast<AdventureRewardCard_Theme*>(start->themeRewardCardCtrl.Get()), 29, "new-event card");
+    manager->CloseAdventureStartPanel();
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});  // the classic level start shows the button
+    UntilPlay();
+    Step(30);
+    ExpectThemeCard(manager->adventurePlayButtonCtrl->rewardCardThemeCtrl.Get(), 29, "button card");
+}
+
+TEST_F(AdventurePanelTest, TheButtonCardsRemadeEffectsStayHiddenWhileACoveringWindowIsOpen) {
+    Running(20, 1, {});
+    manager->RefreshAdventureButtonState(false);
+    AdventureRewardCard_Theme* card = manager->adventurePlayButtonCtrl->rewardCardThemeCtrl.Get();
+    ASSERT_FALSE(card->ballEffectList.empty());
+    auto shown = [&] {
+        bool any = false;
+        for (auto& fx : card->ballEffectList) any = any || fx->activeSelf();
+        return any;
+    };
+    EXPECT_TRUE(shown());
+    manager->OpenAdventurePanel(false);
+    EXPECT_FALSE(shown());
+    manager->RefreshAdventureButtonState(false);  // makes the card's effects anew
+    EXPECT_FALSE(shown()) << "the panel still covers the button";
+    manager->CloseAdventurePanel();
+    EXPECT_TRUE(shown());
+    manager->RefreshAdventureButtonState(false);
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(AdventurePanelTest, TheButtonCountdownAndTheDisabledReminder) {
