@@ -92,10 +92,28 @@ void LifeSystemManager::OnDestroy() {
     if (instance_.Get() == this) instance_ = nullptr;
 }
 
+namespace {
+LifeSystemManager::StakePopup FindStake(const engine::Ref<engine::GameObject>& root, bool withTip, bool streak) {
+    LifeSystemManager::StakePopup p;
+    p.root = root;
+    if (!root) return p;
+    p.title = FindIn<engine::Text>(root, "IMG_Panel/TEXT_Title");
+    if (withTip) p.tip = FindIn<engine::Text>(root, "IMG_Panel/TEXT_Description");
+    p.box = FindBox(root);
+    if (streak) {
+        p.festInfo = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/TEXT_Info");
+        p.progressBefore = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/IMG_RainbowResetInfo/TEXT_ProgressBefore");
+        p.progressAfter = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/IMG_RainbowResetInfo/TEXT_ProgressAfter");
+    }
+    return p;
+}
+}  // namespace
+
 void LifeSystemManager::FindChildren() {
     refillCoinPlay = FindIn<engine::GameObject>(heartRefillPopup, "TopFrame/IMG_Coin_Play");
     refillCoinHome = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Coin_Home");
     refillHeartNum = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/IMG_Heart/TEXT_Num");
+    refillHeart = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Panel/IMG_Heart");
     refillTip = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/TEXT_Description");
     refillLeftTimeGroup = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Panel/IMG_LeftTime");
     refillLeftTime = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/IMG_LeftTime/TEXT_LeftTime");
@@ -103,33 +121,54 @@ void LifeSystemManager::FindChildren() {
     refillAllButton = FindIn<NormalButtonCtrl>(heartRefillPopup, "IMG_Panel/BUT_Refill");
     refillPriceText = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/BUT_Refill/EnablePair/TEXT_Price");
     refillClaimBackground = FindIn<engine::GameObject>(heartRefillPopup, "IMG_ClaimAnimBackground");
-    loseTitle = FindIn<engine::Text>(levelLosePopup, "IMG_Panel/TEXT_Title");
-    loseBox = FindBox(levelLosePopup);
-    confirmTitle = FindIn<engine::Text>(levelLoseConfirmPopup, "IMG_Panel/TEXT_Title");
-    confirmTip = FindIn<engine::Text>(levelLoseConfirmPopup, "IMG_Panel/TEXT_Description");
-    confirmBox = FindBox(levelLoseConfirmPopup);
+    refillClaimHeart = FindIn<engine::GameObject>(heartRefillPopup, "IMG_ClaimAnimBackground/IMG_Heart");
+    refillClaimNum = FindIn<engine::Text>(heartRefillPopup, "IMG_ClaimAnimBackground/IMG_Heart/TEXT_Num");
+    lose = FindStake(levelLosePopup, false, false);
+    rfLose = FindStake(rfLevelLosePopup, false, true);
+    confirm = FindStake(levelLoseConfirmPopup, true, false);
+    rfConfirm = FindStake(rfLevelLoseConfirmPopup, true, true);
     noMovesPrice = FindIn<engine::Text>(levelNoMovesPopup, "IMG_Panel/BUT_Continue/EnablePair/TEXT_Price");
     noMovesCoin = FindIn<engine::Text>(levelNoMovesPopup, "TopFrame/IMG_Coin_Play/TEXT_CoinCnt");
+}
+
+void LifeSystemManager::BindLose(const StakePopup& p) {
+    if (!p.root) return;
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Retry"), [this] { OnLoseRetry(); });
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Exit"), [this] { OnLoseExit(); });
+    Bind(this, p.box.add.Get(), [this] {
+        FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
+        OpenHeartRefillPopup(false);
+    });
+}
+
+void LifeSystemManager::BindConfirm(const StakePopup& p) {
+    if (!p.root) return;
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Confirm"), [this] { OnConfirm(); });
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Cancel"), [this] { OnConfirmCancel(); });
+    Bind(this, p.box.add.Get(), [this] {
+        FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
+        OpenHeartRefillPopup(false);
+    });
 }
 
 void LifeSystemManager::BindButtons() {
     Bind(this, FindIn<engine::Button>(levelNoMovesPopup, "IMG_Panel/BUT_Continue"), [this] { OnNoMovesContinue(); });
     Bind(this, FindIn<engine::Button>(levelNoMovesPopup, "IMG_Panel/BUT_Exit"), [this] { OnNoMovesExit(); });
-    Bind(this, FindIn<engine::Button>(levelLosePopup, "IMG_Panel/BUT_Retry"), [this] { OnLoseRetry(); });
-    Bind(this, FindIn<engine::Button>(levelLosePopup, "IMG_Panel/BUT_Exit"), [this] { OnLoseExit(); });
-    Bind(this, loseBox.add.Get(), [this] {
-        FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
-        OpenHeartRefillPopup(false);
-    });
-    Bind(this, FindIn<engine::Button>(levelLoseConfirmPopup, "IMG_Panel/BUT_Confirm"), [this] { OnConfirm(); });
-    Bind(this, FindIn<engine::Button>(levelLoseConfirmPopup, "IMG_Panel/BUT_Cancel"), [this] { OnConfirmCancel(); });
-    Bind(this, confirmBox.add.Get(), [this] {
-        FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
-        OpenHeartRefillPopup(false);
-    });
+    BindLose(lose);
+    BindLose(rfLose);
+    BindConfirm(confirm);
+    BindConfirm(rfConfirm);
     Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_RewardedAd"), [this] { OnRefillAd(); });
     Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_Refill"), [this] { OnRefillAll(); });
     Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_Exit"), [this] { OnRefillExit(); });
+}
+
+// The streak variant's texts, with p the streak's progress (its target while it is active).
+void LifeSystemManager::ShowFestReset(const StakePopup& p) {
+    const std::string n = std::to_string(DataManager::Instance().RainbowFestProgress());
+    SetText(p.festInfo, "Win " + n + " levels again to reactivate");
+    SetText(p.progressBefore, n + "/" + n);
+    SetText(p.progressAfter, "0/" + n);
 }
 
 // ---------------------------------------------------------------- shared
@@ -165,6 +204,15 @@ void LifeSystemManager::LevelRestart(const std::string& adPlacement, const std::
         d->LevelStart();
         FirebaseManager::Instance().LogBoosterUse(boosterUse);
     });
+}
+
+void LifeSystemManager::HideSpentLife(const LiveHeartBox& box) {
+    SetActive(box.mask, false);
+    if (engine::Text* dec = box.dec.Get()) {
+        engine::Color c = dec->color();
+        c.a = 0;
+        dec->SetColor(c);
+    }
 }
 
 engine::Routine LifeSystemManager::ConsumeAnim(LiveHeartBox box, std::function<void()> onDone) {
@@ -221,20 +269,26 @@ void LifeSystemManager::CloseNoMoves() {
 
 void LifeSystemManager::OpenLevelLosePopup() {
     ++levelLosePopupCount;
-    if (!levelLosePopup) return;
-    SetActive(levelLosePopup, true);
-    SetText(loseTitle, Lives::GetTitleText());
+    isLoseRainbowFest = rfLevelLosePopup && WillResetRainbowFest();
+    const StakePopup& p = LosePopup();
+    if (!p.root) return;
+    SetActive(p.root, true);
+    SetText(p.title, Lives::GetTitleText());
+    if (isLoseRainbowFest) ShowFestReset(p);
     Lives::ConsumeLiveHearts();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
     if (consumeAnim) StopCoroutine(consumeAnim);
-    consumeAnim = StartCoroutine(ConsumeAnim(loseBox, nullptr));
+    consumeAnim = StartCoroutine(ConsumeAnim(p.box, nullptr));
     RefreshLose();
     TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshLose);
     FirebaseManager::Instance().LogLevelLose();
     FirebaseManager::ReportWindowOpen(Window::LifeSystemLevelLosePopup);
 }
 
-void LifeSystemManager::RefreshLose() { RefreshLiveHeartBox(loseBox.num.Get(), loseBox.time.Get(), loseBox.add.Get()); }
+void LifeSystemManager::RefreshLose() {
+    const LiveHeartBox& box = LosePopup().box;
+    RefreshLiveHeartBox(box.num.Get(), box.time.Get(), box.add.Get());
+}
 
 void LifeSystemManager::OnLoseRetry() {
     if (Lives::LiveHeartNum() <= 0) {
@@ -258,9 +312,10 @@ void LifeSystemManager::CloseLose() {
     TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshLose);
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
-    SetActive(loseBox.mask, false);
-    if (!IsShown(levelLosePopup)) return;
-    SetActive(levelLosePopup, false);
+    const StakePopup& p = LosePopup();
+    HideSpentLife(p.box);
+    if (!IsShown(p.root)) return;
+    SetActive(p.root, false);
     FirebaseManager::ReportWindowClose(Window::LifeSystemLevelLosePopup);
 }
 
@@ -268,12 +323,15 @@ void LifeSystemManager::CloseLose() {
 
 void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
     confirmPopups.push_back(source);
-    if (!levelLoseConfirmPopup) return;
-    SetActive(levelLoseConfirmPopup, true);
+    isConfirmRainbowFest = rfLevelLoseConfirmPopup && WillResetRainbowFest();
+    const StakePopup& p = ConfirmPopup();
+    if (!p.root) return;
+    SetActive(p.root, true);
     levelLoseConfirmSource = source;
     const SourceInfo info = Info(source);
-    SetText(confirmTitle, info.title);
-    SetText(confirmTip, info.tip);
+    SetText(p.title, info.title);
+    SetText(p.tip, info.tip);
+    if (isConfirmRainbowFest) ShowFestReset(p);
     switch (source) {
         case ConfirmSource::LEVEL_RESTART:
             onLevelLoseConfirmAction = [] { LevelRestart("LevelRestart_Confirm", "restart"); };
@@ -295,7 +353,10 @@ void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
     FirebaseManager::ReportWindowOpen(info.window);
 }
 
-void LifeSystemManager::RefreshConfirm() { RefreshLiveHeartBox(confirmBox.num.Get(), confirmBox.time.Get(), confirmBox.add.Get()); }
+void LifeSystemManager::RefreshConfirm() {
+    const LiveHeartBox& box = ConfirmPopup().box;
+    RefreshLiveHeartBox(box.num.Get(), box.time.Get(), box.add.Get());
+}
 
 void LifeSystemManager::OnConfirm() {
     // Locked while the spent life is shown: one press spends one life and runs the action once.
@@ -314,7 +375,7 @@ void LifeSystemManager::OnConfirm() {
         FirebaseManager::Instance().LogRainbowTubeUsedInLevel(data.ClassicLevel(), data.RainbowFestSessionCount(), false);
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
     RefreshConfirm();
-    consumeAnim = StartCoroutine(ConsumeAnim(confirmBox, [this] {
+    consumeAnim = StartCoroutine(ConsumeAnim(ConfirmPopup().box, [this] {
         std::function<void()> action = std::move(onLevelLoseConfirmAction);
         onLevelLoseConfirmAction = nullptr;
         CloseConfirm();
@@ -333,9 +394,10 @@ void LifeSystemManager::CloseConfirm() {
     TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshConfirm);
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
-    SetActive(confirmBox.mask, false);
-    if (!IsShown(levelLoseConfirmPopup)) return;
-    SetActive(levelLoseConfirmPopup, false);
+    const StakePopup& p = ConfirmPopup();
+    HideSpentLife(p.box);
+    if (!IsShown(p.root)) return;
+    SetActive(p.root, false);
     FirebaseManager::ReportWindowClose(Info(levelLoseConfirmSource).window);
 }
 

@@ -8,6 +8,9 @@
 //   - confirmation popup (restart, return home, quit an adventure level): Confirm spends one life,
 //     plays the spent-life animation with its buttons locked, then runs its action once;
 //   - refill popup: one life for a rewarded advertisement, or a full set for "life_refill_coin_cost".
+// In classic mode while the streak event is active, the level-lose and confirmation popups show
+// their streak variant instead (when the scene has one), which also tells the player that the
+// streak is lost: "Win {0} levels again to reactivate", progress p/p before and 0/p after.
 // While a popup is shown its counters refresh on the 200 ms tick.
 #include <functional>
 #include <string>
@@ -42,27 +45,44 @@ public:
         engine::Ref<engine::GameObject> mask;
     };
 
-    // ---- Editor-set
+    // A popup whose action costs a life (level-lose or confirmation), plain or streak variant.
+    struct StakePopup {
+        engine::Ref<engine::GameObject> root;
+        engine::Ref<engine::Text> title, tip;  // tip: confirmation popups only
+        LiveHeartBox box;
+        engine::Ref<engine::Text> festInfo, progressBefore, progressAfter;  // streak variants only
+    };
+
+    // ---- Editor-set (the streak variants rfLevelLosePopup and rfLevelLoseConfirmPopup may be absent)
     engine::Ref<engine::GameObject> heartRefillPopup, levelLosePopup, levelLoseConfirmPopup, levelNoMovesPopup;
+    engine::Ref<engine::GameObject> rfLevelLosePopup, rfLevelLoseConfirmPopup;
 
     // ---- Found by path at creation
     engine::Ref<engine::Text> refillCoinText, refillHeartNum, refillTip, refillLeftTime;
     engine::Ref<engine::GameObject> refillLeftTimeGroup, refillCoinPlay, refillCoinHome, refillClaimBackground;
+    engine::Ref<engine::GameObject> refillHeart, refillClaimHeart;  // the popup's heart, and the one that flies to it
+    engine::Ref<engine::Text> refillClaimNum;
     engine::Ref<NormalButtonCtrl> refillAdButton, refillAllButton;
     engine::Ref<engine::Text> refillPriceText;
-    engine::Ref<engine::Text> loseTitle, confirmTitle, confirmTip, noMovesPrice, noMovesCoin;
-    LiveHeartBox loseBox, confirmBox;
+    engine::Ref<engine::Text> noMovesPrice, noMovesCoin;
+    StakePopup lose, rfLose, confirm, rfConfirm;
 
     // ---- State
     int refillPurchaseCost = 0;
     int extraTubePurchaseCost = 0;
     bool refillButtonState = true;
+    bool isLoseRainbowFest = false;     // the level-lose popup shown is the streak variant
+    bool isConfirmRainbowFest = false;  // the confirmation popup shown is the streak variant
     ConfirmSource levelLoseConfirmSource = ConfirmSource::LEVEL_RESTART;
     std::function<void()> onLevelLoseConfirmAction;
     // How often each popup opened (shown to tools and tests).
     int levelLosePopupCount = 0;
     int levelNoMovesPopupCount = 0;
     std::vector<ConfirmSource> confirmPopups;
+
+    // The variant shown (or last shown).
+    const StakePopup& LosePopup() const { return isLoseRainbowFest ? rfLose : lose; }
+    const StakePopup& ConfirmPopup() const { return isConfirmRainbowFest ? rfConfirm : confirm; }
 
     void OpenLevelNoMovesPopup();
     void OpenLevelLosePopup();
@@ -81,6 +101,10 @@ public:
 private:
     void FindChildren();
     void BindButtons();
+    void BindLose(const StakePopup& p);
+    void BindConfirm(const StakePopup& p);
+    static void ShowFestReset(const StakePopup& p);
+    static void HideSpentLife(const LiveHeartBox& box);
     void OnNoMovesContinue();
     void OnNoMovesExit();
     void OnLoseRetry();

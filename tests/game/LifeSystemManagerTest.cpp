@@ -72,7 +72,7 @@ TEST_F(LifeSystemManagerTest, LoseThenRetryDownToTheRefillPopup) {
     ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Exit"));
     ASSERT_TRUE(Shown("IMG_LifeLevelLose"));
     EXPECT_EQ(Lives(), 1) << "one life spent as it opens";
-    EXPECT_EQ(lives->loseBox.num->text(), "1");
+    EXPECT_EQ(lives->LosePopup().box.num->text(), "1");
     EXPECT_FALSE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry")) << "masked while the spent life shows";
     Step(40);
     ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry"));
@@ -133,7 +133,7 @@ TEST_F(LifeSystemManagerTest, ConfirmSpendsOneLifeAndRunsOnceWhateverThePresses)
     SettleBalls();
     driver->OnRestartButtonClicked();
     ASSERT_TRUE(Shown("IMG_LifeConfirm"));
-    EXPECT_EQ(lives->confirmTitle->text(), "Restart");
+    EXPECT_EQ(lives->ConfirmPopup().title->text(), "Restart");
     ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Confirm"));
     lives->levelLoseConfirmPopup->Find("IMG_Panel/BUT_Confirm")->GetComponent<engine::Button>()->onClick.Invoke();
     EXPECT_EQ(Lives(), 3);
@@ -155,4 +155,94 @@ TEST_F(LifeSystemManagerTest, ScenarioLoseByRunningOutOfMovesSpendsOneLife) {
     ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Exit"));
     EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::STOP_GAME);
     EXPECT_EQ(Lives(), 4);
+}
+
+// During an active streak in classic mode both popups show their streak variant, which tells the
+// player what the loss costs; outside it (or in another mode) the plain popup opens.
+class LifeSystemStreakTest : public LifeSystemManagerTest {
+protected:
+    void SetUp() override {
+        LifeSystemManagerTest::SetUp();
+        DataManager& data = DataManager::Instance();
+        data.RemoteConfigData().rainbowfest_level_progression = 10;
+        data.SetIsRainbowFestUnlocked(true);
+        data.SetIsRainbowFestActive(true);
+        data.SetRainbowFestProgress(10);
+    }
+    static void ExpectStreakTexts(const LifeSystemManager::StakePopup& p) {
+        EXPECT_EQ(p.festInfo->text(), "Win 10 levels again to reactivate");
+        EXPECT_EQ(p.progressBefore->text(), "10/10");
+        EXPECT_EQ(p.progressAfter->text(), "0/10");
+    }
+};
+
+TEST_F(LifeSystemStreakTest, RestartConfirmedDuringTheStreakClearsItAndRestarts) {
+    HoldLives(4);
+    StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
+    UntilPlay();
+    Tap(0);
+    Tap(2);
+    SettleBalls();
+    driver->OnRestartButtonClicked();
+    ASSERT_TRUE(Shown("IMG_LifeConfirmFest"));
+    EXPECT_FALSE(Shown("IMG_LifeConfirm"));
+    EXPECT_TRUE(lives->isConfirmRainbowFest);
+    EXPECT_EQ(lives->ConfirmPopup().title->text(), "Restart");
+    EXPECT_EQ(lives->ConfirmPopup().tip->text(), "Restarting will\r\nconsume 1 Life");
+    ExpectStreakTexts(lives->ConfirmPopup());
+    EXPECT_EQ(lives->ConfirmPopup().box.num->text(), "4") << "no life spent on opening";
+    EXPECT_TRUE(DataManager::Instance().IsRainbowFestActive()) << "nothing cleared before the confirmation";
+    ASSERT_TRUE(Click("IMG_LifeConfirmFest/IMG_Panel/BUT_Confirm"));
+    EXPECT_EQ(Lives(), 3);
+    EXPECT_FALSE(DataManager::Instance().IsRainbowFestActive());
+    EXPECT_EQ(DataManager::Instance().RainbowFestProgress(), 0);
+    Step(40);
+    EXPECT_FALSE(Shown("IMG_LifeConfirmFest"));
+    EXPECT_FALSE(driver->HasMoved()) << "the level restarted";
+    EXPECT_EQ(Lives(), 3);
+}
+
+TEST_F(LifeSystemStreakTest, LevelLoseDuringTheStreakShowsWhatIsLost) {
+    HoldLives(2);
+    StuckBoard();
+    ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Exit"));
+    ASSERT_TRUE(Shown("IMG_LifeLevelLoseFest"));
+    EXPECT_FALSE(Shown("IMG_LifeLevelLose"));
+    ExpectStreakTexts(lives->LosePopup());
+    EXPECT_EQ(lives->LosePopup().box.num->text(), "1");
+    EXPECT_FALSE(DataManager::Instance().IsRainbowFestActive());
+    Step(40);
+    ASSERT_TRUE(Click("IMG_LifeLevelLoseFest/IMG_Panel/BUT_Exit"));
+    EXPECT_FALSE(Shown("IMG_LifeLevelLoseFest"));
+    EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::STOP_GAME);
+}
+
+TEST_F(LifeSystemStreakTest, PlainPopupsWhenTheStreakDoesNotApply) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"streak not active", [] { DataManager::Instance().SetIsRainbowFestActive(false); }},
+        {"event switched off", [] { DataManager::Instance().RemoteConfigData().rainbowfest_level_progression = 0; }},
+        {"not classic mode", [] { DataManager::Instance().GameMode = MapManager::GameMode::CHALLENGE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataManager::Instance().GameMode = MapManager::GameMode::CLASSIC;
+        DataManager::Instance().SetIsRainbowFestActive(true);
+        DataManager::Instance().RemoteConfigData().rainbowfest_level_progression = 10;
+        HoldLives(3);
+        c.arrange();
+        lives->OpenLevelLoseConfirmPopup(LifeSystemManager::ConfirmSource::RETURN_HOME);
+        EXPECT_TRUE(Shown("IMG_LifeConfirm"));
+        EXPECT_FALSE(Shown("IMG_LifeConfirmFest"));
+        EXPECT_EQ(lives->ConfirmPopup().title->text(), "Return Home");
+        ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Cancel"));
+        lives->OpenLevelLosePopup();
+        EXPECT_TRUE(Shown("IMG_LifeLevelLose"));
+        EXPECT_FALSE(Shown("IMG_LifeLevelLoseFest"));
+        Step(40);
+        ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry"));
+        EXPECT_FALSE(Shown("IMG_LifeLevelLose"));
+    }
 }
