@@ -32,9 +32,16 @@ public:
     enum class ConfirmSource { LEVEL_RESTART = 0, RETURN_HOME = 1, RETURN_ADVENTURE_MAIN = 2 };
     using LevelLoseConfirmType = ConfirmSource;
 
-    static constexpr float CONSUME_ANIM_TIME = 0.7f;
-    static constexpr float CLAIM_ARRIVE_TIME = 1.2f;
+    // Spent life: "-1" drops and fades in, holds, fades out.
+    static constexpr float CONSUME_IN_TIME = 0.2f, CONSUME_HOLD_TIME = 0.3f, CONSUME_OUT_TIME = 0.2f;
+    static constexpr float CONSUME_ANIM_TIME = CONSUME_IN_TIME + CONSUME_HOLD_TIME + CONSUME_OUT_TIME;
+    static constexpr float CONSUME_DROP = 40.f;
+    // Claimed lives: the heart grows, shows its count, flies to the popup's heart, shrinks away.
+    static constexpr float CLAIM_GROW_TIME = 0.3f, CLAIM_COUNT_TIME = 0.2f, CLAIM_FLY_TIME = 0.5f, CLAIM_SHRINK_TIME = 0.2f;
+    static constexpr float CLAIM_ARRIVE_TIME = CLAIM_GROW_TIME + CLAIM_COUNT_TIME + CLAIM_FLY_TIME + CLAIM_SHRINK_TIME;
     static constexpr float CLAIM_END_TIME = 0.7f;
+    // Refill all: the coin text counts down to the new balance after a short pause.
+    static constexpr float COIN_COUNT_DELAY = 0.2f, COIN_COUNT_TIME = 0.5f;
 
     static LifeSystemManager* Instance() { return instance_.Get(); }
 
@@ -125,9 +132,12 @@ private:
     void ClaimLiveHearts(int n);
     engine::Routine ConsumeAnim(LiveHeartBox box, std::function<void()> onDone);
     engine::Routine ClaimAnim(int n);
+    engine::Routine CoinCountDown(int from, int to);
+    void StopClaimAnim();
 
     static inline engine::Ref<LifeSystemManager> instance_;
-    engine::RoutineHandle consumeAnim, claimAnim;
+    engine::RoutineHandle consumeAnim, claimAnim, coinAnim;
     bool refillFromHome = false;
     bool refillLivesRefreshing = true;
+    bool refillCoinRefreshing = true;
 };
