@@ -9,6 +9,7 @@
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 #include "Scripts/LevelWinStar.h"
+#include "Scripts/LevelWinVisual.h"
 #include "Scripts/PrizeWinAdd.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/SmallLevelWinPanelCtrl.h"
@@ -305,6 +306,7 @@ void RegisterAnimationEvents() {
     RegisterAnimationEvent<LevelWinCoinAnim>("LoadNextLevel", &LevelWinCoinAnim::LoadNextLevel);
     RegisterAnimationEvent<LevelWinStar>("PlayAudio", &LevelWinStar::PlayAudio);
     RegisterAnimationEvent<LevelWinStar>("LoadNextLevel", &LevelWinStar::LoadNextLevel);
+    RegisterAnimationEvent<LevelWinVisual>("DestroyOneself", &LevelWinVisual::DestroyOneself);
 }
 
 GameObject* BuildSmallLevelWinPanel(GameObject* canvas) {
@@ -328,6 +330,7 @@ GameObject* Build(GameObject* canvas) {
     RegisterAnimationEvents();
     auto* tickets = canvas->AddComponent<SkipTicketManager>();
     GameObject* winPanel = BuildLargeWinPanel(canvas);
+    BuildSmallLevelWinPanel(canvas);
     BuildChooser(canvas, tickets);
     BuildTicketGuide(canvas, tickets);
     BuildTicketRemind(canvas, tickets);
