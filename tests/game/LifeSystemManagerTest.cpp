@@ -7,6 +7,8 @@
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/RewardedAdPort.h"
 #include "Scripts/TimerManager.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
 #include "game/PlayFixture.h"
@@ -369,3 +371,24 @@ TEST_F(LifeSystemAnimationTest, OpeningAgainMidClaimStopsTheCountAndShowsTheBala
     EXPECT_EQ(lives->refillCoinText->text(), "100");
 }
 
+
+// Pictures to look at: the streak variant of the restart confirmation, and a refill's heart in flight.
+TEST_F(LifeSystemStreakTest, ScreenshotsOfTheStreakConfirmationAndTheClaim) {
+    DataManager::Instance().GameMode = MapManager::GameMode::CLASSIC;
+    HoldLives(4);
+    lives->OpenLevelLoseConfirmPopup(LifeSystemManager::ConfirmSource::LEVEL_RESTART);
+    Step(2);
+    engine::SoftwareRenderer renderer;
+    engine::PixelBuffer image(375, 667);
+    std::string error;
+    renderer.Render(image);
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "lives_streak_confirm.png", image, &error)) << error;
+    ASSERT_TRUE(Click("IMG_LifeConfirmFest/IMG_Panel/BUT_Cancel"));
+    DataManager::Instance().SetDiamond(1000);
+    lives->OpenHeartRefillPopup(false);
+    ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));
+    Step(35);
+    renderer.Render(image);
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "lives_refill_claim.png", image, &error)) << error;
+    EXPECT_TRUE(lives->refillClaimBackground->activeSelf());
+}
