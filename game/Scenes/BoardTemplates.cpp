@@ -9,6 +9,7 @@
 #include "Scripts/EffectCtrl/RainbowTubeGlowEmitter.h"
 #include "Scripts/EffectCtrl/UIRainbowTubePolarEdgeController.h"
 #include "Scenes/SceneKit.h"
+#include "Scripts/LevelWinVisual.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/UI.h"
 
@@ -289,9 +290,11 @@ Prefab WinEffectTemplate() {
                       ps->Play(false);
                       auto clip = Clip("WinPlay", 1.8f);
                       clip->SetCurve("", AnimatedProperty::Active, AnimationCurve({{0, 1, CurveInterpolation::Constant}, {1.8f, 0}}));
+                      clip->AddEvent(1.8f, "DestroyOneself");
                       auto ctrl = std::make_shared<AnimatorController>("WinEffect");
                       ctrl->AddLayer("Base Layer").AddState("WinPlay", clip);
                       fx->AddComponent<Animator>()->SetController(ctrl);
+                      fx->AddComponent<LevelWinVisual>();
                       return fx;
                   }};
 }

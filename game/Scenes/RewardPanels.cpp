@@ -9,6 +9,7 @@
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 #include "Scripts/LevelWinStar.h"
+#include "Scripts/LevelWinVisual.h"
 #include "Scripts/PrizeWinAdd.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/SmallLevelWinPanelCtrl.h"
@@ -235,22 +236,41 @@ GameObject* NoMovesPopup(GameObject* canvas) {
     return p.root;
 }
 
-GameObject* LevelLosePopup(GameObject* canvas) {
-    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeLevelLose", canvas, {600, 560}, "Level");
+// The streak event's loss notice inside a popup's card: what to win again, and the streak before
+// and after this loss.
+void StreakReset(GameObject* panel, float y) {
+    GameObject* group = SceneKit::MakeRect("RainbowReset", panel, {0, y}, {540, 150});
+    MakeText("TEXT_Info", group, {0, 40}, {520, 56}, "", 30, kInk);
+    GameObject* info = SceneKit::MakePlainImage("IMG_RainbowResetInfo", group, {0, -30}, {360, 66}, Rgb(236, 230, 250), "bar")->gameObject();
+    MakeText("TEXT_ProgressBefore", info, {-110, 0}, {120, 56}, "", 32, kInk);
+    SceneKit::MakePlainImage("IMG_Arrow", info, {0, 0}, {40, 40}, kRed, "arrow_right");
+    MakeText("TEXT_ProgressAfter", info, {110, 0}, {120, 56}, "", 32, kRed);
+}
+
+// The level-lose popup; the streak variant trades its heart picture for the streak notice.
+GameObject* LevelLosePopup(GameObject* canvas, const std::string& name, bool streak) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame(name, canvas, {600, streak ? 640.f : 560.f}, "Level");
     LivesCounter(p.root);
-    MakeText("TEXT_Description", p.panel, {0, 60}, {520, 120}, "You lost a life.", 36, kInk);
-    SceneKit::MakePlainImage("IMG_Heart", p.panel, {0, -40}, {110, 110}, kRed, "heart");
-    MakeButton("BUT_Retry", p.panel, {0, -190}, {300, 110}, kGreen, "button", "Retry", 44);
+    if (streak) {
+        MakeText("TEXT_Description", p.panel, {0, 140}, {520, 80}, "You lost a life.", 36, kInk);
+        StreakReset(p.panel, 10);
+    } else {
+        MakeText("TEXT_Description", p.panel, {0, 60}, {520, 120}, "You lost a life.", 36, kInk);
+        SceneKit::MakePlainImage("IMG_Heart", p.panel, {0, -40}, {110, 110}, kRed, "heart");
+    }
+    MakeButton("BUT_Retry", p.panel, {0, streak ? -220.f : -190.f}, {300, 110}, kGreen, "button", "Retry", 44);
     p.root->SetActive(false);
     return p.root;
 }
 
-GameObject* ConfirmPopup(GameObject* canvas) {
-    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeConfirm", canvas, {600, 560}, "Restart");
+GameObject* ConfirmPopup(GameObject* canvas, const std::string& name, bool streak) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame(name, canvas, {600, streak ? 640.f : 560.f}, "Restart");
     LivesCounter(p.root);
-    MakeText("TEXT_Description", p.panel, {0, 50}, {520, 140}, "", 36, kInk);
-    MakeButton("BUT_Cancel", p.panel, {-130, -180}, {230, 100}, kBlue, "button", "Cancel", 38);
-    MakeButton("BUT_Confirm", p.panel, {130, -180}, {230, 100}, kRed, "button", "Confirm", 38);
+    MakeText("TEXT_Description", p.panel, {0, streak ? 130.f : 50.f}, {520, 140}, "", 36, kInk);
+    if (streak) StreakReset(p.panel, -20);
+    const float y = streak ? -220.f : -180.f;
+    MakeButton("BUT_Cancel", p.panel, {-130, y}, {230, 100}, kBlue, "button", "Cancel", 38);
+    MakeButton("BUT_Confirm", p.panel, {130, y}, {230, 100}, kRed, "button", "Confirm", 38);
     p.root->SetActive(false);
     return p.root;
 }
@@ -286,6 +306,7 @@ void RegisterAnimationEvents() {
     RegisterAnimationEvent<LevelWinCoinAnim>("LoadNextLevel", &LevelWinCoinAnim::LoadNextLevel);
     RegisterAnimationEvent<LevelWinStar>("PlayAudio", &LevelWinStar::PlayAudio);
     RegisterAnimationEvent<LevelWinStar>("LoadNextLevel", &LevelWinStar::LoadNextLevel);
+    RegisterAnimationEvent<LevelWinVisual>("DestroyOneself", &LevelWinVisual::DestroyOneself);
 }
 
 GameObject* BuildSmallLevelWinPanel(GameObject* canvas) {
@@ -309,13 +330,16 @@ GameObject* Build(GameObject* canvas) {
     RegisterAnimationEvents();
     auto* tickets = canvas->AddComponent<SkipTicketManager>();
     GameObject* winPanel = BuildLargeWinPanel(canvas);
+    BuildSmallLevelWinPanel(canvas);
     BuildChooser(canvas, tickets);
     BuildTicketGuide(canvas, tickets);
     BuildTicketRemind(canvas, tickets);
     auto* lives = canvas->AddComponent<LifeSystemManager>();
     lives->levelNoMovesPopup = NoMovesPopup(canvas);
-    lives->levelLosePopup = LevelLosePopup(canvas);
-    lives->levelLoseConfirmPopup = ConfirmPopup(canvas);
+    lives->levelLosePopup = LevelLosePopup(canvas, "IMG_LifeLevelLose", false);
+    lives->rfLevelLosePopup = LevelLosePopup(canvas, "IMG_LifeLevelLoseFest", true);
+    lives->levelLoseConfirmPopup = ConfirmPopup(canvas, "IMG_LifeConfirm", false);
+    lives->rfLevelLoseConfirmPopup = ConfirmPopup(canvas, "IMG_LifeConfirmFest", true);
     lives->heartRefillPopup = RefillPopup(canvas);
     return winPanel;
 }

@@ -17,7 +17,8 @@
 
 namespace RewardPanels {
 
-// Builds every reward screen on the canvas, hidden; returns the level-win panel for the driver.
+// Builds every reward screen on the canvas, hidden, both level-win panels among them; returns the
+// large one, the driver's win panel.
 engine::GameObject* Build(engine::GameObject* canvas);
 // The x3 level-win panel "IMG_SmallLevelWin" (BUT_Triple, BUT_Next, BUT_NextPure), hidden, for a
 // scene that uses it as its win panel.

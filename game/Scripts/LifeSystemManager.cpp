@@ -1,11 +1,14 @@
 #include "Scripts/LifeSystemManager.h"
 
+#include <cmath>
+
 #include "Scripts/Ad/AdLoadingManager.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/HomeManager.h"
@@ -17,6 +20,7 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
+#include "engine/Time.h"
 #include "engine/ui/UI.h"
 
 using Window = AppWindow::Name;
@@ -47,6 +51,26 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
     if (engine::Text* text = t.Get(); text && text->text() != s) text->SetText(s);
+}
+template <class G>
+void SetAlpha(G* g, float a) {
+    engine::Color c = g->color();
+    c.a = a;
+    g->SetColor(c);
+}
+// Runs `apply` with the linear progress 0..1 of `duration`: 0 at once, then once per frame by the
+// frame's scaled time, ending on exactly 1 in the frame the time is reached (a summing error of a
+// few millionths of a second does not cost an extra frame).  Callers pass `apply` as a named
+// variable: GCC 12 mishandles lambda temporaries inside a co_await expression.
+engine::Routine Tween(float duration, std::function<void(float)> apply) {
+    constexpr float kSumError = 1e-5f;
+    apply(0.f);
+    float t = 0.f;
+    while (t + kSumError < duration) {
+        co_await engine::NextFrame{};
+        t += engine::Time::deltaTime();
+        apply(t + kSumError >= duration ? 1.f : t / duration);
+    }
 }
 bool IsShown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 template <class T>
@@ -92,10 +116,28 @@ void LifeSystemManager::OnDestroy() {
     if (instance_.Get() == this) instance_ = nullptr;
 }
 
+namespace {
+LifeSystemManager::StakePopup FindStake(const engine::Ref<engine::GameObject>& root, bool withTip, bool streak) {
+    LifeSystemManager::StakePopup p;
+    p.root = root;
+    if (!root) return p;
+    p.title = FindIn<engine::Text>(root, "IMG_Panel/TEXT_Title");
+    if (withTip) p.tip = FindIn<engine::Text>(root, "IMG_Panel/TEXT_Description");
+    p.box = FindBox(root);
+    if (streak) {
+        p.festInfo = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/TEXT_Info");
+        p.progressBefore = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/IMG_RainbowResetInfo/TEXT_ProgressBefore");
+        p.progressAfter = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/IMG_RainbowResetInfo/TEXT_ProgressAfter");
+    }
+    return p;
+}
+}  // namespace
+
 void LifeSystemManager::FindChildren() {
     refillCoinPlay = FindIn<engine::GameObject>(heartRefillPopup, "TopFrame/IMG_Coin_Play");
     refillCoinHome = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Coin_Home");
     refillHeartNum = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/IMG_Heart/TEXT_Num");
+    refillHeart = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Panel/IMG_Heart");
     refillTip = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/TEXT_Description");
     refillLeftTimeGroup = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Panel/IMG_LeftTime");
     refillLeftTime = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/IMG_LeftTime/TEXT_LeftTime");
@@ -103,33 +145,54 @@ void LifeSystemManager::FindChildren() {
     refillAllButton = FindIn<NormalButtonCtrl>(heartRefillPopup, "IMG_Panel/BUT_Refill");
     refillPriceText = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/BUT_Refill/EnablePair/TEXT_Price");
     refillClaimBackground = FindIn<engine::GameObject>(heartRefillPopup, "IMG_ClaimAnimBackground");
-    loseTitle = FindIn<engine::Text>(levelLosePopup, "IMG_Panel/TEXT_Title");
-    loseBox = FindBox(levelLosePopup);
-    confirmTitle = FindIn<engine::Text>(levelLoseConfirmPopup, "IMG_Panel/TEXT_Title");
-    confirmTip = FindIn<engine::Text>(levelLoseConfirmPopup, "IMG_Panel/TEXT_Description");
-    confirmBox = FindBox(levelLoseConfirmPopup);
+    refillClaimHeart = FindIn<engine::GameObject>(heartRefillPopup, "IMG_ClaimAnimBackground/IMG_Heart");
+    refillClaimNum = FindIn<engine::Text>(heartRefillPopup, "IMG_ClaimAnimBackground/IMG_Heart/TEXT_Num");
+    lose = FindStake(levelLosePopup, false, false);
+    rfLose = FindStake(rfLevelLosePopup, false, true);
+    confirm = FindStake(levelLoseConfirmPopup, true, false);
+    rfConfirm = FindStake(rfLevelLoseConfirmPopup, true, true);
     noMovesPrice = FindIn<engine::Text>(levelNoMovesPopup, "IMG_Panel/BUT_Continue/EnablePair/TEXT_Price");
     noMovesCoin = FindIn<engine::Text>(levelNoMovesPopup, "TopFrame/IMG_Coin_Play/TEXT_CoinCnt");
+}
+
+void LifeSystemManager::BindLose(const StakePopup& p) {
+    if (!p.root) return;
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Retry"), [this] { OnLoseRetry(); });
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Exit"), [this] { OnLoseExit(); });
+    Bind(this, p.box.add.Get(), [this] {
+        FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
+        OpenHeartRefillPopup(false);
+    });
+}
+
+void LifeSystemManager::BindConfirm(const StakePopup& p) {
+    if (!p.root) return;
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Confirm"), [this] { OnConfirm(); });
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Cancel"), [this] { OnConfirmCancel(); });
+    Bind(this, p.box.add.Get(), [this] {
+        FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
+        OpenHeartRefillPopup(false);
+    });
 }
 
 void LifeSystemManager::BindButtons() {
     Bind(this, FindIn<engine::Button>(levelNoMovesPopup, "IMG_Panel/BUT_Continue"), [this] { OnNoMovesContinue(); });
     Bind(this, FindIn<engine::Button>(levelNoMovesPopup, "IMG_Panel/BUT_Exit"), [this] { OnNoMovesExit(); });
-    Bind(this, FindIn<engine::Button>(levelLosePopup, "IMG_Panel/BUT_Retry"), [this] { OnLoseRetry(); });
-    Bind(this, FindIn<engine::Button>(levelLosePopup, "IMG_Panel/BUT_Exit"), [this] { OnLoseExit(); });
-    Bind(this, loseBox.add.Get(), [this] {
-        FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
-        OpenHeartRefillPopup(false);
-    });
-    Bind(this, FindIn<engine::Button>(levelLoseConfirmPopup, "IMG_Panel/BUT_Confirm"), [this] { OnConfirm(); });
-    Bind(this, FindIn<engine::Button>(levelLoseConfirmPopup, "IMG_Panel/BUT_Cancel"), [this] { OnConfirmCancel(); });
-    Bind(this, confirmBox.add.Get(), [this] {
-        FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
-        OpenHeartRefillPopup(false);
-    });
+    BindLose(lose);
+    BindLose(rfLose);
+    BindConfirm(confirm);
+    BindConfirm(rfConfirm);
     Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_RewardedAd"), [this] { OnRefillAd(); });
     Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_Refill"), [this] { OnRefillAll(); });
     Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_Exit"), [this] { OnRefillExit(); });
+}
+
+// The streak variant's texts, with p the streak's progress (its target while it is active).
+void LifeSystemManager::ShowFestReset(const StakePopup& p) {
+    const std::string n = std::to_string(DataManager::Instance().RainbowFestProgress());
+    SetText(p.festInfo, "Win " + n + " levels again to reactivate");
+    SetText(p.progressBefore, n + "/" + n);
+    SetText(p.progressAfter, "0/" + n);
 }
 
 // ---------------------------------------------------------------- shared
@@ -167,10 +230,36 @@ void LifeSystemManager::LevelRestart(const std::string& adPlacement, const std::
     });
 }
 
+void LifeSystemManager::HideSpentLife(const LiveHeartBox& box) {
+    SetActive(box.mask, false);
+    if (engine::Text* dec = box.dec.Get()) SetAlpha(dec, 0);
+}
+
+// The mask goes up, "-1" drops 40 units from the count while fading in (0.2 s), holds (0.3 s) and
+// fades out (0.2 s); then the mask comes down.
 engine::Routine LifeSystemManager::ConsumeAnim(LiveHeartBox box, std::function<void()> onDone) {
     SetActive(box.mask, true);
-    SetText(box.dec, "-1");
-    co_await engine::WaitForSeconds{CONSUME_ANIM_TIME};
+    if (engine::Text* dec = box.dec.Get()) {
+        SetText(box.dec, "-1");
+        SetAlpha(dec, 0);
+        if (engine::Text* num = box.num.Get()) dec->transform()->SetPosition(num->transform()->position());
+        const engine::Vector3 from = dec->transform()->localPosition();
+        const engine::Vector3 to{from.x, from.y - CONSUME_DROP, from.z};
+        engine::Ref<engine::Text> t = box.dec;
+        std::function<void(float)> step1 = [t, from, to](float p) {
+            if (!t) return;
+            t->transform()->SetLocalPosition(engine::Vector3::LerpUnclamped(from, to, p));
+            SetAlpha(t.Get(), p);
+        };
+        co_await Tween(CONSUME_IN_TIME, std::move(step1));
+        co_await engine::WaitForSeconds{CONSUME_HOLD_TIME};
+        std::function<void(float)> step2 = [t](float p) {
+            if (t) SetAlpha(t.Get(), 1 - p);
+        };
+        co_await Tween(CONSUME_OUT_TIME, std::move(step2));
+    } else {
+        co_await engine::WaitForSeconds{CONSUME_ANIM_TIME};
+    }
     SetActive(box.mask, false);
     consumeAnim.Reset();
     if (onDone) onDone();
@@ -221,20 +310,27 @@ void LifeSystemManager::CloseNoMoves() {
 
 void LifeSystemManager::OpenLevelLosePopup() {
     ++levelLosePopupCount;
-    if (!levelLosePopup) return;
-    SetActive(levelLosePopup, true);
-    SetText(loseTitle, Lives::GetTitleText());
+    isLoseRainbowFest = rfLevelLosePopup && WillResetRainbowFest();
+    const StakePopup& p = LosePopup();
+    if (!p.root) return;
+    SetActive(p.root, true);
+    SetText(p.title, Lives::GetTitleText());
+    if (isLoseRainbowFest) ShowFestReset(p);
     Lives::ConsumeLiveHearts();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
     if (consumeAnim) StopCoroutine(consumeAnim);
-    consumeAnim = StartCoroutine(ConsumeAnim(loseBox, nullptr));
+    HideSpentLife(p.box);
+    consumeAnim = StartCoroutine(ConsumeAnim(p.box, nullptr));
     RefreshLose();
     TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshLose);
     FirebaseManager::Instance().LogLevelLose();
     FirebaseManager::ReportWindowOpen(Window::LifeSystemLevelLosePopup);
 }
 
-void LifeSystemManager::RefreshLose() { RefreshLiveHeartBox(loseBox.num.Get(), loseBox.time.Get(), loseBox.add.Get()); }
+void LifeSystemManager::RefreshLose() {
+    const LiveHeartBox& box = LosePopup().box;
+    RefreshLiveHeartBox(box.num.Get(), box.time.Get(), box.add.Get());
+}
 
 void LifeSystemManager::OnLoseRetry() {
     if (Lives::LiveHeartNum() <= 0) {
@@ -258,9 +354,10 @@ void LifeSystemManager::CloseLose() {
     TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshLose);
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
-    SetActive(loseBox.mask, false);
-    if (!IsShown(levelLosePopup)) return;
-    SetActive(levelLosePopup, false);
+    const StakePopup& p = LosePopup();
+    HideSpentLife(p.box);
+    if (!IsShown(p.root)) return;
+    SetActive(p.root, false);
     FirebaseManager::ReportWindowClose(Window::LifeSystemLevelLosePopup);
 }
 
@@ -268,12 +365,15 @@ void LifeSystemManager::CloseLose() {
 
 void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
     confirmPopups.push_back(source);
-    if (!levelLoseConfirmPopup) return;
-    SetActive(levelLoseConfirmPopup, true);
+    isConfirmRainbowFest = rfLevelLoseConfirmPopup && WillResetRainbowFest();
+    const StakePopup& p = ConfirmPopup();
+    if (!p.root) return;
+    SetActive(p.root, true);
     levelLoseConfirmSource = source;
     const SourceInfo info = Info(source);
-    SetText(confirmTitle, info.title);
-    SetText(confirmTip, info.tip);
+    SetText(p.title, info.title);
+    SetText(p.tip, info.tip);
+    if (isConfirmRainbowFest) ShowFestReset(p);
     switch (source) {
         case ConfirmSource::LEVEL_RESTART:
             onLevelLoseConfirmAction = [] { LevelRestart("LevelRestart_Confirm", "restart"); };
@@ -295,7 +395,10 @@ void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
     FirebaseManager::ReportWindowOpen(info.window);
 }
 
-void LifeSystemManager::RefreshConfirm() { RefreshLiveHeartBox(confirmBox.num.Get(), confirmBox.time.Get(), confirmBox.add.Get()); }
+void LifeSystemManager::RefreshConfirm() {
+    const LiveHeartBox& box = ConfirmPopup().box;
+    RefreshLiveHeartBox(box.num.Get(), box.time.Get(), box.add.Get());
+}
 
 void LifeSystemManager::OnConfirm() {
     // Locked while the spent life is shown: one press spends one life and runs the action once.
@@ -314,7 +417,7 @@ void LifeSystemManager::OnConfirm() {
         FirebaseManager::Instance().LogRainbowTubeUsedInLevel(data.ClassicLevel(), data.RainbowFestSessionCount(), false);
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
     RefreshConfirm();
-    consumeAnim = StartCoroutine(ConsumeAnim(confirmBox, [this] {
+    consumeAnim = StartCoroutine(ConsumeAnim(ConfirmPopup().box, [this] {
         std::function<void()> action = std::move(onLevelLoseConfirmAction);
         onLevelLoseConfirmAction = nullptr;
         CloseConfirm();
@@ -333,9 +436,10 @@ void LifeSystemManager::CloseConfirm() {
     TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshConfirm);
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
-    SetActive(confirmBox.mask, false);
-    if (!IsShown(levelLoseConfirmPopup)) return;
-    SetActive(levelLoseConfirmPopup, false);
+    const StakePopup& p = ConfirmPopup();
+    HideSpentLife(p.box);
+    if (!IsShown(p.root)) return;
+    SetActive(p.root, false);
     FirebaseManager::ReportWindowClose(Info(levelLoseConfirmSource).window);
 }
 
@@ -343,9 +447,7 @@ void LifeSystemManager::CloseConfirm() {
 
 void LifeSystemManager::OpenHeartRefillPopup(bool fromHome) {
     if (!heartRefillPopup) return;
-    if (claimAnim) StopCoroutine(claimAnim);
-    claimAnim.Reset();
-    SetActive(refillClaimBackground, false);
+    StopClaimAnim();
     SetActive(heartRefillPopup, true);
     refillFromHome = fromHome;
     SetActive(refillCoinHome, fromHome);
@@ -356,13 +458,16 @@ void LifeSystemManager::OpenHeartRefillPopup(bool fromHome) {
     refillPurchaseCost = DataManager::Instance().RemoteConfigData().life_refill_coin_cost;
     SetText(refillPriceText, std::to_string(refillPurchaseCost));
     refillLivesRefreshing = true;
+    if (coinAnim) StopCoroutine(coinAnim);
+    coinAnim.Reset();
+    refillCoinRefreshing = true;
     RefreshRefill();
     TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshRefill);
     FirebaseManager::ReportWindowOpen(Window::LifeSystemRefillPopup);
 }
 
 void LifeSystemManager::RefreshRefill() {
-    SetText(refillCoinText, std::to_string(DataManager::Instance().Diamond()));
+    if (refillCoinRefreshing) SetText(refillCoinText, std::to_string(DataManager::Instance().Diamond()));
     if (!refillLivesRefreshing) return;
     const bool full = Lives::IsLiveHeartArriveMax();
     SetText(refillHeartNum, std::to_string(Lives::LiveHeartNum()));
@@ -406,7 +511,9 @@ void LifeSystemManager::OnRefillAll() {
     data.SetDiamond(c - refillPurchaseCost);
     ClaimLiveHearts(Lives::MAX_LIVE_HEART_NUM - Lives::LiveHeartNum());
     FirebaseManager::Instance().LogBoosterUse("refill_life");
-    RefreshRefill();
+    refillCoinRefreshing = false;
+    if (coinAnim) StopCoroutine(coinAnim);
+    coinAnim = StartCoroutine(CoinCountDown(c, c - refillPurchaseCost));
 }
 
 void LifeSystemManager::ClaimLiveHearts(int n) {
@@ -417,11 +524,52 @@ void LifeSystemManager::ClaimLiveHearts(int n) {
     claimAnim = StartCoroutine(ClaimAnim(n));
 }
 
+// A heart grows in the middle of a dimmed screen with "+n", then flies into the popup's heart while
+// everything fades; the lives part refreshes as it lands and the popup closes 0.7 s later.
 engine::Routine LifeSystemManager::ClaimAnim(int n) {
+    using H = CoroutineHelper;
+    engine::Ref<engine::Image> bg = refillClaimBackground ? refillClaimBackground->GetComponent<engine::Image>() : nullptr;
+    engine::Ref<engine::Image> heart = refillClaimHeart ? refillClaimHeart->GetComponent<engine::Image>() : nullptr;
+    engine::Ref<engine::Text> num = refillClaimNum;
     SetActive(refillClaimBackground, true);
-    if (engine::GameObject* bg = refillClaimBackground.Get())
-        if (engine::GameObject* t = bg->Find("IMG_Heart/TEXT_Num")) t->GetComponent<engine::Text>()->SetText("+" + std::to_string(n));
-    co_await engine::WaitForSeconds{CLAIM_ARRIVE_TIME};
+    if (bg && heart && num) {
+        SetAlpha(bg.Get(), 0);
+        SetAlpha(heart.Get(), 0);
+        heart->transform()->SetLocalPosition({0, 0, 0});
+        heart->transform()->SetLocalScale({0, 0, 0});
+        num->SetText("+" + std::to_string(n));
+        SetAlpha(num.Get(), 0);
+        auto scale = [](float s) { return engine::Vector3{s, s, s}; };
+        auto alive = [bg, heart, num] { return bg && heart && num; };
+        std::function<void(float)> step3 = [=](float p) {
+            if (!alive()) return;
+            SetAlpha(bg.Get(), p);
+            SetAlpha(heart.Get(), p);
+            heart->transform()->SetLocalScale(scale(1.5f * H::EaseOutBack(p)));
+        };
+        co_await Tween(CLAIM_GROW_TIME, std::move(step3));
+        std::function<void(float)> step4 = [=](float p) {
+            if (alive()) SetAlpha(num.Get(), p);
+        };
+        co_await Tween(CLAIM_COUNT_TIME, std::move(step4));
+        const engine::Vector3 start = heart ? heart->transform()->position() : engine::Vector3{};
+        const engine::Vector3 end = refillHeart ? refillHeart->transform()->position() : start;
+        std::function<void(float)> step5 = [=](float p) {
+            if (!alive()) return;
+            SetAlpha(bg.Get(), 1 - p);
+            SetAlpha(heart.Get(), 1 - H::EaseInExpo(p));
+            SetAlpha(num.Get(), 1 - H::EaseInExpo(p));
+            heart->transform()->SetPosition(engine::Vector3::LerpUnclamped(start, end, p));
+            heart->transform()->SetLocalScale(scale(1.5f + (0.5f - 1.5f) * p));
+        };
+        co_await Tween(CLAIM_FLY_TIME, std::move(step5));
+        std::function<void(float)> step6 = [=](float p) {
+            if (alive()) heart->transform()->SetLocalScale(scale(0.5f * (1 - p)));
+        };
+        co_await Tween(CLAIM_SHRINK_TIME, std::move(step6));
+    } else {
+        co_await engine::WaitForSeconds{CLAIM_ARRIVE_TIME};
+    }
     refillLivesRefreshing = true;
     RefreshRefill();
     co_await engine::WaitForSeconds{CLAIM_END_TIME};
@@ -430,14 +578,35 @@ engine::Routine LifeSystemManager::ClaimAnim(int n) {
     CloseRefill();
 }
 
+// The coin text counts down from the old balance to the new one, then follows the balance again.
+engine::Routine LifeSystemManager::CoinCountDown(int from, int to) {
+    co_await engine::WaitForSeconds{COIN_COUNT_DELAY};
+    engine::Ref<engine::Text> t = refillCoinText;
+    std::function<void(float)> step7 = [t, from, to](float p) {
+        // Halves go to the even neighbour, as every counting text does.
+        if (t) SetText(t, std::to_string(static_cast<int>(std::nearbyint(static_cast<float>(from) + p * static_cast<float>(to - from)))));
+    };
+    co_await Tween(COIN_COUNT_TIME, std::move(step7));
+    coinAnim.Reset();
+    refillCoinRefreshing = true;
+    RefreshRefill();
+}
+
+void LifeSystemManager::StopClaimAnim() {
+    if (claimAnim) StopCoroutine(claimAnim);
+    claimAnim.Reset();
+    SetActive(refillClaimBackground, false);
+}
+
 void LifeSystemManager::OnRefillExit() { CloseRefill(); }
 
 void LifeSystemManager::CloseRefill() {
     TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshRefill);
-    if (claimAnim) StopCoroutine(claimAnim);
-    claimAnim.Reset();
+    StopClaimAnim();
+    if (coinAnim) StopCoroutine(coinAnim);
+    coinAnim.Reset();
     refillLivesRefreshing = true;
-    SetActive(refillClaimBackground, false);
+    refillCoinRefreshing = true;
     if (!IsShown(heartRefillPopup)) return;
     SetActive(heartRefillPopup, false);
     FirebaseManager::ReportWindowClose(Window::LifeSystemRefillPopup);

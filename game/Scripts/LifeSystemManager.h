@@ -8,6 +8,9 @@
 //   - confirmation popup (restart, return home, quit an adventure level): Confirm spends one life,
 //     plays the spent-life animation with its buttons locked, then runs its action once;
 //   - refill popup: one life for a rewarded advertisement, or a full set for "life_refill_coin_cost".
+// In classic mode while the streak event is active, the level-lose and confirmation popups show
+// their streak variant instead (when the scene has one), which also tells the player that the
+// streak is lost: "Win {0} levels again to reactivate", progress p/p before and 0/p after.
 // While a popup is shown its counters refresh on the 200 ms tick.
 #include <functional>
 #include <string>
@@ -29,9 +32,16 @@ public:
     enum class ConfirmSource { LEVEL_RESTART = 0, RETURN_HOME = 1, RETURN_ADVENTURE_MAIN = 2 };
     using LevelLoseConfirmType = ConfirmSource;
 
-    static constexpr float CONSUME_ANIM_TIME = 0.7f;
-    static constexpr float CLAIM_ARRIVE_TIME = 1.2f;
+    // Spent life: "-1" drops and fades in, holds, fades out.
+    static constexpr float CONSUME_IN_TIME = 0.2f, CONSUME_HOLD_TIME = 0.3f, CONSUME_OUT_TIME = 0.2f;
+    static constexpr float CONSUME_ANIM_TIME = CONSUME_IN_TIME + CONSUME_HOLD_TIME + CONSUME_OUT_TIME;
+    static constexpr float CONSUME_DROP = 40.f;
+    // Claimed lives: the heart grows, shows its count, flies to the popup's heart, shrinks away.
+    static constexpr float CLAIM_GROW_TIME = 0.3f, CLAIM_COUNT_TIME = 0.2f, CLAIM_FLY_TIME = 0.5f, CLAIM_SHRINK_TIME = 0.2f;
+    static constexpr float CLAIM_ARRIVE_TIME = CLAIM_GROW_TIME + CLAIM_COUNT_TIME + CLAIM_FLY_TIME + CLAIM_SHRINK_TIME;
     static constexpr float CLAIM_END_TIME = 0.7f;
+    // Refill all: the coin text counts down to the new balance after a short pause.
+    static constexpr float COIN_COUNT_DELAY = 0.2f, COIN_COUNT_TIME = 0.5f;
 
     static LifeSystemManager* Instance() { return instance_.Get(); }
 
@@ -42,27 +52,44 @@ public:
         engine::Ref<engine::GameObject> mask;
     };
 
-    // ---- Editor-set
+    // A popup whose action costs a life (level-lose or confirmation), plain or streak variant.
+    struct StakePopup {
+        engine::Ref<engine::GameObject> root;
+        engine::Ref<engine::Text> title, tip;  // tip: confirmation popups only
+        LiveHeartBox box;
+        engine::Ref<engine::Text> festInfo, progressBefore, progressAfter;  // streak variants only
+    };
+
+    // ---- Editor-set (the streak variants rfLevelLosePopup and rfLevelLoseConfirmPopup may be absent)
     engine::Ref<engine::GameObject> heartRefillPopup, levelLosePopup, levelLoseConfirmPopup, levelNoMovesPopup;
+    engine::Ref<engine::GameObject> rfLevelLosePopup, rfLevelLoseConfirmPopup;
 
     // ---- Found by path at creation
     engine::Ref<engine::Text> refillCoinText, refillHeartNum, refillTip, refillLeftTime;
     engine::Ref<engine::GameObject> refillLeftTimeGroup, refillCoinPlay, refillCoinHome, refillClaimBackground;
+    engine::Ref<engine::GameObject> refillHeart, refillClaimHeart;  // the popup's heart, and the one that flies to it
+    engine::Ref<engine::Text> refillClaimNum;
     engine::Ref<NormalButtonCtrl> refillAdButton, refillAllButton;
     engine::Ref<engine::Text> refillPriceText;
-    engine::Ref<engine::Text> loseTitle, confirmTitle, confirmTip, noMovesPrice, noMovesCoin;
-    LiveHeartBox loseBox, confirmBox;
+    engine::Ref<engine::Text> noMovesPrice, noMovesCoin;
+    StakePopup lose, rfLose, confirm, rfConfirm;
 
     // ---- State
     int refillPurchaseCost = 0;
     int extraTubePurchaseCost = 0;
     bool refillButtonState = true;
+    bool isLoseRainbowFest = false;     // the level-lose popup shown is the streak variant
+    bool isConfirmRainbowFest = false;  // the confirmation popup shown is the streak variant
     ConfirmSource levelLoseConfirmSource = ConfirmSource::LEVEL_RESTART;
     std::function<void()> onLevelLoseConfirmAction;
     // How often each popup opened (shown to tools and tests).
     int levelLosePopupCount = 0;
     int levelNoMovesPopupCount = 0;
     std::vector<ConfirmSource> confirmPopups;
+
+    // The variant shown (or last shown).
+    const StakePopup& LosePopup() const { return isLoseRainbowFest ? rfLose : lose; }
+    const StakePopup& ConfirmPopup() const { return isConfirmRainbowFest ? rfConfirm : confirm; }
 
     void OpenLevelNoMovesPopup();
     void OpenLevelLosePopup();
@@ -81,6 +108,10 @@ public:
 private:
     void FindChildren();
     void BindButtons();
+    void BindLose(const StakePopup& p);
+    void BindConfirm(const StakePopup& p);
+    static void ShowFestReset(const StakePopup& p);
+    static void HideSpentLife(const LiveHeartBox& box);
     void OnNoMovesContinue();
     void OnNoMovesExit();
     void OnLoseRetry();
@@ -101,9 +132,12 @@ private:
     void ClaimLiveHearts(int n);
     engine::Routine ConsumeAnim(LiveHeartBox box, std::function<void()> onDone);
     engine::Routine ClaimAnim(int n);
+    engine::Routine CoinCountDown(int from, int to);
+    void StopClaimAnim();
 
     static inline engine::Ref<LifeSystemManager> instance_;
-    engine::RoutineHandle consumeAnim, claimAnim;
+    engine::RoutineHandle consumeAnim, claimAnim, coinAnim;
     bool refillFromHome = false;
     bool refillLivesRefreshing = true;
+    bool refillCoinRefreshing = true;
 };

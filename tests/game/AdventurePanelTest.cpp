@@ -197,7 +197,7 @@ TEST_F(AdventurePanelTest, LeavingAnAdventureLevelAfterAMoveAsksFirst) {
         EXPECT_EQ(Shown(lives->levelLoseConfirmPopup), c.asks) << label;
         EXPECT_EQ(Shown(manager->adventurePanel), !c.asks) << label;
         if (c.asks) {
-            EXPECT_EQ(lives->confirmTitle->text(), "Quit Level");
+            EXPECT_EQ(lives->ConfirmPopup().title->text(), "Quit Level");
             EXPECT_EQ(lives->levelLoseConfirmSource, LifeSystemManager::ConfirmSource::RETURN_ADVENTURE_MAIN);
             ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeConfirm/IMG_Panel/BUT_Cancel"));
             EXPECT_FALSE(Shown(lives->levelLoseConfirmPopup));

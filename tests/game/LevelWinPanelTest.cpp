@@ -7,6 +7,7 @@
 #include "Scenes/SceneKit.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/LargeLevelWinPanelCtrl.h"
+#include "Scripts/LevelWinVisual.h"
 #include "Scripts/PrizeWinAdd.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/RewardedAdPort.h"
@@ -144,13 +145,13 @@ protected:
         RewardedAdPort::script = {};
         PlayTest::TearDown();
     }
-    void WinOneMoveLevel() {
+    void WinOneMoveLevel(const std::string& panel = "Canvas/IMG_LevelWin") {
         StartBoard({{4, {1, 1, 1}}, {4, {1}}});
         UntilPlay();
         Tap(1);
         Tap(0);
-        for (int i = 0; i < 300 && !TestInput::Find("Canvas/IMG_LevelWin")->activeSelf(); ++i) Step();
-        ASSERT_TRUE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
+        for (int i = 0; i < 300 && !TestInput::Find(panel)->activeSelf(); ++i) Step();
+        ASSERT_TRUE(TestInput::Find(panel)->activeSelf());
     }
     LargeLevelWinPanelCtrl* Large() { return TestInput::Find("Canvas/IMG_LevelWin")->GetComponent<LargeLevelWinPanelCtrl>(); }
     std::vector<std::string> placements;
@@ -217,9 +218,8 @@ TEST_F(LevelWinPanelTest, ClassicWinAfterTheStreakEventUnlockGoesHome) {
 }
 
 TEST_F(LevelWinPanelTest, SmallPanelClimbsToTripleAndTheRewardTriggersTrible) {
-    engine::GameObject* canvas = TestInput::Find("Canvas");
-    engine::GameObject* root = RewardPanels::BuildSmallLevelWinPanel(canvas);
-    Step();
+    engine::GameObject* root = TestInput::Find("Canvas/IMG_SmallLevelWin");
+    ASSERT_NE(root, nullptr) << "the play scene holds the x3 panel";
     auto* panel = root->GetComponent<SmallLevelWinPanelCtrl>();
     panel->isRewardedNonEmpty = true;
     root->SetActive(true);
@@ -241,4 +241,60 @@ TEST_F(LevelWinPanelTest, SmallPanelClimbsToTripleAndTheRewardTriggersTrible) {
     EXPECT_TRUE(panel->g_levelWinStar->activeSelf());
     Step();
     EXPECT_TRUE(panel->g_levelWinStar->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Trible"));
+}
+
+TEST_F(LevelWinPanelTest, SmallPanelAsTheScenesWinPanelLeadsOnToTheNextLevel) {
+    engine::GameObject* small = TestInput::Find("Canvas/IMG_SmallLevelWin");
+    ASSERT_NE(small, nullptr);
+    driver->g_winPanel = small;
+    WinOneMoveLevel("Canvas/IMG_SmallLevelWin");
+    EXPECT_FALSE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
+    auto* panel = small->GetComponent<SmallLevelWinPanelCtrl>();
+    EXPECT_EQ(panel->diamondLevelAddText->text(), "+40");
+    const std::string next = panel->isRewardedNonEmpty ? "BUT_Next" : "BUT_NextPure";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SmallLevelWin/IMG_Panel/" + next));
+    EXPECT_EQ(DataManager::Instance().Diamond(), 1040);
+    Step();
+    EXPECT_TRUE(panel->g_levelWinStar->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Line"));
+    Step(80);
+    EXPECT_FALSE(small->activeSelf());
+    EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
+    EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2);
+}
+
+// A one-shot effect ends itself with the last event of its animation.
+TEST_F(LevelWinPanelTest, FinishedEffectRemovesItself) {
+    engine::GameObject* fx = SceneKit::MakeRect("Effect", TestInput::Find("Canvas"), {0, 0}, {10, 10});
+    SceneKit::MakeRect("Spark", fx, {0, 0}, {4, 4});
+    auto clip = std::make_shared<engine::AnimationClip>("Burst", 0.5f);
+    clip->AddEvent(0.5f, "DestroyOneself");
+    auto ctrl = std::make_shared<engine::AnimatorController>("Burst");
+    ctrl->AddLayer("Base Layer").AddState("Burst", clip);
+    fx->AddComponent<engine::Animator>()->SetController(ctrl);
+    auto* visual = fx->AddComponent<LevelWinVisual>();
+    engine::Ref<engine::GameObject> ref(fx);
+    Step(20);
+    ASSERT_TRUE(ref) << "alive while it plays";
+    visual->DestroyOneself();
+    visual->DestroyOneself();  // a second call in the same frame is harmless
+    Step();
+    EXPECT_FALSE(ref);
+    engine::GameObject* fx2 = SceneKit::MakeRect("Effect2", TestInput::Find("Canvas"), {0, 0}, {10, 10});
+    fx2->AddComponent<engine::Animator>()->SetController(ctrl);
+    fx2->AddComponent<LevelWinVisual>();
+    engine::Ref<engine::GameObject> ref2(fx2);
+    Step(24);
+    EXPECT_TRUE(ref2);
+    Step(4);
+    EXPECT_FALSE(ref2) << "the animation's last event removed it";
+}
+
+TEST_F(LevelWinPanelTest, LevelWinBurstEndsItselfAfterItsAnimation) {
+    WinOneMoveLevel();
+    ASSERT_FALSE(driver->levelWinEffects.empty());
+    engine::Ref<engine::GameObject> fx = driver->levelWinEffects.front();
+    ASSERT_TRUE(fx);
+    EXPECT_NE(fx->GetComponent<LevelWinVisual>(), nullptr);
+    Step(100);
+    EXPECT_FALSE(fx);
 }

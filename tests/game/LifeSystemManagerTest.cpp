@@ -7,6 +7,8 @@
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/RewardedAdPort.h"
 #include "Scripts/TimerManager.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
 #include "game/PlayFixture.h"
@@ -72,7 +74,7 @@ TEST_F(LifeSystemManagerTest, LoseThenRetryDownToTheRefillPopup) {
     ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Exit"));
     ASSERT_TRUE(Shown("IMG_LifeLevelLose"));
     EXPECT_EQ(Lives(), 1) << "one life spent as it opens";
-    EXPECT_EQ(lives->loseBox.num->text(), "1");
+    EXPECT_EQ(lives->LosePopup().box.num->text(), "1");
     EXPECT_FALSE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry")) << "masked while the spent life shows";
     Step(40);
     ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry"));
@@ -133,7 +135,7 @@ TEST_F(LifeSystemManagerTest, ConfirmSpendsOneLifeAndRunsOnceWhateverThePresses)
     SettleBalls();
     driver->OnRestartButtonClicked();
     ASSERT_TRUE(Shown("IMG_LifeConfirm"));
-    EXPECT_EQ(lives->confirmTitle->text(), "Restart");
+    EXPECT_EQ(lives->ConfirmPopup().title->text(), "Restart");
     ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Confirm"));
     lives->levelLoseConfirmPopup->Find("IMG_Panel/BUT_Confirm")->GetComponent<engine::Button>()->onClick.Invoke();
     EXPECT_EQ(Lives(), 3);
@@ -155,4 +157,238 @@ TEST_F(LifeSystemManagerTest, ScenarioLoseByRunningOutOfMovesSpendsOneLife) {
     ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Exit"));
     EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::STOP_GAME);
     EXPECT_EQ(Lives(), 4);
+}
+
+// During an active streak in classic mode both popups show their streak variant, which tells the
+// player what the loss costs; outside it (or in another mode) the plain popup opens.
+class LifeSystemStreakTest : public LifeSystemManagerTest {
+protected:
+    void SetUp() override {
+        LifeSystemManagerTest::SetUp();
+        DataManager& data = DataManager::Instance();
+        data.RemoteConfigData().rainbowfest_level_progression = 10;
+        data.SetIsRainbowFestUnlocked(true);
+        data.SetIsRainbowFestActive(true);
+        data.SetRainbowFestProgress(10);
+    }
+    static void ExpectStreakTexts(const LifeSystemManager::StakePopup& p) {
+        EXPECT_EQ(p.festInfo->text(), "Win 10 levels again to reactivate");
+        EXPECT_EQ(p.progressBefore->text(), "10/10");
+        EXPECT_EQ(p.progressAfter->text(), "0/10");
+    }
+};
+
+TEST_F(LifeSystemStreakTest, RestartConfirmedDuringTheStreakClearsItAndRestarts) {
+    HoldLives(4);
+    StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
+    UntilPlay();
+    Tap(0);
+    Tap(2);
+    SettleBalls();
+    driver->OnRestartButtonClicked();
+    ASSERT_TRUE(Shown("IMG_LifeConfirmFest"));
+    EXPECT_FALSE(Shown("IMG_LifeConfirm"));
+    EXPECT_TRUE(lives->isConfirmRainbowFest);
+    EXPECT_EQ(lives->ConfirmPopup().title->text(), "Restart");
+    EXPECT_EQ(lives->ConfirmPopup().tip->text(), "Restarting will\r\nconsume 1 Life");
+    ExpectStreakTexts(lives->ConfirmPopup());
+    EXPECT_EQ(lives->ConfirmPopup().box.num->text(), "4") << "no life spent on opening";
+    EXPECT_TRUE(DataManager::Instance().IsRainbowFestActive()) << "nothing cleared before the confirmation";
+    ASSERT_TRUE(Click("IMG_LifeConfirmFest/IMG_Panel/BUT_Confirm"));
+    EXPECT_EQ(Lives(), 3);
+    EXPECT_FALSE(DataManager::Instance().IsRainbowFestActive());
+    EXPECT_EQ(DataManager::Instance().RainbowFestProgress(), 0);
+    Step(40);
+    EXPECT_FALSE(Shown("IMG_LifeConfirmFest"));
+    EXPECT_FALSE(driver->HasMoved()) << "the level restarted";
+    EXPECT_EQ(Lives(), 3);
+}
+
+TEST_F(LifeSystemStreakTest, LevelLoseDuringTheStreakShowsWhatIsLost) {
+    HoldLives(2);
+    StuckBoard();
+    ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Exit"));
+    ASSERT_TRUE(Shown("IMG_LifeLevelLoseFest"));
+    EXPECT_FALSE(Shown("IMG_LifeLevelLose"));
+    ExpectStreakTexts(lives->LosePopup());
+    EXPECT_EQ(lives->LosePopup().box.num->text(), "1");
+    EXPECT_FALSE(DataManager::Instance().IsRainbowFestActive());
+    Step(40);
+    ASSERT_TRUE(Click("IMG_LifeLevelLoseFest/IMG_Panel/BUT_Exit"));
+    EXPECT_FALSE(Shown("IMG_LifeLevelLoseFest"));
+    EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::STOP_GAME);
+}
+
+TEST_F(LifeSystemStreakTest, PlainPopupsWhenTheStreakDoesNotApply) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"streak not active", [] { DataManager::Instance().SetIsRainbowFestActive(false); }},
+        {"event switched off", [] { DataManager::Instance().RemoteConfigData().rainbowfest_level_progression = 0; }},
+        {"not classic mode", [] { DataManager::Instance().GameMode = MapManager::GameMode::CHALLENGE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataManager::Instance().GameMode = MapManager::GameMode::CLASSIC;
+        DataManager::Instance().SetIsRainbowFestActive(true);
+        DataManager::Instance().RemoteConfigData().rainbowfest_level_progression = 10;
+        HoldLives(3);
+        c.arrange();
+        lives->OpenLevelLoseConfirmPopup(LifeSystemManager::ConfirmSource::RETURN_HOME);
+        EXPECT_TRUE(Shown("IMG_LifeConfirm"));
+        EXPECT_FALSE(Shown("IMG_LifeConfirmFest"));
+        EXPECT_EQ(lives->ConfirmPopup().title->text(), "Return Home");
+        ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Cancel"));
+        lives->OpenLevelLosePopup();
+        EXPECT_TRUE(Shown("IMG_LifeLevelLose"));
+        EXPECT_FALSE(Shown("IMG_LifeLevelLoseFest"));
+        Step(40);
+        ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry"));
+        EXPECT_FALSE(Shown("IMG_LifeLevelLose"));
+    }
+}
+
+// The popups' animations at 50 frames a second, read at the times their stages begin and end.
+class LifeSystemAnimationTest : public LifeSystemManagerTest {
+protected:
+    static constexpr float kFrameTol = 0.01f;
+    // Runs frames until `seconds` have passed since the last mark.
+    void Until(float seconds) {
+        const int target = static_cast<int>(std::lround(seconds / 0.02f));
+        Step(target - frames);
+        frames = target;
+    }
+    int frames = 0;
+};
+
+TEST_F(LifeSystemAnimationTest, SpentLifeDropsFadesInHoldsAndFadesOut) {
+    HoldLives(3);
+    lives->OpenLevelLosePopup();
+    const LifeSystemManager::LiveHeartBox& box = lives->LosePopup().box;
+    const float countY = box.num->transform()->localPosition().y;
+    engine::Text* dec = box.dec.Get();
+    EXPECT_TRUE(box.mask->activeSelf());
+    EXPECT_EQ(dec->text(), "-1");
+    Until(0.1f);
+    EXPECT_NEAR(dec->color().a, 0.5f, kFrameTol);
+    EXPECT_NEAR(dec->transform()->localPosition().y, countY - 20, 40 * kFrameTol);
+    Until(0.24f);
+    EXPECT_FLOAT_EQ(dec->color().a, 1.f);
+    EXPECT_FLOAT_EQ(dec->transform()->localPosition().y, countY - 40);
+    EXPECT_FLOAT_EQ(dec->transform()->localPosition().x, box.num->transform()->localPosition().x);
+    Until(0.48f);
+    EXPECT_FLOAT_EQ(dec->color().a, 1.f) << "held";
+    EXPECT_TRUE(box.mask->activeSelf());
+    Until(0.6f);
+    EXPECT_NEAR(dec->color().a, 0.5f, kFrameTol);
+    Until(0.76f);
+    EXPECT_FLOAT_EQ(dec->color().a, 0.f);
+    EXPECT_FALSE(box.mask->activeSelf());
+    EXPECT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Exit")) << "the popup answers once the mask is down";
+}
+
+TEST_F(LifeSystemAnimationTest, ASecondSpentLifeStartsAgainFromTransparent) {
+    HoldLives(3);
+    lives->OpenLevelLosePopup();
+    const LifeSystemManager::LiveHeartBox& box = lives->LosePopup().box;
+    Until(0.3f);
+    ASSERT_FLOAT_EQ(box.dec->color().a, 1.f);
+    lives->OpenHeartRefillPopup(false);
+    lives->OpenLevelLosePopup();  // a second start begins again from transparent
+    EXPECT_FLOAT_EQ(box.dec->color().a, 0.f);
+    EXPECT_TRUE(box.mask->activeSelf());
+}
+
+TEST_F(LifeSystemAnimationTest, RefillAllFliesTheHeartAndCountsTheCoinsDown) {
+    DataManager& data = DataManager::Instance();
+    HoldLives(2);
+    data.SetDiamond(1000);
+    lives->OpenHeartRefillPopup(false);
+    engine::Text* coins = lives->refillCoinText.Get();
+    engine::GameObject* heart = lives->refillClaimHeart.Get();
+    auto heartAlpha = [&] { return heart->GetComponent<engine::Image>()->color().a; };
+    auto bgAlpha = [&] { return lives->refillClaimBackground->GetComponent<engine::Image>()->color().a; };
+    auto scale = [&] { return heart->transform()->localScale().x; };
+    ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));
+    EXPECT_EQ(data.Diamond(), 100);
+    EXPECT_EQ(lives->refillClaimNum->text(), "+3");
+    EXPECT_TRUE(lives->refillClaimBackground->activeSelf());
+    Until(0.16f);
+    EXPECT_EQ(coins->text(), "1000") << "the count waits 0.2 s";
+    EXPECT_NEAR(bgAlpha(), 0.16f / 0.3f, kFrameTol);
+    Until(0.3f);
+    EXPECT_FLOAT_EQ(scale(), 1.5f);
+    EXPECT_FLOAT_EQ(heartAlpha(), 1.f);
+    EXPECT_FLOAT_EQ(lives->refillClaimNum->color().a, 0.f) << "the count shows after the heart";
+    Until(0.4f);
+    EXPECT_EQ(coins->text(), "640") << "1000 - 900 * 0.2 / 0.5";
+    EXPECT_NEAR(lives->refillClaimNum->color().a, 0.5f, kFrameTol);
+    Until(0.5f);
+    EXPECT_FLOAT_EQ(lives->refillClaimNum->color().a, 1.f);
+    Until(0.7f);
+    EXPECT_EQ(coins->text(), "100");
+    EXPECT_GT(heartAlpha(), 0.9f) << "the heart fades late (ease-in)";
+    EXPECT_NEAR(bgAlpha(), 0.6f, kFrameTol);
+    EXPECT_FLOAT_EQ(scale(), 1.1f);
+    EXPECT_EQ(lives->refillHeartNum->text(), "2") << "the count changes when the heart lands";
+    Until(1.f);
+    const engine::Vector3 at = heart->transform()->position(), end = lives->refillHeart->transform()->position();
+    EXPECT_NEAR(at.x, end.x, 0.01f);
+    EXPECT_NEAR(at.y, end.y, 0.01f);
+    EXPECT_FLOAT_EQ(scale(), 0.5f);
+    EXPECT_FLOAT_EQ(heartAlpha(), 0.f);
+    EXPECT_FLOAT_EQ(bgAlpha(), 0.f);
+    Until(1.1f);
+    EXPECT_FLOAT_EQ(scale(), 0.25f);
+    EXPECT_EQ(lives->refillHeartNum->text(), "2");
+    Until(1.2f);
+    EXPECT_FLOAT_EQ(scale(), 0.f);
+    EXPECT_EQ(lives->refillHeartNum->text(), "5");
+    Until(1.88f);
+    EXPECT_TRUE(Shown("IMG_LifeRefill"));
+    Until(1.9f);
+    EXPECT_FALSE(Shown("IMG_LifeRefill"));
+    EXPECT_FALSE(lives->refillClaimBackground->activeSelf());
+    data.SetDiamond(777);
+    lives->OpenHeartRefillPopup(false);
+    EXPECT_EQ(coins->text(), "777") << "the coin text follows the balance again";
+}
+
+TEST_F(LifeSystemAnimationTest, OpeningAgainMidClaimStopsTheCountAndShowsTheBalance) {
+    DataManager& data = DataManager::Instance();
+    HoldLives(2);
+    data.SetDiamond(1000);
+    lives->OpenHeartRefillPopup(true);
+    ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));
+    Until(0.4f);
+    EXPECT_FALSE(Click("IMG_LifeRefill/IMG_Panel/BUT_Exit")) << "the claim's screen covers the popup";
+    lives->OpenHeartRefillPopup(true);  // a lives gate opens it again mid-way
+    EXPECT_EQ(lives->refillCoinText->text(), "100");
+    EXPECT_FALSE(lives->refillClaimBackground->activeSelf());
+    Until(2.f);
+    EXPECT_TRUE(Shown("IMG_LifeRefill")) << "the stopped claim does not close the new showing";
+    EXPECT_EQ(lives->refillCoinText->text(), "100");
+}
+
+
+// Pictures to look at: the streak variant of the restart confirmation, and a refill's heart in flight.
+TEST_F(LifeSystemStreakTest, ScreenshotsOfTheStreakConfirmationAndTheClaim) {
+    DataManager::Instance().GameMode = MapManager::GameMode::CLASSIC;
+    HoldLives(4);
+    lives->OpenLevelLoseConfirmPopup(LifeSystemManager::ConfirmSource::LEVEL_RESTART);
+    Step(2);
+    engine::SoftwareRenderer renderer;
+    engine::PixelBuffer image(375, 667);
+    std::string error;
+    renderer.Render(image);
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "lives_streak_confirm.png", image, &error)) << error;
+    ASSERT_TRUE(Click("IMG_LifeConfirmFest/IMG_Panel/BUT_Cancel"));
+    DataManager::Instance().SetDiamond(1000);
+    lives->OpenHeartRefillPopup(false);
+    ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));
+    Step(35);
+    renderer.Render(image);
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "lives_refill_claim.png", image, &error)) << error;
+    EXPECT_TRUE(lives->refillClaimBackground->activeSelf());
 }
