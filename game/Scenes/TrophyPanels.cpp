@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Scenes/SceneKit.h"
+#include "engine/ParticleSystem.h"
 #include "engine/ui/UI.h"
 
 namespace TrophyPanels {
@@ -54,7 +55,59 @@ GameObject* BuildCard(GameObject* parent) {
     return card;
 }
 
+GameObject* BuildArea(GameObject* parent) {
+    GameObject* area = MakeRect("TrophyArea", parent, {0, 0}, {300, 300});
+    // The glow and star stand behind the trophy, hidden until the area shows a state.
+    Plain("IMG_Glow", area, {0, 30}, {300, 300}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "circle");
+    Plain("IMG_Star", area, {0, 30}, {240, 240}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
+    BuildTrophy(area);
+    area->AddComponent<TrophyAreaCtrl>();
+    return area;
+}
+
+GameObject* BuildStarEffect(GameObject* parent, Color color) {
+    GameObject* go = MakeRect("StarEffect", parent, {0, 0}, {10, 10});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 1;
+    ps->main.startLifetime = MinMaxCurve(0.6f, 1.f);
+    ps->main.startSpeed = MinMaxCurve(120.f, 260.f);
+    ps->main.startSize = MinMaxCurve(10.f, 22.f);
+    ps->main.startColor = MinMaxGradient(color);
+    ps->emission.rateOverTime = MinMaxCurve(0.f);
+    ps->emission.bursts = {ParticleSystem::Burst{0, 24}};
+    ps->shape.radius = 40;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.size = MinMaxCurve(1.f, AnimationCurve({{0, 1}, {1, 0.1f}}));
+    // Added while playing, before its burst was set: start it again with the burst.
+    ps->Stop(false);
+    ps->Clear(false);
+    ps->Play(false);
+    return go;
+}
+
 }  // namespace
+
+Prefab TrophyAreaTemplate() { return Prefab{"TrophyArea", [](GameObject* parent) { return BuildArea(parent); }}; }
+
+Prefab StarEffectTemplate(TrophyDataManager::Type type) {
+    const Color color = type == TrophyDataManager::Type::CLASSIC ? Rgb(255, 214, 80) : Rgb(190, 140, 255);
+    return Prefab{"StarEffect", [color](GameObject* parent) { return BuildStarEffect(parent, color); }};
+}
+
+TrophyGetCtrl* BuildCollectPopup(GameObject* canvas) {
+    GameObject* root = SceneKit::MakeStretched("TrophyGetPopup", canvas);
+    Image* background = MakeImage("IMG_Background", root, {0, 0}, {0, 0}, TrophyGetCtrl::BACKGROUND_INIT_COLOR, "rect");
+    RT(background->gameObject())->SetAnchors({0, 0}, {1, 1});
+    RT(background->gameObject())->SetSizeDelta({0, 0});
+    root->SetActive(false);
+    auto* popup = root->AddComponent<TrophyGetCtrl>();
+    popup->backgroundImage = background;
+    popup->trophyAreaTemplate = TrophyAreaTemplate();
+    popup->classicStarEffectTemplate = StarEffectTemplate(TrophyDataManager::Type::CLASSIC);
+    popup->challengeStarEffectTemplate = StarEffectTemplate(TrophyDataManager::Type::CHALLENGE);
+    return popup;
+}
 
 Prefab TrophyTemplate() { return Prefab{"Trophy", [](GameObject* parent) { return BuildTrophy(parent); }}; }
 Prefab TrophyCardTemplate() { return Prefab{"TrophyCard", [](GameObject* parent) { return BuildCard(parent); }}; }
@@ -86,6 +139,7 @@ TrophyRoomCtrl* Build(GameObject* canvas) {
     room->shareButton = share;
     room->trophyRoomScrollCtrl = pager;
     room->trophyCardTemplate = TrophyCardTemplate();
+    BuildCollectPopup(canvas);
     return room;
 }
 
