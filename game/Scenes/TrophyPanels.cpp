@@ -4,6 +4,7 @@
 
 #include "Scenes/SceneKit.h"
 #include "engine/ParticleSystem.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UI.h"
 
 namespace TrophyPanels {
@@ -24,13 +25,25 @@ Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 s
 
 RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
 
-GameObject* BuildTrophy(GameObject* parent) {
-    Image* picture = MakeImage("Trophy", parent, {0, 30}, {160, 160}, Rgb(255, 255, 255), "star");
+// The measures of a trophy: the room's cards show a large one, the areas a small one (they are
+// shown at twice their size, 300 apart, in the collect popup).
+struct TrophyLook {
+    float picture, bannerY, bannerW, bannerH, textSize, starsY;
+};
+constexpr TrophyLook kCardTrophy{160, -90, 170, 48, 28, 96};
+constexpr TrophyLook kAreaTrophy{80, -46, 96, 28, 18, 52};
+
+GameObject* BuildTrophy(GameObject* parent, const TrophyLook& look) {
+    Image* picture = MakeImage("Trophy", parent, {0, 30}, {look.picture, look.picture}, Rgb(255, 255, 255), "star");
     GameObject* go = picture->gameObject();
     go->AddComponent<EventTrigger>();
-    Image* banner = Plain("IMG_Banner", go, {0, -90}, {170, 48}, Rgb(255, 255, 255), "bar");
-    MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {160, 44}, "", 28, Rgb(70, 60, 100));
-    GameObject* stars = MakeRect("StarRoot", go, {0, 96}, {100, 30});
+    Image* banner = Plain("IMG_Banner", go, {0, look.bannerY}, {look.bannerW, look.bannerH}, Rgb(255, 255, 255), "bar");
+    // The banner's white rim is tinted by the trophy's state; the face inside keeps its colour so
+    // the white tag text reads on it.
+    Plain("IMG_BannerFace", banner->gameObject(), {0, 0}, {look.bannerW - 6, look.bannerH - 6}, Rgb(120, 86, 200), "bar");
+    MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {look.bannerW - 10, look.bannerH - 4}, "", static_cast<int>(look.textSize),
+             Rgb(70, 60, 100));
+    GameObject* stars = MakeRect("StarRoot", go, {0, look.starsY}, {100, 30});
     for (int i = 0; i < TrophyDataManager::MAX_STAR_NUM; ++i)
         Plain("IMG_Star" + std::to_string(i), stars, {0, 0}, {TrophyDataManager::STAR_WIDTH, TrophyDataManager::STAR_WIDTH},
               TrophyDataManager::TAG_DISABLE_COLOR, "star");
@@ -45,7 +58,7 @@ GameObject* BuildCard(GameObject* parent) {
     RT(card)->SetAnchors({0, 1}, {0, 1});
     RT(card)->SetPivot({0, 0.5f});
     GameObject* holder = MakeRect("TrophyHolder", card, {size.x / 2, 40}, {160, 160});
-    GameObject* trophy = BuildTrophy(holder);
+    GameObject* trophy = BuildTrophy(holder, kCardTrophy);
     trophy->SetParent(card);
     RT(trophy)->SetAnchoredPosition({0, 40});
     Destroy(holder);
@@ -56,11 +69,12 @@ GameObject* BuildCard(GameObject* parent) {
 }
 
 GameObject* BuildArea(GameObject* parent) {
-    GameObject* area = MakeRect("TrophyArea", parent, {0, 0}, {300, 300});
-    // The glow and star stand behind the trophy, hidden until the area shows a state.
-    Plain("IMG_Glow", area, {0, 30}, {300, 300}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "circle");
-    Plain("IMG_Star", area, {0, 30}, {240, 240}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
-    BuildTrophy(area);
+    GameObject* area = MakeRect("TrophyArea", parent, {0, 0}, {150, 150});
+    // The glow (faint rays) and the star stand behind the trophy, hidden until the area shows a state.
+    Image* glow = Plain("IMG_Glow", area, {0, 30}, {150, 150}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
+    glow->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.35f);
+    Plain("IMG_Star", area, {0, 30}, {120, 120}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
+    BuildTrophy(area, kAreaTrophy);
     area->AddComponent<TrophyAreaCtrl>();
     return area;
 }
@@ -109,7 +123,7 @@ TrophyGetCtrl* BuildCollectPopup(GameObject* canvas) {
     return popup;
 }
 
-Prefab TrophyTemplate() { return Prefab{"Trophy", [](GameObject* parent) { return BuildTrophy(parent); }}; }
+Prefab TrophyTemplate() { return Prefab{"Trophy", [](GameObject* parent) { return BuildTrophy(parent, kCardTrophy); }}; }
 Prefab TrophyCardTemplate() { return Prefab{"TrophyCard", [](GameObject* parent) { return BuildCard(parent); }}; }
 
 TrophyRoomCtrl* Build(GameObject* canvas) {

@@ -10,6 +10,8 @@
 #include "Scripts/TrophyAreaCtrl.h"
 #include "Scripts/TrophyCtrl.h"
 #include "Scripts/TrophyGetCtrl.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
 #include "support/SavedDataFixture.h"
 
 namespace {
@@ -346,6 +348,17 @@ TEST_F(TrophyCollectTest, ChallengeTrophiesGetTheChallengeEffectAndClosingEarlyS
     Step(200);
     EXPECT_FALSE(area) << "destroyed";
     EXPECT_EQ(finished, 0) << "a popup closed early does not report a finished collection";
+}
+
+TEST_F(TrophyCollectTest, ScreenshotWhileCollecting) {
+    popup->gameObject()->SetActive(true);
+    Step(61);  // 1.22 s: three collected trophies on their glows, the background dark
+    ASSERT_EQ(popup->trophyAreaList.size(), 3u);
+    engine::SoftwareRenderer renderer;
+    engine::PixelBuffer image(375, 667);
+    renderer.Render(image);
+    std::string error;
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "trophy_collect.png", image, &error)) << error;
 }
 
 }  // namespace
