@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Scenes/SceneKit.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UI.h"
 
 namespace TrophyPanels {
@@ -23,13 +25,25 @@ Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 s
 
 RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
 
-GameObject* BuildTrophy(GameObject* parent) {
-    Image* picture = MakeImage("Trophy", parent, {0, 30}, {160, 160}, Rgb(255, 255, 255), "star");
+// The measures of a trophy: the room's cards show a large one, the areas a small one (they are
+// shown at twice their size, 300 apart, in the collect popup).
+struct TrophyLook {
+    float picture, bannerY, bannerW, bannerH, textSize, starsY;
+};
+constexpr TrophyLook kCardTrophy{160, -90, 170, 48, 28, 96};
+constexpr TrophyLook kAreaTrophy{80, -46, 96, 28, 18, 52};
+
+GameObject* BuildTrophy(GameObject* parent, const TrophyLook& look) {
+    Image* picture = MakeImage("Trophy", parent, {0, 30}, {look.picture, look.picture}, Rgb(255, 255, 255), "star");
     GameObject* go = picture->gameObject();
     go->AddComponent<EventTrigger>();
-    Image* banner = Plain("IMG_Banner", go, {0, -90}, {170, 48}, Rgb(255, 255, 255), "bar");
-    MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {160, 44}, "", 28, Rgb(70, 60, 100));
-    GameObject* stars = MakeRect("StarRoot", go, {0, 96}, {100, 30});
+    Image* banner = Plain("IMG_Banner", go, {0, look.bannerY}, {look.bannerW, look.bannerH}, Rgb(255, 255, 255), "bar");
+    // The banner's white rim is tinted by the trophy's state; the face inside keeps its colour so
+    // the white tag text reads on it.
+    Plain("IMG_BannerFace", banner->gameObject(), {0, 0}, {look.bannerW - 6, look.bannerH - 6}, Rgb(120, 86, 200), "bar");
+    MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {look.bannerW - 10, look.bannerH - 4}, "", static_cast<int>(look.textSize),
+             Rgb(70, 60, 100));
+    GameObject* stars = MakeRect("StarRoot", go, {0, look.starsY}, {100, 30});
     for (int i = 0; i < TrophyDataManager::MAX_STAR_NUM; ++i)
         Plain("IMG_Star" + std::to_string(i), stars, {0, 0}, {TrophyDataManager::STAR_WIDTH, TrophyDataManager::STAR_WIDTH},
               TrophyDataManager::TAG_DISABLE_COLOR, "star");
@@ -44,7 +58,7 @@ GameObject* BuildCard(GameObject* parent) {
     RT(card)->SetAnchors({0, 1}, {0, 1});
     RT(card)->SetPivot({0, 0.5f});
     GameObject* holder = MakeRect("TrophyHolder", card, {size.x / 2, 40}, {160, 160});
-    GameObject* trophy = BuildTrophy(holder);
+    GameObject* trophy = BuildTrophy(holder, kCardTrophy);
     trophy->SetParent(card);
     RT(trophy)->SetAnchoredPosition({0, 40});
     Destroy(holder);
@@ -54,9 +68,62 @@ GameObject* BuildCard(GameObject* parent) {
     return card;
 }
 
+GameObject* BuildArea(GameObject* parent) {
+    GameObject* area = MakeRect("TrophyArea", parent, {0, 0}, {150, 150});
+    // The glow (faint rays) and the star stand behind the trophy, hidden until the area shows a state.
+    Image* glow = Plain("IMG_Glow", area, {0, 30}, {150, 150}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
+    glow->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.35f);
+    Plain("IMG_Star", area, {0, 30}, {120, 120}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
+    BuildTrophy(area, kAreaTrophy);
+    area->AddComponent<TrophyAreaCtrl>();
+    return area;
+}
+
+GameObject* BuildStarEffect(GameObject* parent, Color color) {
+    GameObject* go = MakeRect("StarEffect", parent, {0, 0}, {10, 10});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 1;
+    ps->main.startLifetime = MinMaxCurve(0.6f, 1.f);
+    ps->main.startSpeed = MinMaxCurve(120.f, 260.f);
+    ps->main.startSize = MinMaxCurve(10.f, 22.f);
+    ps->main.startColor = MinMaxGradient(color);
+    ps->emission.rateOverTime = MinMaxCurve(0.f);
+    ps->emission.bursts = {ParticleSystem::Burst{0, 24}};
+    ps->shape.radius = 40;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.size = MinMaxCurve(1.f, AnimationCurve({{0, 1}, {1, 0.1f}}));
+    // Added while playing, before its burst was set: start it again with the burst.
+    ps->Stop(false);
+    ps->Clear(false);
+    ps->Play(false);
+    return go;
+}
+
 }  // namespace
 
-Prefab TrophyTemplate() { return Prefab{"Trophy", [](GameObject* parent) { return BuildTrophy(parent); }}; }
+Prefab TrophyAreaTemplate() { return Prefab{"TrophyArea", [](GameObject* parent) { return BuildArea(parent); }}; }
+
+Prefab StarEffectTemplate(TrophyDataManager::Type type) {
+    const Color color = type == TrophyDataManager::Type::CLASSIC ? Rgb(255, 214, 80) : Rgb(190, 140, 255);
+    return Prefab{"StarEffect", [color](GameObject* parent) { return BuildStarEffect(parent, color); }};
+}
+
+TrophyGetCtrl* BuildCollectPopup(GameObject* canvas) {
+    GameObject* root = SceneKit::MakeStretched("TrophyGetPopup", canvas);
+    Image* background = MakeImage("IMG_Background", root, {0, 0}, {0, 0}, TrophyGetCtrl::BACKGROUND_INIT_COLOR, "rect");
+    RT(background->gameObject())->SetAnchors({0, 0}, {1, 1});
+    RT(background->gameObject())->SetSizeDelta({0, 0});
+    root->SetActive(false);
+    auto* popup = root->AddComponent<TrophyGetCtrl>();
+    popup->backgroundImage = background;
+    popup->trophyAreaTemplate = TrophyAreaTemplate();
+    popup->classicStarEffectTemplate = StarEffectTemplate(TrophyDataManager::Type::CLASSIC);
+    popup->challengeStarEffectTemplate = StarEffectTemplate(TrophyDataManager::Type::CHALLENGE);
+    return popup;
+}
+
+Prefab TrophyTemplate() { return Prefab{"Trophy", [](GameObject* parent) { return BuildTrophy(parent, kCardTrophy); }}; }
 Prefab TrophyCardTemplate() { return Prefab{"TrophyCard", [](GameObject* parent) { return BuildCard(parent); }}; }
 
 TrophyRoomCtrl* Build(GameObject* canvas) {
@@ -86,6 +153,7 @@ TrophyRoomCtrl* Build(GameObject* canvas) {
     room->shareButton = share;
     room->trophyRoomScrollCtrl = pager;
     room->trophyCardTemplate = TrophyCardTemplate();
+    BuildCollectPopup(canvas);
     return room;
 }
 

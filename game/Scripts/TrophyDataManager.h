@@ -4,6 +4,7 @@
 //
 //   TrophyDataManager::GetStarInfo(5);                              // 3 stars, "#09E6FB"
 //   TrophyDataManager::GetInfoText(TrophyDataManager::Type::CLASSIC, 500);  // "Lv500"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ public:
     // The kind's picture, or the default one (logged) when the list has none or an empty name.
     std::string GetTrophySprite(Type type) const { return Lookup(TrophySpriteInfoList, type); }
     std::string GetTrophyAreaStarSprite(Type type) const { return Lookup(TrophyAreaStarSpriteInfoList, type); }
+
+    // What the collect popup presents and where its trophies fly; it calls the callback when it has
+    // finished.  Nothing in the game fills these yet.
+    Type CollectTrophyType = Type::CLASSIC;
+    std::vector<TrophyInfo> CollectTrophyInfoList;
+    engine::Vector3 TrophyTargetPosition{};
+    std::function<void()> OnTrophyCollectFinished;
 
     // Ranks 0..11: rank mod 3 + 1 stars in the colour of tier rank / 3; later ranks 3 stars in the
     // last colour.  A colour text that does not read gives the hidden colour.

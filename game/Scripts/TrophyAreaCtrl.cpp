@@ -1,0 +1,117 @@
+#include "Scripts/TrophyAreaCtrl.h"
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+void TrophyAreaCtrl::Awake() { FindParts(); }
+
+void TrophyAreaCtrl::FindParts() {
+    if (partsFound_) return;
+    partsFound_ = true;
+    if (engine::GameObject* t = gameObject()->Find("Trophy")) trophyCtrl = t->GetComponent<TrophyCtrl>();
+    if (engine::GameObject* g = gameObject()->Find("IMG_Glow")) glowImage = g->GetComponent<engine::Image>();
+    if (engine::GameObject* s = gameObject()->Find("IMG_Star")) starImage = s->GetComponent<engine::Image>();
+}
+
+void TrophyAreaCtrl::OnDisable() {
+    StopAreaAnims();
+    StopGlowRotation();
+}
+
+void TrophyAreaCtrl::Init(Type type, bool isClickable, bool isPopupAnim, float scale) {
+    FindParts();  // made while its parent is being switched on, creation may not have run yet
+    if (TrophyCtrl* t = trophyCtrl.Get()) t->Init(type, 1, isClickable);
+    targetScale = {scale, scale, scale};
+    isPlayPopupAnim = isPopupAnim;
+    if (engine::Image* s = starImage.Get()) s->SetSprite(TrophyDataManager::Instance().GetTrophyAreaStarSprite(type));
+}
+
+void TrophyAreaCtrl::SetTrophyInfo(TrophyDataManager::TrophyInfo info) {
+    if (TrophyCtrl* t = trophyCtrl.Get()) t->SetInfo(info);
+}
+
+void TrophyAreaCtrl::SetState(State state) {
+    if (TrophyCtrl* t = trophyCtrl.Get()) t->SetStateDirect(state);
+    PlayAreaAnim(state, nullptr);
+}
+
+void TrophyAreaCtrl::RefreshState(State state, std::function<void()> onTrophyRefreshComplete,
+                                  std::function<void()> onAreaChangeComplete) {
+    if (TrophyCtrl* t = trophyCtrl.Get()) t->SetStateWithAnim(state, TROPHY_REFRESH_TIME, std::move(onTrophyRefreshComplete));
+    PlayAreaAnim(state, std::move(onAreaChangeComplete));
+}
+
+void TrophyAreaCtrl::StopAreaAnims() { StopCoroutine(change_); }
+
+void TrophyAreaCtrl::StartGlowRotation() {
+    if (glow_.IsRunning() || !gameObject()->activeInHierarchy()) return;
+    glow_ = StartCoroutine(GlowRotation());
+}
+
+void TrophyAreaCtrl::StopGlowRotation() {
+    StopCoroutine(glow_);
+    if (engine::Image* g = glowImage.Get()) g->transform()->SetLocalEulerAngles({0, 0, 0});
+}
+
+void TrophyAreaCtrl::PlayAreaAnim(State state, std::function<void()> onComplete) {
+    StopAreaAnims();
+    engine::Color glowTo = TROPHY_DISABLE_COLOR, starTo = TROPHY_DISABLE_COLOR;
+    bool rotate = false, grow = false;
+    switch (state) {
+        case State::DISABLE:
+            if (engine::Image* g = glowImage.Get()) g->SetColor(TROPHY_DISABLE_COLOR);
+            if (engine::Image* s = starImage.Get()) s->SetColor(TROPHY_DISABLE_COLOR);
+            StopGlowRotation();
+            if (onComplete) onComplete();
+            return;
+        case State::READY:
+            glowTo = TROPHY_READY_COLOR;
+            rotate = true;
+            break;
+        case State::COLLECTED:
+            glowTo = TROPHY_COLLECTED_COLOR;
+            rotate = grow = isPlayPopupAnim;
+            if (!isPlayPopupAnim) starTo = TROPHY_COLLECTED_COLOR;
+            break;
+    }
+    if (rotate) StartGlowRotation();
+    else StopGlowRotation();
+    if (!gameObject()->activeInHierarchy()) {
+        // Nothing animates while switched off: show the end at once.
+        if (engine::Image* g = glowImage.Get()) g->SetColor(glowTo);
+        if (engine::Image* s = starImage.Get()) s->SetColor(starTo);
+        if (grow) transform()->SetLocalScale(targetScale);
+        if (onComplete) onComplete();
+        return;
+    }
+    change_ = StartCoroutine(FadeArea(glowTo, starTo, grow, std::move(onComplete)));
+}
+
+engine::Routine TrophyAreaCtrl::FadeArea(engine::Color glowTo, engine::Color starTo, bool grow, std::function<void()> onComplete) {
+    engine::Image* glow = glowImage.Get();
+    engine::Image* star = starImage.Get();
+    const engine::Color glowFrom = glow ? glow->color() : glowTo;
+    const engine::Color starFrom = star ? star->color() : starTo;
+    const engine::Vector3 scaleFrom = transform()->localScale();
+    for (float t = 0; t < TROPHY_ANIM_TIME; t += engine::Time::deltaTime()) {
+        const float f = t / TROPHY_ANIM_TIME;
+        if (engine::Image* g = glowImage.Get()) g->SetColor(engine::Color::Lerp(glowFrom, glowTo, f));
+        if (engine::Image* s = starImage.Get()) s->SetColor(engine::Color::Lerp(starFrom, starTo, f));
+        if (grow) transform()->SetLocalScale(engine::Vector3::Lerp(scaleFrom, targetScale, f));
+        co_await engine::NextFrame{};
+    }
+    if (engine::Image* g = glowImage.Get()) g->SetColor(glowTo);
+    if (engine::Image* s = starImage.Get()) s->SetColor(starTo);
+    if (grow) transform()->SetLocalScale(targetScale);
+    if (onComplete) onComplete();
+}
+
+engine::Routine TrophyAreaCtrl::GlowRotation() {
+    float t = 0;
+    while (true) {
+        if (engine::Image* g = glowImage.Get()) g->transform()->SetLocalEulerAngles({0, 0, 360 * t / GLOW_TURN_TIME});
+        co_await engine::NextFrame{};
+        t += engine::Time::deltaTime();
+        if (t >= GLOW_TURN_TIME) t = 0;
+    }
+}
