@@ -26,12 +26,6 @@ const Color kInk = Rgb(255, 255, 255);
 const Color kDarkInk = Rgb(70, 60, 100);
 constexpr Vector2 kCardSize{620, 150};
 
-Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
-    Image* img = MakeImage(name, parent, pos, size, color, sprite);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
 RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
 
 // The card's appearance: hidden until "fade" is set, then 0.3 s up to full opacity.
@@ -62,28 +56,28 @@ GameObject* BuildCard(GameObject* parent) {
     GameObject* root = MakeRect("DailyTask", parent, {0, 0}, {kCardSize.x, kCardSize.y + 14});
     TopAnchored(root);
     root->AddComponent<CanvasGroup>();
-    GameObject* card = Plain("IMG_Card", root, {0, 0}, kCardSize, Rgb(255, 246, 226), "card")->gameObject();
+    GameObject* card = SceneKit::MakePlainImage("IMG_Card", root, {0, 0}, kCardSize, Rgb(255, 246, 226), "card")->gameObject();
     Text* description = MakeText("TEXT_Description", card, {-150, 22}, {300, 90}, "", 28, kDarkInk, TextAnchor::MiddleLeft);
 
-    GameObject* ticket = Plain("IMG_TicketReward", card, {120, 22}, {110, 90}, Rgb(120, 220, 255), "gem")->gameObject();
+    GameObject* ticket = SceneKit::MakePlainImage("IMG_TicketReward", card, {120, 22}, {110, 90}, Rgb(120, 220, 255), "gem")->gameObject();
     Text* ticketNum = MakeText("TEXT_Num", ticket, {0, -36}, {120, 40}, "", 28, kDarkInk);
     GameObject* booster = MakeRect("IMG_BoosterReward", card, {120, 22}, {110, 90});
-    Image* boosterIcon = Plain("IMG_Icon", booster, {0, 10}, {70, 70}, Rgb(72, 108, 230), "arrow_left");
+    Image* boosterIcon = SceneKit::MakePlainImage("IMG_Icon", booster, {0, 10}, {70, 70}, Rgb(72, 108, 230), "arrow_left");
     Text* boosterNum = MakeText("TEXT_Num", booster, {0, -32}, {130, 56}, "", 22, kDarkInk);
 
-    Plain("IMG_Progress", card, {-90, -45}, {380, 30}, Rgb(60, 50, 90), "bar");
+    SceneKit::MakePlainImage("IMG_Progress", card, {-90, -45}, {380, 30}, Rgb(60, 50, 90), "bar");
     GameObject* bar = card->Find("IMG_Progress");
-    Image* fill = Plain("IMG_Fill", bar, {0, 0}, {380, 30}, Rgb(86, 204, 120), "bar");
+    Image* fill = SceneKit::MakePlainImage("IMG_Fill", bar, {0, 0}, {380, 30}, Rgb(86, 204, 120), "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
     RT(fill->gameObject())->SetAnchoredPosition({-190, 0});
     MakeText("TEXT_Progress", bar, {0, 0}, {380, 30}, "0 / 1", 22, kInk);
     auto* progress = bar->AddComponent<DailyTaskProgressBarCtrl>();
 
     Button* button = SceneKit::MakeButton("BUT_Task", card, {220, -10}, {150, 80}, Rgb(255, 170, 40), "button");
-    Image* outline = Plain("IMG_Outline", button->gameObject(), {0, 0}, {140, 70}, DailyTask::normalOutlineColor, "outline");
+    Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {140, 70}, DailyTask::normalOutlineColor, "outline");
     Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {140, 70}, "Claim", 30, kInk);
-    GameObject* remind = Plain("IMG_ClaimRemind", card, {290, 60}, {30, 30}, Rgb(236, 72, 72), "circle")->gameObject();
-    GameObject* hand = Plain("IMG_Hand", card, {250, -70}, {60, 60}, kInk, "arrow_up")->gameObject();
+    GameObject* remind = SceneKit::MakePlainImage("IMG_ClaimRemind", card, {290, 60}, {30, 30}, Rgb(236, 72, 72), "circle")->gameObject();
+    GameObject* hand = SceneKit::MakePlainImage("IMG_Hand", card, {250, -70}, {60, 60}, kInk, "arrow_up")->gameObject();
     remind->SetActive(false);
     hand->SetActive(false);
 
@@ -131,8 +125,8 @@ DailyTaskManager* Build(GameObject* canvas) {
     // The button in the level, under the restart button.
     GameObject* playUi = canvas->Find("IMG_PlayUI");
     Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {-300, 440}, {96, 96}, Rgb(255, 170, 40), "button");
-    Plain("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, kInk, "check");
-    GameObject* badge = Plain("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Rgb(236, 72, 72), "circle")->gameObject();
+    SceneKit::MakePlainImage("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, kInk, "check");
+    GameObject* badge = SceneKit::MakePlainImage("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Rgb(236, 72, 72), "circle")->gameObject();
     Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, kInk);
     badge->SetActive(false);
     Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {0, -66}, {150, 40}, Rgb(86, 204, 120), "bar");
@@ -142,10 +136,10 @@ DailyTaskManager* Build(GameObject* canvas) {
     button->gameObject()->SetActive(false);
 
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_DailyTaskPanel", canvas, {700, 1140}, "Daily Tasks");
-    GameObject* tickets = Plain("IMG_Tickets", p.panel, {-200, 470}, {200, 60}, Rgb(60, 50, 90), "bar")->gameObject();
-    Plain("IMG_Icon", tickets, {-70, 0}, {44, 44}, Rgb(120, 220, 255), "gem");
+    GameObject* tickets = SceneKit::MakePlainImage("IMG_Tickets", p.panel, {-200, 470}, {200, 60}, Rgb(60, 50, 90), "bar")->gameObject();
+    SceneKit::MakePlainImage("IMG_Icon", tickets, {-70, 0}, {44, 44}, Rgb(120, 220, 255), "gem");
     Text* ticketText = MakeText("TEXT_Num", tickets, {20, 0}, {140, 56}, "0/5", 32, kInk);
-    GameObject* leftTime = Plain("IMG_LeftTime", p.panel, {150, 470}, {260, 60}, Rgb(60, 50, 90), "bar")->gameObject();
+    GameObject* leftTime = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {150, 470}, {260, 60}, Rgb(60, 50, 90), "bar")->gameObject();
     Text* leftTimeText = MakeText("TEXT_Time", leftTime, {0, 0}, {250, 56}, "", 30, kInk);
 
     GameObject* list = MakeRect("IMG_TaskList", p.panel, {0, 420}, {kCardSize.x, 0});
@@ -158,15 +152,15 @@ DailyTaskManager* Build(GameObject* canvas) {
         SceneKit::MakeButton("BUT_DailyChallenge", challenge, {0, 0}, {460, 110}, Rgb(152, 82, 222), "button", "Daily Challenge", 40);
     auto* challengeCtrl = challengeButton->gameObject()->AddComponent<NormalButtonCtrl>();
 
-    GameObject* limit = Plain("IMG_TicketLimit", p.root, {0, 300}, {560, 100}, Rgb(226, 86, 96, 240), "panel")->gameObject();
+    GameObject* limit = SceneKit::MakePlainImage("IMG_TicketLimit", p.root, {0, 300}, {560, 100}, Rgb(226, 86, 96, 240), "panel")->gameObject();
     MakeText("TEXT_Remind", limit, {0, 0}, {540, 90}, "Your tickets are full", 34, kInk);
     limit->SetActive(false);
-    GameObject* ticketAnim = Plain("IMG_TicketClaimAnim", p.root, {0, 0}, {260, 260}, Rgb(120, 220, 255), "gem")->gameObject();
+    GameObject* ticketAnim = SceneKit::MakePlainImage("IMG_TicketClaimAnim", p.root, {0, 0}, {260, 260}, Rgb(120, 220, 255), "gem")->gameObject();
     ticketAnim->SetActive(false);
-    GameObject* boosterAnim = Plain("IMG_BoosterClaimAnim", p.root, {0, 0}, {360, 360}, Rgb(255, 246, 226), "card")->gameObject();
-    Plain("IMG_Icon", boosterAnim, {0, 40}, {140, 140}, Rgb(72, 108, 230), "arrow_left");
+    GameObject* boosterAnim = SceneKit::MakePlainImage("IMG_BoosterClaimAnim", p.root, {0, 0}, {360, 360}, Rgb(255, 246, 226), "card")->gameObject();
+    SceneKit::MakePlainImage("IMG_Icon", boosterAnim, {0, 40}, {140, 140}, Rgb(72, 108, 230), "arrow_left");
     Text* boosterText = MakeText("TEXT_Reward", boosterAnim, {0, -100}, {340, 100}, "", 32, kDarkInk);
-    Image* boosterTag = Plain("IMG_Tag", boosterAnim, {120, 140}, {110, 70}, Rgb(86, 204, 120), "bar");
+    Image* boosterTag = SceneKit::MakePlainImage("IMG_Tag", boosterAnim, {120, 140}, {110, 70}, Rgb(86, 204, 120), "bar");
     Text* boosterTagText = MakeText("TEXT_Tag", boosterTag->gameObject(), {0, 0}, {106, 66}, "", 22, kInk);
     boosterAnim->SetActive(false);
     p.root->SetActive(false);

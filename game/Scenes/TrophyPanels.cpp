@@ -17,12 +17,6 @@ using SceneKit::Rgb;
 
 namespace {
 
-Image* Plain(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite) {
-    Image* img = MakeImage(name, parent, pos, size, color, sprite);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
 RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
 
 // The measures of a trophy: the room's cards show a large one, the areas a small one (they are
@@ -37,15 +31,15 @@ GameObject* BuildTrophy(GameObject* parent, const TrophyLook& look) {
     Image* picture = MakeImage("Trophy", parent, {0, 30}, {look.picture, look.picture}, Rgb(255, 255, 255), "star");
     GameObject* go = picture->gameObject();
     go->AddComponent<EventTrigger>();
-    Image* banner = Plain("IMG_Banner", go, {0, look.bannerY}, {look.bannerW, look.bannerH}, Rgb(255, 255, 255), "bar");
+    Image* banner = SceneKit::MakePlainImage("IMG_Banner", go, {0, look.bannerY}, {look.bannerW, look.bannerH}, Rgb(255, 255, 255), "bar");
     // The banner's white rim is tinted by the trophy's state; the face inside keeps its colour so
     // the white tag text reads on it.
-    Plain("IMG_BannerFace", banner->gameObject(), {0, 0}, {look.bannerW - 6, look.bannerH - 6}, Rgb(120, 86, 200), "bar");
+    SceneKit::MakePlainImage("IMG_BannerFace", banner->gameObject(), {0, 0}, {look.bannerW - 6, look.bannerH - 6}, Rgb(120, 86, 200), "bar");
     MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {look.bannerW - 10, look.bannerH - 4}, "", static_cast<int>(look.textSize),
              Rgb(70, 60, 100));
     GameObject* stars = MakeRect("StarRoot", go, {0, look.starsY}, {100, 30});
     for (int i = 0; i < TrophyDataManager::MAX_STAR_NUM; ++i)
-        Plain("IMG_Star" + std::to_string(i), stars, {0, 0}, {TrophyDataManager::STAR_WIDTH, TrophyDataManager::STAR_WIDTH},
+        SceneKit::MakePlainImage("IMG_Star" + std::to_string(i), stars, {0, 0}, {TrophyDataManager::STAR_WIDTH, TrophyDataManager::STAR_WIDTH},
               TrophyDataManager::TAG_DISABLE_COLOR, "star");
     go->AddComponent<TrophyCtrl>();
     return go;
@@ -53,7 +47,7 @@ GameObject* BuildTrophy(GameObject* parent, const TrophyLook& look) {
 
 GameObject* BuildCard(GameObject* parent) {
     const Vector2 size = TrophyRoomCtrl::TROPHY_CARD_RECT_SIZE;
-    Image* back = Plain("TrophyCard", parent, {0, 0}, size, Rgb(255, 246, 226), "card");
+    Image* back = SceneKit::MakePlainImage("TrophyCard", parent, {0, 0}, size, Rgb(255, 246, 226), "card");
     GameObject* card = back->gameObject();
     RT(card)->SetAnchors({0, 1}, {0, 1});
     RT(card)->SetPivot({0, 0.5f});
@@ -71,9 +65,9 @@ GameObject* BuildCard(GameObject* parent) {
 GameObject* BuildArea(GameObject* parent) {
     GameObject* area = MakeRect("TrophyArea", parent, {0, 0}, {150, 150});
     // The glow (faint rays) and the star stand behind the trophy, hidden until the area shows a state.
-    Image* glow = Plain("IMG_Glow", area, {0, 30}, {150, 150}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
+    Image* glow = SceneKit::MakePlainImage("IMG_Glow", area, {0, 30}, {150, 150}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
     glow->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.35f);
-    Plain("IMG_Star", area, {0, 30}, {120, 120}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
+    SceneKit::MakePlainImage("IMG_Star", area, {0, 30}, {120, 120}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
     BuildTrophy(area, kAreaTrophy);
     area->AddComponent<TrophyAreaCtrl>();
     return area;
