@@ -1,0 +1,80 @@
+#include "Scenes/ModeCardTemplates.h"
+
+#include "Scenes/SceneKit.h"
+#include "Scenes/TrophyPanels.h"
+#include "Scripts/GameModeCardCtrl_Challenge.h"
+#include "Scripts/GameModeCardCtrl_Classic.h"
+#include "engine/ui/UI.h"
+
+namespace ModeCardTemplates {
+
+using namespace engine;
+using SceneKit::MakePlainImage;
+using SceneKit::MakeRect;
+using SceneKit::MakeText;
+using SceneKit::Rgb;
+
+namespace {
+
+const Color kInk = Rgb(70, 60, 100);
+
+// Builds the card's parts switched off, puts the controller on and hands it its parts, then switches
+// the card on so that the controller starts with everything in place.
+template <class Card>
+GameObject* BuildCard(GameObject* parent, const char* name, Color face) {
+    GameObject* card = SceneKit::MakeImage(name, parent, {0, 0}, {340, 460}, face, "card")->gameObject();
+    card->SetActive(false);
+
+    Text* title = MakeText("TEXT_Title", card, {0, 190}, {300, 56}, "", 36, kInk);
+    Text* progress = MakeText("TEXT_Progress", card, {0, -70}, {300, 40}, "", 26, kInk);
+    GameObject* bar = MakeRect("ProgressBar", card, {0, -110}, {280, 24});
+    MakePlainImage("IMG_Back", bar, {0, 0}, {280, 24}, Rgb(220, 214, 235), "bar");
+    GameObject* mask = MakeRect("IMG_BarMask", bar, {0, 0}, {280, 24});
+    mask->AddComponent<RectMask2D>();
+    MakePlainImage("IMG_Bar", mask, {0, 0}, {280, 24}, Rgb(255, 196, 60), "bar");
+    auto* barCtrl = bar->AddComponent<TextureProgressBarCtrl>();
+
+    Image* leftIcon = MakePlainImage("IMG_LeftTime", card, {-70, 140}, {32, 32}, Color::white(), "circle");
+    Text* leftText = MakeText("TEXT_LeftTime", card, {20, 140}, {140, 36}, "", 24, kInk, TextAnchor::MiddleLeft);
+
+    Button* play = SceneKit::MakeButton("BUT_Play", card, {0, -180}, {240, 80}, Rgb(86, 204, 120), "button", " ", 34);
+    auto* playCtrl = play->gameObject()->AddComponent<NormalButtonCtrl>();
+
+    GameObject* areaRoot = Instantiate(TrophyPanels::TrophyAreaTemplate(), card);
+    if (areaRoot) areaRoot->GetComponent<RectTransform>()->SetAnchoredPosition({0, 40});
+
+    GameObject* hand = MakePlainImage("IMG_GuideHand", card, {0, 0}, {90, 110}, Color::white(), "arrow_up")->gameObject();
+    hand->SetActive(false);
+    GameObject* guide = MakeText("TEXT_Guide", card, {0, -240}, {320, 40}, "Tap to play!", 26, kInk)->gameObject();
+    guide->SetActive(false);
+
+    auto* ctrl = card->AddComponent<Card>();
+    ctrl->titleText = title;
+    ctrl->progressText = progress;
+    ctrl->progressBarCtrl = barCtrl;
+    ctrl->leftTimeText = leftText;
+    ctrl->leftTimeIcon = leftIcon;
+    ctrl->buttonCtrl = playCtrl;
+    ctrl->buttonText = play->gameObject()->Find("TEXT_Label")->template GetComponent<Text>();
+    ctrl->trophyAreaCtrl = areaRoot ? areaRoot->GetComponent<TrophyAreaCtrl>() : nullptr;
+    ctrl->guideHand = hand;
+    ctrl->guideText = guide;
+    card->SetActive(true);
+    return card;
+}
+
+}  // namespace
+
+Prefab ClassicCardTemplate() {
+    return Prefab{"ClassicCard", [](GameObject* parent) {
+                      return BuildCard<GameModeCardCtrl_Classic>(parent, "ClassicCard", Rgb(255, 246, 226));
+                  }};
+}
+
+Prefab ChallengeCardTemplate() {
+    return Prefab{"ChallengeCard", [](GameObject* parent) {
+                      return BuildCard<GameModeCardCtrl_Challenge>(parent, "ChallengeCard", Rgb(236, 228, 255));
+                  }};
+}
+
+}  // namespace ModeCardTemplates
