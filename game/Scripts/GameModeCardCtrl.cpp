@@ -67,7 +67,7 @@ void GameModeCardCtrl::PlayRemindAnim(RemindType type) {
             ShowHandAt(trophyAreaCtrl.Get());
             if (guide) guide->SetActive(false);
             break;
-        case RemindType::Null:
+        case RemindType::NULL_:
             if (engine::GameObject* hand = guideHand.Get()) hand->SetActive(false);
             if (guide) guide->SetActive(false);
             break;

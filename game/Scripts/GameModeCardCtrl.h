@@ -22,8 +22,8 @@
 
 class GameModeCardCtrl : public engine::Component {
 public:
-    // What the guide hand points at.  (`Null` stands for "nothing": NULL is taken by the C library.)
-    enum class RemindType { Null = 0, TROPHY = 1, BUTTON = 2 };
+    // What the guide hand points at.  (`NULL_` stands for "nothing": NULL is a C macro.)
+    enum class RemindType { NULL_ = 0, TROPHY = 1, BUTTON = 2 };
 
     static constexpr const char* PROGRESS_FORMAT = "Lv. {0} / {1}";
     static constexpr const char* LEFT_TIME_FORMAT = "{0}d {1}h";

@@ -20,7 +20,7 @@ TrophyDataManager::State GameModeCardCtrl_Challenge::Apply(const Data& data, boo
     const State state = GetTrophyState(data.IsTrophyCollected, data.IsLevelAllClear);
     PlayRemindAnim(state == State::DISABLE && isGameModeGuidePlay ? RemindType::BUTTON
                    : state == State::READY                        ? RemindType::TROPHY
-                                                                  : RemindType::Null);
+                                                                  : RemindType::NULL_);
     SetLeftTime(data.SeasonLeftTime);
 
     const bool seasonOver = data.SeasonLeftTime <= engine::TimeSpan::Zero();

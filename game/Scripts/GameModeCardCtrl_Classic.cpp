@@ -15,7 +15,7 @@ TrophyDataManager::State GameModeCardCtrl_Classic::Apply(const Data& data, bool 
     const float fill = SetProgress(data.CurrentLevel, data.TrophyInfo.Key);
     const bool ready = fill == 1;
     if (TrophyAreaCtrl* area = trophyAreaCtrl.Get()) area->SetTrophyInfo(data.TrophyInfo);
-    PlayRemindAnim(isGameModeGuidePlay ? RemindType::BUTTON : ready ? RemindType::TROPHY : RemindType::Null);
+    PlayRemindAnim(isGameModeGuidePlay ? RemindType::BUTTON : ready ? RemindType::TROPHY : RemindType::NULL_);
     SetLeftTime(engine::TimeSpan::Zero());
     SetButtonText(BUTTON_TEXT);
     return ready ? TrophyDataManager::State::READY : TrophyDataManager::State::DISABLE;

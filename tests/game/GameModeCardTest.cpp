@@ -39,7 +39,7 @@ protected:
     static Remind ShownRemind(const GameModeCardCtrl* c) {
         if (!c->guideHand->activeSelf()) {
             EXPECT_FALSE(c->guideText->activeSelf()) << "the guide text is never shown without the hand";
-            return Remind::Null;
+            return Remind::NULL_;
         }
         EXPECT_FLOAT_EQ(c->guideHand->transform()->localScale().x, GameModeCardCtrl::GUIDE_HAND_SIZE);
         const engine::Vector3 at = c->guideHand->transform()->position();
@@ -60,7 +60,7 @@ TEST_F(GameModeCardTest, ClassicCardStartsWithItsTitleAndAClickableClassicTrophy
     EXPECT_TRUE(trophy->IsClickable());
     EXPECT_FALSE(card->trophyAreaCtrl->isPlayPopupAnim);
     EXPECT_FLOAT_EQ(card->trophyAreaCtrl->targetScale.x, 1);
-    EXPECT_EQ(ShownRemind(card), Remind::Null) << "the hand waits for data";
+    EXPECT_EQ(ShownRemind(card), Remind::NULL_) << "the hand waits for data";
 
     int continued = 0;
     card->onButtonClickedContinue = [&continued] { ++continued; };
@@ -83,10 +83,10 @@ TEST_F(GameModeCardTest, ClassicTrophyIsReadyOnlyOnceTheBarIsFull) {
     };
     const Case cases[] = {
         {101, 100, false, "Lv. 101 / 100", 1, State::READY, Remind::TROPHY},     // the trophy level is passed
-        {100, 100, false, "Lv. 100 / 100", 0.99f, State::DISABLE, Remind::Null},  // just below: still playing it
+        {100, 100, false, "Lv. 100 / 100", 0.99f, State::DISABLE, Remind::NULL_},  // just below: still playing it
         {250, 100, false, "Lv. 250 / 100", 1, State::READY, Remind::TROPHY},     // past it: the bar stays full
-        {1, 100, false, "Lv. 1 / 100", 0, State::DISABLE, Remind::Null},
-        {0, 100, false, "Lv. 0 / 100", 0, State::DISABLE, Remind::Null},          // never below empty
+        {1, 100, false, "Lv. 1 / 100", 0, State::DISABLE, Remind::NULL_},
+        {0, 100, false, "Lv. 0 / 100", 0, State::DISABLE, Remind::NULL_},          // never below empty
         {101, 100, true, "Lv. 101 / 100", 1, State::READY, Remind::BUTTON},      // the guide points at the button first
         {40, 100, true, "Lv. 40 / 100", 0.39f, State::DISABLE, Remind::BUTTON},
     };
@@ -129,26 +129,26 @@ TEST_F(GameModeCardTest, ChallengeCardFollowsTheSeasonAndItsTrophy) {
     };
     const TimeSpan inSeason(3, 4, 0, 0);
     const Case cases[] = {
-        {"playing", 5, 20, false, false, false, inSeason, "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::Null, true, "Adventure", Action::SeasonIn},
+        {"playing", 5, 20, false, false, false, inSeason, "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::NULL_, true, "Adventure", Action::SeasonIn},
         {"playing, guide", 5, 20, false, false, true, inSeason, "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::BUTTON, true, "Adventure",
          Action::SeasonIn},
-        {"past the level, not clear", 25, 20, false, false, false, inSeason, "Lv. 25 / 20", 1, State::DISABLE, Remind::Null, true,
+        {"past the level, not clear", 25, 20, false, false, false, inSeason, "Lv. 25 / 20", 1, State::DISABLE, Remind::NULL_, true,
          "Adventure", Action::SeasonIn},
         {"all clear", 20, 20, true, false, false, inSeason, "Completed", 1, State::READY, Remind::TROPHY, false, "Next Season",
          Action::None},
         {"all clear, guide", 20, 20, true, false, true, inSeason, "Completed", 1, State::READY, Remind::TROPHY, false, "Next Season",
          Action::None},
-        {"collected", 20, 20, true, true, true, inSeason, "Completed", 1, State::COLLECTED, Remind::Null, false, "Next Season",
+        {"collected", 20, 20, true, true, true, inSeason, "Completed", 1, State::COLLECTED, Remind::NULL_, false, "Next Season",
          Action::None},
-        {"collected, not clear", 5, 20, false, true, true, inSeason, "Lv. 5 / 20", 0.2f, State::COLLECTED, Remind::Null, true,
+        {"collected, not clear", 5, 20, false, true, true, inSeason, "Lv. 5 / 20", 0.2f, State::COLLECTED, Remind::NULL_, true,
          "Adventure", Action::SeasonIn},
-        {"season over", 5, 20, false, false, false, TimeSpan::Zero(), "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::Null, true,
+        {"season over", 5, 20, false, false, false, TimeSpan::Zero(), "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::NULL_, true,
          "Next Season", Action::SeasonEnd},
         {"season over, all clear", 20, 20, true, false, false, TimeSpan::Zero(), "Completed", 1, State::READY, Remind::TROPHY, true,
          "Next Season", Action::SeasonEnd},
-        {"season over long ago", 5, 20, false, false, false, TimeSpan(-1, 0, 0, 0), "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::Null,
+        {"season over long ago", 5, 20, false, false, false, TimeSpan(-1, 0, 0, 0), "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::NULL_,
          true, "Next Season", Action::SeasonEnd},
-        {"last second", 5, 20, false, false, false, TimeSpan(0, 0, 0, 1), "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::Null, true,
+        {"last second", 5, 20, false, false, false, TimeSpan(0, 0, 0, 1), "Lv. 5 / 20", 0.2f, State::DISABLE, Remind::NULL_, true,
          "Adventure", Action::SeasonIn},
     };
     GameModeCardCtrl_Challenge* card = MakeChallenge();
@@ -210,8 +210,8 @@ TEST_F(GameModeCardTest, RemindPointsTheHandAtTheButtonOrTheTrophy) {
     EXPECT_EQ(ShownRemind(card), Remind::BUTTON);
     card->PlayRemindAnim(Remind::TROPHY);
     EXPECT_EQ(ShownRemind(card), Remind::TROPHY);
-    card->PlayRemindAnim(Remind::Null);
-    EXPECT_EQ(ShownRemind(card), Remind::Null);
+    card->PlayRemindAnim(Remind::NULL_);
+    EXPECT_EQ(ShownRemind(card), Remind::NULL_);
     EXPECT_EQ(GameModeCardCtrl::GetTrophyState(true, false), State::COLLECTED);
     EXPECT_EQ(GameModeCardCtrl::GetTrophyState(true, true), State::COLLECTED);
     EXPECT_EQ(GameModeCardCtrl::GetTrophyState(false, true), State::READY);
@@ -281,7 +281,7 @@ TEST_F(GameModeCardTest, RefreshDataDropsTheGuideAndReportsWhenTheTrophyHasChang
     EXPECT_EQ(ShownRemind(challenge), Remind::BUTTON);
     done = 0;
     challenge->RefreshData({{1, 3}, TimeSpan(1, 0, 0, 0), 6, 20, false, false}, [&done] { ++done; });
-    EXPECT_EQ(ShownRemind(challenge), Remind::Null);
+    EXPECT_EQ(ShownRemind(challenge), Remind::NULL_);
     EXPECT_EQ(done, 1) << "a disabled trophy has nothing to animate";
     EXPECT_EQ(challenge->progressText->text(), "Lv. 6 / 20");
 }
