@@ -9,7 +9,7 @@ void LocalSecondAnalytics::Initialize() {
     log_.Append({{"kind", "initialize"}});
 }
 
-void LocalSecondAnalytics::NewDesignEvent(const std::string& eventName,
+void LocalSecondAnalytics::NewCustomEvent(const std::string& eventName,
                                           const std::vector<std::pair<std::string, std::string>>& customFields,
                                           bool mergeFields) {
     // Fields in the order given (a JSON object would sort them).

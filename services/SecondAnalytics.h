@@ -1,5 +1,5 @@
 #pragma once
-// The second analytics service: initialisation and design events with custom fields.
+// The second analytics service: initialisation and custom events with their fields.
 //
 // The local stand-in writes each call as one JSON object a line to "game_analytics.jsonl" in the
 // data folder:  {"seq":2,"kind":"design_event","name":"user_adid","fields":[{"name":"UA_network","value":"..."}],"merge":false}
@@ -16,7 +16,7 @@ public:
     virtual ~ISecondAnalytics() = default;
     virtual void Initialize() = 0;
     // Custom fields in order; `mergeFields` asks the service to merge them with its global fields.
-    virtual void NewDesignEvent(const std::string& eventName,
+    virtual void NewCustomEvent(const std::string& eventName,
                                 const std::vector<std::pair<std::string, std::string>>& customFields,
                                 bool mergeFields) = 0;
 };
@@ -25,7 +25,7 @@ class LocalSecondAnalytics : public ISecondAnalytics {
 public:
     static constexpr const char* kFileName = "game_analytics.jsonl";
     void Initialize() override;
-    void NewDesignEvent(const std::string& eventName, const std::vector<std::pair<std::string, std::string>>& customFields,
+    void NewCustomEvent(const std::string& eventName, const std::vector<std::pair<std::string, std::string>>& customFields,
                         bool mergeFields) override;
     int InitializeCount() const { return inits_; }
     const JsonLinesLog& Log() const { return log_; }

@@ -1,7 +1,7 @@
 #pragma once
 // GameAnalyticsManager: starts the second analytics service on its first frame and is marked
 // initialised at once, whatever the service's start does.  The only event the game sends there
-// is the design event "user_adid" (AdjustCtrl).
+// is the custom event "user_adid" (AdjustCtrl).
 #include "Scripts/Singleton.h"
 
 class GameAnalyticsManager : public Singleton<GameAnalyticsManager> {

@@ -82,10 +82,10 @@ TEST_F(AttributionTest, LaunchSendsUserPropertiesThenUserAdidThenTheHeldEventsIn
     EXPECT_EQ((*adid)["params"][4]["string"], AdjustCtrl::FirebaseInstanceId());
     EXPECT_EQ(AdjustCtrl::AttributionCampaign(), "unknown");  // the stand-in's organic install has none
 
-    const auto& design = services::SecondAnalyticsService::Local().Log().Lines().back();
-    EXPECT_EQ(design["name"], "user_adid");
-    EXPECT_EQ(design["fields"].size(), 5u);
-    EXPECT_EQ(design["merge"], false);
+    const auto& sent = services::SecondAnalyticsService::Local().Log().Lines().back();
+    EXPECT_EQ(sent["name"], "user_adid");
+    EXPECT_EQ(sent["fields"].size(), 5u);
+    EXPECT_EQ(sent["merge"], false);
     EXPECT_EQ(Attribution().StartCount(), 1);
     EXPECT_EQ(Attribution().config().environment, "production");
 }

@@ -189,7 +189,7 @@ TEST_F(BackendServicesTest, AttributionAnswersArriveLaterAndCanBeWithheld) {
 
 TEST_F(BackendServicesTest, SecondAnalyticsKeepsFieldOrderAndSocialServiceHidesTheGame) {
     auto& second = SecondAnalyticsService::Local();
-    second.NewDesignEvent("user_adid", {{"UA_network", "x"}, {"FID", "y"}}, false);
+    second.NewCustomEvent("user_adid", {{"UA_network", "x"}, {"FID", "y"}}, false);
     auto lines = FileLines(LocalSecondAnalytics::kFileName);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["fields"][0]["name"], "UA_network");

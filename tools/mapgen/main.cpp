@@ -366,7 +366,7 @@ Allowed ChallengeAllowed(int colors) {
 
 // --- Building the files ---------------------------------------------------------------------------
 
-struct FileSpec {
+struct FilePlan {
     const char* name;
     int id;
     int levels;
@@ -375,20 +375,20 @@ struct FileSpec {
     bool hardest = false;
 };
 
-// Every level of `spec`, in parallel; then, in order, boards met before are dealt again.
-std::vector<Level> BuildFile(const FileSpec& spec, std::set<std::string>& seen, unsigned threads) {
-    std::vector<Level> levels(spec.levels);
+// Every level of `plan`, in parallel; then, in order, boards met before are dealt again.
+std::vector<Level> BuildFile(const FilePlan& plan, std::set<std::string>& seen, unsigned threads) {
+    std::vector<Level> levels(plan.levels);
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int i = next++; i < spec.levels; i = next++)
-            levels[i] = MakeLevel(spec.id, i + 1, 0, spec.allowed(i + 1), spec.target(i + 1), spec.hardest);
+        for (int i = next++; i < plan.levels; i = next++)
+            levels[i] = MakeLevel(plan.id, i + 1, 0, plan.allowed(i + 1), plan.target(i + 1), plan.hardest);
     };
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
     for (auto& t : pool) t.join();
-    for (int i = 0; i < spec.levels; ++i) {
+    for (int i = 0; i < plan.levels; ++i) {
         for (int salt = 1; !seen.insert(levels[i].shape).second; ++salt)
-            levels[i] = MakeLevel(spec.id, i + 1, salt, spec.allowed(i + 1), spec.target(i + 1), spec.hardest);
+            levels[i] = MakeLevel(plan.id, i + 1, salt, plan.allowed(i + 1), plan.target(i + 1), plan.hardest);
     }
     return levels;
 }
@@ -458,15 +458,15 @@ int main(int argc, char** argv) {
     for (const Level& l : guide) seen.insert(l.shape);
 
     const std::vector<double> classicTargets = ClassicTargets();
-    const FileSpec classic{"ClassicModeMap.json", 1, kClassicLevels, ClassicAllowed,
+    const FilePlan classic{"ClassicModeMap.json", 1, kClassicLevels, ClassicAllowed,
                            [&](int l) { return classicTargets[l]; }};
-    const FileSpec adventure{"AdventureModeMap.json", 2, kAdventureLevels, AdventureAllowed, AdventureTarget};
-    const FileSpec c11{"ChallengeMode11CMap.json", 3, kChallengeLevels, [](int) { return ChallengeAllowed(9); },
+    const FilePlan adventure{"AdventureModeMap.json", 2, kAdventureLevels, AdventureAllowed, AdventureTarget};
+    const FilePlan c11{"ChallengeMode11CMap.json", 3, kChallengeLevels, [](int) { return ChallengeAllowed(9); },
                        [](int) { return 0.0; }, true};
-    const FileSpec c14{"ChallengeMode14CMap.json", 4, kChallengeLevels, [](int) { return ChallengeAllowed(12); },
+    const FilePlan c14{"ChallengeMode14CMap.json", 4, kChallengeLevels, [](int) { return ChallengeAllowed(12); },
                        [](int) { return 0.0; }, true};
 
     bool ok = Write(folder, "GuideModeMap.json", guide);
-    for (const FileSpec* spec : {&classic, &adventure, &c11, &c14}) ok = Write(folder, spec->name, BuildFile(*spec, seen, threads)) && ok;
+    for (const FilePlan* plan : {&classic, &adventure, &c11, &c14}) ok = Write(folder, plan->name, BuildFile(*plan, seen, threads)) && ok;
     return ok ? 0 : 1;
 }

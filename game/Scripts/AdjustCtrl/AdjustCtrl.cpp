@@ -131,7 +131,7 @@ void AdjustCtrl::SendUserAdid() {
     data.name = AnalyticsEventBuilder::AnalyticsEvent::USER_ADID;
     for (const auto& [k, v] : fields) data.parameters.emplace_back(k, v);
     FirebaseManager::LogData(data);
-    services::SecondAnalyticsService::Instance().NewDesignEvent(AnalyticsEventBuilder::AnalyticsEvent::USER_ADID, fields,
+    services::SecondAnalyticsService::Instance().NewCustomEvent(AnalyticsEventBuilder::AnalyticsEvent::USER_ADID, fields,
                                                                 false);
     FirebaseManager::Instance().SetIsSyncWithAdjust(true);
 }
