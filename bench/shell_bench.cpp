@@ -29,6 +29,7 @@
 #include "services/RemoteConfigService.h"
 #include "services/SecondAnalytics.h"
 #include "services/SocialService.h"
+#include "services/Services.h"
 
 extern char** environ;
 
@@ -37,13 +38,7 @@ namespace {
 void ResetWorld(const std::string& dir) {
     engine::Application::SetPersistentDataPath(dir);
     engine::Runtime::ResetForTests();
-    engine::PlayerPrefs::ResetForTests();
-    services::ObscuredPrefs::ResetForTests();
-    services::RemoteConfigService::ResetForTests();
-    services::CloudBackend::ResetForTests();
-    services::AttributionService::ResetForTests();
-    services::SecondAnalyticsService::ResetForTests();
-    services::SocialService::ResetForTests();
+    services::ResetServicesForTests();
 }
 
 bool HomeInteractive() {

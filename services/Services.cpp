@@ -1,1 +1,26 @@
 // Shared pieces of the local service stand-ins.
+#include "services/Services.h"
+
+#include "engine/PlayerPrefs.h"
+#include "services/Attribution.h"
+#include "services/CloudBackend.h"
+#include "services/Haptics.h"
+#include "services/ObscuredPrefs.h"
+#include "services/RemoteConfigService.h"
+#include "services/SecondAnalytics.h"
+#include "services/SocialService.h"
+
+namespace services {
+
+void ResetServicesForTests() {
+    engine::PlayerPrefs::ResetForTests();
+    ObscuredPrefs::ResetForTests();
+    RemoteConfigService::ResetForTests();
+    CloudBackend::ResetForTests();
+    AttributionService::ResetForTests();
+    SecondAnalyticsService::ResetForTests();
+    SocialService::ResetForTests();
+    Haptics::ResetForTests();
+}
+
+}  // namespace services

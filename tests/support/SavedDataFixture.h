@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
+#include "services/Services.h"
 #include "engine/PlayerPrefs.h"
 #include "services/CloudBackend.h"
 #include "services/Attribution.h"
@@ -43,14 +44,7 @@ protected:
 
 private:
     static void ResetServices() {
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        services::RemoteConfigService::ResetForTests();
-        services::CloudBackend::ResetForTests();
-        services::AttributionService::ResetForTests();
-        services::SecondAnalyticsService::ResetForTests();
-        services::SocialService::ResetForTests();
-        services::Haptics::ResetForTests();
+        services::ResetServicesForTests();
         engine::Clock::ResetForTests();
     }
 };
