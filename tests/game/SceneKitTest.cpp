@@ -6,26 +6,14 @@
 
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
-#include "support/EngineFixture.h"
+#include "support/CanvasFixture.h"
 
 using namespace engine;
 using engine::ui::TestInput;
 
 namespace {
 
-class SceneKitTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        EventSystem::current().Reset();
-        canvas = SceneKit::MakeCanvas("Canvas");
-    }
-    void TearDown() override {
-        EventSystem::current().Reset();
-        EngineTest::TearDown();
-    }
-    GameObject* canvas = nullptr;
-};
+class SceneKitTest : public CanvasTest {};
 
 TEST_F(SceneKitTest, ButtonsCarryTheirLabelAndTextsLetThePointerThrough) {
     int clicks = 0;

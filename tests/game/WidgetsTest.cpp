@@ -12,31 +12,20 @@
 #include "engine/Engine.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
-#include "support/EngineFixture.h"
+#include "support/CanvasFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class WidgetsTest : public EngineTest {
+class WidgetsTest : public CanvasTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        EventSystem::current().Reset();
-        canvas = SceneKit::MakeCanvas("Canvas");
-    }
-    void TearDown() override {
-        EventSystem::current().Reset();
-        EngineTest::TearDown();
-    }
     static GameObject* Rect(const std::string& name, GameObject* parent, Vector2 size, Vector2 pos = {}) {
         return SceneKit::MakeRect(name, parent, pos, size);
     }
     static RectTransform* RT(GameObject* go) { return dynamic_cast<RectTransform*>(go->transform()); }
     // Canvas point of a position given relative to the canvas centre.
     static Vector2 C(float x, float y) { return {375 + x, 667 + y}; }
-
-    GameObject* canvas = nullptr;
 };
 
 // ================================================================ NormalButtonCtrl
