@@ -29,7 +29,8 @@ namespace {
 // before every write, so a target destroyed mid-way is never touched), `write(e, final)` writes the
 // in-between value for the eased factor e, or the exact final value.
 template <class Alive, class Write>
-engine::Routine Interpolate(Alive alive, Write write, float duration, CoroutineHelper::Easing easing) {
+engine::Routine Interpolate(Alive alive, Write write, float duration, CoroutineHelper::Easing easing,
+                            bool unscaled = false) {
     if (!alive()) co_return;
     if (duration <= 0.f) {
         write(1.f, true);
@@ -43,7 +44,7 @@ engine::Routine Interpolate(Alive alive, Write write, float duration, CoroutineH
             write(1.f, true);
             co_return;
         }
-        t += engine::Time::deltaTime();
+        t += unscaled ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
         float p = engine::Mathf::Clamp01(t / duration);
         write(easing(p), false);
         co_await engine::NextFrame{};
@@ -124,6 +125,18 @@ engine::Routine CoroutineHelper::LerpTextInt(engine::Text* text, int from, int t
             if (onValueChanged) onValueChanged(v);
         },
         duration, std::move(easing));
+}
+
+engine::Routine CoroutineHelper::Tween(float duration, Easing easing, std::function<void(float)> apply, bool unscaled) {
+    if (!easing) easing = EaseLinear;
+    // Like the interpolations above, the first step adds the time of the frame it starts in.
+    for (float t = 0.f; duration > 0.f;) {
+        t += unscaled ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+        if (!(t < duration)) break;
+        apply(easing(t / duration));
+        co_await engine::NextFrame{};
+    }
+    apply(1.f);
 }
 
 engine::Routine CoroutineHelper::RunAndMark(engine::Routine routine, std::function<void()> onDone) {

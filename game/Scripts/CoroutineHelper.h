@@ -37,6 +37,14 @@ public:
                                        std::function<std::string(int)> formatter = nullptr,
                                        std::function<void(int)> onValueChanged = nullptr);
 
+    // The one loose interpolation: calls apply(eased factor) every frame for `duration` seconds of
+    // scaled time (unscaled when asked), and apply(1) exactly once at the end, also for a zero or
+    // negative duration.  `apply` must check its own targets (hold them as engine::Ref); the routine
+    // stops with the component that runs it.  No easing means linear.
+    //   runner->StartCoroutine(CoroutineHelper::Tween(0.3f, CoroutineHelper::EaseOutBack,
+    //       [bar](float e) { if (bar) bar->SetFillAmount(e); }));
+    static engine::Routine Tween(float duration, Easing easing, std::function<void(float)> apply, bool unscaled = false);
+
     // Runs every routine at once on `runner` and ends once all have ended.  Throws
     // std::invalid_argument("runner") when the runner is missing or destroyed.
     static engine::Routine Parallel(engine::Component* runner, std::vector<engine::Routine> routines);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,4 +170,28 @@ TEST_F(CoroutineHelperTest, ParallelEndsWhenItsRunnerGoesAway) {
         Runtime::Frames(3, 1.0 / 60);
         EXPECT_TRUE(ended) << (destroy ? "destroyed runner" : "disabled runner");
     }
+}
+
+TEST_F(CoroutineHelperTest, TweenEndsOnOneExactlyOnceInScaledOrUnscaledTime) {
+    std::vector<float> scaled, unscaled;
+    Time::SetTimeScale(0);  // scaled time stands still; unscaled goes on
+    runner()->StartCoroutine(CoroutineHelper::Tween(0.1f, nullptr, [&](float e) { scaled.push_back(e); }));
+    runner()->StartCoroutine(CoroutineHelper::Tween(0.1f, nullptr, [&](float e) { unscaled.push_back(e); }, true));
+    Runtime::Frames(10, 0.025);
+    EXPECT_FALSE(scaled.empty());
+    for (float e : scaled) EXPECT_FLOAT_EQ(e, 0.f);
+    ASSERT_FALSE(unscaled.empty());
+    EXPECT_FLOAT_EQ(unscaled.back(), 1.f);
+    EXPECT_EQ(std::count(unscaled.begin(), unscaled.end(), 1.f), 1);
+    for (size_t i = 1; i < unscaled.size(); ++i) EXPECT_GE(unscaled[i], unscaled[i - 1]);
+    Time::SetTimeScale(1);
+    Runtime::Frames(10, 0.025);
+    EXPECT_FLOAT_EQ(scaled.back(), 1.f);
+    EXPECT_EQ(std::count(scaled.begin(), scaled.end(), 1.f), 1);
+
+    int calls = 0;
+    float last = -1;
+    runner()->StartCoroutine(CoroutineHelper::Tween(0, CoroutineHelper::EaseOutBack, [&](float e) { ++calls, last = e; }));
+    EXPECT_EQ(calls, 1);  // a zero-length tween writes its end at once
+    EXPECT_FLOAT_EQ(last, 1.f);
 }

@@ -1,0 +1,54 @@
+#pragma once
+// A popup's shared behaviour: its root object, its window id, an optional fade-in, and the window
+// reports that go with opening, closing and what the player did in it.  Held by value by the
+// manager that owns the popup; the builder hands it the root.
+//
+//   PopupView popup;                                          // member of the manager
+//   popup.Bind(root, AppWindow::Name::UserRatePopup, {.fadeSeconds = 0.25f});
+//   popup.Open();          // root shown, "opened" reported, alpha 0 -> 1 over 0.25 s
+//   popup.Report(AppWindow::PopupAction::Later);
+//   popup.Close();         // root hidden, "closed" reported
+//
+// Open on an open popup and Close on a closed one do nothing and answer false, so a popup never
+// reports twice.  The fade runs on the root's CanvasGroup (added when missing) and stops when the
+// root is hidden; with blockInputWhileFading the group takes no taps until the fade ends.  A popup
+// bound to no root (or a destroyed one) opens and closes nothing and reports nothing.
+#include "Scripts/AppWindow.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+// How a popup opens (kept outside the class so it can be a default argument).
+struct PopupViewOptions {
+    float fadeSeconds = 0;
+    bool unscaledTime = false;
+    bool blockInputWhileFading = false;
+};
+
+class PopupView {
+public:
+    using Options = PopupViewOptions;
+
+    PopupView() = default;
+    PopupView(engine::Ref<engine::GameObject> root, AppWindow::Name window, Options options = {}) {
+        Bind(std::move(root), window, options);
+    }
+    void Bind(engine::Ref<engine::GameObject> root, AppWindow::Name window, Options options = {});
+
+    bool Open();
+    bool Close();
+    // Reports what the player did while the popup is up (a closed popup reports it too: some
+    // actions close the popup before they are reported).
+    void Report(AppWindow::PopupAction action) const;
+
+    bool IsOpen() const { return root_ && root_->activeSelf(); }
+    bool IsFading() const;
+    engine::GameObject* Root() const { return root_.Get(); }
+    AppWindow::Name Window() const { return window_; }
+
+private:
+    engine::Ref<engine::GameObject> root_;
+    AppWindow::Name window_{};
+    Options options_;
+    engine::RoutineHandle fade_;
+};

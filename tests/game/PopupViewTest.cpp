@@ -1,0 +1,78 @@
+#include "Scripts/PopupView.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "support/AnalyticsFixture.h"
+
+using Window = AppWindow::Name;
+using Action = AppWindow::PopupAction;
+
+namespace {
+class PopupViewTest : public AnalyticsTest {
+protected:
+    void SetUp() override {
+        AnalyticsTest::SetUp();
+        FirebaseManager::ReportWindowOpen(Window::HomePanel);
+        root = engine::GameObject::Create("Popup");
+        root->SetActive(false);
+        ClearEvents();
+    }
+    engine::GameObject* root = nullptr;
+};
+}  // namespace
+
+TEST_F(PopupViewTest, OpensAndClosesOnceWithTheirReports) {
+    PopupView popup(engine::Ref<engine::GameObject>(root), Window::UserRatePopup);
+    EXPECT_TRUE(popup.Open());
+    EXPECT_FALSE(popup.Open());  // already up: no second report
+    EXPECT_TRUE(root->activeSelf());
+    popup.Report(Action::Later);
+    EXPECT_TRUE(popup.Close());
+    EXPECT_FALSE(popup.Close());
+    EXPECT_FALSE(root->activeSelf());
+    const auto names = EventNames();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "popup_displayed");
+    EXPECT_EQ(Param(Events()[1], "pop_up_action"), "later");
+    EXPECT_EQ(Param(Events()[2], "pop_up_action"), "closed");
+}
+
+TEST_F(PopupViewTest, FadeRunsOnTheRootAndBlocksTapsUntilItEnds) {
+    PopupView popup(engine::Ref<engine::GameObject>(root), Window::UserRatePopup,
+                    {.fadeSeconds = 0.2f, .unscaledTime = false, .blockInputWhileFading = true});
+    popup.Open();
+    auto* group = root->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.f);
+    EXPECT_FALSE(group->interactable());
+    engine::Runtime::Frames(5, 0.02);
+    EXPECT_TRUE(popup.IsFading());
+    EXPECT_GT(group->alpha(), 0.f);
+    EXPECT_LT(group->alpha(), 1.f);
+    EXPECT_FALSE(group->interactable());
+    engine::Runtime::Frames(10, 0.02);
+    EXPECT_FALSE(popup.IsFading());
+    EXPECT_FLOAT_EQ(group->alpha(), 1.f);
+    EXPECT_TRUE(group->interactable());
+
+    // Closed mid-fade: it comes back whole the next time, and the fade starts again.
+    popup.Close();
+    popup.Open();
+    engine::Runtime::Frames(3, 0.02);
+    popup.Close();
+    EXPECT_FLOAT_EQ(group->alpha(), 1.f);
+    EXPECT_TRUE(group->interactable());
+}
+
+TEST_F(PopupViewTest, UnboundOrDestroyedRootDoesNothing) {
+    PopupView unbound;
+    EXPECT_FALSE(unbound.Open());
+    EXPECT_FALSE(unbound.IsOpen());
+    PopupView popup(engine::Ref<engine::GameObject>(root), Window::UserRatePopup);
+    engine::DestroyImmediate(root);
+    EXPECT_FALSE(popup.Open());
+    popup.Report(Action::Later);
+    EXPECT_TRUE(EventNames().empty());
+}
