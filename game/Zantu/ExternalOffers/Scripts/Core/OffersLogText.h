@@ -8,6 +8,8 @@
 
 namespace Zantu::ExternalOffers::Core {
 
+// Every log line of the package begins with it.
+constexpr const char* kOffersLogPrefix = "[ZantuExternalOffers] ";
 constexpr size_t kMaxLogTextCharacters = 200;
 std::string OffersLogText(std::string_view text);
 
