@@ -139,6 +139,21 @@ TEST_F(ZantuExternalOffersTest, ADisabledConfigurationSendsNoRequest) {
                                                 "Offers pattern has sources but none are enabled"));
 }
 
+TEST_F(ZantuExternalOffersTest, ASetupFailureIsReportedAFrameLater) {
+    class ThrowingProvider : public IRemoteConfigProvider {
+        std::optional<std::string> GetConfigValue(const std::string&) override { throw std::runtime_error("no service"); }
+    };
+    params.RemoteConfigProvider = std::make_shared<ThrowingProvider>();
+    Init();
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Error,
+                                                "[ZantuExternalOffers] Initialization setup failed: "));
+    EXPECT_TRUE(events.empty());
+    Step(1);
+    EXPECT_EQ(events, std::vector<std::string>{"initialization_failed|Initialization setup failed: no service"});
+    Step(10);
+    EXPECT_EQ(Requests(), 0);
+}
+
 TEST_F(ZantuExternalOffersTest, ABackendFailureIsReportedAndInitializedStillComes) {
     Script(LocalCloudFunctions::Outcome::Fail, "UNAVAILABLE");
     Init();
@@ -257,6 +272,10 @@ TEST_F(ZantuExternalOffersTest, ViewNotificationsReachTheFlowAndTheHost) {
     EXPECT_TRUE(offers->TryShowOfferPopup(nullptr, nullptr));
     Step(2);
     ASSERT_EQ(host.opened, std::vector<std::string>{"s1.e1"});
+    Flow::OfferSourceStateStore store;
+    offers->OfferPopupOpened.Add(&store, [&](const std::string& s, const std::string&) {
+        EXPECT_TRUE(store.GetHasSeenPopup(s));  // the source is marked seen first
+    });
     offers->NotifyPopupOpened("s1", "e1");
     offers->NotifyPopupCtaClicked("s1", "e1");
     EXPECT_EQ(views, (std::vector<std::string>{"open s1.e1", "cta s1.e1"}));

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "Zantu/ExternalOffers/Scripts/Configs/OffersJson.h"
+#include "Zantu/ExternalOffers/Scripts/Core/OffersLogText.h"
 #include "engine/Parse.h"
 
 namespace Zantu::ExternalOffers::Configs {
@@ -67,12 +68,12 @@ std::optional<OffersRemoteConfig> OffersConfigParser::Parse(IRemoteConfigProvide
         const std::string key = SourceConfigKey(id);
         const std::optional<std::string> text = provider->GetConfigValue(key);
         if (!text || text->empty()) {
-            Say(warn, "Missing '" + key + "' in Remote Config.");
+            Say(warn, "Missing '" + Core::OffersLogText(key) + "' in Remote Config.");
             continue;
         }
         const auto sourceObj = OffersJson::TryParseObject(text);
         if (!sourceObj) {
-            Say(warn, "'" + key + "' is not valid JSON.");
+            Say(warn, "'" + Core::OffersLogText(key) + "' is not valid JSON.");
             continue;
         }
         config.Sources.push_back(ParseSource(id, sourceObj.get()));
