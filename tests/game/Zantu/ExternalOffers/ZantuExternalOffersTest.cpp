@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/Debug.h"
@@ -302,9 +303,8 @@ TEST_F(ZantuExternalOffersTest, ASecondInitializeRunsEverythingAgain) {
 }
 
 TEST_F(ZantuExternalOffersTest, RunsOnTheStandInsWithARemoteConfigurationOverride) {
-    auto& local = services::RemoteConfigService::Local();
-    local.SetServerValue("external_offers_config", R"({"offers_pattern": ["s1"]})");
-    local.SetServerValue("s1_offer_config", R"({"rewards": {"e1": [{"type": "coin", "amount": 5}]}})");
+    std::ofstream(dir_ + "/remote_config.json") << json({{"external_offers_config", R"({"offers_pattern": ["s1"]})"},
+                                                          {"s1_offer_config", R"({"rewards": {"e1": [{"type": "coin", "amount": 5}]}})"}});
     CloudBackend::RemoteConfig().FetchAsync(engine::TimeSpan::Zero());
     Step(3);
     CloudBackend::RemoteConfig().ActivateAsync();

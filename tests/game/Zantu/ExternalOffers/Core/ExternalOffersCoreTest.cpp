@@ -132,6 +132,30 @@ TEST_F(ExternalOffersCoreTest, LinksFollowTheEventThenTheSourceEntry) {
     EXPECT_EQ(errors.size(), 3u);
 }
 
+TEST_F(ExternalOffersCoreTest, TemplatesThatCannotGiveASafeLinkAreRefused) {
+    const std::vector<std::string> refused = {"javascript:alert('{adid}')", "go/{source}", "//h.io/{adid}",
+                                              "https://user@h.io/{adid}", "https://h.io/a\nb", "https://h.io/a b",
+                                              "https://{source}/x", "{scheme}://h.io/x"};
+    Configs::StringMap links;
+    json events = json::array();
+    for (size_t i = 0; i < refused.size(); ++i) {
+        links["s" + std::to_string(i)] = refused[i];
+        events.push_back({{"source", "s" + std::to_string(i)}, {"event_id", "e"}});
+    }
+    links["ok"] = "https://h.io/{adid}";
+    events.push_back({{"source", "ok"}, {"event_id", "e"}});
+    core->SetCtaLinks(links);
+    core->RegisterLinkParameters({{"adid", "x\n#y"}});
+    Start({{"active_events", events}});
+    for (size_t i = 0; i < refused.size(); ++i) core->OpenEventLink("s" + std::to_string(i), "e");
+    core->OpenEventLink("ok", "e");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://h.io/x%0A%23y"});
+    ASSERT_EQ(errors.size(), refused.size());
+    for (size_t i = 0; i < refused.size(); ++i)
+        EXPECT_EQ(errors[i], "cta_link_missing|No usable CTA link for s" + std::to_string(i) +
+                                 ".e: not an absolute http(s) link with a fixed host.") << refused[i];
+}
+
 TEST_F(ExternalOffersCoreTest, AcknowledgementsCarryDaysSinceInstallAndReportFailures) {
     engine::Clock::SetManual(engine::DateTime(2026, 5, 10, 1, 0, 0, engine::DateTimeKind::Utc));
     Start(Events({}));

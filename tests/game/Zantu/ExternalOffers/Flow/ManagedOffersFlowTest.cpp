@@ -157,11 +157,19 @@ TEST_F(ManagedOffersFlowTest, InactiveSourcesCountFromTheLastInteractionAndLeave
     engine::Clock::Advance(engine::TimeSpan::FromDays(3.5));
     EXPECT_TRUE(flow->IsSourceInactive("a"));
     Make(R"({"offers_pattern": ["a"]})", {{"a", Source(R"(, "inactive_days": 3)")}});  // a new run
+    flow->HandlePopupOpened("a");  // seen, yet inactive: no widget
     flow->SetPopupsRoot(popups);
+    flow->SetWidgetsRoot(widgets);
     flow->HandleActiveEvents({{"a", "e1"}});
     Wait();
     EXPECT_FALSE(Attempt());
     EXPECT_EQ(flow->Rotation().Count(), 0);
+    EXPECT_EQ(owner->host.widgetDownloads, 0);
+    // A call to action makes the source active again: its widget comes with the next update.
+    flow->HandleCtaClicked("a");
+    flow->HandlePopupClosed();
+    Wait();
+    EXPECT_TRUE(flow->WidgetOf("a"));
 }
 
 TEST_F(ManagedOffersFlowTest, WidgetsNeedASeenPopupAndARoot) {
