@@ -70,7 +70,8 @@ public:
     bool IsInitialized() const { return initialized_; }
     const std::vector<ActiveEventData>& ActiveEvents() const { return activeEvents_; }
     const std::vector<EligibleReward>& EligibleRewards() const { return eligibleRewards_; }
-    const LinkParameters& LinkParametersForTests() const { return linkParameters_; }
+    // The values links are filled with (never logged).
+    const LinkParameters& CurrentLinkParameters() const { return linkParameters_; }
 
     OffersEvent<const std::vector<EligibleReward>&> OnRewardsEligible;
     OffersEvent<const std::vector<ActiveEventData>&> OnActiveEventsChanged;

@@ -83,13 +83,13 @@ TEST_F(ExternalOffersCoreTest, RewardsAreAnnouncedBeforeEventsAndNetworkIdStays)
     Start(first);
     EXPECT_EQ(order, (std::vector<std::string>{"rewards:1", "events:1"}));
     EXPECT_EQ(tokens, std::vector<std::string>{"tok1"});
-    EXPECT_EQ(core->LinkParametersForTests().at("network_id"), "net1");
+    EXPECT_EQ(core->CurrentLinkParameters().at("network_id"), "net1");
 
     Answer(Events({}));  // no network id, no rewards
     core->RefreshAsync();
     Step(10);
     EXPECT_EQ(order, (std::vector<std::string>{"rewards:1", "events:1", "events:0"}));
-    EXPECT_EQ(core->LinkParametersForTests().at("network_id"), "net1");
+    EXPECT_EQ(core->CurrentLinkParameters().at("network_id"), "net1");
 
     LocalCloudFunctions::Script fail;
     fail.outcome = LocalCloudFunctions::Outcome::Fail;
