@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Debug.h"
+#include "engine/Guarded.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -255,15 +256,8 @@ bool DispatchEvent(GameObject* go, const AnimationEvent& e) {
             if (type != own) order.push_back(&inv);
         for (auto* inv : order) {
             bool took = false;
-            try {
-                took = (*inv)(c, e);
-            } catch (const std::exception& ex) {
-                Debug::LogException("animation event " + e.functionName, ex.what());
-                took = true;
-            } catch (...) {
-                Debug::LogException("animation event " + e.functionName, "unknown exception");
-                took = true;
-            }
+            // A receiver that threw took the event (logged by the guard).
+            if (!Guarded("animation event " + e.functionName, [&] { took = (*inv)(c, e); })) took = true;
             if (took) {
                 received = true;
                 break;  // one call per component
