@@ -11,6 +11,7 @@
 #include "Options.h"
 #include "PlaceholderScene.h"
 #include "Scenes/GameScenes.h"
+#include "Scenes/SpriteLooks.h"
 #include "ScreenshotFile.h"
 #include "Scripts/GameServices.h"
 #include "Window.h"
@@ -89,6 +90,7 @@ bool OpenLog() {
     std::string err;
     if (!engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt", &err)) return FailStart(err);
     engine::Debug::LogRunStart("ballsort");
+    RegisterGameSprites();
     return true;
 }
 
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
         std::fputs(Options::Usage(), stdout);
         return 0;
     }
+    engine::Application::SetFolderName("ballsort");
     if (!CheckScreenshotTarget(opt) || !PrepareDataFolder(opt)) return 2;
     // One instance per data folder: a second one would overwrite the first one's saves.
     if (std::string lockError; !engine::DataFolderLock::HoldForProcess(engine::Application::persistentDataPath(), lockError)) {

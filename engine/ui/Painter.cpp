@@ -9,6 +9,9 @@
 
 namespace engine {
 
+Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color Lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;

@@ -21,6 +21,10 @@ struct IntRect {
     }
 };
 
+// A colour darkened by the factor f, and one moved the share t towards white (alpha kept).
+Color Shade(const Color& c, float f);
+Color Lighten(const Color& c, float t);
+
 enum class ShapeKind {
     Box,        // rounded box (radius 0: sharp)
     Ellipse,

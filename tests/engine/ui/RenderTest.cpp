@@ -6,6 +6,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/SpriteRegistry.h"
 
 using namespace engine;
 
@@ -22,7 +23,27 @@ int Diff(Rgba8 a, Rgba8 b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
 }
 
-class RenderTest : public uitest::UiTest {};
+// The fixture's two looks, as a game would register them: a disc and a round-cornered button.
+class RenderTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        RegisterSprite("circle", [](Painter& p, const Shape& base, float) {
+            Shape s = base;
+            s.kind = ShapeKind::Ellipse;
+            p.Draw(s);
+        });
+        RegisterSprite(
+            "button",
+            [](Painter& p, const Shape& base, float ppu) {
+                Shape s = base;
+                s.kind = ShapeKind::Box;
+                s.radius = std::min(std::min(base.halfSize.x, base.halfSize.y) * 0.45f, 28 * ppu);
+                p.Draw(s);
+            },
+            SpriteFit::Stretch);
+    }
+};
 
 // The screenshot fixture: a panel with a button, a title, a filled circle and a bar filled 40 %.
 TEST_F(RenderTest, ScreenshotOfFixtureTreeHasTheExpectedColoursWhereExpected) {
