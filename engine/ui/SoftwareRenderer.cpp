@@ -61,11 +61,20 @@ void CanvasPainter::Dot(Vector2 canvasPoint, float radius, const Color& c) {
 
 // ---------------------------------------------------------------- renderer
 
-void SoftwareRenderer::Render(PixelBuffer& target) {
+void SoftwareRenderer::Render(PixelBuffer& target) { Draw(target, nullptr); }
+
+uint64_t SoftwareRenderer::Signature(PixelBuffer& target) {
+    uint64_t signature = 0xCBF29CE484222325ull ^ (uint64_t(target.width()) << 32) ^ uint64_t(target.height());
+    Draw(target, &signature);
+    return signature;
+}
+
+void SoftwareRenderer::Draw(PixelBuffer& target, uint64_t* signature) {
     drawCount_ = 0;
     if (target.empty()) return;
     if (updateCanvases_) Canvas::ForceUpdateCanvases();
     Painter painter(target);
+    painter.SetRecorder(signature);
     painter.Clear(bars_);
     Letterbox box = Letterbox::Fit(target.width(), target.height());
     IntRect area = box.CanvasArea().Intersect(painter.fullRect());
