@@ -7,7 +7,7 @@
 #include "Scripts/RainbowFestManager.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Image.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
