@@ -13,6 +13,7 @@
 namespace engine {
 namespace {
 struct AppState {
+    std::string folderName = "app";
     std::string dataPath;
     std::string version = "1.0.0";
     NetworkReachability reach = NetworkReachability::ReachableViaLocalAreaNetwork;
@@ -31,10 +32,10 @@ AppState& S() {
 }
 std::string DefaultDataPath() {
     namespace fs = std::filesystem;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / Application::kGameFolder).string();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / S().folderName).string();
     if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / Application::kGameFolder).string();
-    return (fs::temp_directory_path() / Application::kGameFolder).string();
+        return (fs::path(home) / ".local" / "share" / S().folderName).string();
+    return (fs::temp_directory_path() / S().folderName).string();
 }
 // Creates the folder and its missing parents, each 0700 (the saves are the player's alone).
 // 0 or the errno of the first step that failed.
@@ -52,6 +53,9 @@ int MakeFolders(const std::filesystem::path& folder) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 }  // namespace
+
+const std::string& Application::folderName() { return S().folderName; }
+void Application::SetFolderName(const std::string& name) { S().folderName = name; }
 
 const std::string& Application::persistentDataPath() {
     auto& s = S();

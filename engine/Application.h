@@ -12,10 +12,13 @@ enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwor
 
 class Application {
 public:
-    static constexpr const char* kGameFolder = "ballsort";
+    // The name of the game's own folder under the user's data folder, set by the executable
+    // before the data folder is first used ("app" until then).
+    static const std::string& folderName();
+    static void SetFolderName(const std::string& name);
 
     // Folder for every file the game writes; created (0700) on first use.  Default:
-    // $XDG_DATA_HOME/ballsort, else ~/.local/share/ballsort, else <temp>/ballsort.
+    // $XDG_DATA_HOME/<folder name>, else ~/.local/share/<folder name>, else <temp>/<folder name>.
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(const std::string& path);
     // Makes the data folder ready and proves it usable: creates it and its missing parents (0700),

@@ -17,7 +17,7 @@
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
 #include "engine/Animator.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 

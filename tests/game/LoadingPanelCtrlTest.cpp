@@ -10,7 +10,7 @@
 #include "engine/Debug.h"
 #include "engine/ui/Slider.h"
 #include "services/ObscuredPrefs.h"
-#include "tests/game/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 namespace {
 
