@@ -131,19 +131,20 @@ void LocalAdMediation::Show(AdFormat format, const std::string& adUnitId, const 
     if (info.networkName.empty()) info.networkName = script.network;
     const bool wasReady = unit.ready;
     unit.ready = false;  // a shown (or broken) advertisement is spent
-    if (!wasReady || script.displayFails || !showing_.adUnitId.empty()) {
+    if (!wasReady || script.displayFails) {
         AdErrorInfo e{wasReady ? script.displayError : "Ad not ready"};
         Notify(format, [adUnitId, e, info](IAdListener& l) { l.OnAdDisplayFailed(adUnitId, e, info); });
         return;
     }
-    showing_ = Showing{};
-    showing_.adUnitId = adUnitId;
-    showing_.format = format;
-    showing_.placement = placement;
-    showing_.info = info;
-    showing_.closeAfter = script.closeAfterFrames;
-    showing_.rewardDue = format == AdFormat::Rewarded && script.reward;
-    showing_.rewardAfter = script.rewardAfterFrames;
+    Showing shown;
+    shown.adUnitId = adUnitId;
+    shown.format = format;
+    shown.placement = placement;
+    shown.info = info;
+    shown.closeAfter = script.closeAfterFrames;
+    shown.rewardDue = format == AdFormat::Rewarded && script.reward;
+    shown.rewardAfter = script.rewardAfterFrames;
+    showing_.push_back(shown);
     Notify(format, [adUnitId, info](IAdListener& l) { l.OnAdDisplayed(adUnitId, info); });
     AdInfo paid = info;
     paid.revenue = script.paidValue;
@@ -157,46 +158,50 @@ void LocalAdMediation::ScheduleTick() {
     if (tickScheduled_) return;
     tickScheduled_ = true;
     DeliverLater(1, [this, g = generation_] {
-        if (g == generation_) Tick(g);
+        if (g == generation_) Tick();
     });
 }
 
-void LocalAdMediation::Tick(int /*generation*/) {
+void LocalAdMediation::Tick() {
     tickScheduled_ = false;
-    if (showing_.adUnitId.empty()) return;
-    ++showing_.frames;
-    if (showing_.rewardDue && !showing_.rewarded && showing_.frames >= showing_.rewardAfter) {
-        showing_.rewarded = true;
-        const std::string id = showing_.adUnitId;
-        const AdInfo info = showing_.info;
-        Notify(showing_.format, [id, info](IAdListener& l) { l.OnAdReceivedReward(id, AdReward{"coins", 1}, info); });
+    for (size_t i = 0; i < showing_.size();) {
+        Showing& s = showing_[i];
+        ++s.frames;
+        if (s.rewardDue && !s.rewarded && s.frames >= s.rewardAfter) {
+            s.rewarded = true;
+            const std::string id = s.adUnitId;
+            const AdInfo info = s.info;
+            Notify(s.format, [id, info](IAdListener& l) { l.OnAdReceivedReward(id, AdReward{"coins", 1}, info); });
+        }
+        if (s.closeAfter >= 0 && s.frames >= s.closeAfter) {
+            Hide(i);
+            continue;
+        }
+        ++i;
     }
-    if (showing_.closeAfter >= 0 && showing_.frames >= showing_.closeAfter) {
-        Hide();
-        return;
-    }
-    ScheduleTick();
+    if (!showing_.empty()) ScheduleTick();
 }
 
-void LocalAdMediation::Hide() {
-    if (showing_.adUnitId.empty()) return;
-    const std::string id = showing_.adUnitId;
-    const AdInfo info = showing_.info;
-    const AdFormat format = showing_.format;
-    showing_ = Showing{};
-    Notify(format, [id, info](IAdListener& l) { l.OnAdHidden(id, info); });
+void LocalAdMediation::Hide(size_t index) {
+    if (index >= showing_.size()) return;
+    const Showing s = showing_[index];
+    showing_.erase(showing_.begin() + static_cast<std::ptrdiff_t>(index));
+    const std::string id = s.adUnitId;
+    const AdInfo info = s.info;
+    Notify(s.format, [id, info](IAdListener& l) { l.OnAdHidden(id, info); });
 }
 
 void LocalAdMediation::Close() {
-    Record("Close", showing_.adUnitId);
-    Hide();
+    Record("Close", showing_.empty() ? "" : showing_.back().adUnitId);
+    if (!showing_.empty()) Hide(showing_.size() - 1);
 }
 
 void LocalAdMediation::Click(const std::string& adUnitId) {
     Record("Click", adUnitId);
-    if (!showing_.adUnitId.empty() && showing_.adUnitId == adUnitId) {
-        const AdInfo info = showing_.info;
-        Notify(showing_.format, [adUnitId, info](IAdListener& l) { l.OnAdClicked(adUnitId, info); });
+    for (const Showing& s : showing_) {
+        if (s.adUnitId != adUnitId) continue;
+        const AdInfo info = s.info;
+        Notify(s.format, [adUnitId, info](IAdListener& l) { l.OnAdClicked(adUnitId, info); });
         return;
     }
     auto b = banners_.find(adUnitId);
@@ -206,6 +211,16 @@ void LocalAdMediation::Click(const std::string& adUnitId) {
         Notify(AdFormat::Banner, [adUnitId, info](IAdListener& l) { l.OnAdClicked(adUnitId, info); });
     }
 }
+
+namespace {
+const std::string kNoUnit;
+}
+
+const std::string& LocalAdMediation::ShowingUnit() const { return Top() ? Top()->adUnitId : kNoUnit; }
+AdFormat LocalAdMediation::ShowingFormat() const { return Top() ? Top()->format : AdFormat::Interstitial; }
+const std::string& LocalAdMediation::ShowingPlacement() const { return Top() ? Top()->placement : kNoUnit; }
+bool LocalAdMediation::ShowingRewarded() const { return Top() && Top()->rewarded; }
+int LocalAdMediation::ShowingFrames() const { return Top() ? Top()->frames : 0; }
 
 void LocalAdMediation::CreateBanner(const std::string& adUnitId, BannerPosition position) {
     Record("CreateBanner", adUnitId, position == BannerPosition::BottomCenter ? "bottom_center" : "top_center");
@@ -292,7 +307,7 @@ void LocalAdMediation::Reset() {
     listeners_.clear();
     calls_.clear();
     onInitialized_ = nullptr;
-    showing_ = Showing{};
+    showing_.clear();
     initializeAnswers_ = true;
     initializePending_ = false;
     initialized_ = false;

@@ -160,18 +160,20 @@ public:
     // Answers a pending initialisation now (e.g. one held back by SetInitializeAnswers(false)).
     void CompleteInitialization();
 
-    // ---- The advertisement on screen --------------------------------------------------------------
-    // The unit whose full-screen advertisement is up ("" for none), and its format and placement.
-    const std::string& ShowingUnit() const { return showing_.adUnitId; }
-    AdFormat ShowingFormat() const { return showing_.format; }
-    const std::string& ShowingPlacement() const { return showing_.placement; }
-    // True once the advertisement on screen has paid its reward.
-    bool ShowingRewarded() const { return showing_.rewarded; }
-    // Frames the advertisement on screen has been up.
-    int ShowingFrames() const { return showing_.frames; }
-    // The player closes the advertisement on screen (hidden is reported).
+    // ---- The advertisements on screen ---------------------------------------------------------------
+    // Full-screen advertisements stack: the last shown is on top, and the accessors below read it.
+    // The unit whose advertisement is on top ("" for none), and its format and placement.
+    const std::string& ShowingUnit() const;
+    AdFormat ShowingFormat() const;
+    const std::string& ShowingPlacement() const;
+    // True once the advertisement on top has paid its reward.
+    bool ShowingRewarded() const;
+    // Frames the advertisement on top has been up.
+    int ShowingFrames() const;
+    int ShowingCount() const { return static_cast<int>(showing_.size()); }
+    // The player closes the advertisement on top (hidden is reported).
     void Close();
-    // The player clicks the advertisement on screen or a shown banner.
+    // The player clicks the advertisement of that unit on screen, or a shown banner.
     void Click(const std::string& adUnitId);
 
     // ---- Reading --------------------------------------------------------------------------------
@@ -209,9 +211,10 @@ private:
     UnitScript& ScriptFor(const std::string& adUnitId);
     void StartLoad(AdFormat format, const std::string& adUnitId);
     void Notify(AdFormat format, std::function<void(IAdListener&)> call);
-    void Tick(int generation);
+    void Tick();
     void ScheduleTick();
-    void Hide();
+    void Hide(size_t index);
+    const Showing* Top() const { return showing_.empty() ? nullptr : &showing_.back(); }
 
     std::map<std::string, UnitScript> scripts_;
     UnitScript defaultScript_;
@@ -220,7 +223,7 @@ private:
     std::map<AdFormat, std::vector<IAdListener*>> listeners_;
     std::vector<Call> calls_;
     std::function<void()> onInitialized_;
-    Showing showing_;
+    std::vector<Showing> showing_;
     bool initializeAnswers_ = true;
     bool initializePending_ = false;
     bool initialized_ = false;
