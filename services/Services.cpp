@@ -6,6 +6,7 @@
 #include "services/CloudBackend.h"
 #include "services/Haptics.h"
 #include "services/ObscuredPrefs.h"
+#include "services/Purchasing.h"
 #include "services/RemoteConfigService.h"
 #include "services/SecondAnalytics.h"
 #include "services/SocialService.h"
@@ -21,6 +22,7 @@ void ResetServicesForTests() {
     SecondAnalyticsService::ResetForTests();
     SocialService::ResetForTests();
     Haptics::ResetForTests();
+    PurchasingService::ResetForTests();
 }
 
 }  // namespace services
