@@ -9,6 +9,7 @@
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
 #include "Scenes/TrophyPanels.h"
+#include "Scenes/ProductCatalogue.h"
 #include "Scripts/IAPCouponManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -188,6 +189,8 @@ void Build() {
     // The advertisement manager builds the ad units at its first frame; made before the scene's
     // own components, it does so before they read whether rewarded advertisements exist.
     AdMgr::Instance();
+    // The purchase manager's lists are editor data; its first frame builds the catalogue from them.
+    ProductCatalogue::Install(IAPManager::Instance());
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
     BuildBackground(canvas);
     GameObject* board = SceneKit::MakeRect("Board", canvas, {0, -60}, {750, 1000});
