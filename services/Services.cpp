@@ -2,6 +2,7 @@
 #include "services/Services.h"
 
 #include "engine/PlayerPrefs.h"
+#include "services/AdMediation.h"
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
 #include "services/Haptics.h"
@@ -22,6 +23,7 @@ void ResetServicesForTests() {
     SecondAnalyticsService::ResetForTests();
     SocialService::ResetForTests();
     Haptics::ResetForTests();
+    AdMediation::ResetForTests();
     PurchasingService::ResetForTests();
 }
 

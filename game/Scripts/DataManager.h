@@ -406,6 +406,12 @@ public:
     int HolidayBundleClickCount() const;
     void SetHolidayBundleClickCount(int v);
 
+    // Count an advertisement shown toward the automatic purchase popups: a rewarded one
+    // (IncIAPConsumableCount) or an interstitial (IncIAPNonconsumableCount).
+    // Interim: the automatic purchase popups are not built yet; both count nothing.
+    void IncIAPConsumableCount() {}
+    void IncIAPNonconsumableCount() {}
+
     int IAPConsumablePanelAutoPopupCount() const;
     void SetIAPConsumablePanelAutoPopupCount(int v);
     int IAPNonconsumablePanelAutoPopupCount() const;

@@ -15,6 +15,9 @@ bool IAPStoreManager::TryPopupHolidayBundleOnLevelStart() { return false; }
 bool IAPStoreManager::TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource /*source*/) { return false; }
 void IAPStoreManager::TryPopupConsumableBoosterPanel(IAPManager::BoosterType /*boosterType*/) {}
 void IAPStoreManager::RefreshHolidayBundleButtonState() {}
+bool IAPStoreManager::TryAutoPopupFallbackIapPanel(IAPManager::CustomProductType /*popupType*/, float /*popupDuration*/) {
+    return false;
+}
 
 void IAPStoreManager::IncHolidayBundleLevelStartCompleteLevelCount() {
     if (DataManager::Instance().GameMode == MapManager::GameMode::GUIDE) return;

@@ -36,6 +36,9 @@ public:
     bool TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource source);
     void TryPopupConsumableBoosterPanel(IAPManager::BoosterType boosterType);
     void RefreshHolidayBundleButtonState();
+    // The purchase popup shown in place of an interstitial that could not be shown, closing by
+    // itself after popupDuration seconds.  Interim: answers false and shows nothing.
+    bool TryAutoPopupFallbackIapPanel(IAPManager::CustomProductType popupType, float popupDuration);
 
     // Counts a won level (outside the guide) toward the level-start holiday popup.
     void IncHolidayBundleLevelStartCompleteLevelCount();

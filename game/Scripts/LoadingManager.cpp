@@ -1,5 +1,6 @@
 #include "Scripts/LoadingManager.h"
 
+#include "Scripts/Ad/AdMgr.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
@@ -45,6 +46,9 @@ void LoadingManager::Update() {
         fb.SetConfigData();
         DataManager& data = DataManager::Instance();
         data.SetGameStartConfigs(DataManager::GameStartConfig(data.RemoteConfigData()));
+        // The fresh cooldown schedule takes over from the next cycle; the advertisement units stay
+        // as they were built at launch.
+        AdMgr::Instance().ReloadInterstitialCooldownConfig(data.RemoteConfigData());
         return;
     }
     if (!fb.IsRemoteConfigFetchedFailed()) return;

@@ -16,3 +16,5 @@ void MistplayManager::RefreshHomeEntryStateAndTryAutoPopupOnHome() {
 void MistplayManager::RefreshLargeLevelWinProgressState() {}
 void MistplayManager::HideLargeLevelWinProgressState() {}
 void MistplayManager::MoveFirstLevelWinHexToHomeIfNeeded() {}
+void MistplayManager::HandleBeforeAdShow(Model_Ad::AdType /*adType*/) {}
+void MistplayManager::HandleOnAdEventListened(const Model_Ad::AdEventInfo& /*adEventInfo*/) {}

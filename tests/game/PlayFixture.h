@@ -18,6 +18,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Scene.h"
+#include "services/AdMediation.h"
 #include "support/AnalyticsFixture.h"
 
 struct TubeSetup {
@@ -33,6 +34,8 @@ protected:
         engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
         engine::AudioLog::Clear();
         ScenePlayManager::callRecorder = nullptr;
+        // No advertisement loads unless a test asks (the mediation service never answers).
+        services::AdMediation::Local().SetInitializeAnswers(false);
         BeforeScene();
         engine::SceneManager::RegisterScene(PlayScene::kSceneName, PlayScene::Build);
         engine::SceneManager::LoadScene(PlayScene::kSceneName);

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "Scripts/Ad/AdCtrl.h"
 #include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/DataManager.h"
 #include "engine/Engine.h"
@@ -370,10 +371,10 @@ TEST_F(RemoteConfigDataTest, AdvertisementModelReadsItsUnitsByFieldName) {
     EXPECT_FALSE(model.IsRewardedNonEmpty());  // before the units are read
     model.AdCtrlDictInit();
     EXPECT_TRUE(model.IsRewardedNonEmpty());
-    ASSERT_EQ(model.ConfiguredUnits().size(), 4u);
-    EXPECT_EQ(model.ConfiguredUnits()[0].first, Model_Ad::AdType::APP_OPEN);
-    EXPECT_EQ(model.ConfiguredUnits()[1].second.size(), 5u);
-    EXPECT_EQ(model.ConfiguredUnits()[1].second[0].SlotId, data.RemoteConfigData().RV_android_1);
+    ASSERT_EQ(model.AdCtrlDict().size(), 4u);
+    EXPECT_EQ(model.AdCtrlDict()[0].first, Model_Ad::AdType::APP_OPEN);
+    EXPECT_EQ(model.AdCtrlDict()[1].second.AdCtrls.size(), 5u);
+    EXPECT_EQ(model.AdCtrlDict()[1].second.AdCtrls[0]->SlotId(), data.RemoteConfigData().RV_android_1);
 
     for (std::string* id : {&data.RemoteConfigData().RV_android_1, &data.RemoteConfigData().RV_android_2,
                             &data.RemoteConfigData().RV_android_3, &data.RemoteConfigData().RV_android_4,
@@ -381,6 +382,6 @@ TEST_F(RemoteConfigDataTest, AdvertisementModelReadsItsUnitsByFieldName) {
         id->clear();
     model.AdCtrlDictInit();
     EXPECT_FALSE(model.IsRewardedNonEmpty());
-    EXPECT_EQ(model.ConfiguredUnits()[0].first, Model_Ad::AdType::INTERSTITIAL);
+    EXPECT_EQ(model.AdCtrlDict()[0].first, Model_Ad::AdType::INTERSTITIAL);
     EXPECT_EQ(model.InterstitialAdShowLevelMin(), 3);
 }

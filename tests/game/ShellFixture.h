@@ -12,6 +12,7 @@
 #include "Scripts/LoadingPanelCtrl.h"
 #include "Scripts/ScenePlayManager.h"
 #include "engine/Clock.h"
+#include "services/AdMediation.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "support/AnalyticsFixture.h"
@@ -22,6 +23,8 @@ protected:
         AnalyticsTest::SetUp();
         engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
         HomeManager::completeLevelCount = 0;
+        // No advertisement loads unless a test asks (the mediation service never answers).
+        services::AdMediation::Local().SetInitializeAnswers(false);
     }
     void TearDown() override {
         HomeManager::completeLevelCount = 0;

@@ -2,14 +2,24 @@
 
 #include <algorithm>
 
+#include "Scripts/Ad/AdCtrl.h"
+#include "Scripts/Ad/MaxAppOpenCtrl.h"
+#include "Scripts/Ad/MaxBannerCtrl.h"
+#include "Scripts/Ad/MaxInterstitialCtrl.h"
+#include "Scripts/Ad/MaxRewardedCtrl.h"
 #include "Scripts/DataManager.h"
 
 const std::vector<Model_Ad::AdConfig> Model_Ad::AD_CONFIGS = {
-    {AdPlatform::MAX, AdType::APP_OPEN, "App_open_1"},          {AdPlatform::MAX, AdType::REWARDED, "RV_android_1"},
-    {AdPlatform::MAX, AdType::REWARDED, "RV_android_2"},        {AdPlatform::MAX, AdType::REWARDED, "RV_android_3"},
-    {AdPlatform::MAX, AdType::REWARDED, "RV_android_4"},        {AdPlatform::MAX, AdType::REWARDED, "RV_android_5"},
-    {AdPlatform::MAX, AdType::INTERSTITIAL, "Inter_android_1"}, {AdPlatform::MAX, AdType::INTERSTITIAL, "Inter_android_2"},
-    {AdPlatform::MAX, AdType::BANNER, "Banner_android_1"},      {AdPlatform::MAX, AdType::BANNER, "Banner_android_2"},
+    {AdPlatform::MAX, AdType::APP_OPEN, "App_open_1", &MaxAppOpenCtrl::Create},
+    {AdPlatform::MAX, AdType::REWARDED, "RV_android_1", &MaxRewardedCtrl::Create},
+    {AdPlatform::MAX, AdType::REWARDED, "RV_android_2", &MaxRewardedCtrl::Create},
+    {AdPlatform::MAX, AdType::REWARDED, "RV_android_3", &MaxRewardedCtrl::Create},
+    {AdPlatform::MAX, AdType::REWARDED, "RV_android_4", &MaxRewardedCtrl::Create},
+    {AdPlatform::MAX, AdType::REWARDED, "RV_android_5", &MaxRewardedCtrl::Create},
+    {AdPlatform::MAX, AdType::INTERSTITIAL, "Inter_android_1", &MaxInterstitialCtrl::Create},
+    {AdPlatform::MAX, AdType::INTERSTITIAL, "Inter_android_2", &MaxInterstitialCtrl::Create},
+    {AdPlatform::MAX, AdType::BANNER, "Banner_android_1", &MaxBannerCtrl::Create},
+    {AdPlatform::MAX, AdType::BANNER, "Banner_android_2", &MaxBannerCtrl::Create},
 };
 
 const std::vector<Model_Ad::AdType> Model_Ad::FORCED_AD_TYPE_LIST = {
@@ -44,20 +54,82 @@ std::string Model_Ad::AdPlatformName(AdPlatform platform) {
     return std::to_string(static_cast<int>(platform));
 }
 
+Model_Ad::Model_Ad() = default;
+Model_Ad::~Model_Ad() = default;
+
+bool Model_Ad::IsFullScreen(AdType type) {
+    return std::find(FULL_SCREEN_DISPLAY_AD_LIST.begin(), FULL_SCREEN_DISPLAY_AD_LIST.end(), type) !=
+           FULL_SCREEN_DISPLAY_AD_LIST.end();
+}
+
+bool Model_Ad::IsForced(AdType type) {
+    return std::find(FORCED_AD_TYPE_LIST.begin(), FORCED_AD_TYPE_LIST.end(), type) != FORCED_AD_TYPE_LIST.end();
+}
+
+Model_Ad::AdCtrlGroup* Model_Ad::FindGroup(AdType type) {
+    for (auto& [t, group] : adCtrlDict)
+        if (t == type) return &group;
+    return nullptr;
+}
+
 void Model_Ad::AdCtrlDictInit() {
-    configuredUnits.clear();
+    adCtrlDict.clear();
+    adCtrlDictBuilt = true;
+    constexpr int lastPosition = static_cast<int>(std::size(ExRvAdConfig::PreloadDelay)) - 1;
+    int k = 0;     // position among the configured rewarded units
+    float sum = 0;  // running first-load delay
     const RemoteConfigData& record = DataManager::Instance().RemoteConfigData();
     for (const AdConfig& row : AD_CONFIGS) {
         std::string slotId = record.GetDataFromFieldName<std::string>(row.remoteConfigKey);
         if (slotId.empty()) continue;  // that unit does not exist until the next launch
-        auto group = std::find_if(configuredUnits.begin(), configuredUnits.end(),
-                                  [&](const auto& g) { return g.first == row.type; });
-        if (group == configuredUnits.end()) {
-            configuredUnits.emplace_back(row.type, std::vector<AdBaseInfo>{});
-            group = configuredUnits.end() - 1;
+        AdCtrlGroup* group = FindGroup(row.type);
+        if (!group) group = &adCtrlDict.emplace_back(row.type, AdCtrlGroup{}).second;
+        std::shared_ptr<AdCtrl> ctrl = row.adCtrlType();
+        ctrl->InitBaseInfo(AdBaseInfo(row.platform, row.type, std::move(slotId)));
+        group->AdCtrls.push_back(ctrl);
+        if (row.type == AdType::REWARDED) {
+            auto* rewarded = static_cast<MaxRewardedCtrl*>(ctrl.get());
+            const int j = std::min(k, lastPosition);
+            sum += ExRvAdConfig::PreloadDelay[j];
+            rewarded->SetPreloadDelay(sum);
+            rewarded->SetReloadDelayConstant(ExRvAdConfig::ReloadDelayConstant[j]);
+            rewarded->SetReloadCountLimit(ExRvAdConfig::ReloadCountLimit[j]);
+            ++k;
         }
-        group->second.emplace_back(row.platform, row.type, std::move(slotId));
     }
+}
+
+bool Model_Ad::AdCtrlGroup::TryGetReadyAd(std::shared_ptr<AdCtrl>& adCtrl) {
+    adCtrl.reset();
+    const int count = static_cast<int>(AdCtrls.size());
+    for (int i = 0; i < count; ++i) {
+        const int at = ((Index + i) % count + count) % count;
+        if (AdCtrls[static_cast<size_t>(at)]->CanShow()) {
+            adCtrl = AdCtrls[static_cast<size_t>(at)];
+            Index = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Model_Ad::AdCtrlGroup::TryGetTopRevenueAd(std::shared_ptr<AdCtrl>& adCtrl) const {
+    adCtrl.reset();
+    for (const auto& c : AdCtrls)
+        if (c->CanShow() && (!adCtrl || c->Revenue > adCtrl->Revenue)) adCtrl = c;
+    return adCtrl != nullptr;
+}
+
+void Model_Ad::AdCtrlGroup::ChangeIndex() {
+    Index = Index + 1;
+    if (Index >= static_cast<int>(AdCtrls.size())) Index = 0;
+}
+
+void Model_Ad::AdCtrlGroup::ChangeIndex(const std::shared_ptr<AdCtrl>& adCtrl) {
+    auto it = std::find(AdCtrls.begin(), AdCtrls.end(), adCtrl);
+    if (it == AdCtrls.end()) return;
+    Index = static_cast<int>(it - AdCtrls.begin()) + 1;
+    if (Index >= static_cast<int>(AdCtrls.size())) Index = 0;
 }
 
 const std::map<Model_Ad::AdType, bool>& Model_Ad::AdTypeMaskStateDict() {
@@ -81,8 +153,7 @@ void Model_Ad::SetAdTypeMaskState(AdType type, bool state) {
 }
 
 bool Model_Ad::IsRewardedNonEmpty() const {
-    return std::any_of(configuredUnits.begin(), configuredUnits.end(),
-                       [](const auto& g) { return g.first == AdType::REWARDED && !g.second.empty(); });
+    return std::any_of(adCtrlDict.begin(), adCtrlDict.end(), [](const auto& g) { return g.first == AdType::REWARDED; });
 }
 
 int Model_Ad::InterstitialAdShowLevelMin() const {

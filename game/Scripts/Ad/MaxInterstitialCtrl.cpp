@@ -1,0 +1,7 @@
+#include "Scripts/Ad/MaxInterstitialCtrl.h"
+
+void MaxInterstitialCtrl::InitAdType() {
+    if (!IsAdBaseInfoValid()) return;
+    SubscribeFormat();
+    IsInited = true;
+}

@@ -1,0 +1,7 @@
+#include "Scripts/Ad/MaxRewardedCtrl.h"
+
+void MaxRewardedCtrl::InitAdType() {
+    if (!IsAdBaseInfoValid()) return;
+    SubscribeFormat();
+    IsInited = true;
+}
