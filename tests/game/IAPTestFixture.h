@@ -49,15 +49,18 @@ protected:
         Step(5);
         return iap;
     }
-    // Quits in order (both stores saved) and launches again on the same folder.
-    IAPManager& Relaunch() {
-        Restart();
+    // Quits in order (both stores saved) and launches again on the same folder; after a crash
+    // (`orderlyQuit` false) what is in memory is dropped unsaved.
+    IAPManager& Relaunch(bool orderlyQuit = true) {
+        Restart(orderlyQuit);
         return Launch();
     }
     // The same up to the new manager's first frame (for subscribing before it).
-    IAPManager& Restart() {
-        services::ObscuredPrefs::Save();
-        engine::PlayerPrefs::Save();
+    IAPManager& Restart(bool orderlyQuit = true) {
+        if (orderlyQuit) {
+            services::ObscuredPrefs::Save();
+            engine::PlayerPrefs::Save();
+        }
         services::ObscuredPrefs::Flush();
         engine::PlayerPrefs::Flush();
         engine::Runtime::ResetForTests();
