@@ -8,6 +8,8 @@
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
 #include "Scenes/SceneKit.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
 
@@ -50,6 +52,14 @@ protected:
         Coupons().OnClaimClicked();
         Step(20);
         return percent;
+    }
+    // A picture of the whole screen, to look at.
+    static void Picture(const std::string& name) {
+        engine::SoftwareRenderer renderer;
+        engine::PixelBuffer image(375, 667);
+        std::string error;
+        renderer.Render(image);
+        ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + name, image, &error)) << error;
     }
     static void EndCoupon() { IAPCouponDataManager::SetCouponUsed(IAPCouponDataManager::IapCouponDiscountPercentCache); }
 };
@@ -150,11 +160,13 @@ TEST_F(IAPCouponTest, ClaimPopupOpensAtALevelStartAfterAWinAndFliesIntoTheHomeSt
     Step(20);
     Transform* card = popup->Find(IAPCouponManager::kPanelPath)->transform();
     EXPECT_FLOAT_EQ(card->localScale().x, 1);
+    Picture("coupon_claim_popup.png");
 
     // The claim: 0.3 s from the popup's place to the store button's, shrinking.
     ASSERT_TRUE(engine::ui::TestInput::Click(popup->Find(IAPCouponManager::kClaimButtonPath)));
     const Vector3 target = Coupons().homeStoreButton->transform()->position();
     Step(7, 0.02);  // 0.14 s
+    Picture("coupon_claim_flight.png");
     EXPECT_TRUE(popup->activeSelf());
     EXPECT_GT(card->localScale().x, 0.3f);
     EXPECT_LT(card->localScale().x, 0.7f);
@@ -178,6 +190,7 @@ TEST_F(IAPCouponTest, ClaimPopupOpensAtALevelStartAfterAWinAndFliesIntoTheHomeSt
     engine::Clock::SetManual(engine::Clock::Now().AddSeconds(5));
     Step(15, 0.02);
     EXPECT_NE(left->text(), first);
+    Picture("coupon_home_badge.png");
 }
 
 }  // namespace
