@@ -152,7 +152,8 @@ public:
     void StopBannerAutoRefresh(const std::string& adUnitId) override;
 
     // ---- Scripting ------------------------------------------------------------------------------
-    UnitScript& Script(const std::string& adUnitId) { return scripts_[adUnitId]; }
+    // A unit's script, starting as a copy of the default script.
+    UnitScript& Script(const std::string& adUnitId) { return ScriptFor(adUnitId); }
     // The script every unit starts from (changes apply to units not scripted yet).
     UnitScript& DefaultScript() { return defaultScript_; }
     // false: InitializeSdk never answers (nothing is ever loaded).

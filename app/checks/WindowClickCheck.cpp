@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../Window.h"
+#include "WindowInput.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/ContentCtrl.h"
 #include "Scripts/ScenePlayManager.h"
@@ -23,41 +24,12 @@
 
 namespace {
 
+using window_input::Click;
+
 // The splash and the loading bar lead into the guide; the click goes 20 frames after its tubes
 // are in play, and the run ends 20 frames later.
 constexpr int kSettleFrames = 20;
 constexpr int kFrames = 1800;
-
-void PushButton(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_Window* w = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
-    e.button.windowID = w ? SDL_GetWindowID(w) : 0;
-    SDL_PushEvent(&e);
-}
-
-// The window pixel over a canvas point (the canvas letterboxed into the window; the default
-// window size when no window has the focus).
-void CanvasToWindow(engine::Vector2 p, int& x, int& y) {
-    SDL_Window* w = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
-    int ww = 450, wh = 800;
-    if (w) SDL_GetWindowSize(w, &ww, &wh);
-    const float scale = std::min(ww / engine::Canvas::kReferenceWidth, wh / engine::Canvas::kReferenceHeight);
-    const float ox = (ww - engine::Canvas::kReferenceWidth * scale) / 2;
-    const float oy = (wh - engine::Canvas::kReferenceHeight * scale) / 2;
-    x = static_cast<int>(ox + p.x * scale);
-    y = static_cast<int>(oy + (engine::Canvas::kReferenceHeight - p.y) * scale);
-}
-
-SDL_Event& QuitEvent() {
-    static SDL_Event e{};
-    e.type = SDL_QUIT;
-    return e;
-}
 
 }  // namespace
 
@@ -76,17 +48,14 @@ int main() {
     options.beforeInput = [&clicked, &playFrame](int framesRun) {
         ScenePlayManager* driver = ScenePlayManager::Instance();
         if (clicked) {
-            if (framesRun >= playFrame + 2 * kSettleFrames) SDL_PushEvent(&QuitEvent());
+            if (framesRun >= playFrame + 2 * kSettleFrames) window_input::Quit();
             return;
         }
         if (!driver || driver->gameState != ScenePlayManager::GameState::PLAY_GAME) return;
         if (playFrame < 0) playFrame = framesRun;
         if (framesRun != playFrame + kSettleFrames) return;
         if (driver->containers.empty() || !driver->containers[0]) return;
-        int x = 0, y = 0;
-        CanvasToWindow(engine::ui::TestInput::CenterOf(driver->containers[0]->gameObject()), x, y);
-        PushButton(SDL_MOUSEBUTTONDOWN, x, y);
-        PushButton(SDL_MOUSEBUTTONUP, x, y);
+        Click(driver->containers[0]->gameObject());
         clicked = true;
     };
     const int rc = RunWindow(options);

@@ -5,6 +5,7 @@
 #include "Scenes/AdventurePanels.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/Ad/AdLoadingManager.h"
+#include "Scenes/AdPanels.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
@@ -101,7 +102,8 @@ PlayUi BuildPlayUi(GameObject* canvas) {
     ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, 572}, {240, 60}, "1", 52, kInk);
     ui.coins = Counter("IMG_Coins", ui.root, {230, 590}, "coin", kAccent);
 
-    GameObject* boosters = SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -520}, {700, 170});
+    // Above the advertisement banner strip along the bottom edge.
+    GameObject* boosters = SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -480}, {700, 170});
     ui.undo = Booster("BUT_Undo", boosters, -220, "left", "Undo");
     ui.addTube = Booster("BUT_AddTube", boosters, 0, "plus", "Tube");
     ui.hint = Booster("BUT_Hint", boosters, 220, "star", "Hint");
@@ -283,6 +285,7 @@ void Build() {
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)
         if (auto* ctrl = home->homePanel->GetComponent<HomePanelCtrl>(); ctrl && ctrl->iapStoreButton)
             coupon->homeStoreButton = ctrl->iapStoreButton->gameObject();
+    AdPanels::BuildAdPlaceholder(canvas);  // last: above every panel
 }
 
 }  // namespace PlayScene

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Scripts/Ad/AdMgr.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/Obscure/Obscured.h"
@@ -10,6 +11,7 @@
 #include "engine/Debug.h"
 #include "engine/ui/Slider.h"
 #include "services/ObscuredPrefs.h"
+#include "services/RemoteConfigService.h"
 #include "tests/game/ShellFixture.h"
 
 namespace {
@@ -96,6 +98,28 @@ TEST_F(LoadingPanelCtrlTest, ShutGateOpensAfterFifteenSecondsAtTheEndAndLaterFet
                                                 "synchronisation, attribution ids, sign-in"));
     // The cached record stays; the manager keeps waiting for a fetch to apply.
     EXPECT_TRUE(LoadingManager::Instance()->IsWatchingLateRemoteConfig());
+}
+
+// The gate opened on its bound: a fetch arriving later brings a fresh cooldown schedule, used from
+// the next cycle on (the running cycle keeps its duration).
+TEST_F(LoadingPanelCtrlTest, LateFetchReplacesTheCooldownScheduleForTheNextCycle) {
+    Load();
+    const double dt = 0.25;
+    ASSERT_EQ(FirstPanelFrame(dt), 1);
+    Step(19 + 59, dt);
+    ASSERT_GT(UntilLoaded(dt, 10), 0);
+    AdMgr& mgr = AdMgr::Instance();
+    ASSERT_TRUE(mgr.CooldownSchedule().has_value());
+    EXPECT_EQ(mgr.CooldownSchedule()->ValidationError(), "schedule_empty");
+    services::RemoteConfigService::Local().SetServerValue(
+        "inter_cooldown_schedule", R"([{"from_day":0,"levels":[{"from_level":1,"regular_cooldown":15}]}])");
+    FirebaseManager::Instance().FetchDataAsync();
+    Step(10, dt);
+    ASSERT_TRUE(FirebaseManager::Instance().IsRemoteConfigFetchedFinished());
+    EXPECT_FALSE(LoadingManager::Instance()->IsWatchingLateRemoteConfig()) << "applied";
+    EXPECT_EQ(mgr.CooldownSchedule()->ValidationError(), "");
+    EXPECT_EQ(mgr.CooldownSchedule()->Resolve(0, 1, InterstitialCooldownPhase::Regular).CooldownSeconds, 15);
+    EXPECT_EQ(mgr.CooldownClock().CurrentCooldownDurationSeconds(), 0) << "the running cycle keeps its duration";
 }
 
 TEST_F(LoadingPanelCtrlTest, GateReadsItsFourConditionsFromTheirOwners) {

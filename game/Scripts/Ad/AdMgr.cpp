@@ -352,9 +352,11 @@ void AdMgr::PopupFallbackIAP() {
         count = 0;
         data.SetInterstitialFallbackPopupCount(0);
     }
-    IAPStoreManager* store = IAPStoreManager::instance();
-    if (!store || !store->TryAutoPopupFallbackIapPanel(type->second, static_cast<float>(config.fallback_popup_duration_secs)))
-        return;
+    const float duration = static_cast<float>(config.fallback_popup_duration_secs);
+    bool opened = false;
+    if (fallbackPopupOpener) opened = fallbackPopupOpener(type->second, duration);
+    else if (IAPStoreManager* store = IAPStoreManager::instance()) opened = store->TryAutoPopupFallbackIapPanel(type->second, duration);
+    if (!opened) return;
     if (count == 0) data.SetInterstitialFallbackPopupTime(now);
     data.SetInterstitialFallbackPopupCount(count == std::numeric_limits<int>::max() ? count : count + 1);
     FirebaseManager::Instance().LogFallbackPopupShown(name);

@@ -83,6 +83,9 @@ public:
     void CheckAndMaskAppOpenAd(const Model_Ad::AdEventInfo& adEventInfo);
     void OnInterstitialShowFailed();
     void PopupFallbackIAP();
+    // Opens the fallback purchase popup; empty asks the store screen
+    // (IAPStoreManager::TryAutoPopupFallbackIapPanel).  A tool or test may put its own opener here.
+    static inline std::function<bool(IAPManager::CustomProductType, float)> fallbackPopupOpener;
 
     // ---- Interstitial cooldown ----------------------------------------------------------------------
     // The first call parses the schedule; later calls do nothing.

@@ -34,6 +34,18 @@ protected:
               "Inter_android_1", "Inter_android_2", "Banner_android_1", "Banner_android_2"});
     }
 
+    // A fresh world inside a test (for tables of cases), set up as at the start of the test.
+    void Fresh() {
+        engine::Runtime::ResetForTests();
+        services::AdMediation::ResetForTests();
+        ClearEvents();
+        auto& fb = FirebaseManager::Instance();
+        fb.SetEnabled(false);
+        fb.SetIsInitialized(true);
+        fb.SetIsSyncWithAdjust(true);
+        ads.DefaultScript().loadDelayFrames = 1;
+    }
+
     // Only these keys carry a unit id (the key itself); the others are empty.
     static void Keep(std::initializer_list<const char*> keys) {
         for (const Model_Ad::AdConfig& row : Model_Ad::AD_CONFIGS) *Field(row.remoteConfigKey) = "";

@@ -190,9 +190,7 @@ TEST_F(AdMgrLoadingTest, AppOpenLoadsOnceLoadingFinishesOnItsUnlockDay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.daysUntilUnlocked) + " days, first open " + std::to_string(c.firstOpenDaysAgo));
-        engine::Runtime::ResetForTests();
-        services::AdMediation::ResetForTests();
-        ads.DefaultScript().loadDelayFrames = 1;
+        Fresh();
         Keep({"App_open_1"});
         Config().days_until_app_open_unlocked = c.daysUntilUnlocked;
         Config().app_open_ad_active = c.active;

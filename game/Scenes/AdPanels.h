@@ -1,0 +1,17 @@
+#pragma once
+// The advertisement placeholders of the play scene: the full-screen card of the local mediation
+// stand-in (above everything, blocking the pointer) and its banner strip along the bottom edge,
+// below the booster bar.
+#include "engine/GameObject.h"
+
+class AdPlaceholderView;
+
+namespace AdPanels {
+
+// Height of the banner strip on the 750 x 1334 canvas; the booster bar ends above it.
+constexpr float kBannerHeight = 56;
+
+// Builds both under `canvas` (call last, so they draw on top) and returns their view.
+AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas);
+
+}  // namespace AdPanels
