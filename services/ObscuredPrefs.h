@@ -43,6 +43,9 @@ public:
     virtual void Save() = 0;
     // Waits until what Save handed over is on disk (stores that write at once need nothing).
     virtual void Flush() {}
+    // True when some change is not on disk yet, for instance after a failed save (waits for the
+    // writer first; stores that write at once have nothing pending).
+    virtual bool HasUnsavedChanges() { return false; }
 };
 
 class LocalObscuredStore final : public IObscuredStore {
@@ -69,8 +72,7 @@ public:
     void Flush() override;
 
     std::string FilePath();
-    // True when some change is not on disk yet (waits for the writer first).
-    bool HasUnsavedChanges();
+    bool HasUnsavedChanges() override;
     // Waits for the writer, drops memory (unsaved changes lost) and reads the file again.
     void ReloadForTests();
     // Waits for the writer, drops memory without saving and forgets the file and the secret.
@@ -98,6 +100,7 @@ public:
     static void DeleteAll() { Store().DeleteAll(); }
     static void Save() { Store().Save(); }
     static void Flush() { Store().Flush(); }
+    static bool HasUnsavedChanges() { return Store().HasUnsavedChanges(); }
 
     // The store in use.
     static IObscuredStore& Store();

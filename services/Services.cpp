@@ -7,6 +7,7 @@
 #include "services/CloudBackend.h"
 #include "services/Haptics.h"
 #include "services/ObscuredPrefs.h"
+#include "services/Purchasing.h"
 #include "services/RemoteConfigService.h"
 #include "services/SecondAnalytics.h"
 #include "services/SocialService.h"
@@ -23,6 +24,7 @@ void ResetServicesForTests() {
     SocialService::ResetForTests();
     Haptics::ResetForTests();
     AdMediation::ResetForTests();
+    PurchasingService::ResetForTests();
 }
 
 }  // namespace services

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Scripts/CustomDateTime.h"
 #include "Scripts/Obscure/Obscured.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
 #include "engine/Parse.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Saturating.h"
 #include "services/ObscuredPrefs.h"
 
 using engine::DateTime;
@@ -591,9 +593,115 @@ bool DataManager::TryPopupSkipTicketGuide(const std::function<void()>& popupActi
     return true;
 }
 
-void DataManager::TryPopupIAPConsumableBooster(IAPManager::BoosterType /*boosterType*/,
-                                               const std::function<void(IAPManager::BoosterType)>& /*popupAction*/) {
-    // The automatic purchase popups are not wired in yet: nothing is counted or shown.
+void DataManager::CheckAutoPopupDay() {
+    const engine::DateTime today = TimerManager::Instance().CurrentDay();
+    if (!CustomDateTime::IsDayOver(today, LastIAPAutoPopupDay())) return;
+    SetLastIAPAutoPopupDay(today);
+    SetIAPConsumablePanelAutoPopupCount(0);
+    SetIAPNonconsumablePanelAutoPopupCount(0);
+    SetIAPConsumableSpecPanelAutoPopupCount(0);
+    SetIsIAPConsumablePanelAutoPopuped(false);
+    SetIsIAPNonconsumablePanelAutoPopuped(false);
+    SetIsIAPConsumableSpecPanelAutoPopuped(false);
+    SetIAPConsumableBoosterHintAutoPopupCount(0);
+    SetIAPConsumableBoosterUndoAutoPopupCount(0);
+    SetIAPConsumableBoosterTubeAutoPopupCount(0);
+    SetIsIAPConsumableBoosterHintAutoPopuped(false);
+    SetIsIAPConsumableBoosterUndoAutoPopuped(false);
+    SetIsIAPConsumableBoosterTubeAutoPopuped(false);
+}
+
+void DataManager::IncIAPConsumableCount() {
+    CheckAutoPopupDay();
+    if (!IsIAPConsumablePanelAutoPopuped())
+        SetIAPConsumablePanelAutoPopupCount(engine::SaturatingAdd(IAPConsumablePanelAutoPopupCount(), 1));
+}
+
+void DataManager::IncIAPNonconsumableCount() {
+    CheckAutoPopupDay();
+    if (!IsIAPNonconsumablePanelAutoPopuped())
+        SetIAPNonconsumablePanelAutoPopupCount(engine::SaturatingAdd(IAPNonconsumablePanelAutoPopupCount(), 1));
+    if (!IsIAPConsumableSpecPanelAutoPopuped())
+        SetIAPConsumableSpecPanelAutoPopupCount(engine::SaturatingAdd(IAPConsumableSpecPanelAutoPopupCount(), 1));
+}
+
+// The rules every automatic purchase popup shares: no no-ads state, the minimum classic level and
+// the days after the first launch.
+static bool IsAutoPopupAllowed(DataManager& data) {
+    if (!data.NoForcedAdsPurchaseType().empty()) return false;
+    const RemoteConfigData& config = data.RemoteConfigData();
+    if (data.ClassicLevel() < config.iap_daily_popup_min_level) return false;
+    const engine::DateTime firstDay = data.FirstOpenTime().Date().AddDays(config.iap_daily_popup_day_after_fp);
+    return !(TimerManager::Instance().CurrentDay().Date() < firstDay);
+}
+
+IAPManager::CustomProductType DataManager::GetIAPAutoPopupType() {
+    using Category = IAPManager::CustomProductType;
+    CheckAutoPopupDay();
+    if (!IsAutoPopupAllowed(*this)) return Category::None;
+    if (IsSkipTicketIapSatisfied()) {
+        SetIsSkipTicketIapSatisfied(false);
+        return Category::ConsumableSkipTicket;
+    }
+    const ::RemoteConfigData& config = remoteConfigData;
+    auto hit = [this](void (DataManager::*mark)(bool)) {
+        SetIAPConsumablePanelAutoPopupCount(0);
+        SetIAPNonconsumablePanelAutoPopupCount(0);
+        SetIAPConsumableSpecPanelAutoPopupCount(0);
+        (this->*mark)(true);
+    };
+    if (!IsIAPConsumableSpecPanelAutoPopuped() &&
+        IAPConsumableSpecPanelAutoPopupCount() >= config.iap_daily_popup_remove_ads_1_day_after_int_count) {
+        hit(&DataManager::SetIsIAPConsumableSpecPanelAutoPopuped);
+        return Category::ConsumableSpec;
+    }
+    if (!IsIAPNonconsumablePanelAutoPopuped() &&
+        IAPNonconsumablePanelAutoPopupCount() >= config.iap_daily_popup_remove_ads_after_int_count) {
+        hit(&DataManager::SetIsIAPNonconsumablePanelAutoPopuped);
+        return Category::NonConsumable;
+    }
+    if (!IsIAPConsumablePanelAutoPopuped() &&
+        IAPConsumablePanelAutoPopupCount() >= config.iap_daily_popup_coin_packages_after_rv_count) {
+        hit(&DataManager::SetIsIAPConsumablePanelAutoPopuped);
+        return Category::Consumable;
+    }
+    return Category::None;
+}
+
+void DataManager::TryPopupIAPConsumableBooster(IAPManager::BoosterType boosterType,
+                                               const std::function<void(IAPManager::BoosterType)>& popupAction) {
+    using B = IAPManager::BoosterType;
+    CheckAutoPopupDay();
+    struct Counter {
+        bool (DataManager::*opened)() const;
+        void (DataManager::*setOpened)(bool);
+        int (DataManager::*count)() const;
+        void (DataManager::*setCount)(int);
+    };
+    std::optional<Counter> counter;
+    switch (boosterType) {
+        case B::BOOSTER_HINT:
+            counter = Counter{&DataManager::IsIAPConsumableBoosterHintAutoPopuped, &DataManager::SetIsIAPConsumableBoosterHintAutoPopuped,
+                              &DataManager::IAPConsumableBoosterHintAutoPopupCount, &DataManager::SetIAPConsumableBoosterHintAutoPopupCount};
+            break;
+        case B::BOOSTER_UNDO:
+            counter = Counter{&DataManager::IsIAPConsumableBoosterUndoAutoPopuped, &DataManager::SetIsIAPConsumableBoosterUndoAutoPopuped,
+                              &DataManager::IAPConsumableBoosterUndoAutoPopupCount, &DataManager::SetIAPConsumableBoosterUndoAutoPopupCount};
+            break;
+        case B::BOOSTER_TUBE:
+            counter = Counter{&DataManager::IsIAPConsumableBoosterTubeAutoPopuped, &DataManager::SetIsIAPConsumableBoosterTubeAutoPopuped,
+                              &DataManager::IAPConsumableBoosterTubeAutoPopupCount, &DataManager::SetIAPConsumableBoosterTubeAutoPopupCount};
+            break;
+    }
+    if (counter) {
+        if ((this->*counter->opened)()) return;
+        (this->*counter->setCount)(engine::SaturatingAdd((this->*counter->count)(), 1));
+    }
+    const int threshold = remoteConfigData.iap_daily_popup_run_out_of_booster_count;
+    if (!IsAutoPopupAllowed(*this) || threshold == 0 || !counter) return;
+    if ((this->*counter->count)() < threshold) return;
+    (this->*counter->setOpened)(true);
+    if (popupAction) popupAction(boosterType);
 }
 
 void DataManager::InitializeFirebasePopupSession() {
