@@ -6,6 +6,7 @@
 #include "engine/CurlWebClient.h"
 #include "engine/Runtime.h"
 #include "engine/Url.h"
+#include "engine/ui/Texture.h"
 
 namespace engine {
 
@@ -62,6 +63,7 @@ const char* ToString(WebResult result) {
         case WebResult::TimedOut: return "TimedOut";
         case WebResult::BodyTooLarge: return "BodyTooLarge";
         case WebResult::Refused: return "Refused";
+        case WebResult::BadContent: return "BadContent";
     }
     return "Unknown";
 }
@@ -84,6 +86,26 @@ Task<WebResponse> Web::Get(WebRequest request) {
     TaskCompletionSource<WebResponse> tcs;
     Send(std::move(request), [tcs](const WebResponse& r) mutable { tcs.TrySetResult(r); });
     return tcs.GetTask();
+}
+
+void Web::GetPicture(WebRequest request, PictureCallback onDone) {
+    Send(std::move(request), [onDone = std::move(onDone)](const WebResponse& r) {
+        if (!onDone) return;
+        if (!r.Succeeded()) {
+            onDone(r, nullptr);
+            return;
+        }
+        std::string why;
+        TexturePtr texture = Texture2D::FromPng(r.body, &why);
+        if (texture) {
+            onDone(r, std::move(texture));
+            return;
+        }
+        WebResponse bad = r;
+        bad.result = WebResult::BadContent;
+        bad.error = why + ": " + Url::Redacted(r.url);
+        onDone(bad, nullptr);
+    });
 }
 
 bool Web::CheckRequest(const WebRequest& request, std::string* error) {

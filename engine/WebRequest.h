@@ -12,6 +12,7 @@
 //       if (r.Succeeded()) Use(r.body); else engine::Debug::LogWarning(r.error);
 //   });
 //   engine::WebResponse r = co_await engine::Web::Get(std::move(req));   // the same as a task
+//   engine::Web::GetPicture(req, [](const engine::WebResponse& r, engine::TexturePtr t) { ... });
 //
 // Rules every client keeps:
 // - Only http and https URLs are sent (also after a redirect); anything else (file, ftp, data, a
@@ -27,6 +28,7 @@
 //   never logged.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,6 +77,7 @@ enum class WebResult {
     TimedOut,
     BodyTooLarge,     // the body passed the request's cap (body holds the first maxBodyBytes)
     Refused,          // not sent: the URL is not http or https, or does not parse
+    BadContent,       // a picture download whose body is not a picture taken (see GetPicture)
 };
 const char* ToString(WebResult result);
 
@@ -86,6 +89,8 @@ struct WebResponse {
     std::string url;        // the URL that answered (after redirects)
     bool Succeeded() const { return result == WebResult::Success; }
 };
+
+class Texture2D;
 
 class IWebClient {
 public:
@@ -104,6 +109,11 @@ public:
     static void Send(WebRequest request, IWebClient::Callback onDone);
     // The same as a task that completes (never faults) with the response.
     static Task<WebResponse> Get(WebRequest request);
+
+    // Downloads a PNG picture: on success the texture is set; a body that is not a PNG, or a
+    // picture over Texture2D::kMaxSide on a side, gives BadContent and no texture.
+    using PictureCallback = std::function<void(const WebResponse&, std::shared_ptr<const Texture2D>)>;
+    static void GetPicture(WebRequest request, PictureCallback onDone);
 
     // Checks the rules every client applies before sending: false with the reason for a URL that
     // is not absolute http or https.
