@@ -11,7 +11,7 @@
 
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
-#include "engine/Url.h"
+#include "engine/ParsedUrl.h"
 
 namespace engine {
 
@@ -98,7 +98,7 @@ struct CurlWebClient::Transfer {
         curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &effective);
         r.url = effective ? effective : request.url;
         r.body = std::move(body);
-        std::string where = Url::Redacted(r.url);
+        std::string where = ParsedUrl::Redacted(r.url);
         if (overflow || code == CURLE_FILESIZE_EXCEEDED) {
             r.result = WebResult::BodyTooLarge;
             if (r.body.size() > request.maxBodyBytes) r.body.resize(request.maxBodyBytes);
@@ -162,7 +162,7 @@ struct CurlWebClient::Worker {
             WebResponse r;
             r.result = WebResult::ConnectionError;
             r.url = t->request.url;
-            r.error = "could not start a transfer to " + Url::Redacted(t->request.url);
+            r.error = "could not start a transfer to " + ParsedUrl::Redacted(t->request.url);
             Post(std::move(t->onDone), std::move(r));
             return;
         }

@@ -4,7 +4,7 @@
 
 #include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
-#include "engine/Url.h"
+#include "engine/ParsedUrl.h"
 
 namespace engine {
 
@@ -55,7 +55,7 @@ void FakeWebClient::Send(WebRequest request, Callback onDone) {
     } else {
         auto it = replies_.find(request.url);
         const Reply& reply = it != replies_.end() ? it->second : default_;
-        std::string where = Url::Redacted(request.url);
+        std::string where = ParsedUrl::Redacted(request.url);
         due = now + (reply.delaySeconds > 0 ? reply.delaySeconds : 0);
         switch (reply.kind) {
             case Kind::TimeOut:

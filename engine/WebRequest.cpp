@@ -5,7 +5,7 @@
 
 #include "engine/CurlWebClient.h"
 #include "engine/Runtime.h"
-#include "engine/Url.h"
+#include "engine/ParsedUrl.h"
 #include "engine/ui/Texture.h"
 
 namespace engine {
@@ -103,15 +103,15 @@ void Web::GetPicture(WebRequest request, PictureCallback onDone) {
         }
         WebResponse bad = r;
         bad.result = WebResult::BadContent;
-        bad.error = why + ": " + Url::Redacted(r.url);
+        bad.error = why + ": " + ParsedUrl::Redacted(r.url);
         onDone(bad, nullptr);
     });
 }
 
 bool Web::CheckRequest(const WebRequest& request, std::string* error) {
-    auto url = Url::Parse(request.url);
+    auto url = ParsedUrl::Parse(request.url);
     if (!url) {
-        if (error) *error = "not an absolute URL: " + Url::Redacted(request.url);
+        if (error) *error = "not an absolute URL: " + ParsedUrl::Redacted(request.url);
         return false;
     }
     if (url->scheme != "http" && url->scheme != "https") {

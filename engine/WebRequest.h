@@ -24,7 +24,7 @@
 //   fails with BodyTooLarge.
 // - The completion runs once, on the main thread (through the main-thread queue), never inside
 //   Send.
-// - Log lines name URLs without their query and user-info (Url::Redacted); header values are
+// - Log lines name URLs without their query and user-info (ParsedUrl::Redacted); header values are
 //   never logged.
 #include <cstddef>
 #include <functional>

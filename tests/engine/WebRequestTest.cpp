@@ -6,17 +6,17 @@
 #include <optional>
 
 #include "engine/FakeWebClient.h"
-#include "engine/Url.h"
+#include "engine/ParsedUrl.h"
 #include "support/EngineFixture.h"
 
 using engine::FakeWebClient;
-using engine::Url;
+using engine::ParsedUrl;
 using engine::WebRequest;
 using engine::WebResponse;
 using engine::WebResult;
 
-TEST(Url, PartsOfAbsoluteUrls) {
-    auto u = Url::Parse("HTTPS://Me:pw@CDN.Example.com:8443/a/b.json?x=1#frag");
+TEST(ParsedUrl, PartsOfAbsoluteUrls) {
+    auto u = ParsedUrl::Parse("HTTPS://Me:pw@CDN.Example.com:8443/a/b.json?x=1#frag");
     ASSERT_TRUE(u);
     EXPECT_EQ(u->scheme, "https");
     EXPECT_TRUE(u->hasUserInfo);
@@ -25,16 +25,16 @@ TEST(Url, PartsOfAbsoluteUrls) {
     EXPECT_EQ(u->path, "/a/b.json");
     EXPECT_EQ(u->query, "x=1");
     EXPECT_EQ(u->Origin(), "https://cdn.example.com:8443");
-    EXPECT_EQ(Url::Parse("https://h")->Port(), 443);
-    EXPECT_EQ(Url::Parse("http://h:80/")->Origin(), "http://h");
+    EXPECT_EQ(ParsedUrl::Parse("https://h")->Port(), 443);
+    EXPECT_EQ(ParsedUrl::Parse("http://h:80/")->Origin(), "http://h");
     for (const char* bad : {"", "cdn.example.com/a", "https://", "https:///path", "https://h:0/", "https://h:99999/",
                             "https://h:8x/", "https://h /a", "://h/a", "https://h\\evil/", "data:text/plain,hi"})
-        EXPECT_FALSE(Url::Parse(bad)) << bad;
+        EXPECT_FALSE(ParsedUrl::Parse(bad)) << bad;
 }
 
-TEST(Url, RedactedForLogsLosesSecrets) {
-    EXPECT_EQ(Url::Redacted("https://user:secret@h.test/p/a.json?token=abc#x"), "https://h.test/p/a.json");
-    EXPECT_EQ(Url::Redacted("not a url ?token=abc"), "<url>");
+TEST(ParsedUrl, RedactedForLogsLosesSecrets) {
+    EXPECT_EQ(ParsedUrl::Redacted("https://user:secret@h.test/p/a.json?token=abc#x"), "https://h.test/p/a.json");
+    EXPECT_EQ(ParsedUrl::Redacted("not a url ?token=abc"), "<url>");
 }
 
 TEST(WebRequest, HeadersReplaceByNameAndRefuseLineBreaks) {

@@ -1,4 +1,4 @@
-#include "engine/Url.h"
+#include "engine/ParsedUrl.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,14 +18,14 @@ bool IsSchemeChar(char c, bool first) {
 }
 }  // namespace
 
-std::optional<Url> Url::Parse(std::string_view text) {
+std::optional<ParsedUrl> ParsedUrl::Parse(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
     size_t colon = text.find("://");
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
     for (size_t i = 0; i < colon; ++i)
         if (!IsSchemeChar(text[i], i == 0)) return std::nullopt;
-    Url u;
+    ParsedUrl u;
     u.scheme = Lower(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 3);
 
@@ -89,21 +89,21 @@ std::optional<Url> Url::Parse(std::string_view text) {
     return u;
 }
 
-int Url::Port() const {
+int ParsedUrl::Port() const {
     if (port != 0) return port;
     if (scheme == "https") return 443;
     if (scheme == "http") return 80;
     return 0;
 }
 
-std::string Url::Origin() const {
+std::string ParsedUrl::Origin() const {
     std::string out = scheme + "://" + host;
     int defaultPort = scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
     if (port != 0 && port != defaultPort) out += ":" + std::to_string(port);
     return out;
 }
 
-std::string Url::Redacted(std::string_view text) {
+std::string ParsedUrl::Redacted(std::string_view text) {
     auto u = Parse(text);
     if (!u) return "<url>";
     return u->Origin() + u->path;
