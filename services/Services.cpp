@@ -2,6 +2,7 @@
 #include "services/Services.h"
 
 #include "engine/PlayerPrefs.h"
+#include "services/AddressableAssets.h"
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
 #include "services/Haptics.h"
@@ -21,6 +22,7 @@ void ResetServicesForTests() {
     SecondAnalyticsService::ResetForTests();
     SocialService::ResetForTests();
     Haptics::ResetForTests();
+    AddressableAssets::ResetForTests();
 }
 
 }  // namespace services
