@@ -343,14 +343,15 @@ AssetHandle LocalAddressableAssets::LoadTemplateAsync(const std::string& key) {
             AcquireAll(op, wanted, [this, op, key] {
                 std::shared_ptr<const ViewTemplate> view;
                 auto textures = std::make_shared<std::map<std::string, engine::TexturePtr>>();
+                ViewTextures shared = textures;
                 for (auto& [k, ptr] : op->held) {
                     auto file = std::static_pointer_cast<File>(ptr);
                     if (k == key) view = file->view;
                     if (file->texture) (*textures)[k] = file->texture;
                 }
                 if (!view) return Fail(op, "no view at address " + key);
-                op->prefab = engine::Prefab{view->rootName(), [view, textures](engine::GameObject* parent) {
-                                                return view->Build(parent, *textures);
+                op->prefab = engine::Prefab{view->rootName(), [view, shared](engine::GameObject* parent) {
+                                                return view->Build(parent, shared);
                                             }};
                 Succeed(op);
             });

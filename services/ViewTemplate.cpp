@@ -422,6 +422,14 @@ engine::GameObject* ViewProps::Reference(const std::string& name) const {
     auto it = values_.find(name);
     return it == values_.end() ? nullptr : build_.Find(it->get<std::string>());
 }
+engine::Prefab ViewProps::Subtree(const std::string& name) const {
+    auto it = values_.find(name);
+    if (it == values_.end() || !build_.view) return {};
+    std::string path = it->get<std::string>();
+    auto view = build_.view;
+    auto textures = build_.textures;
+    return engine::Prefab{path, [view, textures, path](GameObject* parent) { return view->BuildSubtree(path, parent, textures); }};
+}
 
 void ViewTemplate::RegisterComponent(ViewComponentSpec spec) {
     auto& r = Specs();
@@ -459,14 +467,34 @@ std::shared_ptr<const ViewTemplate> ViewTemplate::Parse(std::string_view text, c
     return t;
 }
 
-engine::GameObject* ViewTemplate::Build(engine::GameObject* parent,
-                                        const std::map<std::string, engine::TexturePtr>& textures) const {
+engine::GameObject* ViewTemplate::Build(engine::GameObject* parent, ViewTextures textures) const {
+    return BuildSubtree(".", parent, std::move(textures));
+}
+
+engine::GameObject* ViewTemplate::BuildSubtree(const std::string& path, engine::GameObject* parent,
+                                               ViewTextures textures) const {
+    const Node* node = &root_;
+    if (path != ".") {
+        size_t start = 0;
+        while (node && start <= path.size()) {
+            size_t end = path.find('/', start);
+            std::string name = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const Node* next = nullptr;
+            for (auto& c : node->children)
+                if (c.name == name) next = &c;
+            node = next;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        if (!node) return nullptr;
+    }
     ViewBuild build;
-    build.textures = &textures;
+    build.textures = std::move(textures);
+    build.view = shared_from_this();
     Builder b{build, {}};
-    GameObject* root = b.Make(root_, parent, "", true);
-    for (auto& [go, c] : b.later) c->spec->build(*go, ViewProps(c->props, build));
-    if (root_.active) root->SetActive(true);
+    GameObject* root = b.Make(*node, parent, path == "." ? "" : path, true);
+    for (auto it = b.later.rbegin(); it != b.later.rend(); ++it) it->second->spec->build(*it->first, ViewProps(it->second->props, build));
+    if (node->active) root->SetActive(true);
     return root;
 }
 

@@ -49,12 +49,15 @@
 namespace services {
 
 // One copy being built: its objects by path and the pictures by key.
+class ViewTemplate;
+using ViewTextures = std::shared_ptr<const std::map<std::string, engine::TexturePtr>>;
 class ViewBuild {
 public:
     engine::GameObject* Find(const std::string& path) const;
     engine::TexturePtr Texture(const std::string& key) const;
     std::map<std::string, engine::GameObject*> objects;
-    const std::map<std::string, engine::TexturePtr>* textures = nullptr;
+    ViewTextures textures;
+    std::shared_ptr<const ViewTemplate> view;
 };
 
 // What one property of a component type holds.
@@ -81,6 +84,9 @@ public:
     engine::TexturePtr Picture(const std::string& name) const;
     // The object a reference names in the copy being built, or null when the property is absent.
     engine::GameObject* Reference(const std::string& name) const;
+    // A template that makes fresh copies of the referenced object's subtree (for rows cloned at
+    // run time); empty when the property is absent.
+    engine::Prefab Subtree(const std::string& name) const;
 
 private:
     const nlohmann::json& values_;
@@ -91,11 +97,12 @@ struct ViewComponentSpec {
     std::string type;
     std::vector<ViewPropSpec> props;
     // Adds the component to `go` and applies the properties.  Registered types run after every
-    // object and interface component of the copy exists, so references can be followed.
+    // object and interface component of the copy exists, children before parents, so references
+    // can be followed (also to the registered components of objects below).
     std::function<void(engine::GameObject& go, const ViewProps& props)> build;
 };
 
-class ViewTemplate {
+class ViewTemplate : public std::enable_shared_from_this<ViewTemplate> {
 public:
     static constexpr const char* kFormat = "offer-view/1";
     static constexpr int kMaxObjects = 256;
@@ -113,7 +120,9 @@ public:
     // A copy of the tree under `parent` (its root active as the template says; it is built
     // inactive and switched on at the end, so components wake with every property set).
     // `textures` holds the decoded pictures by catalog key.
-    engine::GameObject* Build(engine::GameObject* parent, const std::map<std::string, engine::TexturePtr>& textures) const;
+    engine::GameObject* Build(engine::GameObject* parent, ViewTextures textures) const;
+    // The same for the subtree at `path` (paths inside it keep their full form); null when absent.
+    engine::GameObject* BuildSubtree(const std::string& path, engine::GameObject* parent, ViewTextures textures) const;
 
     const std::string& rootName() const { return root_.name; }
     int objectCount() const { return objectCount_; }

@@ -67,8 +67,8 @@ TEST_F(ViewTemplateTest, BuildsACopyWithReferencesIntoTheCopy) {
     ASSERT_TRUE(t) << why;
     EXPECT_EQ(t->objectCount(), 5);
     EXPECT_EQ(t->pictureKeys(), pictures);
-    std::map<std::string, engine::TexturePtr> textures{
-        {"demo.banner", engine::Texture2D::FromPixels(engine::PixelBuffer(2, 2, 0xffffffffu))}};
+    auto textures = std::make_shared<const std::map<std::string, engine::TexturePtr>>(std::map<std::string, engine::TexturePtr>{
+        {"demo.banner", engine::Texture2D::FromPixels(engine::PixelBuffer(2, 2, 0xffffffffu))}});
     auto* parent = engine::GameObject::Create("Parent");
     auto* a = t->Build(parent, textures);
     auto* b = t->Build(parent, textures);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Zantu/ExternalOffers/Scripts/UI/OfferViewComponents.h"
 #include "engine/Debug.h"
 #include "engine/ParsedUrl.h"
 
@@ -23,6 +24,7 @@ AddressableAssetService::AddressableAssetService(std::shared_ptr<IRemoteAssetSou
     : _source(std::move(source)), _resolver(std::move(resolver)) {
     if (!_source) throw std::invalid_argument("Value cannot be null. (Parameter 'source')");
     if (!_resolver) _resolver = std::make_shared<OfferAddressResolver>();
+    UI::RegisterOfferViewComponents();
 }
 
 AddressableAssetService::~AddressableAssetService() { *_alive = false; }
