@@ -106,7 +106,7 @@ int RunWindow(const WindowRunOptions& opt) {
         return 1;
     }
     engine::Application::SetUrlOpener([](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0) engine::Debug::LogWarning("Cannot open " + url + ": " + SDL_GetError());
+        if (SDL_OpenURL(url.c_str()) != 0) engine::Debug::LogWarning(std::string("Cannot open a link: ") + SDL_GetError());  // links may carry ids
     });
     SDL_StartTextInput();
 

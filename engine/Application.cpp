@@ -1,4 +1,5 @@
 #include "engine/Application.h"
+#include "engine/Url.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,7 +109,7 @@ void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 void Application::OpenURL(const std::string& url) {
     auto& s = S();
     s.urls.push_back(url);
-    if (s.opener && (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0)) s.opener(url);
+    if (s.opener && Url::IsSafeExternalLink(url)) s.opener(url);
 }
 const std::vector<std::string>& Application::OpenedUrls() { return S().urls; }
 void Application::ClearOpenedUrls() { S().urls.clear(); }

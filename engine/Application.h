@@ -35,8 +35,8 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
 
-    // Opens a link.  Every call is recorded; only the window front end hands http(s) links on
-    // to the desktop opener (SetUrlOpener).
+    // Opens a link.  Every call is recorded; only the window front end hands links on to the
+    // desktop opener (SetUrlOpener), and only those Url::IsSafeExternalLink accepts.
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& OpenedUrls();
     static void ClearOpenedUrls();
