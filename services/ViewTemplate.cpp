@@ -255,7 +255,7 @@ struct Reader {
         return true;
     }
 
-    bool ReadNode(const json& j, ViewTemplate::Node& node, const std::string& path, int depth) {
+    bool ReadNode(json& j, ViewTemplate::Node& node, const std::string& path, int depth) {
         if (depth > ViewTemplate::kMaxDepth)
             return Fail("objects nest deeper than " + std::to_string(ViewTemplate::kMaxDepth));
         if (++objects > ViewTemplate::kMaxObjects)
@@ -279,7 +279,7 @@ struct Reader {
         }
         if (auto r = j.find("rect"); r != j.end()) {
             if (!ReadRect(*r, where)) return false;
-            node.rect = *r;
+            node.rect = std::move(*r);
         }
         if (typesAt.count(self)) return Fail("two objects share the path '" + self + "'");
         auto& types = typesAt[self];
@@ -302,9 +302,9 @@ struct Reader {
                         if (s.name == k) ps = &s;
                     if (!ps) return Fail(cw + " has an unknown property '" + k + "'");
                     if (!CheckProp(*ps, v, cw)) return false;
-                    comp.props[k] = v;
                 }
-                if (comp.props.is_null()) comp.props = json::object();
+                c.erase("type");
+                comp.props = std::move(c);
                 types.insert(comp.type);
                 node.components.push_back(std::move(comp));
             }
