@@ -3,6 +3,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "services/AdMediation.h"
+#include "services/AddressableAssets.h"
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
 #include "services/Haptics.h"
@@ -25,6 +26,7 @@ void ResetServicesForTests() {
     Haptics::ResetForTests();
     AdMediation::ResetForTests();
     PurchasingService::ResetForTests();
+    AddressableAssets::ResetForTests();
 }
 
 }  // namespace services

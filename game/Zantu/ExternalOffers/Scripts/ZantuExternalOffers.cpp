@@ -1,5 +1,6 @@
 #include "Zantu/ExternalOffers/Scripts/ZantuExternalOffers.h"
 
+#include <cctype>
 #include <coroutine>
 #include <exception>
 #include <stdexcept>
@@ -7,6 +8,12 @@
 
 #include "Zantu/ExternalOffers/Scripts/Configs/FirebaseRemoteConfigProvider.h"
 #include "Zantu/ExternalOffers/Scripts/Configs/OffersConfigParser.h"
+#include "Zantu/ExternalOffers/Scripts/Assets/GitHubAssetSource.h"
+#include "Zantu/ExternalOffers/Scripts/Assets/LocalAssetSource.h"
+#include "Zantu/ExternalOffers/Scripts/Assets/OfferAssetAutoRelease.h"
+#include "Zantu/ExternalOffers/Scripts/Assets/R2AssetSource.h"
+#include "Zantu/ExternalOffers/Scripts/UI/OfferViewRouting.h"
+#include "engine/Transform.h"
 #include "Zantu/ExternalOffers/Scripts/Services/ExternalOffersTransport.h"
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
@@ -40,25 +47,6 @@ struct YieldToMainLoop {
 
 }  // namespace
 
-// Serves the flow while no downloadable views exist.
-class ZantuExternalOffers::DisabledViewHost : public Flow::IOfferViewHost {
-public:
-    bool IsOfferPopupReady(const std::string&, const std::string&) override { return false; }
-    engine::Task<Flow::OfferViewRef> PreloadOfferPopupAsync(const std::string& source, const std::string& eventId,
-                                                            Flow::OfferViewRef) override {
-        engine::Debug::LogWarning(Prefixed("No popup for " + Core::OffersLogText(source) + "." +
-                                           Core::OffersLogText(eventId) + ": asset downloading is disabled."));
-        return engine::Task<Flow::OfferViewRef>::FromResult(Flow::OfferViewRef());
-    }
-    engine::Task<Flow::OfferViewRef> OpenOfferPopupAsync(const std::string& source, const std::string& eventId,
-                                                         Flow::OfferViewRef parent, Flow::OfferRewardRows) override {
-        return PreloadOfferPopupAsync(source, eventId, parent);
-    }
-    engine::Task<Flow::OfferViewRef> SpawnOfferWidgetAsync(const std::string&, const std::string&, Flow::OfferViewRef) override {
-        return engine::Task<Flow::OfferViewRef>::FromResult(Flow::OfferViewRef());
-    }
-};
-
 ZantuExternalOffers* ZantuExternalOffers::Instance() { return InstanceSlot().get(); }
 
 ZantuExternalOffers* ZantuExternalOffers::Initialize(const ExternalOffersInitParams* initParams) {
@@ -69,6 +57,7 @@ ZantuExternalOffers* ZantuExternalOffers::Initialize(const ExternalOffersInitPar
         slot = std::make_shared<ZantuExternalOffers>();
         engine::Runtime::AddResetHook("zantu external offers", [] { InstanceSlot().reset(); });
     }
+    InstallViewRouting();
     StartInitialization(slot, *initParams);
     return slot.get();
 }
@@ -76,6 +65,7 @@ ZantuExternalOffers* ZantuExternalOffers::Initialize(const ExternalOffersInitPar
 engine::Task<> ZantuExternalOffers::StartInitialization(std::shared_ptr<ZantuExternalOffers> self,
                                                         ExternalOffersInitParams params) {
     Core::ExternalOffersCore::ErrorLogger() = [](const std::string& line) { engine::Debug::LogError(Prefixed(line)); };
+    Assets::AddressableAssetService::ErrorLogger() = [](const std::string& line) { engine::Debug::LogError(Prefixed(line)); };
 
     bool built = false;
     std::string setupMessage, setupText;
@@ -140,8 +130,7 @@ bool ZantuExternalOffers::BuildPipeline(const ExternalOffersInitParams& params) 
             return false;
         }
     }
-    // No asset service exists yet: views stay off whatever the record or the configuration say.
-    assetsEnabled_ = false;
+    BuildAssetService(params);
 
     auto transport = std::make_shared<Services::ExternalOffersTransport>(params.AppId);
     core_ = std::make_shared<Core::ExternalOffersCore>(transport);
@@ -155,7 +144,10 @@ bool ZantuExternalOffers::BuildPipeline(const ExternalOffersInitParams& params) 
         if (auto self = weak.lock()) self->RaiseError(key, message);
     });
     core_->SetAssetTokenSetter([weak](const std::string& token) {
-        if (auto self = weak.lock()) self->assetToken_ = token;
+        auto self = weak.lock();
+        if (!self) return;
+        self->assetToken_ = token;
+        if (self->assets_) self->assets_->SetToken(token);
     });
     core_->OnActiveEventsChanged.Add(this, [weak](const std::vector<ActiveEventData>& events) {
         auto self = weak.lock();
@@ -279,8 +271,118 @@ void ZantuExternalOffers::OpenEventLink(const std::string& source, const std::st
 
 Flow::IOfferViewHost& ZantuExternalOffers::ViewHost() {
     if (viewHost_) return *viewHost_;
-    if (!disabledHost_) disabledHost_ = std::make_unique<DisabledViewHost>();
-    return *disabledHost_;
+    return Views();
+}
+
+OfferViewInstancing& ZantuExternalOffers::Views() {
+    if (!views_) views_ = std::make_unique<OfferViewInstancing>(*this);
+    return *views_;
+}
+
+engine::Task<Assets::OfferAssetHandle> ZantuExternalOffers::LoadOfferPopupAsync(const std::string& source,
+                                                                                const std::string& eventId) {
+    return Views().LoadOfferPopupAsync(source, eventId);
+}
+engine::Task<Assets::OfferAssetHandle> ZantuExternalOffers::LoadOfferWidgetAsync(const std::string& source,
+                                                                                 const std::string& eventId) {
+    return Views().LoadOfferWidgetAsync(source, eventId);
+}
+engine::Task<int64_t> ZantuExternalOffers::GetPopupDownloadSizeAsync(const std::string& source, const std::string& eventId) {
+    return Views().GetPopupDownloadSizeAsync(source, eventId);
+}
+void ZantuExternalOffers::ReleaseAsset(const Assets::OfferAssetHandle& handle) { Views().ReleaseAsset(handle); }
+bool ZantuExternalOffers::IsOfferPopupReady(const std::string& source, const std::string& eventId) {
+    return Views().IsOfferPopupReady(source, eventId);
+}
+engine::Task<OfferViewInstancing::PopupRef> ZantuExternalOffers::PreloadOfferPopupAsync(const std::string& source,
+                                                                                       const std::string& eventId,
+                                                                                       engine::GameObject* parent) {
+    return Views().PreloadPopupAsync(source, eventId, parent);
+}
+engine::Task<OfferViewInstancing::PopupRef> ZantuExternalOffers::OpenOfferPopupAsync(const std::string& source,
+                                                                                    const std::string& eventId,
+                                                                                    engine::GameObject* parent,
+                                                                                    OfferViewInstancing::Rewards rewards) {
+    return Views().OpenPopupAsync(source, eventId, parent, std::move(rewards));
+}
+engine::Task<OfferViewInstancing::WidgetRef> ZantuExternalOffers::SpawnOfferWidgetAsync(const std::string& source,
+                                                                                       const std::string& eventId,
+                                                                                       engine::GameObject* parent) {
+    return Views().SpawnWidgetAsync(source, eventId, parent);
+}
+void ZantuExternalOffers::NotifyPopupCtaClicked(const engine::Ref<UI::OfferPopup>& popup) {
+    Views().NotifyPopupCtaClicked(popup);
+}
+
+// The views find the facade through their routing, and instances hand their templates back here.
+void ZantuExternalOffers::InstallViewRouting() {
+    auto& routing = UI::OfferViewRouting::Current();
+    routing.facadeExists = [] { return Instance() != nullptr; };
+    routing.popupCtaClicked = [](UI::OfferPopup* popup) {
+        if (auto* f = Instance()) f->NotifyPopupCtaClicked(popup);
+    };
+    routing.widgetClicked = [](const std::string& source, const std::string& eventId) {
+        if (auto* f = Instance()) f->NotifyWidgetClicked(source, eventId);
+    };
+    routing.setWidgetsRoot = [](engine::Transform* root) {
+        if (auto* f = Instance()) f->SetWidgetsRoot(Flow::OfferViewRef(root ? root->gameObject() : nullptr));
+    };
+    routing.clearWidgetsRoot = [](engine::Transform* root) {
+        if (auto* f = Instance()) f->ClearWidgetsRoot(Flow::OfferViewRef(root ? root->gameObject() : nullptr));
+    };
+    Assets::OfferAssetAutoRelease::SetReleaser([](const Assets::OfferAssetHandle& handle) {
+        if (auto* f = Instance()) f->ReleaseAsset(handle);
+    });
+}
+
+// ---- asset service ----
+
+std::optional<Configs::StringMap> ZantuExternalOffers::MergeOverrides(const std::optional<Configs::StringMap>& configured,
+                                                                      const std::optional<Configs::StringMap>& fromParams) {
+    if (!configured || configured->empty()) return fromParams;
+    if (!fromParams || fromParams->empty()) return configured;
+    Configs::StringMap merged = *configured;
+    for (const auto& [key, value] : *fromParams) merged[key] = value;
+    return merged;
+}
+
+std::shared_ptr<Assets::IRemoteAssetSource> ZantuExternalOffers::BuildAssetSourceFromConfig(
+    const std::optional<Configs::OffersAssetsSettings>& settings) {
+    if (!settings || !settings->UseAddressables) return nullptr;
+    std::string backend = settings->Backend.value_or("");
+    const size_t b = backend.find_first_not_of(" \t\r\n"), e = backend.find_last_not_of(" \t\r\n");
+    backend = b == std::string::npos ? std::string() : backend.substr(b, e - b + 1);
+    for (auto& c : backend) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto value = [](const std::optional<std::string>& v) { return v.value_or(""); };
+    if (backend == "cloudflare" || backend == "cloudflare_r2" || backend == "r2") {
+        if (value(settings->R2BaseUrl).empty()) return std::make_shared<Assets::LocalAssetSource>();
+        return std::make_shared<Assets::R2AssetSource>(value(settings->R2BaseUrl), value(settings->R2BasePath),
+                                                       value(settings->R2CatalogFile));
+    }
+    if (value(settings->GitHubOwner).empty() || value(settings->GitHubRepo).empty())
+        return std::make_shared<Assets::LocalAssetSource>();
+    return std::make_shared<Assets::GitHubAssetSource>(value(settings->GitHubOwner), value(settings->GitHubRepo),
+                                                       value(settings->GitHubBranch), value(settings->GitHubBasePath),
+                                                       value(settings->GitHubCatalogFile), value(settings->GitHubToken));
+}
+
+void ZantuExternalOffers::BuildAssetService(const ExternalOffersInitParams& params) {
+    const std::optional<Configs::OffersAssetsSettings> settings = config_ ? config_->Assets : std::nullopt;
+    std::shared_ptr<Assets::IRemoteAssetSource> source = params.AssetSource;
+    if (!source) source = BuildAssetSourceFromConfig(settings);
+    assets_.reset();
+    if (source) {
+        const auto popups = MergeOverrides(settings ? settings->PopupAddresses : std::nullopt, params.PopupAddressOverrides);
+        const auto widgets = MergeOverrides(settings ? settings->WidgetAddresses : std::nullopt, params.WidgetAddressOverrides);
+        auto resolver = std::make_shared<Assets::OfferAddressResolver>(popups ? &*popups : nullptr, widgets ? &*widgets : nullptr);
+        assets_ = std::make_shared<Assets::AddressableAssetService>(source, resolver);
+        std::weak_ptr<ZantuExternalOffers> weak = weak_from_this();
+        assets_->ErrorReporter = [weak](const std::string& key, const std::string& message) {
+            if (auto self = weak.lock()) self->RaiseError(key, message);
+        };
+    }
+    assetsEnabled_ = assets_ != nullptr;
+    Views().SetAssets(assets_);
 }
 
 void ZantuExternalOffers::NotifyPopupOpened(const std::string& source, const std::string& eventId) {

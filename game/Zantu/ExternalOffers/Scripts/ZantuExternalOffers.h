@@ -21,10 +21,11 @@
 // "... ErrorOccurred handler threw: ...") and the subscribers after it are not called for that
 // raise.  Failures reach the host as (key, message) through ErrorOccurred, never as exceptions.
 //
-// Views: the managed flow opens popups and widgets through one IOfferViewHost.  Until a host with
-// downloadable views is set (SetViewHost), asset downloading is disabled: no popup is ever ready
-// and no widget spawns.  The views report back through NotifyPopupOpened / NotifyPopupClosed /
-// NotifyPopupCtaClicked / NotifyWidgetClicked.
+// Views: the managed flow opens popups and widgets through one IOfferViewHost, the package's own
+// instancing (OfferViewInstancing) unless a test sets another (SetViewHost).  The asset service
+// is built from the record's AssetSource or the configuration's asset settings; without one,
+// asset downloading is disabled: no popup is ever ready and no widget spawns.  The views report
+// back through NotifyPopupOpened / NotifyPopupClosed / NotifyPopupCtaClicked / NotifyWidgetClicked.
 //
 // The instance lives for the run (Runtime::Shutdown and ResetForTests drop it).  Main thread only,
 // except adding and removing subscribers.
@@ -42,6 +43,7 @@
 #include "Zantu/ExternalOffers/Scripts/ExternalOffersInitParams.h"
 #include "Zantu/ExternalOffers/Scripts/Flow/ManagedOffersFlow.h"
 #include "Zantu/ExternalOffers/Scripts/OfferRewardGrant.h"
+#include "Zantu/ExternalOffers/Scripts/OfferViewInstancing.h"
 
 namespace Zantu::ExternalOffers {
 
@@ -86,7 +88,28 @@ public:
     void OpenEventLink(const std::string& source, const std::string& eventId);
     void TrackError(const std::string& key, const std::string& message) { RaiseError(key, message); }
 
-    // Views.  Null restores the host without downloadable assets.
+    // Downloadable views (OfferViewInstancing): the load calls throw std::logic_error without an
+    // asset service; the others give null (see there).
+    engine::Task<Assets::OfferAssetHandle> LoadOfferPopupAsync(const std::string& source, const std::string& eventId);
+    engine::Task<Assets::OfferAssetHandle> LoadOfferWidgetAsync(const std::string& source, const std::string& eventId);
+    engine::Task<int64_t> GetPopupDownloadSizeAsync(const std::string& source, const std::string& eventId);
+    void ReleaseAsset(const Assets::OfferAssetHandle& handle);
+    bool IsOfferPopupReady(const std::string& source, const std::string& eventId);
+    engine::Task<OfferViewInstancing::PopupRef> PreloadOfferPopupAsync(const std::string& source,
+                                                                       const std::string& eventId,
+                                                                       engine::GameObject* parent);
+    engine::Task<OfferViewInstancing::PopupRef> OpenOfferPopupAsync(const std::string& source, const std::string& eventId,
+                                                                    engine::GameObject* parent,
+                                                                    OfferViewInstancing::Rewards rewards);
+    engine::Task<OfferViewInstancing::WidgetRef> SpawnOfferWidgetAsync(const std::string& source,
+                                                                       const std::string& eventId,
+                                                                       engine::GameObject* parent);
+    // A destroyed popup (read through its reference) does nothing.
+    void NotifyPopupCtaClicked(const engine::Ref<UI::OfferPopup>& popup);
+    OfferViewInstancing& Views();
+    Assets::AddressableAssetService* AssetService() const { return assets_.get(); }
+
+    // Views.  Null restores the package's own instancing.
     void SetViewHost(Flow::IOfferViewHost* host) { viewHost_ = host; }
     Flow::IOfferViewHost& ViewHost() override;
     void NotifyPopupOpened(const std::string& source, const std::string& eventId);
@@ -109,8 +132,6 @@ public:
     ZantuExternalOffers() = default;
 
 private:
-    class DisabledViewHost;
-
     static engine::Task<> StartInitialization(std::shared_ptr<ZantuExternalOffers> self, ExternalOffersInitParams params);
     bool BuildPipeline(const ExternalOffersInitParams& params);
     std::optional<Configs::OffersRemoteConfig> LoadRemoteConfig(const ExternalOffersInitParams& params) const;
@@ -118,6 +139,12 @@ private:
     std::optional<Configs::StringMap> BuildCtaLinks(const ExternalOffersInitParams& params) const;
     static std::optional<Core::AttributionInfo> BuildAttribution(const ExternalOffersInitParams& params);
     void DispatchRewards(const std::vector<EligibleReward>& rewards);
+    void BuildAssetService(const ExternalOffersInitParams& params);
+    static std::shared_ptr<Assets::IRemoteAssetSource> BuildAssetSourceFromConfig(
+        const std::optional<Configs::OffersAssetsSettings>& settings);
+    static std::optional<Configs::StringMap> MergeOverrides(const std::optional<Configs::StringMap>& configured,
+                                                            const std::optional<Configs::StringMap>& fromParams);
+    static void InstallViewRouting();
     void NotifyClaimed(std::vector<std::string> ids);
 
     template <class... Args, class... Values>
@@ -129,7 +156,8 @@ private:
     bool assetsEnabled_ = false;
     std::string assetToken_;
     Flow::IOfferViewHost* viewHost_ = nullptr;
-    std::unique_ptr<Flow::IOfferViewHost> disabledHost_;
+    std::unique_ptr<OfferViewInstancing> views_;
+    std::shared_ptr<Assets::AddressableAssetService> assets_;
 };
 
 }  // namespace Zantu::ExternalOffers
