@@ -10,6 +10,7 @@
 #include "engine/Debug.h"
 #include "engine/Parse.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Saturating.h"
 #include "services/ObscuredPrefs.h"
 
 using engine::DateTime;
@@ -22,9 +23,18 @@ namespace {
 // ---- Encodings ----------------------------------------------------------------------------------
 
 // 1-based level over a 0-based counter (saturating at the ends of int).
-int FromStoredLevel(int stored) { return stored == INT_MAX ? INT_MAX : stored + 1; }
-int ToStoredLevel(int level) { return level == INT_MIN ? INT_MIN : level - 1; }
-int Inc(int v) { return v == INT_MAX ? INT_MAX : v + 1; }
+int FromStoredLevel(int stored) { return engine::SaturatingAdd(stored, 1); }
+int ToStoredLevel(int level) { return engine::SaturatingSub(level, 1); }
+int Inc(int v) { return engine::SaturatingAdd(v, 1); }
+
+// A reward count read from the remote configuration: a negative one would take from the player, so
+// it reads as 0.
+int RemoteReward(const char* key, int value) {
+    if (value >= 0) return value;
+    engine::Debug::LogWarning(std::string("Remote reward \"") + key + "\" is negative (" + std::to_string(value) +
+                              "); 0 is granted instead");
+    return 0;
+}
 
 // Plain-store boolean: 1 or 0, read as true when above 0.
 bool GetPlainBool(std::string_view key) { return PlayerPrefs::GetInt(key, 0) > 0; }
@@ -707,15 +717,15 @@ std::vector<int> DataManager::GameStartConfig::GenerateGameList(int freq, int am
 }
 
 DataManager::GameStartConfig::GameStartConfig(const ::RemoteConfigData& r)
-    : LevelWinRewardBase(r.win_coins_range),
-      IapExternalReward(r.iap_free_coin_reward),
+    : LevelWinRewardBase(RemoteReward("win_coins_range", r.win_coins_range)),
+      IapExternalReward(RemoteReward("iap_free_coin_reward", r.iap_free_coin_reward)),
       IapExternalRewardInterval(TimeSpan::FromMinutes(r.iap_free_coin_reward_interval_min)),
       BoosterUndoPrice(r.undo_price),
       BoosterTubePrice(r.tube_part_price),
       BoosterHintPrice(r.hint_price),
-      BoosterUndoInit(r.undo_init_num),
-      BoosterTubeInit(r.tube_init_num),
-      BoosterHintInit(r.hint_init_num),
+      BoosterUndoInit(RemoteReward("undo_init_num", r.undo_init_num)),
+      BoosterTubeInit(RemoteReward("tube_init_num", r.tube_init_num)),
+      BoosterHintInit(RemoteReward("hint_init_num", r.hint_init_num)),
       ChallengeC14StartLevel(r.challenge_c14_start_level),
       AdventureTicketClaimThresholdTimeSpan(TimeSpan::FromSeconds(r.adventure_ticket_claim_threshold_seconds)),
       AdventureThemeTrialRemindDelay(r.adventure_theme_trial_remind_delay) {
@@ -748,11 +758,11 @@ int DataManager::GameStartConfig::LevelWinRewardFor(int balance, engine::RandomS
         if (band.StartLevel < 0) continue;
         if (band.StartLevel <= balance && balance <= band.EndLevel) {
             // A band whose maximum is not above its minimum pays its minimum.
-            if (band.MaxNum <= band.MinNum) return band.MinNum;
-            return random.Range(band.MinNum, band.MaxNum);
+            if (band.MaxNum <= band.MinNum) return RemoteReward("win_coins_reward_range_*_cfg", band.MinNum);
+            return RemoteReward("win_coins_reward_range_*_cfg", random.Range(band.MinNum, band.MaxNum));
         }
     }
-    return LevelWinRewardBase;
+    return RemoteReward("win_coins_range", LevelWinRewardBase);
 }
 
 // ---- Holiday bundle -----------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "engine/DateTime.h"
 #include "engine/Event.h"
 #include "engine/Random.h"
+#include "engine/Saturating.h"
 
 class DataManager : public Singleton<DataManager> {
 public:
@@ -446,7 +447,7 @@ public:
     void SetLevel(int v);
     bool IsPropAddUsed() const;  // the current mode's extra-tube flag
     void SetIsPropAddUsed(bool v);
-    int TotalSkipTicket() const { return SkipTicket() + FreeSkipTicket(); }
+    int TotalSkipTicket() const { return engine::SaturatingAdd(SkipTicket(), FreeSkipTicket()); }
     int UserLifecycleDay() const;
 
     // ---- Dates in the plain store ---------------------------------------------------------------

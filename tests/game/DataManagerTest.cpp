@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -477,6 +478,8 @@ TEST_F(DataManagerTest, SettersWithEffects) {
     d.SetSkipTicket(3);
     d.SetFreeSkipTicket(2);
     EXPECT_EQ(d.TotalSkipTicket(), 5);
+    d.SetSkipTicket(std::numeric_limits<int>::max());
+    EXPECT_EQ(d.TotalSkipTicket(), std::numeric_limits<int>::max()) << "the total saturates";
 }
 
 TEST_F(DataManagerTest, LevelAndExtraTubeFlagFollowTheGameMode) {
