@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 
 namespace engine {
 namespace {
@@ -52,15 +53,13 @@ public:
 
 private:
     bool Reopen(std::string* error) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // Only a regular file of our own: never through a link, never a FIFO or device.
+        std::string why;
+        fd_ = AtomicFile::OpenRegular(path_, O_WRONLY | O_APPEND | O_CREAT, &why);
         struct stat st {};
-        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-            errno = EISDIR;
-        }
-        if (fd_ < 0) {
-            if (error) *error = "cannot open the log file " + path_ + ": " + std::strerror(errno);
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+            if (error) *error = "cannot open the log file " + path_ + ": " + (fd_ < 0 ? why : std::strerror(errno));
+            Close();
             return false;
         }
         size_ = static_cast<size_t>(st.st_size);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Debug.h"
 
 namespace services {
@@ -26,13 +27,15 @@ void JsonLinesLog::Append(nlohmann::json line) {
     lines_.push_back(std::move(line));
 
     const std::string path = FilePath();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    std::string why;
+    int fd = engine::AtomicFile::OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND, &why);
     bool ok = fd >= 0;
     if (ok) {
         ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (!ok) why = "cannot write " + path;
         ::close(fd);
     }
-    if (!ok && !failing_) engine::Debug::LogWarning("Cannot append to " + path);
+    if (!ok && !failing_) engine::Debug::LogWarning("Cannot append to " + path + ": " + why);
     failing_ = !ok;
 }
 

@@ -21,6 +21,8 @@ constexpr const char* kKeyMagic = "BALLSORT-OBSCURED-KEY 1";
 constexpr const char* kWhat = "ObscuredPrefs";
 constexpr const char* kWrongKey = "the install key is missing or changed";
 constexpr size_t kSecretSize = 32;
+// A key file is a few hundred bytes: anything much larger is not ours.
+constexpr size_t kKeyFileReadLimit = 64 * 1024;
 
 std::string FallbackRandom(size_t count) {
     // Only when the system generator fails; still unpredictable enough for a local obfuscation key.
@@ -59,6 +61,7 @@ Secret LoadSecret(const std::string& folder) {
         return {crypto::Sha256(std::string("ballsort obscured secret\n") + env), {}};
 
     engine::GuardedFile file(folder + "/" + LocalObscuredStore::kKeyFileName, kKeyMagic, "ObscuredPrefs key");
+    file.SetReadLimit(kKeyFileReadLimit);
     std::string secret;
     auto status = file.Load([&](std::string_view payload, std::string& why) {
         std::string bytes;
