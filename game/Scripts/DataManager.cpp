@@ -399,6 +399,24 @@ int DataManager::LegacyTubeNum() const { return PlayerPrefs::GetInt("add", 0); }
 int DataManager::LegacyUndoNum() const { return PlayerPrefs::GetInt("back", 0); }
 bool DataManager::LegacyIsNonConsumableItemUnlocked() const { return GetPlainBool("IsNonConsumableItemUnlocked"); }
 
+namespace {
+// Every plain key the migration reads.
+constexpr const char* kLegacyKeys[] = {"GameLevel", "ChallengeCurrentLevel", "ChallengeTopLevel", "Diamond",
+                                       "remind",    "add",                   "back",              "IsNonConsumableItemUnlocked"};
+
+// The legacy keys are gone once their values are in the obscured store, so that losing or
+// replacing that store can never grant them again.
+void DeleteLegacyKeys() {
+    bool any = false;
+    for (const char* key : kLegacyKeys) {
+        if (!PlayerPrefs::HasKey(key)) continue;
+        PlayerPrefs::DeleteKey(key);
+        any = true;
+    }
+    if (any) PlayerPrefs::Save();
+}
+}  // namespace
+
 // ---- Computed values ----------------------------------------------------------------------------
 
 int DataManager::Level() const {
@@ -643,7 +661,11 @@ int DataManager::GetNextFirebasePopupDisplayCount(std::string_view popupName) {
 }
 
 void DataManager::MigrateData() {
-    if (IsMigrated()) return;
+    if (IsMigrated()) {
+        // Migrated by a version that kept the legacy keys: they were copied then.
+        DeleteLegacyKeys();
+        return;
+    }
     SetIsMigrated(true);
     if (LegacyChallengeCurrentLevel() > 1) Obscured::SetChallengeLevel(LegacyChallengeCurrentLevel() - 1);
     if (LegacyClassicLevel() > 1) Obscured::SetClassicLevel(LegacyClassicLevel() - 1);
@@ -653,6 +675,16 @@ void DataManager::MigrateData() {
     if (LegacyHintNum() > 0) Obscured::SetBoosterHintNum(LegacyHintNum());
     if (LegacyTubeNum() > 0) Obscured::SetBoosterTubeNum(LegacyTubeNum());
     if (LegacyUndoNum() > 0) Obscured::SetBoosterUndoNum(LegacyUndoNum());
+    // One step: the copies reach the disk first, then the legacy keys go.  A save that does not
+    // land keeps them (nothing is lost; the migration runs again at the next launch), and a crash
+    // in between leaves them to the branch above.
+    services::ObscuredPrefs::Save();
+    services::ObscuredPrefs::Flush();
+    if (services::ObscuredPrefs::HasUnsavedChanges()) {
+        engine::Debug::LogWarning("Migration: the migrated values are not saved yet; the legacy keys are kept for now");
+        return;
+    }
+    DeleteLegacyKeys();
 }
 
 // ---- Life cycle ---------------------------------------------------------------------------------

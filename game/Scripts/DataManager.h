@@ -478,7 +478,9 @@ public:
     void RefreshFirebasePopupSessionLastActiveTime();
     int GetNextFirebasePopupDisplayCount(std::string_view popupName);
 
-    // The one-time copy of earlier versions' plain keys (guarded by IsMigrated).
+    // The one-time copy of earlier versions' plain keys (guarded by IsMigrated).  Once the copies
+    // are saved the legacy keys are deleted, so the copy happens once per install, whatever later
+    // becomes of the obscured store.
     void MigrateData();
 
 protected:
