@@ -1,102 +1,19 @@
 #include "engine/Debug.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 
 #include "engine/Application.h"
-#include "engine/AtomicFile.h"
+#include "engine/RotatingFile.h"
 
 namespace engine {
 namespace {
 
-// The open log file and its rotation.
-class LogFile {
-public:
-    ~LogFile() { Close(); }
-
-    bool Open(const std::string& path, std::string* error) {
-        Close();
-        path_ = path;
-        if (path.empty()) return true;
-        if (!Reopen(error)) {
-            path_.clear();
-            return false;
-        }
-        return true;
-    }
-
-    void SetLimit(size_t bytes) { limit_ = bytes; }
-
-    void Append(const std::string& line) {
-        if (fd_ < 0) return;
-        if (size_ > 0 && size_ + line.size() > limit_) Rotate();
-        if (fd_ < 0) return;
-        const char* p = line.data();
-        size_t left = line.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;  // a full disk: nothing sensible to report it to
-            p += n;
-            left -= static_cast<size_t>(n);
-            size_ += static_cast<size_t>(n);
-        }
-    }
-
-private:
-    bool Reopen(std::string* error) {
-        // Only a regular file of our own: never through a link, never a FIFO or device.
-        std::string why;
-        fd_ = AtomicFile::OpenRegular(path_, O_WRONLY | O_APPEND | O_CREAT, &why);
-        struct stat st {};
-        if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-            if (error) *error = "cannot open the log file " + path_ + ": " + (fd_ < 0 ? why : std::strerror(errno));
-            Close();
-            return false;
-        }
-        size_ = static_cast<size_t>(st.st_size);
-        return true;
-    }
-
-    // "log.txt" -> "log.1.txt"; a name without an extension gets ".1" at the end.
-    std::string OldName(int n) const {
-        const size_t slash = path_.rfind('/');
-        const size_t dot = path_.rfind('.');
-        const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-        const std::string tag = "." + std::to_string(n);
-        return hasExt ? path_.substr(0, dot) + tag + path_.substr(dot) : path_ + tag;
-    }
-
-    void Rotate() {
-        Close();
-        for (int n = Debug::kKeptOldLogFiles; n > 1; --n) ::rename(OldName(n - 1).c_str(), OldName(n).c_str());
-        ::rename(path_.c_str(), OldName(1).c_str());
-        Reopen(nullptr);
-    }
-
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        size_ = 0;
-    }
-
-    std::string path_;
-    int fd_ = -1;
-    size_t size_ = 0;
-    size_t limit_ = Debug::kDefaultLogFileLimit;
-};
-
 struct LogState {
     std::mutex mutex;
-    LogFile file;
+    RotatingFile file;
     bool echo = true;
     bool capture = false;
     std::vector<LogEntry> captured;
@@ -171,7 +88,14 @@ void Debug::LogRunStart(std::string_view program) {
 bool Debug::SetLogFile(const std::string& path, std::string* error) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    return s.file.Open(path, error);
+    if (path.empty()) {
+        s.file.Close();
+        return true;
+    }
+    std::string why;
+    if (s.file.Open(path, &why)) return true;
+    if (error) *error = "cannot open the log file " + path + ": " + why;
+    return false;
 }
 void Debug::SetLogFileLimit(size_t bytes) {
     auto& s = State();

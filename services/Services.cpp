@@ -5,6 +5,7 @@
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
 #include "services/Haptics.h"
+#include "services/JsonLinesLog.h"
 #include "services/ObscuredPrefs.h"
 #include "services/RemoteConfigService.h"
 #include "services/SecondAnalytics.h"
@@ -13,6 +14,8 @@
 namespace services {
 
 void ResetServicesForTests() {
+    // Tests read back what the stand-ins sent.
+    JsonLinesLog::KeepLinesForTests(true);
     engine::PlayerPrefs::ResetForTests();
     ObscuredPrefs::ResetForTests();
     RemoteConfigService::ResetForTests();
