@@ -32,21 +32,26 @@ const char* Prefix(LogType t) {
     return "";
 }
 
-std::tm LocalNow(int* millis) {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    if (millis)
-        *millis = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+// The local calendar time of `when`, and its milliseconds (0 to 999).  Both round down, also
+// before 1970, where the count since the epoch is negative: 1969-12-31 23:59:59.750 is 250 ms
+// before it, which is second -1 and 750 ms, not second 0 and -250 ms.
+std::tm LocalTime(std::chrono::system_clock::time_point when, int* millis) {
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    const auto secs = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    if (millis) *millis = static_cast<int>(ms - secs * 1000);
+    const std::time_t t = static_cast<std::time_t>(secs);
     std::tm tm{};
-    localtime_r(&secs, &tm);
+    localtime_r(&t, &tm);
     return tm;
 }
 
 }  // namespace
 
-std::string Debug::Timestamp() {
+std::string Debug::Timestamp() { return Timestamp(std::chrono::system_clock::now()); }
+
+std::string Debug::Timestamp(std::chrono::system_clock::time_point when) {
     int ms = 0;
-    const std::tm tm = LocalNow(&ms);
+    const std::tm tm = LocalTime(when, &ms);
     char buf[40];
     const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     std::snprintf(buf + n, sizeof buf - n, ".%03d", ms);
@@ -77,7 +82,7 @@ void Debug::LogException(std::string_view where, std::string_view what) {
 }
 
 void Debug::LogRunStart(std::string_view program) {
-    const std::tm tm = LocalNow(nullptr);
+    const std::tm tm = LocalTime(std::chrono::system_clock::now(), nullptr);
     char when[64];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", &tm);
     std::string line(program);

@@ -7,6 +7,7 @@
 // log.1.txt becomes log.2.txt, and a fresh log.txt begins; older files go.  A line that cannot be
 // written whole (a full disk) leaves nothing of itself in the file (see RotatingFile).
 // Tests can capture lines instead (see Debug::SetCapture); captured lines carry no time.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -54,8 +55,10 @@ public:
     static bool CapturedContains(std::string_view text);
     static bool CapturedContains(LogType type, std::string_view text);
 
-    // The local time as the log writes it, "2025-06-01 10:11:12.345".
+    // The local time as the log writes it, "2025-06-01 10:11:12.345": now, or at `when` (any time,
+    // also before 1970).
     static std::string Timestamp();
+    static std::string Timestamp(std::chrono::system_clock::time_point when);
 
 private:
     static void Write(LogType type, std::string_view message);
