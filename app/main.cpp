@@ -58,6 +58,9 @@ bool CheckScreenshotTarget(const Options& opt) {
     return true;
 }
 
+// What preparing the data folder changed (permissions tightened), logged once the log is open.
+std::vector<std::string> g_dataFolderNotes;
+
 bool PrepareDataFolder(const Options& opt) {
     if (!opt.dataDir.empty()) {
         std::error_code ec;
@@ -65,7 +68,7 @@ bool PrepareDataFolder(const Options& opt) {
         engine::Application::SetPersistentDataPath(ec ? opt.dataDir : abs.lexically_normal().string());
     }
     std::string err;
-    if (!engine::Application::PrepareDataFolder(&err)) return FailStart(err);
+    if (!engine::Application::PrepareDataFolder(&err, &g_dataFolderNotes)) return FailStart(err);
     return true;
 }
 
@@ -73,6 +76,7 @@ bool OpenLog() {
     std::string err;
     if (!engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt", &err)) return FailStart(err);
     engine::Debug::LogRunStart("ballsort");
+    for (const std::string& note : g_dataFolderNotes) engine::Debug::LogWarning(note);
     return true;
 }
 

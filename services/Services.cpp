@@ -7,6 +7,7 @@
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
 #include "services/Haptics.h"
+#include "services/JsonLinesLog.h"
 #include "services/ObscuredPrefs.h"
 #include "services/Purchasing.h"
 #include "services/RemoteConfigService.h"
@@ -16,6 +17,8 @@
 namespace services {
 
 void ResetServicesForTests() {
+    // Tests read back what the stand-ins sent.
+    JsonLinesLog::KeepLinesForTests(true);
     engine::PlayerPrefs::ResetForTests();
     ObscuredPrefs::ResetForTests();
     RemoteConfigService::ResetForTests();
