@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "IAPTestFixture.h"
+#include "support/IAPTestFixture.h"
 #include "engine/Debug.h"
 #include "support/KillWhileSaving.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "IAPTestFixture.h"
+#include "support/IAPTestFixture.h"
 #include "Scripts/AdjustCtrl/AdjustManager.h"
 #include "engine/Debug.h"
 

@@ -4,7 +4,7 @@
 #include "Scripts/AdjustCtrl/AdjustManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/MistplayManager.h"
-#include "engine/detail/EngineState.h"
+#include "engine/Guarded.h"
 
 using AdType = Model_Ad::AdType;
 using AdEvent = Model_Ad::AdEvent;
@@ -41,7 +41,7 @@ void ReportToAnalytics(const Model_Ad::AdEventInfo& e) {
 void AdPlatformCommonCtrl::OnAdsStateChanged(const Model_Ad::AdEventInfo& adEventInfo) {
     if (!adEventInfo.AdBaseInfo) return;
     AdMgr& mgr = AdMgr::Instance();
-    engine::detail::Guarded("interstitial cooldown", [&] { mgr.HandleInterstitialCooldownAdEvent(adEventInfo); });
+    engine::Guarded("interstitial cooldown", [&] { mgr.HandleInterstitialCooldownAdEvent(adEventInfo); });
     ReportToAnalytics(adEventInfo);
     MistplayManager::Instance().HandleOnAdEventListened(adEventInfo);
     mgr.CheckAndInvokeFinishTask(adEventInfo);

@@ -15,7 +15,7 @@
 #include "Scenes/SceneKit.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/TestInput.h"
-#include "game/Zantu/ExternalOffers/OffersTestSupport.h"
+#include "support/OffersTestSupport.h"
 #include "services/CloudBackend.h"
 #include "support/SavedDataFixture.h"
 

@@ -8,8 +8,8 @@
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "game/Zantu/ExternalOffers/OffersTestSupport.h"
-#include "game/Zantu/ExternalOffers/ScriptedViewHost.h"
+#include "support/OffersTestSupport.h"
+#include "support/ScriptedViewHost.h"
 #include "services/CloudBackend.h"
 #include "support/SavedDataFixture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Zantu/ExternalOffers/Scripts/Configs/FirebaseRemoteConfigProvider.h"
-#include "game/Zantu/ExternalOffers/OffersTestSupport.h"
+#include "support/OffersTestSupport.h"
 #include "services/CloudBackend.h"
 #include "support/SavedDataFixture.h"
 

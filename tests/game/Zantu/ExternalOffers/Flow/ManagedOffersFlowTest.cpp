@@ -5,8 +5,8 @@
 #include "Zantu/ExternalOffers/Scripts/Configs/OffersConfigParser.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
-#include "game/Zantu/ExternalOffers/OffersTestSupport.h"
-#include "game/Zantu/ExternalOffers/ScriptedViewHost.h"
+#include "support/OffersTestSupport.h"
+#include "support/ScriptedViewHost.h"
 #include "support/SavedDataFixture.h"
 
 using namespace Zantu::ExternalOffers;
