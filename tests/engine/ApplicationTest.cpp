@@ -140,7 +140,7 @@ TEST(DataFolder, FallbackInTheTemporaryFolderIsPerUserAndChecked) {
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("TMPDIR", tmp.path().c_str(), 1);
     engine::Application::SetPersistentDataPath("");
-    const std::string expected = tmp / ("ballsort-" + std::to_string(::geteuid()));
+    const std::string expected = tmp / (engine::Application::folderName() + "-" + std::to_string(::geteuid()));
     EXPECT_EQ(engine::Application::persistentDataPath(), expected);
     std::string err;
     EXPECT_TRUE(engine::Application::PrepareDataFolder(&err)) << err;
