@@ -256,6 +256,7 @@ void Build() {
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
     ShellScenes::BuildShellPanels(canvas);
+    ProgressionPanels::BuildStreakEvent(canvas, canvas->FindChild("IMG_Home"), winPanel);
 }
 
 }  // namespace PlayScene

@@ -173,6 +173,27 @@ TEST_F(ThemePickerTest, TopBallOnlyLevelRefusesThePicker) {
     EXPECT_TRUE(T()->themeDisableRemind->activeSelf());
 }
 
+// The play screen carries no theme button of its own: the picker opens from the settings popup's
+// theme button, which reports the choice.
+TEST_F(ThemePickerTest, PickerOpensFromTheSettingsPopupOnly) {
+    using engine::ui::TestInput;
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    EXPECT_EQ(TestInput::Find("Canvas/BUT_Theme"), nullptr);
+    ClearEvents();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Setting"));
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Theme"));
+    EXPECT_TRUE(T()->themePanel->activeSelf());
+    EXPECT_FALSE(TestInput::Find("Canvas/IMG_Setting")->activeSelf());
+    Step();
+    bool reported = false;
+    for (const auto& e : Events())
+        reported = reported || (e.value("name", "") == "popup_interaction" && Param(e, "pop_up_action") == "open_theme");
+    EXPECT_TRUE(reported) << "the settings popup reports the theme choice";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_ThemePanel/IMG_Panel/BUT_Exit"));
+    EXPECT_FALSE(T()->themePanel->activeSelf());
+}
+
 TEST_F(ThemePickerTest, UnlockDisplayUnlocksThirtyOneOnce) {
     T()->ThemeChoose();
     T()->ThemePicUnlock(ThemePic::ThemeType::BALL, 31);
