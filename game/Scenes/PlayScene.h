@@ -5,6 +5,7 @@
 //
 // Paths the game and its tests use:
 //   Canvas/Board                                   the board; tubes are its children
+//   Canvas/IMG_PlayUI/IMG_TopBar                   the top bar: restart, counters, level, settings
 //   Canvas/IMG_PlayUI/BUT_Restart                  restart
 //   Canvas/IMG_PlayUI/IMG_Boosters/BUT_Undo|BUT_AddTube|BUT_Hint
 //   Canvas/IMG_Guide/IMG_GuideLv1/GuideHand        the guide's hand
@@ -13,6 +14,10 @@
 namespace PlayScene {
 
 constexpr const char* kSceneName = "01-ScenesPlay";
+// The bars the board lies between, and the layer of toasts drawn above every popup.
+constexpr const char* kTopBarPath = "Canvas/IMG_PlayUI/IMG_TopBar";
+constexpr const char* kBoosterBarPath = "Canvas/IMG_PlayUI/IMG_Boosters";
+constexpr const char* kToastLayerName = "Canvas_Toasts";
 void Build();
 
 }  // namespace PlayScene
