@@ -764,7 +764,9 @@ const Animator::ParamValue* Animator::Param(const std::string& n) const {
 Animator::ParamValue* Animator::Param(const std::string& n, AnimatorControllerParameterType expected, const char* op) {
     auto it = params_.find(n);
     if (it == params_.end()) {
-        Debug::LogWarning(std::string("Animator.") + op + ": parameter '" + n + "' does not exist on '" + name() + "'");
+        // Once per animator and parameter: a script that sends it every frame does not flood the log.
+        if (missingWarned_.insert(n).second)
+            Debug::LogWarning(std::string("Animator.") + op + ": parameter '" + n + "' does not exist on '" + name() + "'");
         return nullptr;
     }
     bool boolish = expected == AnimatorControllerParameterType::Bool || expected == AnimatorControllerParameterType::Trigger;

@@ -50,7 +50,7 @@ const std::vector<SpriteLook>& SpriteTable() {
         // The settings toggles and the rating stars: a tick or a cross, a filled or an outlined star.
         {"Setting_SoundOn", SpriteFigure::Check}, {"Setting_SoundOff", SpriteFigure::Cross},
         {"Setting_VibrationOn", SpriteFigure::Check}, {"Setting_VibrationOff", SpriteFigure::Cross},
-        {"star_off", SpriteFigure::Outline},
+        {"star_off", SpriteFigure::StarOutline},
         // Names the play screen uses for the ticket counter and the back button.
         {"diamond", SpriteFigure::Diamond}, {"left", SpriteFigure::ArrowLeft},
         {"ball_glossy", SpriteFigure::BallGlossy},   {"ball_striped", SpriteFigure::BallStriped},
@@ -232,6 +232,19 @@ void DrawFigure(Painter& p, SpriteFigure fig, const Shape& base, float ppu) {
         case SpriteFigure::Star: {
             s.kind = ShapeKind::Polygon;
             s.points = StarPoints(m * 1.02f, m * 0.47f, {0, -m * 0.08f});
+            s.halfSize = {m, m};
+            p.Draw(s);
+            return;
+        }
+        case SpriteFigure::StarOutline: {
+            // The star's edge as round-capped segments: an empty star.
+            const std::vector<Vector2> corners = StarPoints(m * 0.96f, m * 0.44f, {0, -m * 0.08f});
+            s.kind = ShapeKind::Strokes;
+            s.stroke = std::max(1.5f, std::min(m * 0.14f, 6 * ppu));
+            for (size_t i = 0; i < corners.size(); ++i) {
+                s.points.push_back(corners[i]);
+                s.points.push_back(corners[(i + 1) % corners.size()]);
+            }
             s.halfSize = {m, m};
             p.Draw(s);
             return;

@@ -12,6 +12,7 @@
 //   ball                                -> shaded circle with a gloss spot
 //   tube                                -> glass tube, round at the bottom, open at the top
 //   coin, star, heart, lock, gem        -> coin, five-pointed star, heart, padlock, diamond
+//   star_off                            -> the outline of that star (an empty rating star)
 //   arrow_right, arrow_left, arrow_up, arrow_down -> arrow pointing that way
 //   close, check, plus, play, gear      -> cross, check mark, plus sign, triangle, gear
 // and the patterned balls of the ball themes (BallFigures.h), each a ball in the image's colour:
@@ -33,7 +34,7 @@
 namespace engine {
 
 enum class SpriteFigure {
-    Rectangle, RoundedRect, Button, Panel, Pill, Outline, Circle, Ball, Tube, Coin, Star, Heart, Lock,
+    Rectangle, RoundedRect, Button, Panel, Pill, Outline, Circle, Ball, Tube, Coin, Star, StarOutline, Heart, Lock,
     ArrowRight, ArrowLeft, ArrowUp, ArrowDown, Cross, Check, Plus, Triangle, Gear, Diamond, Gradient,
     BallGlossy, BallStriped, BallDotted, BallRinged, BallStar, BallFaceted, BallPlanet, BallFruit, BallSmile,
     BallGoogly, BallMetal, BallGlass, BallSwirl, BallHeart, BallFlower, BallDonut, BallMoon, BallSun, BallCat,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Scenes/PlayScene.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/NormalButtonCtrl.h"
 #include "engine/Animator.h"
@@ -122,30 +123,35 @@ void FillTaskLists(DailyTaskManager& m) {
 }
 
 DailyTaskManager* Build(GameObject* canvas) {
-    // The button in the level, under the restart button.
+    // The button in the level, at the right end of the row under the top bar.
     GameObject* playUi = canvas->Find("IMG_PlayUI");
-    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {-300, 440}, {96, 96}, Rgb(255, 170, 40), "button");
+    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {300, PlayScene::kEventRowY}, {96, 96}, Rgb(255, 170, 40), "button");
     SceneKit::MakePlainImage("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, kInk, "check");
     GameObject* badge = SceneKit::MakePlainImage("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Rgb(236, 72, 72), "circle")->gameObject();
     Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, kInk);
     badge->SetActive(false);
-    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {0, -66}, {150, 40}, Rgb(86, 204, 120), "bar");
-    MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {146, 36}, "Free ticket!", 22, kInk);
+    // The tag hangs under the button, kept clear of the canvas edge.
+    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {-30, -72}, {150, 36}, Rgb(86, 204, 120), "bar");
+    Text* tagText = MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {140, 32}, "Free ticket!", 20, kInk);
+    tagText->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    tagText->SetResizeTextForBestFit(true);
+    tagText->SetResizeTextMinSize(14);
+    tagText->SetResizeTextMaxSize(20);
     auto* tagTrigger = tag->gameObject()->AddComponent<EventTrigger>();
     tag->gameObject()->SetActive(false);
     button->gameObject()->SetActive(false);
 
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_DailyTaskPanel", canvas, {700, 1140}, "Daily Tasks");
-    GameObject* tickets = SceneKit::MakePlainImage("IMG_Tickets", p.panel, {-200, 470}, {200, 60}, Rgb(60, 50, 90), "bar")->gameObject();
+    GameObject* tickets = SceneKit::MakePlainImage("IMG_Tickets", p.panel, {-200, 420}, {200, 60}, Rgb(60, 50, 90), "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Icon", tickets, {-70, 0}, {44, 44}, Rgb(120, 220, 255), "gem");
     Text* ticketText = MakeText("TEXT_Num", tickets, {20, 0}, {140, 56}, "0/5", 32, kInk);
-    GameObject* leftTime = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {150, 470}, {260, 60}, Rgb(60, 50, 90), "bar")->gameObject();
+    GameObject* leftTime = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {150, 420}, {260, 60}, Rgb(60, 50, 90), "bar")->gameObject();
     Text* leftTimeText = MakeText("TEXT_Time", leftTime, {0, 0}, {250, 56}, "", 30, kInk);
 
     GameObject* list = MakeRect("IMG_TaskList", p.panel, {0, 420}, {kCardSize.x, 0});
     TopAnchored(list);
     RT(list)->SetAnchors({0.5f, 1}, {0.5f, 1});
-    RT(list)->SetAnchoredPosition({0, -130});
+    RT(list)->SetAnchoredPosition({0, -195});  // under the title and its two pills
 
     GameObject* challenge = MakeRect("IMG_DailyChallenge", p.panel, {0, -470}, {620, 130});
     Button* challengeButton =

@@ -1,6 +1,8 @@
 #include "Scenes/PlayScene.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Scenes/AdventurePanels.h"
 #include "Scripts/AdventureManager.h"
@@ -39,17 +41,28 @@ const Color kSoftInk = Rgb(196, 208, 236);
 const Color kPlate = Rgb(22, 30, 58, 200);
 const Color kAccent = Rgb(255, 200, 64);
 
+// The board area (750 x 1000 board units) scaled into the space between the bars, with margins.
+constexpr float kBoardY = -30;
+constexpr float kBoardScale = 0.8f;
+
 // A counter pill: icon on the left, number on the right.
 Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
     GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {168, 62}, kPlate, "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon);
-    return MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, kInk);
+    Text* num = MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, kInk);
+    // Large counts shrink to stay inside the pill.
+    num->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    num->SetResizeTextForBestFit(true);
+    num->SetResizeTextMinSize(18);
+    num->SetResizeTextMaxSize(34);
+    return num;
 }
 
-// A banner reminder: a plate with one line of text, hidden until the driver shows it.
-GameObject* Reminder(const std::string& name, GameObject* parent, Vector2 pos, const std::string& line, Color plate) {
-    Image* img = MakeImage(name, parent, pos, {560, 96}, plate, "panel");
-    MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {530, 80}, line, 34, kInk);
+// A banner reminder: a plate with a line of text, hidden until the driver shows it.
+GameObject* Reminder(const std::string& name, GameObject* parent, Vector2 pos, const std::string& line, Color plate,
+                     Vector2 size = {560, 96}, int fontSize = 34) {
+    Image* img = MakeImage(name, parent, pos, size, plate, "panel");
+    MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {size.x - 30, size.y - 16}, line, fontSize, kInk);
     img->gameObject()->SetActive(false);
     return img->gameObject();
 }
@@ -91,12 +104,19 @@ struct PlayUi {
 PlayUi BuildPlayUi(GameObject* canvas) {
     PlayUi ui{};
     ui.root = SceneKit::MakeStretched("IMG_PlayUI", canvas);
-    ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-300, 590}, {96, 96}, Rgb(72, 108, 230), "button");
-    MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {90, 90}, "\xE2\x86\xBA", 58, kInk);  // ↺
-    ui.tickets = Counter("IMG_Tickets", ui.root, {-140, 590}, "diamond", Rgb(120, 220, 255));
-    ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, 614}, {240, 40}, "CLASSIC", 26, kSoftInk);
-    ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, 572}, {240, 60}, "1", 52, kInk);
-    ui.coins = Counter("IMG_Coins", ui.root, {230, 590}, "coin", kAccent);
+    // The top bar, left to right: restart, tickets, the level, coins, and the settings gear (added
+    // by the shell's builder at kGearPosition).
+    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {750, kTopBarHeight}, Rgb(20, 28, 56, 170), "rect");
+    ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Rgb(72, 108, 230), "button");
+    MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, kInk);  // ↺
+    ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Rgb(120, 220, 255));
+    ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, kTopBarY + 24}, {150, 34}, "CLASSIC", 24, kSoftInk);
+    ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, kTopBarY - 16}, {150, 54}, "1", 44, kInk);
+    ui.levelCnt->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    ui.levelCnt->SetResizeTextForBestFit(true);
+    ui.levelCnt->SetResizeTextMinSize(20);
+    ui.levelCnt->SetResizeTextMaxSize(44);
+    ui.coins = Counter("IMG_Coins", ui.root, {172, kTopBarY}, "coin", kAccent);
 
     GameObject* boosters = SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -520}, {700, 170});
     ui.undo = Booster("BUT_Undo", boosters, -220, "left", "Undo");
@@ -181,6 +201,23 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
     return ctrl;
 }
 
+// The toasts (reminders that only inform) in a canvas of their own drawn above every panel and
+// popup, so that a reminder raised from a popup ("No video is ready yet") shows over its dim
+// layer; they never catch the pointer.
+void BuildToastLayer(GameObject* canvas, std::initializer_list<GameObject*> toasts) {
+    GameObject* layer = SceneKit::MakeStretched(kToastLayerName, canvas);
+    auto* own = layer->AddComponent<Canvas>();
+    own->SetOverrideSorting(true);
+    own->SetSortingOrder(100);
+    std::vector<GameObject*> all(toasts);
+    for (const char* name : {"IMG_LockReminder", "IMG_ThemeDisableRemind", "IMG_AdventureDisableRemind"})
+        if (GameObject* go = canvas->FindChild(name)) all.push_back(go);
+    for (GameObject* toast : all) {
+        toast->transform()->SetParent(layer->transform(), false);
+        if (auto* img = toast->GetComponent<Image>()) img->SetRaycastTarget(false);
+    }
+}
+
 }  // namespace
 
 void Build() {
@@ -190,11 +227,13 @@ void Build() {
     AdMgr::Instance();
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
     BuildBackground(canvas);
-    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, -60}, {750, 1000});
+    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, kBoardY}, {750, 1000});
+    board->transform()->SetLocalScale({kBoardScale, kBoardScale, 1});
 
     PlayUi ui = BuildPlayUi(canvas);
     GameObject* restartRemind =
-        Reminder("IMG_RestartRemind", canvas, {0, 430}, "No more moves! Tap \xE2\x86\xBA to try again", Rgb(226, 86, 96, 235));
+        Reminder("IMG_RestartRemind", canvas, {0, kEventRowY}, "No more moves! Tap \xE2\x86\xBA to try again", Rgb(226, 86, 96, 235),
+                 {400, 116}, 30);
     auto* restartTrigger = restartRemind->AddComponent<EventTrigger>();
     GameObject* noSolution = Reminder("IMG_NoNextStepRemind", canvas, {0, 330}, "No solution from here", Rgb(120, 96, 210, 235));
     GameObject* insufficient =
@@ -204,8 +243,8 @@ void Build() {
     GameObject* winPanel = RewardPanels::Build(canvas);
     LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
     // Until the settings popup exists, its title's stand-in is the level title.
-    Button* title = SceneKit::MakeButton("BUT_LevelTitle", ui.root, {0, 590}, {240, 100}, Rgb(0, 0, 0, 0), "");
-    title->transform()->SetSiblingIndex(0);
+    Button* title = SceneKit::MakeButton("BUT_LevelTitle", ui.root, {0, kTopBarY}, {150, 96}, Rgb(0, 0, 0, 0), "");
+    title->transform()->SetSiblingIndex(1);  // over the bar's plate, under the level texts
     title->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
         if (ls) ls->OnSettingTitleClicked();
     });
@@ -257,6 +296,7 @@ void Build() {
     driver->propRemindButton = ui.hint.button;
     ShellScenes::BuildShellPanels(canvas);
     ProgressionPanels::BuildStreakEvent(canvas, canvas->FindChild("IMG_Home"), winPanel);
+    BuildToastLayer(canvas, {noSolution, insufficient, adsNotReady});
 }
 
 }  // namespace PlayScene

@@ -18,6 +18,11 @@ constexpr const char* kSceneName = "01-ScenesPlay";
 constexpr const char* kTopBarPath = "Canvas/IMG_PlayUI/IMG_TopBar";
 constexpr const char* kBoosterBarPath = "Canvas/IMG_PlayUI/IMG_Boosters";
 constexpr const char* kToastLayerName = "Canvas_Toasts";
+// Centre lines of the top bar (restart, counters, level, settings) and of the row of event
+// buttons under it (adventure on the left, daily tasks on the right), on the canvas.
+constexpr float kTopBarY = 600;
+constexpr float kTopBarHeight = 104;
+constexpr float kEventRowY = 450;
 void Build();
 
 }  // namespace PlayScene

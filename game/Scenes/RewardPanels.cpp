@@ -265,6 +265,7 @@ GameObject* LevelLosePopup(GameObject* canvas, const std::string& name, bool str
 
 GameObject* ConfirmPopup(GameObject* canvas, const std::string& name, bool streak) {
     SceneKit::Popup p = SceneKit::MakePopupFrame(name, canvas, {600, streak ? 640.f : 560.f}, "Restart");
+    if (p.exit) p.exit->gameObject()->SetActive(false);  // Cancel closes it
     LivesCounter(p.root);
     MakeText("TEXT_Description", p.panel, {0, streak ? 130.f : 50.f}, {520, 140}, "", 36, kInk);
     if (streak) StreakReset(p.panel, -20);

@@ -1,4 +1,5 @@
 #include "Scripts/ScenePlayManager.h"
+#include "Scripts/AdventurePlayButtonCtrl.h"
 
 #include <algorithm>
 #include <memory>
@@ -685,6 +686,10 @@ void ScenePlayManager::CheckNoMoreMove(bool isAllFix) {
 void ScenePlayManager::ShowRestartRemind(bool show) {
     isRestartRemindDisplaying = show;
     SetActive(restartRemindObj, show);
+    // The reminder takes the row under the top bar: the adventure button's bubble gives way.
+    if (show)
+        if (AdventureManager* adventure = AdventureManager::Instance())
+            if (AdventurePlayButtonCtrl* b = adventure->adventurePlayButtonCtrl.Get()) b->SetRemindState(false, "");
 }
 
 bool ScenePlayManager::HasNextStep() const {

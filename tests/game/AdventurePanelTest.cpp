@@ -79,6 +79,18 @@ protected:
     AdventurePanelCtrl* panel = nullptr;
 };
 
+TEST_F(AdventurePanelTest, TheAdventureButtonsAnimatorKnowsTheStateItIsSent) {
+    Running(1, 1, {});
+    engine::Debug::ClearCaptured();
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    EXPECT_FALSE(engine::Debug::CapturedContains(engine::LogType::Warning, "does not exist")) << "no missing animator parameter";
+    auto* animator = manager->adventurePlayButtonCtrl->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->HasParameter("enable"));
+    EXPECT_EQ(animator->GetBool("enable"), manager->adventurePlayButtonCtrl->IsAdventureButtonActive());
+}
+
 TEST_F(AdventurePanelTest, FirstOpeningInTheSecondStageShowsEveryCardsState) {
     Running(1, 2, {1, 4});
     manager->OpenAdventurePanel(false);

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/SpriteShapes.h"
 #include "engine/ui/UI.h"
 
 namespace LayoutCheck {
@@ -62,6 +63,13 @@ std::string Describe(const Rect& r) {
     s.precision(0);
     s << "(" << r.xMin() << ".." << r.xMax() << " x " << r.yMin() << ".." << r.yMax() << ")";
     return s.str();
+}
+
+// A frame (an outline) paints only a band along its edge: what lies well inside it stays seen.
+constexpr float kFrameBand = 8;
+bool IsFrame(const Image& img) {
+    const SpriteFigure f = FigureForSprite(img.sprite());
+    return !img.sprite().empty() && (f == SpriteFigure::Outline || f == SpriteFigure::StarOutline);
 }
 
 bool HasMask(const GameObject* go) {
@@ -325,6 +333,8 @@ private:
             std::set<GameObject*> reported;
             for (const Drawn& d : drawn_) {
                 if (d.order <= s.d->order || d.alpha <= 0.25f || IsInside(d.go, s.d->go) || dynamic_cast<Text*>(d.graphic)) continue;
+                if (Overlay(d.go)) continue;  // a toast passes over whatever lies beneath
+                if (auto* img = dynamic_cast<Image*>(d.graphic); img && IsFrame(*img) && Contains(Grow(d.rect, -kFrameBand), s.ink.rect)) continue;
                 if (Area(Intersect(s.ink.rect, d.rect)) <= 2 || !reported.insert(d.go).second) continue;
                 Fault(PathOf(d.go) + " " + Describe(d.rect) + " covers the text " + PathOf(s.d->go) + " (\"" +
                       static_cast<Text*>(s.d->graphic)->text() + "\")");

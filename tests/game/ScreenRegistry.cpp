@@ -73,10 +73,11 @@ void RunningAdventure(int stage, const std::vector<int>& won) {
     Data().SetAdventureStage(stage);
 }
 
-// Starts a shipped level with an adventure event running (else reaching its unlock level opens
-// the new-event popup over the board, which has a screen of its own).
+// Starts a shipped level with an adventure event running and the skip-ticket guide seen (else the
+// new-event popup or the guide opens over the board; each has a screen of its own).
 void Play(ScreenStage& s, Mode mode, int level) {
     if (Data().AdventureEndTime() <= TimerManager::Instance().CurrentTime()) RunningAdventure(1, {});
+    Data().SetIsFreeSkipTicketClaimed(true);  // the skip-ticket guide was seen (it has a screen of its own)
     s.StartShipped(mode, level);
 }
 

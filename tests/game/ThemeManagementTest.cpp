@@ -86,6 +86,14 @@ class ThemePickerTest : public PlayTest {
 protected:
     ThemeManagement* T() { return ThemeManagement::Instance(); }
     ThemePic* Card(int theme) { return T()->ballThemePic.at(static_cast<size_t>(theme)).Get(); }
+    // A tap on a card: its page is brought into view first (the pages beside it are clipped).
+    void ClickCard(int theme) {
+        auto* content = dynamic_cast<engine::RectTransform*>(T()->themePicShower->transform());
+        auto* card = dynamic_cast<engine::RectTransform*>(Card(theme)->transform());
+        const float dx = T()->themePicShowRect->worldRect().center().x - card->worldRect().center().x;
+        content->SetAnchoredPosition(content->anchoredPosition() + engine::Vector2{dx, 0});
+        engine::ui::TestInput::Click(Card(theme)->gameObject());
+    }
     int PositionOf(int theme) {
         const engine::Vector3 at = Card(theme)->transform()->localPosition();
         for (int p = 0; p < 40; ++p) {
@@ -140,13 +148,13 @@ TEST_F(ThemePickerTest, ChoosingAndClosingSetsTheTrial) {
     StartBoard({{4, {1, 1, 2}}, {4, {2, 2}}, {4, {}}});
     StartAdventure(7, true);
     T()->ThemeChoose();
-    engine::ui::TestInput::Click(Card(4)->gameObject());
+    ClickCard(4);
     EXPECT_EQ(d.BallChoose(), 4);
     T()->OnThemeExitButtonClicked();
     EXPECT_FALSE(d.IsAdventureBallTrying());
     EXPECT_EQ(driver->containers[0]->ballList[0]->ballThemeChoose, 4);
     T()->ThemeChoose();
-    engine::ui::TestInput::Click(Card(7)->gameObject());
+    ClickCard(7);
     T()->OnThemeExitButtonClicked();
     EXPECT_TRUE(d.IsAdventureBallTrying());
     EXPECT_EQ(d.BallChoose(), 4) << "the trial card is not stored";
@@ -155,14 +163,14 @@ TEST_F(ThemePickerTest, ChoosingAndClosingSetsTheTrial) {
 
 TEST_F(ThemePickerTest, LockedCardShowsItsReminderForTwoSeconds) {
     T()->ThemeChoose();
-    engine::ui::TestInput::Click(Card(12)->gameObject());
+    ClickCard(12);
     ASSERT_TRUE(T()->themeLockReminder->activeSelf());
     EXPECT_EQ(T()->themeLockReminderText->text(), "Complete Adventure 12\r\nto unlock the theme");
     Step(90, 1 / 60.0);
     EXPECT_TRUE(T()->themeLockReminder->activeSelf());
     Step(40, 1 / 60.0);
     EXPECT_FALSE(T()->themeLockReminder->activeSelf());
-    engine::ui::TestInput::Click(Card(31)->gameObject());
+    ClickCard(31);
     EXPECT_EQ(T()->themeLockReminderText->text(), "Purchase the Sort Cup Bundle to unlock this theme");
 }
 
