@@ -1,5 +1,7 @@
 #include "Scripts/SkipTicketManager.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -161,7 +163,8 @@ void SkipTicketManager::BindButtons() {
 
 bool SkipTicketManager::IsChooseOpen() const { return IsShown(skipTicketChoose); }
 
-void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std::function<void()> onRewarded) {
+void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std::function<void()> onRewarded,
+                                             std::function<void()> onLeft) {
     // A request replaced while its advertisement or ticket sequence runs is dropped with it.
     ++adAttempt;
     if (skipTicketUsedAnim) StopCoroutine(skipTicketUsedAnim);
@@ -177,6 +180,7 @@ void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std
     skipTicketRewardType = rewardType;
     skipTicketRewardNum = rewardNum;
     onSkipTicketRewarded = std::move(onRewarded);
+    onSkipTicketChooseLeft = std::move(onLeft);
     isSkipTicketRewardedByAdClaimed = false;
 
     for (auto& [type, card] : skipTicketRewardDict) {
@@ -206,6 +210,9 @@ engine::Routine SkipTicketManager::UnlockDelayRoutine() {
 
 void SkipTicketManager::CloseChoose(bool dropRequest) {
     const bool wasOpen = IsChooseOpen();
+    // Left without a reward: whoever asked hears of it once.
+    std::function<void()> left = std::exchange(onSkipTicketChooseLeft, nullptr);
+    if (!dropRequest || !wasOpen) left = nullptr;
     if (dropRequest) {
         onSkipTicketRewarded = nullptr;
         ++adAttempt;
@@ -220,6 +227,7 @@ void SkipTicketManager::CloseChoose(bool dropRequest) {
     SetActive(skipTicketChoose, false);
     FirebaseManager::ReportWindowClose(Window::SkipTicketUsePopup);
     EffectHide(false, kChooseSource);
+    if (left) left();
 }
 
 void SkipTicketManager::OnSkipTicketChooseRewardedAdButtonClicked() {

@@ -200,7 +200,9 @@ TEST_F(LevelWinPanelTest, ChooserLeftWithoutRewardThenNextGrantsTheBase) {
     WinOneMoveLevel();
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"));
     Step(40);
+    EXPECT_NE(Large()->diamondLevelAddText->text(), "+40") << "the multiplied coins while the chooser is open";
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Exit"));
+    EXPECT_EQ(Large()->diamondLevelAddText->text(), "+40") << "left without paying: the panel shows what Next pays";
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
     EXPECT_EQ(DataManager::Instance().Diamond(), 1040);
     EXPECT_EQ(Large()->diamondLevelAddText->text(), "+40");

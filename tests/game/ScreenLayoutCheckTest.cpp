@@ -43,7 +43,12 @@ protected:
     void UntilPlay() override { PlayTest::UntilPlay(); }
     void SettleBalls() override { PlayTest::SettleBalls(); }
     void Tap(int i) override { PlayTest::Tap(i); }
-    bool Click(const std::string& path) override { return engine::ui::TestInput::ClickPath(path); }
+    // An opener's tap must reach its target: a screen that cannot be opened is a fault too.
+    bool Click(const std::string& path) override {
+        const bool reached = engine::ui::TestInput::ClickPath(path);
+        EXPECT_TRUE(reached) << "the tap on " << path << " did not reach it";
+        return reached;
+    }
 };
 
 std::string CaseName(const Case& c);

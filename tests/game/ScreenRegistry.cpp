@@ -148,7 +148,7 @@ std::vector<ScreenEntry> Build() {
     add("large level-win panel with the reward chooser", [](ScreenStage& s) {
         WinOnePour(s);
         s.Frames(120);
-        s.Click("Canvas/IMG_LevelWin/IMG_Panel/BUT_TripleCoin");
+        s.Click("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim");
         s.Frames(90);
     });
 
