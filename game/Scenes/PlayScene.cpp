@@ -140,7 +140,7 @@ Guide BuildGuide(GameObject* canvas) {
     g.lv1 = SceneKit::MakeStretched("IMG_GuideLv1", g.root);
     Image* plate1 = SceneKit::MakePlainImage("IMG_Tip", g.lv1, {0, 500}, {640, 150}, kPlate, "panel");
     (void)plate1;
-    Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap a tube to pick up its top ball.", 36, kInk);
+    Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap the tube the hand points at to pick up its top ball.", 36, kInk);
     auto* loc = tip->gameObject()->AddComponent<LocalizationText>();
     loc->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_1;
     GameObject* hand = SceneKit::MakeRect("GuideHand", g.lv1, {0, 0}, {70, 90});
@@ -150,7 +150,7 @@ Guide BuildGuide(GameObject* canvas) {
 
     g.lv2 = SceneKit::MakeStretched("IMG_GuideLv2", g.root);
     SceneKit::MakePlainImage("IMG_Tip", g.lv2, {0, 500}, {640, 150}, kPlate, "panel");
-    Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "Only a ball of the same colour can go on top.", 34, kInk);
+    Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "A ball only goes onto a ball of its own colour, or into an empty tube.", 34, kInk);
     tip2->gameObject()->AddComponent<LocalizationText>()->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_2;
     g.lv2->SetActive(false);
     g.lv3 = SceneKit::MakeStretched("IMG_GuideLv3", g.root);

@@ -1,13 +1,18 @@
 #include "Scripts/IAPStoreManager.h"
 
+#include "Scripts/Ad/AdMgr.h"
 #include "Scripts/DataManager.h"
 
 void IAPStoreManager::Awake() { instance_ = this; }
 
-void IAPStoreManager::OnIapStorePanelOpenFromNormalButton(const std::string& /*tapPlacement*/) {}
-void IAPStoreManager::OnIapStorePanelOpenFromCoinAddButton(const std::string& /*redirectPlacement*/) {}
-void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& /*redirectPlacement*/) {}
-void IAPStoreManager::OnIapRemoveForcedAdsClicked() {}
+// Until the store screen exists, a tap that leads to it answers with the not-ready reminder, so
+// that the shop buttons and the redirects of unaffordable controls never look dead.
+void IAPStoreManager::OnIapStorePanelOpenFromNormalButton(const std::string& /*tapPlacement*/) { AdMgr::Instance().PopupAdsNotReady(); }
+void IAPStoreManager::OnIapStorePanelOpenFromCoinAddButton(const std::string& /*redirectPlacement*/) { AdMgr::Instance().PopupAdsNotReady(); }
+void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& /*redirectPlacement*/) {
+    AdMgr::Instance().PopupAdsNotReady();
+}
+void IAPStoreManager::OnIapRemoveForcedAdsClicked() { AdMgr::Instance().PopupAdsNotReady(); }
 void IAPStoreManager::InitItemCardsAfterLoading() {}
 
 bool IAPStoreManager::TryAutoPopupIapPanel() { return false; }

@@ -2,7 +2,7 @@
 // IAPStoreManager: the store screen of the play scene, its openers and its automatic purchase
 // popups.
 //
-// Interim: the store screen is not built yet.  The openers do nothing, every popup trigger
+// Interim: the store screen is not built yet.  The openers show the not-ready reminder, every popup trigger
 // answers false and shows nothing, and the holiday-bundle button stays as it is.  Won levels are
 // still counted toward the level-start holiday popup.
 #include <string>
@@ -21,7 +21,7 @@ public:
     // True while the fallback purchase popup is shown.
     bool isFallbackIapPopupShowing = false;
 
-    // Openers (not built yet: nothing opens).
+    // Openers (not built yet: the not-ready reminder shows instead).
     void OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement);
     void OnIapStorePanelOpenFromNormalButton() { OnIapStorePanelOpenFromNormalButton("play_shop_button"); }
     void OnIapStorePanelOpenFromCoinAddButton(const std::string& redirectPlacement);

@@ -106,6 +106,19 @@ std::vector<ScreenEntry> Build() {
                 add(ShapeName(label, level, shape), [mode = mode, level = level](ScreenStage& s) {
                     Play(s, mode, level);
                 });
+    add("play guide level 1 after the first tap", [](ScreenStage& s) {
+        Play(s, Mode::GUIDE, 1);
+        s.Tap(0);
+        s.Tap(1);
+        s.Frames(20);
+    });
+    add("play: the locked adventure button tapped", [](ScreenStage& s) {
+        Data().SetAdventureEndTime(TimerManager::Instance().CurrentTime() - TimeSpan::FromDays(1));
+        Data().SetIsFreeSkipTicketClaimed(true);
+        s.StartShipped(Mode::CLASSIC, 3);
+        s.Click("Canvas/IMG_PlayUI/BUT_Adventure");
+        s.Frames(10);
+    });
     add("play daily challenge level 1 (11 tubes)", [](ScreenStage& s) { Play(s, Mode::CHALLENGE, 1); });
     add("play daily challenge level 150 (14 tubes)", [](ScreenStage& s) { Play(s, Mode::CHALLENGE, 150); });
     add("play classic level 11 with the extra tube in use", [](ScreenStage& s) {
