@@ -58,27 +58,32 @@ GameObject* BuildCard(GameObject* parent) {
     TopAnchored(root);
     root->AddComponent<CanvasGroup>();
     GameObject* card = SceneKit::MakePlainImage("IMG_Card", root, {0, 0}, kCardSize, Rgb(255, 246, 226), "card")->gameObject();
-    Text* description = MakeText("TEXT_Description", card, {-150, 22}, {300, 90}, "", 28, kDarkInk, TextAnchor::MiddleLeft);
+    Text* description = MakeText("TEXT_Description", card, {-130, 22}, {340, 90}, "", 28, kDarkInk, TextAnchor::MiddleLeft);
 
-    GameObject* ticket = SceneKit::MakePlainImage("IMG_TicketReward", card, {120, 22}, {110, 90}, Rgb(120, 220, 255), "gem")->gameObject();
-    Text* ticketNum = MakeText("TEXT_Num", ticket, {0, -36}, {120, 40}, "", 28, kDarkInk);
-    GameObject* booster = MakeRect("IMG_BoosterReward", card, {120, 22}, {110, 90});
-    Image* boosterIcon = SceneKit::MakePlainImage("IMG_Icon", booster, {0, 10}, {70, 70}, Rgb(72, 108, 230), "arrow_left");
-    Text* boosterNum = MakeText("TEXT_Num", booster, {0, -32}, {130, 56}, "", 22, kDarkInk);
+    // Three columns: the task and its progress, the reward, the claim button.
+    GameObject* ticket = SceneKit::MakePlainImage("IMG_TicketReward", card, {95, 18}, {80, 66}, Rgb(120, 220, 255), "gem")->gameObject();
+    Text* ticketNum = MakeText("TEXT_Num", ticket, {0, -50}, {90, 36}, "", 26, kDarkInk);
+    GameObject* booster = MakeRect("IMG_BoosterReward", card, {95, 18}, {80, 66});
+    Image* boosterIcon = SceneKit::MakePlainImage("IMG_Icon", booster, {0, 6}, {56, 56}, Rgb(72, 108, 230), "arrow_left");
+    Text* boosterNum = MakeText("TEXT_Num", booster, {0, -50}, {90, 36}, "", 22, kDarkInk);
 
-    SceneKit::MakePlainImage("IMG_Progress", card, {-90, -45}, {380, 30}, Rgb(60, 50, 90), "bar");
+    SceneKit::MakePlainImage("IMG_Progress", card, {-130, -45}, {340, 30}, Rgb(60, 50, 90), "bar");
     GameObject* bar = card->Find("IMG_Progress");
-    Image* fill = SceneKit::MakePlainImage("IMG_Fill", bar, {0, 0}, {380, 30}, Rgb(86, 204, 120), "bar");
+    Image* fill = SceneKit::MakePlainImage("IMG_Fill", bar, {0, 0}, {340, 30}, Rgb(86, 204, 120), "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
-    RT(fill->gameObject())->SetAnchoredPosition({-190, 0});
-    MakeText("TEXT_Progress", bar, {0, 0}, {380, 30}, "0 / 1", 22, kInk);
+    RT(fill->gameObject())->SetAnchoredPosition({-170, 0});
+    MakeText("TEXT_Progress", bar, {0, 0}, {340, 30}, "0 / 1", 22, kInk);
     auto* progress = bar->AddComponent<DailyTaskProgressBarCtrl>();
 
-    Button* button = SceneKit::MakeButton("BUT_Task", card, {220, -10}, {150, 80}, Rgb(255, 170, 40), "button");
-    Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {140, 70}, DailyTask::normalOutlineColor, "outline");
-    Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {140, 70}, "Claim", 30, kInk);
+    Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Rgb(255, 170, 40), "button");
+    Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {132, 72}, DailyTask::normalOutlineColor, "outline");
+    Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {120, 64}, "Claim", 30, kInk);
+    label->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    label->SetResizeTextForBestFit(true);
+    label->SetResizeTextMinSize(18);
+    label->SetResizeTextMaxSize(30);
     GameObject* remind = SceneKit::MakePlainImage("IMG_ClaimRemind", card, {290, 60}, {30, 30}, Rgb(236, 72, 72), "circle")->gameObject();
-    GameObject* hand = SceneKit::MakePlainImage("IMG_Hand", card, {250, -70}, {60, 60}, kInk, "arrow_up")->gameObject();
+    GameObject* hand = SceneKit::MakePlainImage("IMG_Hand", card, {225, -70}, {60, 60}, kInk, "arrow_up")->gameObject();
     remind->SetActive(false);
     hand->SetActive(false);
 

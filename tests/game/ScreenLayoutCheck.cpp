@@ -72,6 +72,17 @@ bool IsFrame(const Image& img) {
     return !img.sprite().empty() && (f == SpriteFigure::Outline || f == SpriteFigure::StarOutline);
 }
 
+// Arrows point at things (the guide's hand, the hint): they overlap their target on purpose.
+bool IsPointer(const Image& img) {
+    switch (FigureForSprite(img.sprite())) {
+        case SpriteFigure::ArrowUp:
+        case SpriteFigure::ArrowDown:
+        case SpriteFigure::ArrowLeft:
+        case SpriteFigure::ArrowRight: return !img.sprite().empty();
+        default: return false;
+    }
+}
+
 bool HasMask(const GameObject* go) {
     for (auto& c : go->components())
         if (c->enabled() && (dynamic_cast<const Mask*>(c.get()) || dynamic_cast<const RectMask2D*>(c.get()))) return true;
@@ -238,6 +249,12 @@ private:
         return rt ? rt->worldRect() : Rect{};
     }
 
+    int OrderOf(GameObject* go) const {
+        for (const Drawn& d : drawn_)
+            if (d.go == go) return d.order;
+        return -1;
+    }
+
     std::vector<GameObject*> TopControls() const {
         std::vector<GameObject*> out;
         for (const Drawn& d : drawn_)
@@ -279,6 +296,20 @@ private:
                     else if (!other && t) other = t;
                 }
             if (!reached) Fault(PathOf(c) + " cannot be tapped: " + (other ? PathOf(other) : std::string("nothing")) + " takes every tap on it");
+        }
+        // A picture that lies partly over a control (neither holding the other) hides part of it
+        // or seems to belong to it.
+        for (GameObject* c : controls) {
+            const Rect r = RectOf(c);
+            std::set<GameObject*> reported;
+            for (const Drawn& d : drawn_) {
+                if (d.alpha <= 0.25f || dynamic_cast<Text*>(d.graphic) || IsInside(d.go, c) || IsInside(c, d.go) || Overlay(d.go)) continue;
+                if (!OnTop(d.go) || IsControl(d.go)) continue;
+                if (auto* img = dynamic_cast<Image*>(d.graphic); img && (IsFrame(*img) || IsPointer(*img))) continue;
+                if (Area(Intersect(r, d.rect)) <= 4 || Contains(d.rect, r) || Contains(r, d.rect)) continue;
+                if (d.order < OrderOf(c) && Area(d.rect) > 3 * Area(r)) continue;  // a backdrop beneath it
+                if (reported.insert(d.go).second) Fault(PathOf(d.go) + " " + Describe(d.rect) + " lies partly over " + PathOf(c) + " " + Describe(r));
+            }
         }
         for (size_t i = 0; i < controls.size(); ++i)
             for (size_t j = i + 1; j < controls.size(); ++j) {

@@ -13,6 +13,7 @@
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "game/PlayFixture.h"
+#include "game/ScreenStageFixture.h"
 #include "game/ScreenLayoutCheck.h"
 #include "game/ScreenRegistry.h"
 
@@ -22,34 +23,7 @@ struct Case {
     size_t screen, condition;
 };
 
-class ScreenLayoutCheck : public PlayTest, public ScreenStage, public ::testing::WithParamInterface<Case> {
-protected:
-    void StartBoard(const std::vector<TubeSetup>& tubes, int type) override { PlayTest::StartBoard(tubes, type); }
-    void StartShipped(MapManager::GameMode mode, int level) override {
-        MapManager& maps = MapManager::Instance();
-        maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
-        DataManager& data = DataManager::Instance();
-        data.SetIsGuideModeFinished(mode != MapManager::GameMode::GUIDE);
-        data.GameMode = mode;
-        if (mode == MapManager::GameMode::GUIDE) data.guideLevel = level;
-        else data.SetLevel(level);
-        driver->ContainersClear();
-        driver->LevelStart();
-        UntilPlay();
-        SettleBalls();
-        Frames(30);
-    }
-    void Frames(int n) override { Step(n); }
-    void UntilPlay() override { PlayTest::UntilPlay(); }
-    void SettleBalls() override { PlayTest::SettleBalls(); }
-    void Tap(int i) override { PlayTest::Tap(i); }
-    // An opener's tap must reach its target: a screen that cannot be opened is a fault too.
-    bool Click(const std::string& path) override {
-        const bool reached = engine::ui::TestInput::ClickPath(path);
-        EXPECT_TRUE(reached) << "the tap on " << path << " did not reach it";
-        return reached;
-    }
-};
+class ScreenLayoutCheck : public ScreenStageTest, public ::testing::WithParamInterface<Case> {};
 
 std::string CaseName(const Case& c);
 
