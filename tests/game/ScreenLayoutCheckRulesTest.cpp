@@ -88,6 +88,15 @@ TEST_F(ScreenLayoutCheckRules, ATextWiderThanItsBoxOrCoveredIsNamed) {
     EXPECT_TRUE(Has(faults, {"Canvas/IMG_Icon", "covers the text Canvas/TEXT_Label"})) << Joined(faults);
 }
 
+TEST_F(ScreenLayoutCheckRules, APictureLyingPartlyOverAButtonIsNamed) {
+    Button("BUT_Claim", canvas, {100, 0}, {150, 80});
+    SceneKit::MakePlainImage("IMG_Reward", canvas, {0, 0}, {110, 90}, Rgb(120, 220, 255), "gem");
+    SceneKit::MakePlainImage("IMG_Hand", canvas, {100, -50}, {60, 60}, Color::white(), "arrow_up");  // a pointer may
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"Canvas/IMG_Reward", "lies partly over Canvas/BUT_Claim"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"IMG_Hand"})) << Joined(faults);
+}
+
 TEST_F(ScreenLayoutCheckRules, AButtonAboveADimLayerIsNamed) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_Popup", canvas, {600, 500}, "Popup");
     p.exit->onClick.AddFor(p.exit, [] {});
