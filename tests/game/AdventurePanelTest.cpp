@@ -2,7 +2,10 @@
 // clock; and the whole road from a classic level start to a won adventure piece.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "PlayFixture.h"
 #include "Scripts/AdventureDataManager.h"
@@ -732,6 +735,45 @@ TEST_F(AdventurePanelTest, WinPopupGrowsThePieceThenContinueAndFliesItHome) {
     const auto landed = win->puzzlePieceCtrl->transform()->position();
     EXPECT_NEAR(landed.x, win->pieceTargetPosition.x, 0.01f);
     EXPECT_NEAR(landed.y, win->pieceTargetPosition.y, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// From the event's last level on, an adventure level start asks for the end-of-event gift.
+TEST_F(AdventurePanelTest, LastLevelStartRequestsTheAdventureGift) {
+    auto firstPieces = [](int n) {
+        std::vector<int> won(static_cast<size_t>(n));
+        std::iota(won.begin(), won.end(), 1);
+        return won;
+    };
+    struct Case {
+        int stage;
+        std::vector<int> won;
+        bool requested;
+    } cases[] = {
+        {3, firstPieces(23), false},  // 9 + 16 + 23 = 48 of 50 finished
+        {3, firstPieces(24), true},   // 49: the last level is the one starting
+        {2, firstPieces(15), false},
+    };
+    for (const Case& c : cases) {
+        Running(1, c.stage, c.won);
+        manager->OpenAdventurePanel(false);  // the panel chooses the first piece not won
+        manager->CloseAdventurePanel();
+        Step();
+        ASSERT_NE(Adv().CurrentConfig(), nullptr);
+        ASSERT_EQ(Adv().CurrentConfig()->GetTotalLevel(), 50);
+        std::vector<std::string> calls;
+        ScenePlayManager::callRecorder = [&calls](const std::string& call) { calls.push_back(call); };
+        Data().GameMode = MapManager::GameMode::ADVENTURE;
+        driver->ContainersClear();
+        driver->LevelStart();
+        ScenePlayManager::callRecorder = nullptr;
+        ASSERT_EQ(driver->gameState, ScenePlayManager::GameState::INIT_GAME);
+        const bool requested = std::find(calls.begin(), calls.end(), "MegaRewardsManager.RequestOffer") != calls.end();
+        EXPECT_EQ(requested, c.requested) << "stage " << c.stage << ", " << c.won.size() << " won" << ::testing::PrintToString(calls);
+    }
 }
 
 }  // namespace
