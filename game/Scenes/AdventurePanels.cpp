@@ -253,7 +253,6 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
     MakeImage("IMG_Arrow", p.panel, {0, 70}, {50, 50}, kInk, "arrow_right")->SetRaycastTarget(false);
     trial->tryButton = MakeButton("BUT_Try", p.panel, {120, -230}, {210, 100}, Rgb(86, 204, 120), "button", "Keep", 44);
     trial->revertButton = MakeButton("BUT_Revert", p.panel, {-120, -230}, {210, 100}, Rgb(72, 108, 230), "button", "Revert", 44);
-    trial->settingButtonPosition = {0, 0, 0};
     manager->adventureThemeTryPanel = p.root;
 }
 

@@ -241,13 +241,6 @@ void Build() {
     GameObject* adsNotReady = Reminder("IMG_AdsNotReady", canvas, {0, -360}, "No video is ready yet", Rgb(120, 96, 210, 235));
     Guide guide = BuildGuide(canvas);
     GameObject* winPanel = RewardPanels::Build(canvas);
-    LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
-    // Until the settings popup exists, its title's stand-in is the level title.
-    Button* title = SceneKit::MakeButton("BUT_LevelTitle", ui.root, {0, kTopBarY}, {150, 96}, Rgb(0, 0, 0, 0), "");
-    title->transform()->SetSiblingIndex(1);  // over the bar's plate, under the level texts
-    title->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
-        if (ls) ls->OnSettingTitleClicked();
-    });
 
     // The managers live on the canvas, so the win effects they spawn are drawn on it.
     auto* store = canvas->AddComponent<StoreManager>();
@@ -295,6 +288,14 @@ void Build() {
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
     ShellScenes::BuildShellPanels(canvas);
+    // The developer panel hangs off the settings popup's title, and opens above it.
+    LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
+    if (GameObject* settingTitle = canvas->Find("IMG_Setting/IMG_Panel/TEXT_Title")) {
+        if (auto* text = settingTitle->GetComponent<Text>()) text->SetRaycastTarget(true);
+        settingTitle->AddComponent<Button>()->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
+            if (ls) ls->OnSettingTitleClicked();
+        });
+    }
     ProgressionPanels::BuildStreakEvent(canvas, canvas->FindChild("IMG_Home"), winPanel);
     BuildToastLayer(canvas, {noSolution, insufficient, adsNotReady});
 }

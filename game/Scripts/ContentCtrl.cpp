@@ -50,6 +50,7 @@ void ContentCtrl::SetBallTheme(int themeIndex, MapManager::ColorType c) {
                 img->SetColor(info->sprite->color);
             }
         } else {
+            if (engine::Image* img = spriteImg.Get()) img->SetSprite("");  // the skin has no picture
             sprite->SetActive(false);
         }
     }
@@ -84,7 +85,7 @@ void ContentCtrl::ShowEffect() {
 
 void ContentCtrl::BallShow() {
     engine::Image* img = spriteImg.Get();
-    const bool hasSprite = img && !img->sprite().empty() && spriteObj && spriteObj->activeSelf();
+    const bool hasSprite = img && !img->sprite().empty();
     if (engine::Animator* a = ator.Get()) {
         if (!hasSprite) {
             a->SetEnabled(false);

@@ -169,6 +169,8 @@ void LifeSystemManager::BindConfirm(const StakePopup& p) {
     if (!p.root) return;
     Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Confirm"), [this] { OnConfirm(); });
     Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Cancel"), [this] { OnConfirmCancel(); });
+    // The frame's close button is a second Cancel.
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Exit"), [this] { OnConfirmCancel(); });
     Bind(this, p.box.add.Get(), [this] {
         FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
         OpenHeartRefillPopup(false);

@@ -38,6 +38,7 @@ TEST_P(MoveRuleTest, TapsLeaveTheBoardAsExpected) {
         DataManager::Instance().SetIsRainbowFestActive(true);
     }
     StartBoard(c.board, c.peek ? 1 : 0);
+    UntilPlay();  // taps reach only tubes that have come in
     for (int t : c.taps) Tap(t);
     for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(Colors(static_cast<int>(i)), c.after[i]) << "tube " << i;
     EXPECT_EQ(SelectedIndex(), c.selected);
@@ -72,6 +73,7 @@ class ContainerCtrlTest : public PlayTest {};
 
 TEST_F(ContainerCtrlTest, LiftedBallRisesAndPutBackBallSinks) {
     StartBoard({{4, {1, 2}}, {4, {2}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ContentCtrl* top = Tube(0)->GetTopBall();
     Tap(0);
     EXPECT_EQ(top->ballActState, State::POP);
@@ -81,6 +83,7 @@ TEST_F(ContainerCtrlTest, LiftedBallRisesAndPutBackBallSinks) {
 
 TEST_F(ContainerCtrlTest, RefusedTargetLiftsItsOwnTopBall) {
     StartBoard({{3, {1}}, {3, {2}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ContentCtrl* a = Tube(0)->GetTopBall();
     ContentCtrl* b = Tube(1)->GetTopBall();
     Tap(0);
@@ -91,6 +94,7 @@ TEST_F(ContainerCtrlTest, RefusedTargetLiftsItsOwnTopBall) {
 
 TEST_F(ContainerCtrlTest, CompletedTubeTapKeepsTheOtherBallLifted) {
     StartBoard({{4, {1, 1, 1, 1}}, {4, {2, 3}}, {4, {3}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ContentCtrl* lifted = Tube(1)->GetTopBall();
     Tap(1);
     Tap(0);
@@ -100,6 +104,7 @@ TEST_F(ContainerCtrlTest, CompletedTubeTapKeepsTheOtherBallLifted) {
 
 TEST_F(ContainerCtrlTest, ForceCompletionMarksWholeColoursThatAreNotFull) {
     StartBoard({{4, {1, 1, 1, 2}}, {4, {2, 2}}, {4, {}}});
+    UntilPlay();  // taps reach only tubes that have come in
     Tap(0);
     Tap(1);
     EXPECT_TRUE(Tube(0)->isForceFix);
@@ -110,6 +115,7 @@ TEST_F(ContainerCtrlTest, ForceCompletionMarksWholeColoursThatAreNotFull) {
 
 TEST_F(ContainerCtrlTest, NoForceCompletionWhileAColourIsSplit) {
     StartBoard({{4, {1, 1, 2}}, {4, {2, 2}}, {4, {1}}});
+    UntilPlay();  // taps reach only tubes that have come in
     Tap(0);
     Tap(1);
     EXPECT_FALSE(ContainerCtrl::TryFixAllContainer());
@@ -119,6 +125,7 @@ TEST_F(ContainerCtrlTest, NoForceCompletionWhileAColourIsSplit) {
 
 TEST_F(ContainerCtrlTest, PeekLevelShowsOnlyTheTopSlotAndRevealsAfterAPour) {
     StartBoard({{4, {1, 2, 3, 3}}, {4, {3, 3}}, {4, {}}}, 1);
+    UntilPlay();  // taps reach only tubes that have come in
     auto hidden = [&](int t) {
         std::vector<bool> out;
         for (auto& b : Tube(t)->ballList) out.push_back(b->IsUnknownState());
@@ -139,6 +146,7 @@ TEST_F(ContainerCtrlTest, PeekLevelShowsOnlyTheTopSlotAndRevealsAfterAPour) {
 
 TEST_F(ContainerCtrlTest, PureTargetShowsAllItsBalls) {
     StartBoard({{4, {2, 2, 1}}, {4, {1, 1, 1}}, {4, {}}}, 1);
+    UntilPlay();  // taps reach only tubes that have come in
     for (auto& b : Tube(1)->ballList) EXPECT_TRUE(b->IsUnknownState());
     Tap(0);
     Tap(1);
@@ -150,6 +158,7 @@ TEST_F(ContainerCtrlTest, RainbowTubeRegistersEachColourOnce) {
     DataManager::Instance().RemoteConfigData().life_system_enable = true;
     DataManager::Instance().SetIsRainbowFestActive(true);
     StartBoard({{4, {3, 1}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
     Tap(0);
     Tap(2);
@@ -213,6 +222,7 @@ TEST_F(ContainerCtrlTest, RainbowTubeGlowsAndFadesItsEdgeInWhileItsOverlayIsOn) 
 // A tube whose glow child carries no emitter still switches that child with its overlay.
 TEST_F(ContainerCtrlTest, GlowChildWithoutAnEmitterFollowsTheOverlay) {
     StartBoard({{4, {1, 1}}, {4, {}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ContainerCtrl* tube = Tube(0);
     engine::DestroyImmediate(tube->rainbowGlowEmitter.Get());
     ASSERT_EQ(tube->rainbowGlowEmitter.Get(), nullptr);

@@ -321,11 +321,14 @@ std::vector<ScreenEntry> Build() {
         s.Frames(60);
     });
 
-    // The developer's level panel (five taps on the level title).
-    add("level set panel", [](ScreenStage& s) {
+    // The developer's level panel: taps on the settings popup's title (only developer builds open
+    // it; elsewhere the settings popup stays, and is checked again).
+    add("level set panel (developer builds)", [](ScreenStage& s) {
         Play(s, Mode::CLASSIC, 11);
+        s.Click("Canvas/IMG_PlayUI/BUT_Setting");
+        s.Frames(30);
         for (int i = 0; i < 10 && !engine::ui::TestInput::Find("Canvas/IMG_LevelSet")->activeSelf(); ++i) {
-            s.Click("Canvas/IMG_PlayUI/BUT_LevelTitle");
+            s.Click("Canvas/IMG_Setting/IMG_Panel/TEXT_Title");
             s.Frames(2);
         }
         s.Frames(30);

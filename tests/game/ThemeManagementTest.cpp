@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,21 @@ TEST_F(ThemeRules, OwnedListOrdersSpecialBeforeEventAndSkipsRepeatsAndStrangers)
         d.SetBallUnlockStr(c.events);
         d.SetSpecialBallUnlockStr(c.specials);
         EXPECT_EQ(d.OwnedBallThemeList(), c.owned) << c.events << " | " << c.specials;
+        // The single test of ownership agrees with the list, unknown entries included.
+        for (int theme = -5; theme <= 100; ++theme)
+            EXPECT_EQ(d.IsBallThemeOwned(theme), std::find(c.owned.begin(), c.owned.end(), theme) != c.owned.end())
+                << theme << " in " << c.events << " | " << c.specials;
     }
+}
+
+// The adventure reward unlocks through the one path: sorted, and refusing what names no event theme.
+TEST_F(ThemeRules, AdventureRewardUnlocksThroughTheDataStoresPath) {
+    DataManager& d = DataManager::Instance();
+    d.SetBallUnlockStr("7");
+    EXPECT_TRUE(d.UnlockAdventureBallTheme(3));
+    EXPECT_EQ(d.BallUnlockList(), (std::vector<int>{3, 7})) << "kept sorted";
+    EXPECT_FALSE(d.UnlockAdventureBallTheme(99)) << "names no theme";
+    EXPECT_EQ(d.BallUnlockList(), (std::vector<int>{3, 7}));
 }
 
 TEST_F(ThemeRules, UnlocksSucceedOnceAndOnlyWithTheirCondition) {
