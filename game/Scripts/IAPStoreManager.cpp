@@ -1,12 +1,23 @@
 #include "Scripts/IAPStoreManager.h"
 
+#include "Scripts/AudioManager.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/FirebaseManager.h"
 
 void IAPStoreManager::Awake() { instance_ = this; }
 
-void IAPStoreManager::OnIapStorePanelOpenFromNormalButton(const std::string& /*tapPlacement*/) {}
-void IAPStoreManager::OnIapStorePanelOpenFromCoinAddButton(const std::string& /*redirectPlacement*/) {}
-void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& /*redirectPlacement*/) {}
+// The openers send their analytics already; the store screen they open comes later.
+void IAPStoreManager::OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement) {
+    AudioManager::Instance().PlayAudioButtonPress();
+    FirebaseManager::Instance().LogShopButtonTap(tapPlacement);
+}
+void IAPStoreManager::OnIapStorePanelOpenFromCoinAddButton(const std::string& redirectPlacement) {
+    AudioManager::Instance().PlayAudioButtonPress();
+    if (!redirectPlacement.empty()) FirebaseManager::Instance().LogShopRedirect(redirectPlacement);
+}
+void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& redirectPlacement) {
+    if (!redirectPlacement.empty()) FirebaseManager::Instance().LogShopRedirect(redirectPlacement);
+}
 void IAPStoreManager::OnIapRemoveForcedAdsClicked() {}
 void IAPStoreManager::InitItemCardsAfterLoading() {}
 
