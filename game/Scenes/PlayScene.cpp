@@ -296,7 +296,11 @@ void Build() {
             if (ls) ls->OnSettingTitleClicked();
         });
     }
-    ProgressionPanels::BuildStreakEvent(canvas, canvas->FindChild("IMG_Home"), winPanel);
+    GameObject* home = canvas->FindChild("IMG_Home");
+    ProgressionPanels::BuildStreakEvent(canvas, home, winPanel);
+    // The home panel covers the play screen with its reminders and guide, and every popup that can
+    // open from home (lives, the streak event, the adventure panels, ...) draws above it.
+    if (home) home->transform()->SetSiblingIndex(guide.root->transform()->GetSiblingIndex() + 1);
     BuildToastLayer(canvas, {noSolution, insufficient, adsNotReady});
 }
 

@@ -286,7 +286,8 @@ void LifeSystemManager::OnNoMovesContinue() {
     DataManager& data = DataManager::Instance();
     if (data.Diamond() < extraTubePurchaseCost) {
         FirebaseManager::ReportPopupInteraction(Window::LifeSystemNoMovesPopup, Action::OpenShop);
-        if (IAPStoreManager* store = IAPStoreManager::instance()) store->OnIapStorePanelOpenFromCoinAddButton("no_moves_popup");
+        if (IAPStoreManager* store = IAPStoreManager::instance())
+            store->OnIapStorePanelOpenFromCoinAddButton(FirebaseManager::ShopRedirectPlacement::NO_MOVES_POPUP);
         return;
     }
     FirebaseManager::ReportPopupInteraction(Window::LifeSystemNoMovesPopup, Action::Continue);
@@ -506,7 +507,8 @@ void LifeSystemManager::OnRefillAll() {
     const int c = data.Diamond();
     if (c < refillPurchaseCost) {
         FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::OpenShop);
-        if (IAPStoreManager* store = IAPStoreManager::instance()) store->OnIapStorePanelOpenFromCoinAddButton("refill_life_popup");
+        if (IAPStoreManager* store = IAPStoreManager::instance())
+            store->OnIapStorePanelOpenFromCoinAddButton(FirebaseManager::ShopRedirectPlacement::REFILL_LIFE_POPUP);
         return;
     }
     FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::RefillAll);

@@ -407,5 +407,5 @@ void SkipTicketManager::OnSkipTicketPurchaseRemindShopButtonClicked() {
     ClosePurchaseRemind();
     CloseChoose(true);
     if (IAPStoreManager* store = IAPStoreManager::instance())
-        store->OnIapStorePanelOpenFromSkipTicketAddButton("skip_ticket_purchase_popup");
+        store->OnIapStorePanelOpenFromSkipTicketAddButton(FirebaseManager::ShopRedirectPlacement::SKIP_TICKET_PURCHASE_POPUP);
 }
