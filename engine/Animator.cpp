@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/detail/EngineState.h"
 
 
 namespace engine {
@@ -540,7 +541,24 @@ void Animator::WritePose(int layer) {
         for (int idx : layerTargets_[layer]) {
             if (written[idx]) continue;
             WriteDefault(targets_[idx]);
+            written[idx] = 1;
         }
+    }
+    // Each object written to hears it once, after the whole pose.
+    std::vector<Ref<GameObject>> objects;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        if (!written[i] || !targets_[i].found) continue;
+        GameObject* go = targets_[i].object.Get();
+        if (go && std::none_of(objects.begin(), objects.end(), [go](const Ref<GameObject>& o) { return o.Get() == go; }))
+            objects.emplace_back(go);
+    }
+    for (const Ref<GameObject>& ref : objects) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        std::vector<Ref<Component>> components;
+        for (const auto& c : go->components()) components.emplace_back(c.get());
+        for (const Ref<Component>& c : components)
+            if (Component* component = c.Get()) detail::Guarded("OnDidApplyAnimationProperties", [&] { component->OnDidApplyAnimationProperties(); });
     }
 }
 
@@ -687,7 +705,9 @@ const Animator::ParamValue* Animator::Param(const std::string& n) const {
 Animator::ParamValue* Animator::Param(const std::string& n, AnimatorControllerParameterType expected, const char* op) {
     auto it = params_.find(n);
     if (it == params_.end()) {
-        Debug::LogWarning(std::string("Animator.") + op + ": parameter '" + n + "' does not exist on '" + name() + "'");
+        // Once per animator and parameter: a script that sends it every frame does not flood the log.
+        if (missingWarned_.insert(n).second)
+            Debug::LogWarning(std::string("Animator.") + op + ": parameter '" + n + "' does not exist on '" + name() + "'");
         return nullptr;
     }
     bool boolish = expected == AnimatorControllerParameterType::Bool || expected == AnimatorControllerParameterType::Trigger;

@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -360,6 +361,7 @@ private:
 
     void EnsureBound();
     void ResetRuntime();
+    std::set<std::string> missingWarned_;  // parameters already reported missing
     void EnterState(int layer, int state, float normalizedTime);
     void Advance(float dt);
     void AdvanceLayer(int layer, float dt);

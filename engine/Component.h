@@ -78,8 +78,11 @@ public:
     virtual void OnApplicationQuit() {}
     // The object or one of its ancestors moved under another parent.
     virtual void OnTransformParentChanged() {}
+    // An animator has just written animated values to this object (once per pose it writes).
+    virtual void OnDidApplyAnimationProperties() {}
 
 private:
+    friend class Animator;
     friend class GameObject;
     friend class Runtime;
     friend class SceneManager;

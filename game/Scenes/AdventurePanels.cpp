@@ -1,8 +1,11 @@
 #include "Scenes/AdventurePanels.h"
 
+#include <memory>
 #include <string>
 
 #include "Scenes/AdventureCatalogue.h"
+#include "engine/Animator.h"
+#include "Scenes/PlayScene.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
@@ -233,8 +236,8 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
     start->themeRewardCardCtrl = MakeThemeCard("IMG_ThemeCard", p.panel, {-115, 90}, {207, 260});
     start->boosterFreeRewardCardCtrl = MakeFreeUndoCard(p.panel, {115, 90});
     start->leftTimeText = MakeText("TEXT_LeftTime", p.panel, {0, -90}, {500, 50}, "", 32, kSoftInk);
-    start->playButton = MakeButton("BUT_Play", p.panel, {110, -230}, {220, 100}, Rgb(86, 204, 120), "button", "Play", 44);
-    start->laterButton = MakeButton("BUT_Later", p.panel, {-110, -230}, {220, 100}, Rgb(72, 108, 230), "button", "Later", 44);
+    start->playButton = MakeButton("BUT_Play", p.panel, {120, -230}, {210, 100}, Rgb(86, 204, 120), "button", "Play", 44);
+    start->laterButton = MakeButton("BUT_Later", p.panel, {-120, -230}, {210, 100}, Rgb(72, 108, 230), "button", "Later", 44);
     manager->adventureStartPanel = p.root;
 
     auto* expire = PatternPopup<AdventureExpirePanelCtrl>(canvas, "IMG_AdventureExpire", "Adventure Over", p);
@@ -248,9 +251,8 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
     trial->themePreviousCardCtrl = MakeThemeCard("IMG_OwnTheme", p.panel, {-130, 70}, {207, 260});
     trial->themeTrialCardCtrl = MakeThemeCard("IMG_TrialTheme", p.panel, {130, 70}, {207, 260});
     MakeImage("IMG_Arrow", p.panel, {0, 70}, {50, 50}, kInk, "arrow_right")->SetRaycastTarget(false);
-    trial->tryButton = MakeButton("BUT_Try", p.panel, {110, -230}, {220, 100}, Rgb(86, 204, 120), "button", "Keep", 44);
-    trial->revertButton = MakeButton("BUT_Revert", p.panel, {-110, -230}, {220, 100}, Rgb(72, 108, 230), "button", "Revert", 44);
-    trial->settingButtonPosition = {0, 0, 0};
+    trial->tryButton = MakeButton("BUT_Try", p.panel, {120, -230}, {210, 100}, Rgb(86, 204, 120), "button", "Keep", 44);
+    trial->revertButton = MakeButton("BUT_Revert", p.panel, {-120, -230}, {210, 100}, Rgb(72, 108, 230), "button", "Revert", 44);
     manager->adventureThemeTryPanel = p.root;
 }
 
@@ -267,10 +269,31 @@ GameObject* BuildWinPopup(GameObject* canvas) {
 
 }  // namespace
 
+// The adventure button's look by the "enable" bool its script sends: the reward card dimmed while
+// no event can be played, at full strength while one can.
+std::shared_ptr<engine::AnimatorController> AdventureButtonController() {
+    using engine::AnimationClip;
+    using engine::AnimationCurve;
+    using engine::AnimatedProperty;
+    static const std::shared_ptr<engine::AnimatorController> ctrl = [] {
+        auto c = std::make_shared<engine::AnimatorController>("AdventureButton");
+        c->AddParameter("enable", engine::AnimatorControllerParameterType::Bool);
+        auto& layer = c->AddLayer("Base Layer");
+        auto off = std::make_shared<AnimationClip>("Disabled", 0.1f, true);
+        off->SetCurve("IMG_CardBack", AnimatedProperty::Alpha, AnimationCurve::Constant(0, 0.1f, 0.55f));
+        auto on = std::make_shared<AnimationClip>("Enabled", 0.1f, true);
+        on->SetCurve("IMG_CardBack", AnimatedProperty::Alpha, AnimationCurve::Constant(0, 0.1f, 1));
+        layer.AddState("Disabled", off).AddTransition("Enabled").AddCondition(engine::AnimatorConditionMode::If, 0, "enable");
+        layer.AddState("Enabled", on).AddTransition("Disabled").AddCondition(engine::AnimatorConditionMode::IfNot, 0, "enable");
+        return c;
+    }();
+    return ctrl;
+}
+
 AdventurePlayButtonCtrl* BuildAdventureButton(GameObject* parent, Vector2 pos) {
     Button* button = MakeButton("BUT_Adventure", parent, pos, {150, 150}, Rgb(150, 110, 200), "button");
     GameObject* go = button->gameObject();
-    go->AddComponent<engine::Animator>();
+    go->AddComponent<engine::Animator>()->SetController(AdventureButtonController());
     Image* cardBack = MakeImage("IMG_CardBack", go, {0, 14}, {110, 90}, Rgb(90, 70, 150), "card");
     cardBack->SetRaycastTarget(false);
     AdventureRewardCard_Theme* theme = MakeThemeCard("IMG_Theme", cardBack->gameObject(), {0, 0}, {110, 90});
@@ -282,8 +305,9 @@ AdventurePlayButtonCtrl* BuildAdventureButton(GameObject* parent, Vector2 pos) {
     back->gameObject()->SetActive(false);
     Text* time = MakeText("TEXT_LeftTime", go, {-34, -52}, {80, 36}, "", 24, kInk);
     Text* tickets = MakeText("TEXT_Tickets", go, {36, -52}, {80, 36}, "", 24, kGold);
-    Image* bubble = MakeImage("IMG_Remind", go, {150, 110}, {300, 110}, Rgb(255, 250, 235), "rounded");
-    Text* remindText = MakeText("TEXT_Remind", bubble->gameObject(), {0, 0}, {290, 100}, "", 22, Rgb(60, 50, 90));
+    // The bubble opens to the right of the button, in the row under the top bar.
+    Image* bubble = MakeImage("IMG_Remind", go, {250, 0}, {320, 110}, Rgb(255, 250, 235), "rounded");
+    Text* remindText = MakeText("TEXT_Remind", bubble->gameObject(), {0, 0}, {300, 100}, "", 26, Rgb(60, 50, 90));
     auto* trigger = bubble->gameObject()->AddComponent<engine::EventTrigger>();
     bubble->gameObject()->SetActive(false);
 
@@ -306,7 +330,7 @@ void Build(GameObject* canvas) {
     auto* manager = canvas->GetComponent<AdventureManager>();
     if (!manager) manager = canvas->AddComponent<AdventureManager>();
     GameObject* playUi = canvas->Find("IMG_PlayUI");
-    AdventurePlayButtonCtrl* button = BuildAdventureButton(playUi ? playUi : canvas, {-280, 440});
+    AdventurePlayButtonCtrl* button = BuildAdventureButton(playUi ? playUi : canvas, {-282, PlayScene::kEventRowY});
     button->gameObject()->SetActive(false);  // shown by the level start
     manager->adventurePlayButtonCtrl = button;
     manager->adventurePanel = BuildPanel(canvas)->gameObject();

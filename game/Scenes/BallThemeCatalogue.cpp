@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scenes/SceneKit.h"
+#include "Scripts/BallThemeExperience.h"
 #include "Scripts/EffectColorCtrl.h"
 #include "engine/ParticleSystem.h"
 
@@ -179,6 +180,8 @@ void AddTo(GameObject* host) {
         themes->ballThemeSetList.push_back(std::move(set));
     }
     themes->colorCtrl = colors;
+    // No level carries a trial skin of its own yet: the table is there, empty.
+    host->AddComponent<BallThemeExperience>();
 }
 
 }  // namespace BallThemeCatalogue

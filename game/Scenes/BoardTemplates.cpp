@@ -100,7 +100,7 @@ std::shared_ptr<AnimatorController> TubeController() {
         fixed->SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Constant(0, 0.5f, 1));
         fixed->SetCurve("IMG_Cap", AnimatedProperty::Active, AnimationCurve::Constant(0, 0.5f, 1));
         fixed->SetCurve("IMG_Cap", AnimatedProperty::LocalScale,
-                        AnimationCurve({{0, 0.2f}, {0.25f, 1.25f}, {0.5f, 1}}));
+                        AnimationCurve({{0, 0.2f}, {0.25f, 1.08f}, {0.5f, 1}}));
         fixed->AddEvent(0, "ContainerFixedShake");
         fixed->AddEvent(0.05f, "ContainerAddVisulaEffect");
         auto destroy = Clip("ContainerDestroy", 0.3f);
@@ -208,7 +208,8 @@ Prefab TubeTemplate() {
         ring->SetRaycastTarget(false);
         highlight->SetActive(false);
 
-        Image* cap = Figure("IMG_Cap", tube, {0, 6}, {kTubeWidth + 10, 30}, Rgb(196, 140, 86), "bar");
+        // As wide as the tube (its pop stays clear of the neighbours).
+        Image* cap = Figure("IMG_Cap", tube, {0, 6}, {kTubeWidth, 30}, Rgb(196, 140, 86), "bar");
         Anchor(cap->gameObject(), {0.5f, 1});
         cap->gameObject()->SetActive(false);
 

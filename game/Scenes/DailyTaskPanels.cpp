@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Scenes/PlayScene.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/NormalButtonCtrl.h"
 #include "engine/Animator.h"
@@ -57,27 +58,32 @@ GameObject* BuildCard(GameObject* parent) {
     TopAnchored(root);
     root->AddComponent<CanvasGroup>();
     GameObject* card = SceneKit::MakePlainImage("IMG_Card", root, {0, 0}, kCardSize, Rgb(255, 246, 226), "card")->gameObject();
-    Text* description = MakeText("TEXT_Description", card, {-150, 22}, {300, 90}, "", 28, kDarkInk, TextAnchor::MiddleLeft);
+    Text* description = MakeText("TEXT_Description", card, {-130, 22}, {340, 90}, "", 28, kDarkInk, TextAnchor::MiddleLeft);
 
-    GameObject* ticket = SceneKit::MakePlainImage("IMG_TicketReward", card, {120, 22}, {110, 90}, Rgb(120, 220, 255), "gem")->gameObject();
-    Text* ticketNum = MakeText("TEXT_Num", ticket, {0, -36}, {120, 40}, "", 28, kDarkInk);
-    GameObject* booster = MakeRect("IMG_BoosterReward", card, {120, 22}, {110, 90});
-    Image* boosterIcon = SceneKit::MakePlainImage("IMG_Icon", booster, {0, 10}, {70, 70}, Rgb(72, 108, 230), "arrow_left");
-    Text* boosterNum = MakeText("TEXT_Num", booster, {0, -32}, {130, 56}, "", 22, kDarkInk);
+    // Three columns: the task and its progress, the reward, the claim button.
+    GameObject* ticket = SceneKit::MakePlainImage("IMG_TicketReward", card, {95, 18}, {80, 66}, Rgb(120, 220, 255), "gem")->gameObject();
+    Text* ticketNum = MakeText("TEXT_Num", ticket, {0, -50}, {90, 36}, "", 26, kDarkInk);
+    GameObject* booster = MakeRect("IMG_BoosterReward", card, {95, 18}, {80, 66});
+    Image* boosterIcon = SceneKit::MakePlainImage("IMG_Icon", booster, {0, 6}, {56, 56}, Rgb(72, 108, 230), "arrow_left");
+    Text* boosterNum = MakeText("TEXT_Num", booster, {0, -50}, {90, 36}, "", 22, kDarkInk);
 
-    SceneKit::MakePlainImage("IMG_Progress", card, {-90, -45}, {380, 30}, Rgb(60, 50, 90), "bar");
+    SceneKit::MakePlainImage("IMG_Progress", card, {-130, -45}, {340, 30}, Rgb(60, 50, 90), "bar");
     GameObject* bar = card->Find("IMG_Progress");
-    Image* fill = SceneKit::MakePlainImage("IMG_Fill", bar, {0, 0}, {380, 30}, Rgb(86, 204, 120), "bar");
+    Image* fill = SceneKit::MakePlainImage("IMG_Fill", bar, {0, 0}, {340, 30}, Rgb(86, 204, 120), "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
-    RT(fill->gameObject())->SetAnchoredPosition({-190, 0});
-    MakeText("TEXT_Progress", bar, {0, 0}, {380, 30}, "0 / 1", 22, kInk);
+    RT(fill->gameObject())->SetAnchoredPosition({-170, 0});
+    MakeText("TEXT_Progress", bar, {0, 0}, {340, 30}, "0 / 1", 22, kInk);
     auto* progress = bar->AddComponent<DailyTaskProgressBarCtrl>();
 
-    Button* button = SceneKit::MakeButton("BUT_Task", card, {220, -10}, {150, 80}, Rgb(255, 170, 40), "button");
-    Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {140, 70}, DailyTask::normalOutlineColor, "outline");
-    Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {140, 70}, "Claim", 30, kInk);
+    Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Rgb(255, 170, 40), "button");
+    Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {132, 72}, DailyTask::normalOutlineColor, "outline");
+    Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {120, 64}, "Claim", 30, kInk);
+    label->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    label->SetResizeTextForBestFit(true);
+    label->SetResizeTextMinSize(18);
+    label->SetResizeTextMaxSize(30);
     GameObject* remind = SceneKit::MakePlainImage("IMG_ClaimRemind", card, {290, 60}, {30, 30}, Rgb(236, 72, 72), "circle")->gameObject();
-    GameObject* hand = SceneKit::MakePlainImage("IMG_Hand", card, {250, -70}, {60, 60}, kInk, "arrow_up")->gameObject();
+    GameObject* hand = SceneKit::MakePlainImage("IMG_Hand", card, {225, -70}, {60, 60}, kInk, "arrow_up")->gameObject();
     remind->SetActive(false);
     hand->SetActive(false);
 
@@ -122,30 +128,35 @@ void FillTaskLists(DailyTaskManager& m) {
 }
 
 DailyTaskManager* Build(GameObject* canvas) {
-    // The button in the level, under the restart button.
+    // The button in the level, at the right end of the row under the top bar.
     GameObject* playUi = canvas->Find("IMG_PlayUI");
-    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {-300, 440}, {96, 96}, Rgb(255, 170, 40), "button");
+    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {300, PlayScene::kEventRowY}, {96, 96}, Rgb(255, 170, 40), "button");
     SceneKit::MakePlainImage("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, kInk, "check");
     GameObject* badge = SceneKit::MakePlainImage("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Rgb(236, 72, 72), "circle")->gameObject();
     Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, kInk);
     badge->SetActive(false);
-    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {0, -66}, {150, 40}, Rgb(86, 204, 120), "bar");
-    MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {146, 36}, "Free ticket!", 22, kInk);
+    // The tag hangs under the button, kept clear of the canvas edge.
+    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {-30, -72}, {150, 36}, Rgb(86, 204, 120), "bar");
+    Text* tagText = MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {140, 32}, "Free ticket!", 20, kInk);
+    tagText->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    tagText->SetResizeTextForBestFit(true);
+    tagText->SetResizeTextMinSize(14);
+    tagText->SetResizeTextMaxSize(20);
     auto* tagTrigger = tag->gameObject()->AddComponent<EventTrigger>();
     tag->gameObject()->SetActive(false);
     button->gameObject()->SetActive(false);
 
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_DailyTaskPanel", canvas, {700, 1140}, "Daily Tasks");
-    GameObject* tickets = SceneKit::MakePlainImage("IMG_Tickets", p.panel, {-200, 470}, {200, 60}, Rgb(60, 50, 90), "bar")->gameObject();
+    GameObject* tickets = SceneKit::MakePlainImage("IMG_Tickets", p.panel, {-200, 420}, {200, 60}, Rgb(60, 50, 90), "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Icon", tickets, {-70, 0}, {44, 44}, Rgb(120, 220, 255), "gem");
     Text* ticketText = MakeText("TEXT_Num", tickets, {20, 0}, {140, 56}, "0/5", 32, kInk);
-    GameObject* leftTime = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {150, 470}, {260, 60}, Rgb(60, 50, 90), "bar")->gameObject();
+    GameObject* leftTime = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {150, 420}, {260, 60}, Rgb(60, 50, 90), "bar")->gameObject();
     Text* leftTimeText = MakeText("TEXT_Time", leftTime, {0, 0}, {250, 56}, "", 30, kInk);
 
     GameObject* list = MakeRect("IMG_TaskList", p.panel, {0, 420}, {kCardSize.x, 0});
     TopAnchored(list);
     RT(list)->SetAnchors({0.5f, 1}, {0.5f, 1});
-    RT(list)->SetAnchoredPosition({0, -130});
+    RT(list)->SetAnchoredPosition({0, -195});  // under the title and its two pills
 
     GameObject* challenge = MakeRect("IMG_DailyChallenge", p.panel, {0, -470}, {620, 130});
     Button* challengeButton =

@@ -1,6 +1,8 @@
 #include "Scenes/PlayScene.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Scenes/AdventurePanels.h"
 #include "Scripts/AdventureManager.h"
@@ -43,17 +45,28 @@ const Color kSoftInk = Rgb(196, 208, 236);
 const Color kPlate = Rgb(22, 30, 58, 200);
 const Color kAccent = Rgb(255, 200, 64);
 
+// The board area (750 x 1000 board units) scaled into the space between the bars, with margins.
+constexpr float kBoardY = -30;
+constexpr float kBoardScale = 0.8f;
+
 // A counter pill: icon on the left, number on the right.
 Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
     GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {168, 62}, kPlate, "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon);
-    return MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, kInk);
+    Text* num = MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, kInk);
+    // Large counts shrink to stay inside the pill.
+    num->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    num->SetResizeTextForBestFit(true);
+    num->SetResizeTextMinSize(18);
+    num->SetResizeTextMaxSize(34);
+    return num;
 }
 
-// A banner reminder: a plate with one line of text, hidden until the driver shows it.
-GameObject* Reminder(const std::string& name, GameObject* parent, Vector2 pos, const std::string& line, Color plate) {
-    Image* img = MakeImage(name, parent, pos, {560, 96}, plate, "panel");
-    MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {530, 80}, line, 34, kInk);
+// A banner reminder: a plate with a line of text, hidden until the driver shows it.
+GameObject* Reminder(const std::string& name, GameObject* parent, Vector2 pos, const std::string& line, Color plate,
+                     Vector2 size = {560, 96}, int fontSize = 34) {
+    Image* img = MakeImage(name, parent, pos, size, plate, "panel");
+    MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {size.x - 30, size.y - 16}, line, fontSize, kInk);
     img->gameObject()->SetActive(false);
     return img->gameObject();
 }
@@ -95,12 +108,19 @@ struct PlayUi {
 PlayUi BuildPlayUi(GameObject* canvas) {
     PlayUi ui{};
     ui.root = SceneKit::MakeStretched("IMG_PlayUI", canvas);
-    ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-300, 590}, {96, 96}, Rgb(72, 108, 230), "button");
-    MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {90, 90}, "\xE2\x86\xBA", 58, kInk);  // ↺
-    ui.tickets = Counter("IMG_Tickets", ui.root, {-140, 590}, "diamond", Rgb(120, 220, 255));
-    ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, 614}, {240, 40}, "CLASSIC", 26, kSoftInk);
-    ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, 572}, {240, 60}, "1", 52, kInk);
-    ui.coins = Counter("IMG_Coins", ui.root, {230, 590}, "coin", kAccent);
+    // The top bar, left to right: restart, tickets, the level, coins, and the settings gear (added
+    // by the shell's builder at kGearPosition).
+    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {750, kTopBarHeight}, Rgb(20, 28, 56, 170), "rect");
+    ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Rgb(72, 108, 230), "button");
+    MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, kInk);  // ↺
+    ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Rgb(120, 220, 255));
+    ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, kTopBarY + 24}, {150, 34}, "CLASSIC", 24, kSoftInk);
+    ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, kTopBarY - 16}, {150, 54}, "1", 44, kInk);
+    ui.levelCnt->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    ui.levelCnt->SetResizeTextForBestFit(true);
+    ui.levelCnt->SetResizeTextMinSize(20);
+    ui.levelCnt->SetResizeTextMaxSize(44);
+    ui.coins = Counter("IMG_Coins", ui.root, {172, kTopBarY}, "coin", kAccent);
 
     // Above the advertisement banner strip along the bottom edge.
     GameObject* boosters = SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -480}, {700, 170});
@@ -125,7 +145,7 @@ Guide BuildGuide(GameObject* canvas) {
     g.lv1 = SceneKit::MakeStretched("IMG_GuideLv1", g.root);
     Image* plate1 = SceneKit::MakePlainImage("IMG_Tip", g.lv1, {0, 500}, {640, 150}, kPlate, "panel");
     (void)plate1;
-    Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap a tube to pick up its top ball.", 36, kInk);
+    Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap the tube the hand points at to pick up its top ball.", 36, kInk);
     auto* loc = tip->gameObject()->AddComponent<LocalizationText>();
     loc->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_1;
     GameObject* hand = SceneKit::MakeRect("GuideHand", g.lv1, {0, 0}, {70, 90});
@@ -135,7 +155,7 @@ Guide BuildGuide(GameObject* canvas) {
 
     g.lv2 = SceneKit::MakeStretched("IMG_GuideLv2", g.root);
     SceneKit::MakePlainImage("IMG_Tip", g.lv2, {0, 500}, {640, 150}, kPlate, "panel");
-    Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "Only a ball of the same colour can go on top.", 34, kInk);
+    Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "A ball only goes onto a ball of its own colour, or into an empty tube.", 34, kInk);
     tip2->gameObject()->AddComponent<LocalizationText>()->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_2;
     g.lv2->SetActive(false);
     g.lv3 = SceneKit::MakeStretched("IMG_GuideLv3", g.root);
@@ -201,6 +221,22 @@ void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Rgb(86, 204, 120), "button", "Claim", 44);
     root->SetActive(false);
     manager->claimPopup = root;
+
+// The toasts (reminders that only inform) in a canvas of their own drawn above every panel and
+// popup, so that a reminder raised from a popup ("No video is ready yet") shows over its dim
+// layer; they never catch the pointer.
+void BuildToastLayer(GameObject* canvas, std::initializer_list<GameObject*> toasts) {
+    GameObject* layer = SceneKit::MakeStretched(kToastLayerName, canvas);
+    auto* own = layer->AddComponent<Canvas>();
+    own->SetOverrideSorting(true);
+    own->SetSortingOrder(100);
+    std::vector<GameObject*> all(toasts);
+    for (const char* name : {"IMG_LockReminder", "IMG_ThemeDisableRemind", "IMG_AdventureDisableRemind"})
+        if (GameObject* go = canvas->FindChild(name)) all.push_back(go);
+    for (GameObject* toast : all) {
+        toast->transform()->SetParent(layer->transform(), false);
+        if (auto* img = toast->GetComponent<Image>()) img->SetRaycastTarget(false);
+    }
 }
 
 }  // namespace
@@ -214,11 +250,13 @@ void Build() {
     ProductCatalogue::Install(IAPManager::Instance());
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
     BuildBackground(canvas);
-    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, -60}, {750, 1000});
+    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, kBoardY}, {750, 1000});
+    board->transform()->SetLocalScale({kBoardScale, kBoardScale, 1});
 
     PlayUi ui = BuildPlayUi(canvas);
     GameObject* restartRemind =
-        Reminder("IMG_RestartRemind", canvas, {0, 430}, "No more moves! Tap \xE2\x86\xBA to try again", Rgb(226, 86, 96, 235));
+        Reminder("IMG_RestartRemind", canvas, {0, kEventRowY}, "No more moves! Tap \xE2\x86\xBA to try again", Rgb(226, 86, 96, 235),
+                 {400, 116}, 30);
     auto* restartTrigger = restartRemind->AddComponent<EventTrigger>();
     GameObject* noSolution = Reminder("IMG_NoNextStepRemind", canvas, {0, 330}, "No solution from here", Rgb(120, 96, 210, 235));
     GameObject* insufficient =
@@ -226,13 +264,6 @@ void Build() {
     GameObject* adsNotReady = Reminder("IMG_AdsNotReady", canvas, {0, -360}, "No video is ready yet", Rgb(120, 96, 210, 235));
     Guide guide = BuildGuide(canvas);
     GameObject* winPanel = RewardPanels::Build(canvas);
-    LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
-    // Until the settings popup exists, its title's stand-in is the level title.
-    Button* title = SceneKit::MakeButton("BUT_LevelTitle", ui.root, {0, 590}, {240, 100}, Rgb(0, 0, 0, 0), "");
-    title->transform()->SetSiblingIndex(0);
-    title->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
-        if (ls) ls->OnSettingTitleClicked();
-    });
 
     // The managers live on the canvas, so the win effects they spawn are drawn on it.
     auto* store = canvas->AddComponent<StoreManager>();
@@ -280,6 +311,20 @@ void Build() {
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
     ShellScenes::BuildShellPanels(canvas);
+    // The developer panel hangs off the settings popup's title, and opens above it.
+    LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
+    if (GameObject* settingTitle = canvas->Find("IMG_Setting/IMG_Panel/TEXT_Title")) {
+        if (auto* text = settingTitle->GetComponent<Text>()) text->SetRaycastTarget(true);
+        settingTitle->AddComponent<Button>()->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
+            if (ls) ls->OnSettingTitleClicked();
+        });
+    }
+    GameObject* home = canvas->FindChild("IMG_Home");
+    ProgressionPanels::BuildStreakEvent(canvas, home, winPanel);
+    // The home panel covers the play screen with its reminders and guide, and every popup that can
+    // open from home (lives, the streak event, the adventure panels, ...) draws above it.
+    if (home) home->transform()->SetSiblingIndex(guide.root->transform()->GetSiblingIndex() + 1);
+    BuildToastLayer(canvas, {noSolution, insufficient, adsNotReady});
     // Above every panel; the card's flight ends on the home panel's store button.
     BuildCouponClaimPopup(canvas, coupon);
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)

@@ -5,6 +5,7 @@
 //
 // Paths the game and its tests use:
 //   Canvas/Board                                   the board; tubes are its children
+//   Canvas/IMG_PlayUI/IMG_TopBar                   the top bar: restart, counters, level, settings
 //   Canvas/IMG_PlayUI/BUT_Restart                  restart
 //   Canvas/IMG_PlayUI/IMG_Boosters/BUT_Undo|BUT_AddTube|BUT_Hint
 //   Canvas/IMG_Guide/IMG_GuideLv1/GuideHand        the guide's hand
@@ -13,6 +14,15 @@
 namespace PlayScene {
 
 constexpr const char* kSceneName = "01-ScenesPlay";
+// The bars the board lies between, and the layer of toasts drawn above every popup.
+constexpr const char* kTopBarPath = "Canvas/IMG_PlayUI/IMG_TopBar";
+constexpr const char* kBoosterBarPath = "Canvas/IMG_PlayUI/IMG_Boosters";
+constexpr const char* kToastLayerName = "Canvas_Toasts";
+// Centre lines of the top bar (restart, counters, level, settings) and of the row of event
+// buttons under it (adventure on the left, daily tasks on the right), on the canvas.
+constexpr float kTopBarY = 600;
+constexpr float kTopBarHeight = 104;
+constexpr float kEventRowY = 450;
 void Build();
 
 }  // namespace PlayScene

@@ -46,6 +46,7 @@ void BuildThemePicker(GameObject* canvas) {
     scroll->vertical = false;
     scroll->inertia = false;
     GameObject* viewport = SceneKit::MakeStretched("Viewport", scrollGo);
+    viewport->AddComponent<RectMask2D>();  // the pages beside the shown one stay hidden
     GameObject* content = MakeRect("Content", viewport, {0, 0}, {690, 960});
     RT(content)->SetAnchors({0, 1}, {0, 1});
     RT(content)->SetPivot({0, 1});
@@ -91,15 +92,13 @@ void BuildThemePicker(GameObject* canvas) {
     cont->onClick.Add(themes, &ThemeManagement::OnThemePurchaseSuccessContinueButtonClicked);
     p.root->SetActive(false);
 
-    // The settings' theme button.
-    Button* open = SceneKit::MakeButton("BUT_Theme", canvas, {-300, 590}, {90, 90}, Rgb(72, 108, 230), "button");
-    SceneKit::MakePlainImage("IMG_Icon", open->gameObject(), {0, 0}, {56, 56}, kInk, "ball");
-    open->onClick.Add(themes, &ThemeManagement::OnSettingThemeButtonClicked);
 }
 
-void BuildRainbowFest(GameObject* canvas) {
-    // Home icon with its ring and tags.
-    GameObject* icon = MakeRect("RainbowFestLobbyIcon", canvas, {290, 420}, {150, 150});
+}  // namespace
+
+void BuildStreakEvent(GameObject* canvas, GameObject* homePanel, GameObject* winPanel) {
+    // The home icon with its ring and tags lives on the home panel, so it shows and hides with it.
+    GameObject* icon = MakeRect("RainbowFestLobbyIcon", homePanel, {290, 420}, {150, 150});
     Button* main = SceneKit::MakeButton("BUT_Main", icon, {0, 0}, {140, 140}, Rgb(88, 60, 170), "circle");
     Image* ringImg = SceneKit::MakePlainImage("IMG_CircleProgressBar", main->gameObject(), {0, 0}, {150, 150}, Rgb(255, 120, 200), "circle");
     ringImg->SetType(Image::Type::Filled);
@@ -128,7 +127,8 @@ void BuildRainbowFest(GameObject* canvas) {
         MakeText("TEXT_Info" + std::to_string(i), page, {0, 300.f - 130.f * static_cast<float>(i - 1)}, {640, 110}, "", 34, kInk);
     page->SetActive(false);
 
-    GameObject* banner = MakeRect("RainbowFestBanner", canvas, {0, -200}, {600, 140});
+    // The banner belongs to the large level-win panel, under its card.
+    GameObject* banner = MakeRect("RainbowFestBanner", winPanel, {0, -520}, {600, 140});
     Image* card = SceneKit::MakePlainImage("IMG_Card", banner, {0, 0}, {600, 140}, Rgb(88, 60, 170, 230), "card");
     MakeText("TEXT_Title", card->gameObject(), {0, 36}, {560, 50}, "Dazidav Eziv", 32, kInk);
     FestBar(card->gameObject(), {0, -24}, {480, 48});
@@ -144,8 +144,6 @@ void BuildRainbowFest(GameObject* canvas) {
     fest->levelWinBanner = banner;
     host->SetActive(true);
 }
-
-}  // namespace
 
 Prefab ThemeCardTemplate() {
     return Prefab{"ThemePic", [](GameObject* parent) {
@@ -169,9 +167,6 @@ Prefab ThemeCardTemplate() {
                   }};
 }
 
-void Build(GameObject* canvas) {
-    BuildThemePicker(canvas);
-    BuildRainbowFest(canvas);
-}
+void Build(GameObject* canvas) { BuildThemePicker(canvas); }
 
 }  // namespace ProgressionPanels

@@ -10,7 +10,12 @@ namespace ProgressionPanels {
 // IMG_Ball1..4, EFFECT_Ball1..4, IMG_Bg1; a Button on the root.
 engine::Prefab ThemeCardTemplate();
 
-// Builds every panel under `canvas` and the managers that drive them (hidden until opened).
+// Builds the theme picker under `canvas` with its manager (hidden until opened).
 void Build(engine::GameObject* canvas);
+
+// Builds the Dazidav Eziv parts and their manager: the icon on `homePanel`, the banner on the large
+// level-win panel `winPanel`, the popup and its information page on `canvas`. Called after the home
+// panel is built, so the popup draws above it.
+void BuildStreakEvent(engine::GameObject* canvas, engine::GameObject* homePanel, engine::GameObject* winPanel);
 
 }  // namespace ProgressionPanels

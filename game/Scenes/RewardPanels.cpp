@@ -145,7 +145,7 @@ std::shared_ptr<AnimatorController> TriggeredStarController() {
 }
 
 PrizeWinAdd* CoinCounter(GameObject* parent) {
-    Image* img = SceneKit::MakePlainImage("IMG_PrizeWinAdd", parent, {150, 560}, {260, 72}, Rgb(22, 30, 58, 230), "bar");
+    Image* img = SceneKit::MakePlainImage("IMG_PrizeWinAdd", parent, {130, 470}, {260, 72}, Rgb(22, 30, 58, 230), "bar");
     Text* t = MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {220, 64}, "0", 36, kWhite);
     img->SetColor(Color{img->color().r, img->color().g, img->color().b, 0});
     t->SetColor(Color{1, 1, 1, 0});
@@ -204,7 +204,6 @@ GameObject* BuildLargeWinPanel(GameObject* canvas) {
     ctrl->tripleCoinButton = claim;
     ctrl->nextLevelButton = MakeButton("BUT_Next", p.panel, {0, -280}, {260, 90}, kBlue, "button", "Next", 40);
     ctrl->g_levelWinStar = star;
-    ctrl->prizeWinCoinCtrl = CoinCounter(p.root);
     p.root->SetActive(false);
     return p.root;
 }
@@ -321,7 +320,6 @@ GameObject* BuildSmallLevelWinPanel(GameObject* canvas) {
     ctrl->tripleCoinButton = MakeButton("BUT_Triple", p.panel, {-130, -140}, {230, 110}, kGreen, "button", "x3", 44);
     ctrl->nextLevelButton = MakeButton("BUT_Next", p.panel, {130, -140}, {230, 110}, kBlue, "button", "Next", 40);
     ctrl->nextPureButton = MakeButton("BUT_NextPure", p.panel, {0, -140}, {300, 110}, kBlue, "button", "Next", 44);
-    ctrl->prizeWinCoinCtrl = CoinCounter(p.root);
     p.root->SetActive(false);
     return p.root;
 }
@@ -330,7 +328,12 @@ GameObject* Build(GameObject* canvas) {
     RegisterAnimationEvents();
     auto* tickets = canvas->AddComponent<SkipTicketManager>();
     GameObject* winPanel = BuildLargeWinPanel(canvas);
-    BuildSmallLevelWinPanel(canvas);
+    GameObject* smallWinPanel = BuildSmallLevelWinPanel(canvas);
+    // One coin counter for both panels, on the canvas above them: it keeps counting, holding and
+    // fading after a panel hides for the next level.
+    PrizeWinAdd* counter = CoinCounter(canvas);
+    winPanel->GetComponent<LargeLevelWinPanelCtrl>()->prizeWinCoinCtrl = counter;
+    smallWinPanel->GetComponent<SmallLevelWinPanelCtrl>()->prizeWinCoinCtrl = counter;
     BuildChooser(canvas, tickets);
     BuildTicketGuide(canvas, tickets);
     BuildTicketRemind(canvas, tickets);

@@ -73,7 +73,12 @@ Popup MakePopupFrame(const std::string& name, GameObject* parent, Vector2 size, 
     auto* dim = MakeImage(name, parent, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 150));
     p.root = dim->gameObject();
     p.panel = MakeImage("IMG_Panel", p.root, {0, 0}, size, Rgb(250, 246, 238), "panel")->gameObject();
-    p.title = MakeText("TEXT_Title", p.panel, {0, size.y / 2 - 70}, {size.x - 160, 90}, title, 52, Rgb(70, 60, 90));
+    // One line, between the side margins and clear of the close button; a long title shrinks.
+    p.title = MakeText("TEXT_Title", p.panel, {0, size.y / 2 - 70}, {size.x - 220, 90}, title, 52, Rgb(70, 60, 90));
+    p.title->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    p.title->SetResizeTextForBestFit(true);
+    p.title->SetResizeTextMinSize(28);
+    p.title->SetResizeTextMaxSize(52);
     p.exit = MakeButton("BUT_Exit", p.panel, {size.x / 2 - 50, size.y / 2 - 50}, {76, 76}, Rgb(235, 87, 87), "button", "X", 40);
     return p;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scenes/PlayScene.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/InAppUpdateManager.h"
@@ -63,7 +64,12 @@ struct CounterBox {
 CounterBox Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
     GameObject* box = SceneKit::MakePlainImage(name, parent, pos, {210, 70}, kPlate, "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Icon", box, {-72, 0}, {52, 52}, iconColor, icon);
-    Text* num = MakeText("TEXT_Num", box, {6, 0}, {110, 60}, "0", 36, kInk);
+    // Between the icon and the add button; large counts shrink to fit.
+    Text* num = MakeText("TEXT_Num", box, {4, 0}, {100, 60}, "0", 36, kInk);
+    num->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    num->SetResizeTextForBestFit(true);
+    num->SetResizeTextMinSize(18);
+    num->SetResizeTextMaxSize(36);
     Button* add = SceneKit::MakeButton("BUT_Add", box, {80, 0}, {50, 50}, kGreen, "circle");
     SceneKit::MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {30, 30}, kInk, "plus");
     return {box, num, add};
@@ -220,7 +226,8 @@ void BuildRatePopups(GameObject* canvas) {
 
 void BuildSettingPopup(GameObject* canvas) {
     GameObject* playUi = canvas->FindChild("IMG_PlayUI");
-    Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, 490}, {84, 84}, Rgb(72, 108, 230), "button");
+    // The right end of the play screen's top bar.
+    Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, PlayScene::kTopBarY}, {84, 84}, Rgb(72, 108, 230), "button");
     MakeImage("IMG_Gear", gear->gameObject(), {0, 0}, {58, 58}, kInk, "gear")->SetRaycastTarget(false);
 
     SceneKit::Popup p = Frame("IMG_Setting", canvas, {620, 760}, "Settings", "");

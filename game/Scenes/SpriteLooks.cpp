@@ -210,6 +210,23 @@ void DrawStar(Painter& p, const Shape& base, float) {
     p.Draw(s);
 }
 
+// The star's edge as round-capped segments: an empty rating star.
+void DrawStarOutline(Painter& p, const Shape& base, float ppu) {
+    const Vector2 h = base.halfSize;
+    const float m = std::min(h.x, h.y);
+    Shape s = base;
+    s.points.clear();
+    const std::vector<Vector2> corners = StarPoints(m * 0.96f, m * 0.44f, {0, -m * 0.08f});
+    s.kind = ShapeKind::Strokes;
+    s.stroke = std::max(1.5f, std::min(m * 0.14f, 6 * ppu));
+    for (size_t i = 0; i < corners.size(); ++i) {
+        s.points.push_back(corners[i]);
+        s.points.push_back(corners[(i + 1) % corners.size()]);
+    }
+    s.halfSize = {m, m};
+    p.Draw(s);
+}
+
 void DrawHeart(Painter& p, const Shape& base, float) {
     Shape s = base;
     s.points.clear();
@@ -348,7 +365,7 @@ const std::vector<Look>& Looks() {
             // The settings toggles and the rating stars: a tick or a cross, a filled or an outlined star.
             {"Setting_SoundOn", DrawCheck, kSquare, 0.35f},  {"Setting_SoundOff", DrawCross, kSquare, 0.35f},
             {"Setting_VibrationOn", DrawCheck, kSquare, 0.35f}, {"Setting_VibrationOff", DrawCross, kSquare, 0.35f},
-            {"star_off", DrawOutline, kSquare, 0.35f},
+            {"star_off", DrawStarOutline, kSquare, 0.35f},
             // Names the play screen uses for the ticket counter and the back button.
             {"diamond", DrawDiamond, kSquare, 0.35f},        {"left", DrawArrowLeft, kSquare, 0.35f},
         };

@@ -128,6 +128,7 @@ TrophyRoomCtrl* Build(GameObject* canvas) {
     scroll->vertical = false;
     scroll->inertia = false;
     GameObject* viewport = SceneKit::MakeStretched("Viewport", scrollGo);
+    viewport->AddComponent<RectMask2D>();  // the pages beside the shown one stay hidden
     GameObject* content = MakeRect("Content", viewport, {0, 0}, {pageWidth, 1040});
     RT(content)->SetAnchors({0, 1}, {0, 1});
     RT(content)->SetPivot({0, 1});

@@ -196,20 +196,12 @@ void AdventureDataManager::IncStage(int adventureEvent, int adventureStage, int 
 
 // ---- Rewards --------------------------------------------------------------------------------------
 
-bool AdventureDataManager::UnlockAdventureBallTheme(int index) {
-    DataManager& data = DataManager::Instance();
-    std::vector<int> owned = data.BallUnlockList();
-    if (std::find(owned.begin(), owned.end(), index) != owned.end()) return false;
-    owned.push_back(index);
-    data.SetBallUnlockList(owned);
-    return true;
-}
 
 void AdventureDataManager::ClaimReward() {
     auto listed = [&](AdventureReward r) { return std::find(rewardList.begin(), rewardList.end(), r) != rewardList.end(); };
     DataManager& data = DataManager::Instance();
     if (listed(AdventureReward::BALL_THEME_UNLOCK)) {
-        if (currentIndex >= 0 && UnlockAdventureBallTheme(currentIndex + 1)) rewardBallThemeIndex = currentIndex + 1;
+        if (currentIndex >= 0 && DataManager::Instance().UnlockAdventureBallTheme(currentIndex + 1)) rewardBallThemeIndex = currentIndex + 1;
         FirebaseManager::Instance().LogAdventureRewardClaim(data.AdventureEvent());
     }
     if (listed(AdventureReward::UNDO_UNLIMITED_30_MIN)) {

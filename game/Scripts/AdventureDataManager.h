@@ -152,7 +152,6 @@ protected:
     void Start() override;
 
 private:
-    bool UnlockAdventureBallTheme(int index);
     void ApplyPendingFreeUndo();
     static void Flush();
     static void FlushBoth();

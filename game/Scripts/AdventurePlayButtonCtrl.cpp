@@ -11,6 +11,8 @@
 #include "engine/GameObject.h"
 
 void AdventurePlayButtonCtrl::Awake() {
+    if (engine::Image* i = buttonBackgroundImage.Get()) buttonBackgroundBaseColor = i->color();
+    if (engine::Image* i = rewardCardBackgroundImage.Get()) rewardCardBackgroundBaseColor = i->color();
     button = GetComponent<engine::Button>();
     ator = GetComponent<engine::Animator>();
     if (engine::Button* b = button.Get()) b->onClick.Add(this, &AdventurePlayButtonCtrl::OnButtonClicked);
@@ -97,12 +99,15 @@ void AdventurePlayButtonCtrl::OnButtonClicked() {
         FirebaseManager::Instance().LogAdventureModeEnter(data.ClassicLevel(), data.AdventureEvent());
 }
 
-void AdventurePlayButtonCtrl::OnPointerDown(engine::PointerEventData&) {
-    for (engine::Image* i : {buttonBackgroundImage.Get(), rewardCardBackgroundImage.Get()})
-        if (i) i->SetColor({0.8f, 0.8f, 0.8f, 0.8f});
+// The press multiplies each background's own colour by 0.8, as the home panel's adventure button
+// does (setting a grey would paint the purple button light grey under its white countdown).
+void AdventurePlayButtonCtrl::SetPressedLook(bool pressed) {
+    const float c = pressed ? 0.8f : 1.f;
+    auto scaled = [c](engine::Color base) { return engine::Color(base.r * c, base.g * c, base.b * c, base.a * c); };
+    if (engine::Image* i = buttonBackgroundImage.Get()) i->SetColor(scaled(buttonBackgroundBaseColor));
+    if (engine::Image* i = rewardCardBackgroundImage.Get()) i->SetColor(scaled(rewardCardBackgroundBaseColor));
 }
 
-void AdventurePlayButtonCtrl::OnPointerUp(engine::PointerEventData&) {
-    for (engine::Image* i : {buttonBackgroundImage.Get(), rewardCardBackgroundImage.Get()})
-        if (i) i->SetColor({1, 1, 1, 1});
-}
+void AdventurePlayButtonCtrl::OnPointerDown(engine::PointerEventData&) { SetPressedLook(true); }
+
+void AdventurePlayButtonCtrl::OnPointerUp(engine::PointerEventData&) { SetPressedLook(false); }

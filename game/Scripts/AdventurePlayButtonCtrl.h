@@ -21,6 +21,9 @@ class AdventurePlayButtonCtrl : public engine::Component, public engine::IPointe
 public:
     engine::Ref<engine::Image> buttonBackgroundImage;
     engine::Ref<engine::Image> rewardCardBackgroundImage;
+    // The two backgrounds' own colours, read at creation: a press darkens them, a release restores them.
+    engine::Color buttonBackgroundBaseColor{1, 1, 1, 1};
+    engine::Color rewardCardBackgroundBaseColor{1, 1, 1, 1};
     engine::Ref<AdventureRewardCard_Theme> rewardCardThemeCtrl;
     engine::Ref<engine::Image> lockIconImage;
     engine::Ref<engine::GameObject> backIconObj;
@@ -48,6 +51,7 @@ public:
 
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
+    void SetPressedLook(bool pressed);
 
 protected:
     void Awake() override;

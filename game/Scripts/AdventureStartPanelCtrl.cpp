@@ -13,6 +13,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/ScenePlayManager.h"
+#include "Scripts/SettingCtrl.h"
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -171,6 +172,8 @@ void AdventureThemeTryPanelCtrl::Awake() {
     Bind(exitButton, this, Call(this, &AdventureThemeTryPanelCtrl::OnExitButtonClicked));
     Bind(revertButton, this, Call(this, &AdventureThemeTryPanelCtrl::OnRevertButtonClicked));
 }
+
+engine::Vector3 AdventureThemeTryPanelCtrl::FadeOutTarget() const { return SettingCtrl::SettingButtonPosition; }
 
 void AdventureThemeTryPanelCtrl::OnEnable() {
     InitCard(themePreviousCardCtrl, DataManager::Instance().BallChoose());

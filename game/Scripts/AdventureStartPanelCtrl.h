@@ -80,7 +80,6 @@ public:
     engine::Ref<AdventureRewardCard> themePreviousCardCtrl;
     engine::Ref<AdventureRewardCard> themeTrialCardCtrl;
     engine::Ref<engine::Button> tryButton, exitButton, revertButton;
-    engine::Vector3 settingButtonPosition{};  // where themes are chosen
 
     void OnTryButtonClicked();
     void OnExitButtonClicked();
@@ -89,7 +88,8 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
-    engine::Vector3 FadeOutTarget() const override { return settingButtonPosition; }
+    // It flies to the settings button, where themes are chosen.
+    engine::Vector3 FadeOutTarget() const override;
 };
 
 // The won piece grows into view (first half) and Continue after it (second half); Continue stops

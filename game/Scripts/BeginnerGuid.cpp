@@ -38,7 +38,10 @@ void BeginnerGuid::SetGuideInfo(int level) {
         SetGuideButtonState(true);
         return;
     }
-    if (level != 1) return;
+    if (level != 1) {
+        ClearAllGuideInfo();  // level 3 and later keep no overlay, whatever the level before showed
+        return;
+    }
     SetActive(guide_lv1, true);
     SetActive(guide_lv2, false);
     SetActive(guide_lv3, false);

@@ -211,7 +211,7 @@ std::vector<int> ContainerCtrl::GetColorState() const {
 void ContainerCtrl::OnClick() {
     MistplayManager::Instance().ResumeBannerAfterMistplayMilestone();
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (!driver) return;
+    if (!driver || !IsInPlay()) return;
     if (isLocked) {
         AudioManager::Instance().PlayAudioButtonPress();
         driver->AddContainerButtonPress();
@@ -324,7 +324,17 @@ void ContainerCtrl::ClearBrokenForceFix() {
 
 // ---------------------------------------------------------------- state and looks
 
+bool ContainerCtrl::IsInPlay() const {
+    if (isLocked) return true;
+    ScenePlayManager* driver = ScenePlayManager::Instance();
+    if (!hasComeIn || !driver) return false;
+    for (const auto& t : driver->containers)
+        if (t.Get() == this) return true;
+    return false;
+}
+
 void ContainerCtrl::ContainerStateInit() {
+    hasComeIn = true;
     if (engine::Animator* a = ator.Get()) a->SetBool("StartInit", true);
     for (auto& b : ballList)
         if (ContentCtrl* ball = b.Get()) ball->BallShow();

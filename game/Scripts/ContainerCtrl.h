@@ -68,6 +68,12 @@ public:
     bool isForceFix = false;
     bool isLocked = false;
     bool isAdIconShow = false;
+    bool hasComeIn = false;  // ContainerStateInit ran: the tube is in view
+
+    // In play: the locked extra tube (a tap offers the booster), or a tube of the driver's list that
+    // has come into view. Any other tube ignores taps: one still waiting for its turn in the level
+    // start is invisible, and the extra tube before its lock turn is not on the board at all.
+    bool IsInPlay() const;
 
     int Capacity() const { return capacity; }
     bool ActOver() const { return actOver; }

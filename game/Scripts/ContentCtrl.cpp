@@ -50,6 +50,7 @@ void ContentCtrl::SetBallTheme(int themeIndex, MapManager::ColorType c) {
                 img->SetColor(info->sprite->color);
             }
         } else {
+            if (engine::Image* img = spriteImg.Get()) img->SetSprite("");  // the skin has no picture
             sprite->SetActive(false);
         }
     }
@@ -84,7 +85,7 @@ void ContentCtrl::ShowEffect() {
 
 void ContentCtrl::BallShow() {
     engine::Image* img = spriteImg.Get();
-    const bool hasSprite = img && !img->sprite().empty() && spriteObj && spriteObj->activeSelf();
+    const bool hasSprite = img && !img->sprite().empty();
     if (engine::Animator* a = ator.Get()) {
         if (!hasSprite) {
             a->SetEnabled(false);
@@ -102,11 +103,18 @@ void ContentCtrl::CancelUnknownState() {
     if (engine::Animator* a = ator.Get()) a->SetBool("IsUnknown", false);
 }
 
+// The motion's points are kept in the holding tube's own space, so a ball in flight or bouncing
+// goes where its tube goes (the win's re-layout slides the tubes while the last pour lands).
+Vector3 ContentCtrl::ToTubeSpace(Vector3 world) const {
+    const engine::Transform* tube = transform()->parent();
+    return tube ? tube->InverseTransformPoint(world) : world;
+}
+
 void ContentCtrl::StartMotion(BallActState state, Vector3 target, float delayTime) {
     delayAction = delayTime;
     ballActState = state;
-    startPos = transform()->position();
-    endPos = target;
+    startPos = transform()->localPosition();
+    endPos = ToTubeSpace(target);
     rate = 0;
     transform()->SetLocalScale(ballScale);
 }
@@ -129,20 +137,25 @@ void ContentCtrl::Move(Vector3 vectorPop, Vector3 vectorTmp, Vector3 vector, flo
     delayAction = delayTime;
     if (poped) {
         ballActState = BallActState::MOVE;
-        startPos = transform()->position();
-        endPos = vectorTmp;
-        moveTmpPos = vector;
+        startPos = transform()->localPosition();
+        endPos = ToTubeSpace(vectorTmp);
+        moveTmpPos = ToTubeSpace(vector);
         rate = 0;
         return;
     }
     Pop(vectorPop, delayTime);
     needMove = true;
-    moveTempPos = {vectorPop, vectorTmp, vector};
+    moveTempPos = {ToTubeSpace(vectorPop), ToTubeSpace(vectorTmp), ToTubeSpace(vector)};
+}
+
+Vector3 ContentCtrl::FromTubeSpace(Vector3 local) const {
+    const engine::Transform* tube = transform()->parent();
+    return tube ? tube->TransformPoint(local) : local;
 }
 
 void ContentCtrl::Advance(float velocity) {
     rate = rate < 1 ? rate + velocity : 1.f;
-    transform()->SetPosition(startPos + (endPos - startPos) * std::clamp(rate, 0.f, 1.f));
+    transform()->SetLocalPosition(startPos + (endPos - startPos) * std::clamp(rate, 0.f, 1.f));
     if (startPos.x == endPos.x)
         transform()->SetLocalScale({0.9f * ballScale.x, 1.1f * ballScale.y, ballScale.z});
     else
@@ -159,7 +172,7 @@ void ContentCtrl::StartBounce(float direction) {
 void ContentCtrl::BounceStep(float velocity) {
     bounceRate = std::max(0.f, bounceRate - velocity);
     const float s = std::sin(bounceRate * kTwoPi);
-    transform()->SetPosition(centrePos + Vector3(0, polar * bounceRange * WORLD_UNIT * s, 0));
+    transform()->SetLocalPosition(centrePos + Vector3(0, polar * bounceRange * WORLD_UNIT * s, 0));
     const float k = polar < 0 ? 0.07f : 0.13f;
     const float sx = ((bounceRate * 0.12f + k) * s + 1) * ballScale.x;
     const float sy = bounceRate <= 0.5f ? (1 - 0.2f * s) * ballScale.y : ballScale.y;
@@ -178,7 +191,7 @@ void ContentCtrl::BallStateAction() {
                 Advance(popVelocity);
             } else if (needMove) {
                 needMove = false;
-                Move(moveTempPos[0], moveTempPos[1], moveTempPos[2], 0);
+                Move(FromTubeSpace(moveTempPos[0]), FromTubeSpace(moveTempPos[1]), FromTubeSpace(moveTempPos[2]), 0);
             } else {
                 StartBounce(+1);
             }
@@ -193,12 +206,12 @@ void ContentCtrl::BallStateAction() {
             if (rate != 1)
                 Advance(moveVelocity);
             else
-                Push(moveTmpPos, 0);
+                Push(FromTubeSpace(moveTmpPos), 0);
             break;
         case BallActState::BOUNCE:
             BounceStep(bounceVelocity);
             if (bounceRate <= 0) {
-                transform()->SetPosition(centrePos);
+                transform()->SetLocalPosition(centrePos);
                 ballActState = BallActState::STOP;
             }
             break;

@@ -43,6 +43,7 @@ public:
     int ballThemeChoose = 0;
     engine::Vector3 ballScale{1, 1, 1};
     BallActState ballActState = BallActState::STOP;
+    // The motion's points, in the space of the tube that holds the ball.
     engine::Vector3 startPos{};
     engine::Vector3 endPos{};
     engine::Vector3 moveTmpPos{};
@@ -86,6 +87,8 @@ public:
 
 private:
     void StartMotion(BallActState state, engine::Vector3 target, float delayTime);
+    engine::Vector3 ToTubeSpace(engine::Vector3 world) const;
+    engine::Vector3 FromTubeSpace(engine::Vector3 local) const;
     void Advance(float velocity);
     void StartBounce(float direction);
     void BounceStep(float velocity);

@@ -505,12 +505,10 @@ const std::map<Mode, std::map<int, int>>& DataManager::GameModeLevelContentTheme
 
 bool DataManager::IsSpecialBallTheme(int index) { return SpecialBallThemeInfoDict.count(index) > 0; }
 
+// Owned means listed by OwnedBallThemeList: a saved entry that names no theme owns nothing.
 bool DataManager::IsBallThemeOwned(int index) const {
-    if (index == DEFAULT_BALL_THEME_INDEX) return true;
-    const std::vector<int> events = BallUnlockList();
-    const std::vector<int> specials = SpecialBallUnlockList();
-    return std::find(events.begin(), events.end(), index) != events.end() ||
-           std::find(specials.begin(), specials.end(), index) != specials.end();
+    const std::vector<int> owned = OwnedBallThemeList();
+    return std::find(owned.begin(), owned.end(), index) != owned.end();
 }
 
 std::vector<int> DataManager::OwnedBallThemeList() const {

@@ -1,5 +1,7 @@
 #include "Scripts/EffectColorCtrl.h"
 
+#include "engine/GameObject.h"
+
 using engine::Color;
 
 namespace {
@@ -60,7 +62,14 @@ void EffectColorCtrl::ColorSet(const std::shared_ptr<const EffectColorPara>& par
 }
 
 void EffectColorCtrl::RenderSortingSet(const std::string& layerName, int order) {
-    // The renderer draws particles in tree order; the layer and order are kept for the effect's owner.
     sortingLayerName = layerName;
     sortingOrder = order;
+    for (const Effect& e : effectList) {
+        engine::ParticleSystem* ps = e.effectPS.Get();
+        if (!ps) continue;
+        if (auto* renderer = ps->GetComponent<engine::ParticleSystemRenderer>()) {
+            renderer->sortingLayerName = layerName;
+            renderer->sortingOrder = order;
+        }
+    }
 }

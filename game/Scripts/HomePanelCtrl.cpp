@@ -67,7 +67,7 @@ void HomePanelCtrl::Awake() {
             });
     };
     bind(iapStoreButton, [] {
-        if (IAPStoreManager* s = IAPStoreManager::instance()) s->OnIapStorePanelOpenFromNormalButton("home_shop_button");
+        if (IAPStoreManager* s = IAPStoreManager::instance()) s->OnIapStorePanelOpenFromNormalButton(FirebaseManager::ShopButtonTapPlacement::HOME_SHOP_BUTTON);
     });
     bind(iapRemoveForcedAdsButton, [] {
         if (IAPStoreManager* s = IAPStoreManager::instance()) s->OnIapRemoveForcedAdsClicked();

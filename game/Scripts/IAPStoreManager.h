@@ -2,11 +2,13 @@
 // IAPStoreManager: the store screen of the play scene, its openers and its automatic purchase
 // popups.
 //
-// Interim: the store screen is not built yet.  The openers do nothing, every popup trigger
+// Interim: the store screen is not built yet.  The openers play the button sound, send their
+// "shop_button_tap" / "shop_redirect" events and show the not-ready reminder; every popup trigger
 // answers false and shows nothing, and the holiday-bundle button stays as it is.  Won levels are
 // still counted toward the level-start holiday popup.
 #include <string>
 
+#include "Scripts/AnalyticsEventBuilder.h"
 #include "Scripts/IAPManager.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -21,9 +23,12 @@ public:
     // True while the fallback purchase popup is shown.
     bool isFallbackIapPopupShowing = false;
 
-    // Openers (not built yet: nothing opens).
+    // Openers (the store itself is not built yet: the not-ready reminder shows instead).
+    // Placements are the constants of FirebaseManager::ShopButtonTapPlacement and ShopRedirectPlacement.
     void OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement);
-    void OnIapStorePanelOpenFromNormalButton() { OnIapStorePanelOpenFromNormalButton("play_shop_button"); }
+    void OnIapStorePanelOpenFromNormalButton() {
+        OnIapStorePanelOpenFromNormalButton(AnalyticsEventBuilder::ShopButtonTapPlacement::PLAY_SHOP_BUTTON);
+    }
     void OnIapStorePanelOpenFromCoinAddButton(const std::string& redirectPlacement);
     void OnIapStorePanelOpenFromCoinAddButton() { OnIapStorePanelOpenFromCoinAddButton(""); }
     void OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& redirectPlacement);

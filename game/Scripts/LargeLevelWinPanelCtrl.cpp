@@ -112,11 +112,23 @@ engine::Routine LargeLevelWinPanelCtrl::ClaimRoutine() {
     MistplayManager::Instance().MoveFirstLevelWinHexToHomeIfNeeded();
     if (SkipTicketManager* chooser = SkipTicketManager::Instance()) {
         engine::Ref<LargeLevelWinPanelCtrl> self(this);
-        chooser->OpenSkipTicketChoose(SkipTicketManager::SkipTicketRewardType::LEVEL_WIN_MULTI_COIN, levelWinCoinClaim, [self] {
-            if (LargeLevelWinPanelCtrl* p = self.Get(); p && p->isActiveAndEnabled()) p->NextChallengeMultiCoin();
-        });
+        chooser->OpenSkipTicketChoose(
+            SkipTicketManager::SkipTicketRewardType::LEVEL_WIN_MULTI_COIN, levelWinCoinClaim,
+            [self] {
+                if (LargeLevelWinPanelCtrl* p = self.Get(); p && p->isActiveAndEnabled()) p->NextChallengeMultiCoin();
+            },
+            // Left without the multiplied coins: the panel shows again what Next pays.
+            [self] {
+                if (LargeLevelWinPanelCtrl* p = self.Get(); p && p->isActiveAndEnabled()) p->RestoreBaseAmount();
+            });
     }
     NextButtonUnlock();
+}
+
+void LargeLevelWinPanelCtrl::RestoreBaseAmount() {
+    if (isCoinGranted) return;
+    levelWinCoinClaimShow = levelWinReward;
+    SetText(diamondLevelAddText, "+" + std::to_string(levelWinReward));
 }
 
 void LargeLevelWinPanelCtrl::NextChallengeMultiCoin() {

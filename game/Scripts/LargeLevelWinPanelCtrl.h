@@ -39,6 +39,8 @@ public:
     void LevelWinNextButtonPress();
     void NextChallenge(int coinAdd);
     void NextChallengeMultiCoin();
+    // The plus amount back at the base reward (the chooser was left without paying).
+    void RestoreBaseAmount();
     void SetMultiCoinButtonCoeff(int multipleNum);
     void NextButtonLock();
     void NextButtonUnlock();

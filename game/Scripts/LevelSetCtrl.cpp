@@ -10,13 +10,7 @@
 #include "Scripts/TimerManager.h"
 #include "engine/ui/UI.h"
 
-bool LevelSetCtrl::IsDeveloperBuild() {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
-}
+bool LevelSetCtrl::IsDeveloperBuild() { return BALLSORT_DEV_TOOLS != 0; }
 
 void LevelSetCtrl::Awake() {
     if (engine::Button* b = confirmButton.Get()) b->onClick.Add(this, &LevelSetCtrl::OnConfirmButtonClicked);

@@ -169,6 +169,8 @@ void LifeSystemManager::BindConfirm(const StakePopup& p) {
     if (!p.root) return;
     Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Confirm"), [this] { OnConfirm(); });
     Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Cancel"), [this] { OnConfirmCancel(); });
+    // The frame's close button is a second Cancel.
+    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Exit"), [this] { OnConfirmCancel(); });
     Bind(this, p.box.add.Get(), [this] {
         FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
         OpenHeartRefillPopup(false);
@@ -284,7 +286,8 @@ void LifeSystemManager::OnNoMovesContinue() {
     DataManager& data = DataManager::Instance();
     if (data.Diamond() < extraTubePurchaseCost) {
         FirebaseManager::ReportPopupInteraction(Window::LifeSystemNoMovesPopup, Action::OpenShop);
-        if (IAPStoreManager* store = IAPStoreManager::instance()) store->OnIapStorePanelOpenFromCoinAddButton("no_moves_popup");
+        if (IAPStoreManager* store = IAPStoreManager::instance())
+            store->OnIapStorePanelOpenFromCoinAddButton(FirebaseManager::ShopRedirectPlacement::NO_MOVES_POPUP);
         return;
     }
     FirebaseManager::ReportPopupInteraction(Window::LifeSystemNoMovesPopup, Action::Continue);
@@ -504,7 +507,8 @@ void LifeSystemManager::OnRefillAll() {
     const int c = data.Diamond();
     if (c < refillPurchaseCost) {
         FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::OpenShop);
-        if (IAPStoreManager* store = IAPStoreManager::instance()) store->OnIapStorePanelOpenFromCoinAddButton("refill_life_popup");
+        if (IAPStoreManager* store = IAPStoreManager::instance())
+            store->OnIapStorePanelOpenFromCoinAddButton(FirebaseManager::ShopRedirectPlacement::REFILL_LIFE_POPUP);
         return;
     }
     FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::RefillAll);

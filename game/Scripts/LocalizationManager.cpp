@@ -85,9 +85,10 @@ std::shared_ptr<const LocalizationLanguageConfig> LocalizationLanguageConfig::En
         add(ContentType::TIP_LOAD, "Loading...", R);
         add(ContentType::TIP_NO_MOVE, "No moves left!", R);
         add(ContentType::TIP_GUIDE_WELCOME, "Welcome to Glintora! \\n Put every ball in a tube of its own colour.", R);
-        add(ContentType::TIP_GUIDE_PLAY_WAY_1, "Tap a tube to pick up its top ball.", R);
-        add(ContentType::TIP_GUIDE_PLAY_WAY_2,
-            "Tap another tube to drop it there. \\n A ball goes onto the same colour or into an empty tube.", R);
+        // The guide's overlays: what to do at the step the player is at (level 1 before the first
+        // tap, then at every tap after it; level 2 the rule of the game).
+        add(ContentType::TIP_GUIDE_PLAY_WAY_1, "Tap the tube the hand points at to pick up its top ball.", R);
+        add(ContentType::TIP_GUIDE_PLAY_WAY_2, "A ball only goes onto a ball of its own colour, or into an empty tube.", R);
         add(ContentType::TIP_RATE, "Enjoying the game? \\n A quick rating helps us a lot!", R);
         add(ContentType::TIP_RATE_THANKS, "Thanks for your rating! \\n See you on the next level.", R);
         add(ContentType::TIP_ADS_NOT_READY, "The video is not ready yet. \\n Please try again in a moment.", R);
@@ -105,7 +106,7 @@ std::shared_ptr<const LocalizationLanguageConfig> LocalizationLanguageConfig::En
         add(ContentType::TIP_THEME_EXP, "Trial", R);
         add(ContentType::TIP_THEME_OWNED, "Owned", R);
         add(ContentType::TIP_OBVIOUS_MOVE, "Look for a ball that matches the top of another tube.", R);
-        add(ContentType::TIP_GUIDE_PLAY_WAY_3, "Fill each tube with a single colour to win!", R);
+        add(ContentType::TIP_GUIDE_PLAY_WAY_3, "Follow the hand: tap the tube it points at.", R);
         return std::shared_ptr<const LocalizationLanguageConfig>(std::move(cfg));
     }();
     return english;

@@ -1,4 +1,5 @@
 #include "Scripts/ScenePlayManager.h"
+#include "Scripts/AdventurePlayButtonCtrl.h"
 
 #include <algorithm>
 #include <memory>
@@ -146,10 +147,12 @@ void ScenePlayManager::LevelStart() {
     for (auto& [type, count] : data.LevelUsedBoosterDict) count = 0;
 
     if (!BuildLevel()) {
-        // A level the maps cannot supply never reaches the board: play stops (home once it exists).
+        // A level the maps cannot supply never reaches the board: play stops and the player is
+        // taken to the home panel rather than left on an empty background.
         engine::Debug::LogError("Level " + std::to_string(data.Level()) + " of mode " +
                                 std::to_string(static_cast<int>(data.GameMode)) + " has no playable map; play stops");
         StopPlay();
+        if (HomeManager* home = HomeManager::Instance()) home->OpenHomePanel(false);
         return;
     }
 
@@ -188,6 +191,14 @@ void ScenePlayManager::LevelStart() {
             if (adventure) adventure->RefreshAdventureButtonState(true);
             Record("DailyTaskManager.DisableDailyTaskButtonState");
             if (dailyTask) dailyTask->DisableDailyTaskButtonState();
+            // From the event's last level on, the end-of-event gift is fetched ahead of the win.
+            if (const auto* config = AdventureDataManager::Instance().CurrentConfig()) {
+                const int finished = config->GetFinishedLevel(data.AdventureStage(), static_cast<int>(data.AdventureLevelList().size()));
+                if (finished >= config->GetTotalLevel() - 1) {
+                    Record("MegaRewardsManager.RequestOffer");
+                    MegaRewardsManager::Instance().RequestOffer(MegaRewardsManager::Placement::ADVENTURE_EVENT);
+                }
+            }
             if (trialShown) return;
             break;
         }
@@ -686,6 +697,10 @@ void ScenePlayManager::CheckNoMoreMove(bool isAllFix) {
 void ScenePlayManager::ShowRestartRemind(bool show) {
     isRestartRemindDisplaying = show;
     SetActive(restartRemindObj, show);
+    // The reminder takes the row under the top bar: the adventure button's bubble gives way.
+    if (show)
+        if (AdventureManager* adventure = AdventureManager::Instance())
+            if (AdventurePlayButtonCtrl* b = adventure->adventurePlayButtonCtrl.Get()) b->SetRemindState(false, "");
 }
 
 bool ScenePlayManager::HasNextStep() const { return ContainerCtrl::BoardOf(containers).HasMoveLeft(); }
@@ -778,14 +793,20 @@ void ScenePlayManager::PreStepButtonPress() {
     if (DataManager::Instance().BoosterUndoNum() == 0) OpenBoosterPopup(Booster::BOOSTER_UNDO);
 }
 
-void ScenePlayManager::RemindNextButtonPress() {
-    FirebaseManager::Instance().LogHintTap();
+std::optional<NextStepSolver::SolveResult> ScenePlayManager::SolveNextStep() const {
     const auto& arrange = MapManager::Instance().MapArrangeData;
     NextStepSolver& solver = NextStepSolver::Instance();
     solver.SolveStart(containers, arrange ? arrange->colorTypeList : std::vector<int>{}, rainbowFestContainer.Get(),
                       rainbowFestTubeCachedColors, GetRainbowFestTubeUseLimit());
     std::optional<NextStepSolver::SolveResult> result;
-    if (!solver.CanBeSolved(result) || !result) {
+    if (!solver.CanBeSolved(result)) return std::nullopt;
+    return result;
+}
+
+void ScenePlayManager::RemindNextButtonPress() {
+    FirebaseManager::Instance().LogHintTap();
+    const std::optional<NextStepSolver::SolveResult> result = SolveNextStep();
+    if (!result) {
         PlayNoNextStepRemindAnim();
         return;
     }
@@ -797,8 +818,16 @@ void ScenePlayManager::RemindNextButtonPress() {
             const NextStepSolver::SolveResult found = *result;
             chooser->OpenSkipTicketChoose(Booster::BOOSTER_HINT, 1, [self, found, board = BoardSnapshot(containers)] {
                 ScenePlayManager* d = self.Get();
-                // A hint for a board that has changed since would point at the wrong tubes.
-                if (d && BoardSnapshot(d->containers) == board) d->RemindNextTakeEffect(found);
+                if (!d || d->gameState == GameState::STOP_GAME || d->gameState == GameState::END_GAME) return;
+                // The hint was paid for: when the board changed since it was found, the move is
+                // found again on the board as it is, so it always points at a legal pour.
+                if (BoardSnapshot(d->containers) == board) {
+                    d->RemindNextTakeEffect(found);
+                } else if (const auto again = d->SolveNextStep()) {
+                    d->RemindNextTakeEffect(*again);
+                } else {
+                    d->PlayNoNextStepRemindAnim();
+                }
             });
         } else {
             RemindInsufficientBoosterOrCoin();

@@ -19,6 +19,7 @@
 // The level start and the win sequence call many other parts of the game in a fixed order; each
 // such call is reported by name to `callRecorder` when one is set (tools and tests follow it).
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,6 +136,8 @@ public:
     void PreStepButtonPress();
     void RemindNextButtonPress();
     void RemindNextTakeEffect(NextStepSolver::SolveResult result);
+    // The hint solver's next move on the board as it is now; empty when there is none.
+    std::optional<NextStepSolver::SolveResult> SolveNextStep() const;
     void PlayNoNextStepRemindAnim();
     void RemindInsufficientBoosterOrCoin();
 

@@ -1,5 +1,7 @@
 #include "Scripts/SkipTicketManager.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -162,7 +164,8 @@ void SkipTicketManager::BindButtons() {
 
 bool SkipTicketManager::IsChooseOpen() const { return IsShown(skipTicketChoose); }
 
-void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std::function<void()> onRewarded) {
+void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std::function<void()> onRewarded,
+                                             std::function<void()> onLeft) {
     // A request replaced while its advertisement or ticket sequence runs is dropped with it.
     ++adAttempt;
     if (skipTicketUsedAnim) StopCoroutine(skipTicketUsedAnim);
@@ -178,6 +181,7 @@ void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std
     skipTicketRewardType = rewardType;
     skipTicketRewardNum = rewardNum;
     onSkipTicketRewarded = std::move(onRewarded);
+    onSkipTicketChooseLeft = std::move(onLeft);
     isSkipTicketRewardedByAdClaimed = false;
 
     for (auto& [type, card] : skipTicketRewardDict) {
@@ -207,6 +211,9 @@ engine::Routine SkipTicketManager::UnlockDelayRoutine() {
 
 void SkipTicketManager::CloseChoose(bool dropRequest) {
     const bool wasOpen = IsChooseOpen();
+    // Left without a reward: whoever asked hears of it once.
+    std::function<void()> left = std::exchange(onSkipTicketChooseLeft, nullptr);
+    if (!dropRequest || !wasOpen) left = nullptr;
     if (dropRequest) {
         onSkipTicketRewarded = nullptr;
         ++adAttempt;
@@ -221,6 +228,7 @@ void SkipTicketManager::CloseChoose(bool dropRequest) {
     SetActive(skipTicketChoose, false);
     FirebaseManager::ReportWindowClose(Window::SkipTicketUsePopup);
     EffectHide(false, kChooseSource);
+    if (left) left();
 }
 
 void SkipTicketManager::OnSkipTicketChooseRewardedAdButtonClicked() {
@@ -400,5 +408,5 @@ void SkipTicketManager::OnSkipTicketPurchaseRemindShopButtonClicked() {
     ClosePurchaseRemind();
     CloseChoose(true);
     if (IAPStoreManager* store = IAPStoreManager::instance())
-        store->OnIapStorePanelOpenFromSkipTicketAddButton("skip_ticket_purchase_popup");
+        store->OnIapStorePanelOpenFromSkipTicketAddButton(FirebaseManager::ShopRedirectPlacement::SKIP_TICKET_PURCHASE_POPUP);
 }

@@ -80,9 +80,13 @@ public:
     SkipTicketRewardType skipTicketRewardType = SkipTicketRewardType::BOOSTER_UNDO;
     int skipTicketRewardNum = 0;
     std::function<void()> onSkipTicketRewarded;
+    std::function<void()> onSkipTicketChooseLeft;
     bool isSkipTicketRewardedByAdClaimed = false;
 
-    void OpenSkipTicketChoose(SkipTicketRewardType rewardType, int rewardNum, std::function<void()> onRewarded);
+    // `onLeft`, when given, runs when the player closes the chooser without being rewarded (not
+    // when a newer request replaces this one).
+    void OpenSkipTicketChoose(SkipTicketRewardType rewardType, int rewardNum, std::function<void()> onRewarded,
+                              std::function<void()> onLeft = nullptr);
     // The in-level boosters name their reward by booster type.
     void OpenSkipTicketChoose(IAPManager::BoosterType booster, int rewardNum, std::function<void()> onRewarded) {
         OpenSkipTicketChoose(FromBooster(booster), rewardNum, std::move(onRewarded));

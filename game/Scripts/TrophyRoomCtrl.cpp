@@ -4,6 +4,7 @@
 
 #include "Scripts/AudioManager.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/ShareCtrl.h"
 
 void TrophyCardCtrl::Awake() {
     if (engine::GameObject* t = gameObject()->Find("Trophy")) trophyCtrl = t->GetComponent<TrophyCtrl>();
@@ -86,5 +87,5 @@ void TrophyRoomCtrl::OnExitClicked() {
 
 void TrophyRoomCtrl::OnShareClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    // The share sheet is not part of this build yet.
+    ShareCtrl::ShareGame("TrophyRoom");
 }

@@ -225,6 +225,25 @@ TEST_F(AnimatorTest, UnknownParametersWarnAndChangeNothing) {
     EXPECT_FALSE(animator->HasParameter("Nope"));
 }
 
+TEST_F(AnimatorTest, AMissingParameterIsReportedOncePerAnimatorAndName) {
+    auto count = [](std::string_view name) {
+        int n = 0;
+        for (const auto& e : Debug::Captured())
+            if (e.type == LogType::Warning && e.message.find(name) != std::string::npos) ++n;
+        return n;
+    };
+    Debug::ClearCaptured();
+    for (int i = 0; i < 5; ++i) animator->SetBool("enable", true);
+    animator->SetTrigger("Other");
+    animator->SetBool("Other", false);
+    EXPECT_EQ(count("'enable'"), 1);
+    EXPECT_EQ(count("'Other'"), 1);
+    // Another animator reports its own.
+    auto* second = GameObject::Create("Second")->AddComponent<Animator>();
+    second->SetBool("enable", true);
+    EXPECT_EQ(count("'enable'"), 2);
+}
+
 TEST_F(AnimatorTest, AnEventWithoutAReceiverIsLoggedAndRecorded) {
     auto clip = std::make_shared<AnimationClip>("Lonely", 0.1f);
     clip->AddEvent(0.05f, "NobodyListens");

@@ -254,6 +254,7 @@ TEST_F(AdventureModelTest, FreeUndoGrantedOnAnUntrustedClockWaitsInItsKeyForTheN
 TEST_F(AdventureModelTest, StageRewardsAreGrantedOncePerKind) {
     StartFirstEvent();
     Data().SetAdventureTicketNum(1);
+    Data().SetBallUnlockStr("7");
     Adv().rewardList = {Reward::BALL_THEME_UNLOCK, Reward::BALL_THEME_UNLOCK, Reward::UNDO_UNLIMITED_30_MIN,
                         Reward::FILL_ADVENTURE_TICKET};
     Adv().ClaimReward();
@@ -262,8 +263,7 @@ TEST_F(AdventureModelTest, StageRewardsAreGrantedOncePerKind) {
     EXPECT_EQ(Data().AdventureNextFreeTicketClaimTime(), kNever);
     Step(3);
     EXPECT_SPAN(Adv().AdventureRewardFreeUndoLeftTime(), TimeSpan::FromMinutes(30));
-    const auto owned = Data().BallUnlockList();
-    EXPECT_EQ(std::count(owned.begin(), owned.end(), 1), 1);
+    EXPECT_EQ(Data().BallUnlockList(), (std::vector<int>{1, 7})) << "unlocked once, through the data store's sorted path";
     // A theme already owned is not shown again.
     Adv().rewardBallThemeIndex = 0;
     Adv().rewardList = {Reward::BALL_THEME_UNLOCK};

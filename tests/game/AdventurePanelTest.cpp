@@ -2,7 +2,10 @@
 // clock; and the whole road from a classic level start to a won adventure piece.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "support/PlayFixture.h"
 #include "Scripts/AdventureDataManager.h"
@@ -20,6 +23,7 @@
 #include "Scripts/MegaRewardsManager.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/ScrollCtrl.h"
+#include "Scripts/SettingCtrl.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/ParticleSystem.h"
@@ -78,6 +82,18 @@ protected:
     AdventureManager* manager = nullptr;
     AdventurePanelCtrl* panel = nullptr;
 };
+
+TEST_F(AdventurePanelTest, TheAdventureButtonsAnimatorKnowsTheStateItIsSent) {
+    Running(1, 1, {});
+    engine::Debug::ClearCaptured();
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    EXPECT_FALSE(engine::Debug::CapturedContains(engine::LogType::Warning, "does not exist")) << "no missing animator parameter";
+    auto* animator = manager->adventurePlayButtonCtrl->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->HasParameter("enable"));
+    EXPECT_EQ(animator->GetBool("enable"), manager->adventurePlayButtonCtrl->IsAdventureButtonActive());
+}
 
 TEST_F(AdventurePanelTest, FirstOpeningInTheSecondStageShowsEveryCardsState) {
     Running(1, 2, {1, 4});
@@ -732,6 +748,119 @@ TEST_F(AdventurePanelTest, WinPopupGrowsThePieceThenContinueAndFliesItHome) {
     const auto landed = win->puzzlePieceCtrl->transform()->position();
     EXPECT_NEAR(landed.x, win->pieceTargetPosition.x, 0.01f);
     EXPECT_NEAR(landed.y, win->pieceTargetPosition.y, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// From the event's last level on, an adventure level start asks for the end-of-event gift.
+TEST_F(AdventurePanelTest, LastLevelStartRequestsTheAdventureGift) {
+    auto firstPieces = [](int n) {
+        std::vector<int> won(static_cast<size_t>(n));
+        std::iota(won.begin(), won.end(), 1);
+        return won;
+    };
+    struct Case {
+        int stage;
+        std::vector<int> won;
+        bool requested;
+    } cases[] = {
+        {3, firstPieces(23), false},  // 9 + 16 + 23 = 48 of 50 finished
+        {3, firstPieces(24), true},   // 49: the last level is the one starting
+        {2, firstPieces(15), false},
+    };
+    for (const Case& c : cases) {
+        Running(1, c.stage, c.won);
+        manager->OpenAdventurePanel(false);  // the panel chooses the first piece not won
+        manager->CloseAdventurePanel();
+        Step();
+        ASSERT_NE(Adv().CurrentConfig(), nullptr);
+        ASSERT_EQ(Adv().CurrentConfig()->GetTotalLevel(), 50);
+        std::vector<std::string> calls;
+        ScenePlayManager::callRecorder = [&calls](const std::string& call) { calls.push_back(call); };
+        Data().GameMode = MapManager::GameMode::ADVENTURE;
+        driver->ContainersClear();
+        driver->LevelStart();
+        ScenePlayManager::callRecorder = nullptr;
+        ASSERT_EQ(driver->gameState, ScenePlayManager::GameState::INIT_GAME);
+        const bool requested = std::find(calls.begin(), calls.end(), "MegaRewardsManager.RequestOffer") != calls.end();
+        EXPECT_EQ(requested, c.requested) << "stage " << c.stage << ", " << c.won.size() << " won" << ::testing::PrintToString(calls);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A press on the play screen's adventure button darkens its own colours and a release gives them
+// back: the button stays purple and its countdown readable.
+TEST_F(AdventurePanelTest, PlayScreenButtonKeepsItsColoursThroughAPress) {
+    Running(1, 1, {});
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    AdventurePlayButtonCtrl* button = manager->adventurePlayButtonCtrl.Get();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->gameObject()->activeInHierarchy());
+    engine::Image* back = button->buttonBackgroundImage.Get();
+    engine::Image* card = button->rewardCardBackgroundImage.Get();
+    const engine::Color backColor = back->color(), cardColor = card->color();
+    ASSERT_NE(backColor, engine::Color::white()) << "the button has a colour of its own";
+    const engine::Vector2 at = TestInput::CenterOf(button->gameObject());
+    TestInput::PointerDown(at);
+    auto darker = [](engine::Color c) { return engine::Color(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a * 0.8f); };
+    EXPECT_EQ(back->color(), darker(backColor));
+    EXPECT_EQ(card->color(), darker(cardColor));
+    TestInput::PointerUp(at);
+    EXPECT_EQ(back->color(), backColor);
+    EXPECT_EQ(card->color(), cardColor);
+    // The countdown (white) stands out from the background.
+    const engine::Color ink = button->leftTimeText->color();
+    EXPECT_GT(std::abs(ink.r - back->color().r) + std::abs(ink.g - back->color().g) + std::abs(ink.b - back->color().b), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The trial popup flies to the settings gear when it closes; Revert also turns the trial off and
+// starts the level again on the player's own theme.
+TEST_F(AdventurePanelTest, ThemeTrialFliesToTheGearAndRevertRestartsWithoutTheTrial) {
+    Running(3, 1, {});
+    Data().SetBallChoose(0);
+    Data().SetIsAdventureBallTrying(true);
+    const engine::Vector3 gear = TestInput::Find("Canvas/IMG_PlayUI/BUT_Setting")->transform()->position();
+    ASSERT_EQ(SettingCtrl::SettingButtonPosition, gear) << "recorded at the first frame";
+    manager->OpenAdventureThemeTryPanel();
+    Step(30);
+    auto* trial = manager->adventureThemeTryPanel->GetComponent<AdventureThemeTryPanelCtrl>();
+    engine::Transform* card = trial->panel->transform();
+    const engine::Vector3 start = card->position();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureThemeTry/IMG_Panel/BUT_Try"));
+    Step(20);  // most of the way out
+    const engine::Vector3 now = card->position();
+    const float before = (gear - start).magnitude(), after = (gear - now).magnitude();
+    EXPECT_LT(after, before * 0.5f) << "heading for the gear";
+    Step(10);
+    EXPECT_FALSE(Shown(manager->adventureThemeTryPanel));
+    EXPECT_TRUE(Data().IsAdventureBallTrying()) << "kept";
+
+    // Revert, from an adventure level.
+    Data().GameMode = MapManager::GameMode::ADVENTURE;
+    manager->OpenAdventurePanel(false);
+    manager->CloseAdventurePanel();
+    driver->ContainersClear();
+    driver->LevelStart();
+    ContainerCtrl* before0 = driver->containers.empty() ? nullptr : Tube(0);
+    manager->OpenAdventureThemeTryPanel();
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureThemeTry/IMG_Panel/BUT_Revert"));
+    Step(30);
+    EXPECT_FALSE(Shown(manager->adventureThemeTryPanel));
+    EXPECT_FALSE(Data().IsAdventureBallTrying());
+    ASSERT_FALSE(driver->containers.empty());
+    EXPECT_NE(Tube(0), before0) << "the level started again";
+    EXPECT_EQ(driver->ballThemeIndex, 0) << "on the player's own theme";
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "Scenes/SceneKit.h"
+#include "Scripts/BallThemeExperience.h"
+#include "Scripts/EffectColorCtrl.h"
 #include "Scripts/EffectCtrl/RainbowTubeGlowEmitter.h"
 #include "Scripts/EffectCtrl/UIDissolveAnim.h"
 #include "Scripts/EffectCtrl/UIRainbowTubePolarEdgeController.h"
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
@@ -163,6 +167,70 @@ TEST_F(BoardEffectsTest, DissolveWritesItsValuesToAPrivateCopy) {
     Image* plain = SceneKit::MakeImage("IMG_Plain", canvas, {0, 0}, {10, 10}, Color::white());
     plain->gameObject()->AddComponent<UIDissolveAnim>()->Apply();  // no material: nothing to write
     EXPECT_EQ(plain->material(), nullptr);
+}
+
+// An animator writing to the dissolving image makes it write its values again.
+TEST_F(BoardEffectsTest, DissolveAppliesAgainAfterEachAnimatedWrite) {
+    Image* img = SceneKit::MakeImage("IMG_Piece", canvas, {0, 0}, {200, 200}, Color::white(), "card");
+    img->SetMaterial(std::make_shared<Material>(Shaders::Dissolve));
+    auto* anim = img->gameObject()->AddComponent<UIDissolveAnim>();
+    auto clip = std::make_shared<AnimationClip>("Fade", 1.f, true);
+    clip->SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Linear(0, 1, 1, 0.5f));
+    auto ctrl = std::make_shared<AnimatorController>("Dissolve");
+    ctrl->AddLayer("Base Layer").AddState("Play", clip);
+    img->gameObject()->AddComponent<Animator>()->SetController(ctrl);
+    Step();
+    anim->DissolveThreshold = 0.6f;  // as an animation of the value would set it
+    EXPECT_FLOAT_EQ(img->material()->GetFloat("_DissolveThreshold"), 0.f);
+    Step();
+    EXPECT_FLOAT_EQ(img->material()->GetFloat("_DissolveThreshold"), 0.6f);
+}
+
+// Every effect's particle renderer takes the layer and order.
+TEST_F(BoardEffectsTest, RenderSortingSetReachesEveryRenderer) {
+    GameObject* fx = SceneKit::MakeRect("Effect", canvas, {0, 0}, {10, 10});
+    auto* colours = fx->AddComponent<EffectColorCtrl>();
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* part = SceneKit::MakeRect("PS" + std::to_string(i), fx, {0, 0}, {10, 10});
+        systems.push_back(part->AddComponent<ParticleSystem>());
+        EffectColorCtrl::Effect e;
+        e.effectPS = systems.back();
+        colours->effectList.push_back(e);
+    }
+    colours->RenderSortingSet("UI", 1);
+    for (ParticleSystem* ps : systems) {
+        auto* r = ps->GetComponent<ParticleSystemRenderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->sortingLayerName, "UI");
+        EXPECT_EQ(r->sortingOrder, 1);
+    }
+}
+
+TEST_F(BoardEffectsTest, GlowParticleRotationIsInRadians) {
+    RainbowTubeGlowEmitter* glow = Glow({100, 400});
+    for (int i = 0; i < 200; ++i) glow->EmitOne();
+    float most = 0;
+    for (const auto& p : glow->targetParticleSystem->particles()) {
+        EXPECT_GE(p.rotation, 0.f);
+        most = std::max(most, p.rotation);
+    }
+    EXPECT_LT(most, 2 * Mathf::PI);
+    EXPECT_GT(most, Mathf::PI) << "drawn over the whole turn";
+}
+
+TEST_F(BoardEffectsTest, TrialSkinTableKeepsTheFirstEntryOfALevel) {
+    GameObject* host = GameObject::Create("Themes");
+    host->SetActive(false);
+    auto* exp = host->AddComponent<BallThemeExperience>();
+    exp->expInfoList = {{5, 3}, {7, 12}, {5, 9}};
+    host->SetActive(true);
+    ASSERT_EQ(BallThemeExperience::Instance(), exp);
+    EXPECT_EQ(exp->GetExpIndex(5), 3);
+    EXPECT_EQ(exp->GetExpIndex(7), 12);
+    EXPECT_EQ(exp->GetExpIndex(6), -1);
+    DestroyImmediate(host);
+    EXPECT_EQ(BallThemeExperience::Instance(), nullptr);
 }
 
 // The renderer draws what the two materials ask for: rainbow colours along the edge, and a cut

@@ -83,6 +83,7 @@ TEST_P(MoveRuleTest, TapsLeaveTheBoardAsExpected) {
         DataManager::Instance().SetIsRainbowFestActive(true);
     }
     StartBoard(c.board, c.peek ? 1 : 0);
+    UntilPlay();  // taps reach only tubes that have come in
     // The same taps on the shared board, read from the tubes as the level built them.
     BoardTaps board{ContainerCtrl::BoardOf(driver->containers)};
     for (int t : c.taps) {
@@ -133,6 +134,7 @@ class ContainerCtrlTest : public PlayTest {};
 
 TEST_F(ContainerCtrlTest, LiftedBallRisesAndPutBackBallSinks) {
     StartBoard({{4, {1, 2}}, {4, {2}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ContentCtrl* top = Tube(0)->GetTopBall();
     Tap(0);
     EXPECT_EQ(top->ballActState, State::POP);
@@ -142,6 +144,7 @@ TEST_F(ContainerCtrlTest, LiftedBallRisesAndPutBackBallSinks) {
 
 TEST_F(ContainerCtrlTest, RefusedTargetLiftsItsOwnTopBall) {
     StartBoard({{3, {1}}, {3, {2}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ContentCtrl* a = Tube(0)->GetTopBall();
     ContentCtrl* b = Tube(1)->GetTopBall();
     Tap(0);
@@ -152,6 +155,7 @@ TEST_F(ContainerCtrlTest, RefusedTargetLiftsItsOwnTopBall) {
 
 TEST_F(ContainerCtrlTest, CompletedTubeTapKeepsTheOtherBallLifted) {
     StartBoard({{4, {1, 1, 1, 1}}, {4, {2, 3}}, {4, {3}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ContentCtrl* lifted = Tube(1)->GetTopBall();
     Tap(1);
     Tap(0);
@@ -161,6 +165,7 @@ TEST_F(ContainerCtrlTest, CompletedTubeTapKeepsTheOtherBallLifted) {
 
 TEST_F(ContainerCtrlTest, ForceCompletionMarksWholeColoursThatAreNotFull) {
     StartBoard({{4, {1, 1, 1, 2}}, {4, {2, 2}}, {4, {}}});
+    UntilPlay();  // taps reach only tubes that have come in
     Tap(0);
     Tap(1);
     EXPECT_TRUE(Tube(0)->isForceFix);
@@ -171,6 +176,7 @@ TEST_F(ContainerCtrlTest, ForceCompletionMarksWholeColoursThatAreNotFull) {
 
 TEST_F(ContainerCtrlTest, NoForceCompletionWhileAColourIsSplit) {
     StartBoard({{4, {1, 1, 2}}, {4, {2, 2}}, {4, {1}}});
+    UntilPlay();  // taps reach only tubes that have come in
     Tap(0);
     Tap(1);
     EXPECT_FALSE(ContainerCtrl::TryFixAllContainer());
@@ -180,6 +186,7 @@ TEST_F(ContainerCtrlTest, NoForceCompletionWhileAColourIsSplit) {
 
 TEST_F(ContainerCtrlTest, PeekLevelShowsOnlyTheTopSlotAndRevealsAfterAPour) {
     StartBoard({{4, {1, 2, 3, 3}}, {4, {3, 3}}, {4, {}}}, 1);
+    UntilPlay();  // taps reach only tubes that have come in
     auto hidden = [&](int t) {
         std::vector<bool> out;
         for (auto& b : Tube(t)->ballList) out.push_back(b->IsUnknownState());
@@ -200,6 +207,7 @@ TEST_F(ContainerCtrlTest, PeekLevelShowsOnlyTheTopSlotAndRevealsAfterAPour) {
 
 TEST_F(ContainerCtrlTest, PureTargetShowsAllItsBalls) {
     StartBoard({{4, {2, 2, 1}}, {4, {1, 1, 1}}, {4, {}}}, 1);
+    UntilPlay();  // taps reach only tubes that have come in
     for (auto& b : Tube(1)->ballList) EXPECT_TRUE(b->IsUnknownState());
     Tap(0);
     Tap(1);
@@ -211,6 +219,7 @@ TEST_F(ContainerCtrlTest, RainbowTubeRegistersEachColourOnce) {
     DataManager::Instance().RemoteConfigData().life_system_enable = true;
     DataManager::Instance().SetIsRainbowFestActive(true);
     StartBoard({{4, {3, 1}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
     Tap(0);
     Tap(2);
@@ -274,6 +283,7 @@ TEST_F(ContainerCtrlTest, RainbowTubeGlowsAndFadesItsEdgeInWhileItsOverlayIsOn) 
 // A tube whose glow child carries no emitter still switches that child with its overlay.
 TEST_F(ContainerCtrlTest, GlowChildWithoutAnEmitterFollowsTheOverlay) {
     StartBoard({{4, {1, 1}}, {4, {}}});
+    UntilPlay();  // taps reach only tubes that have come in
     ContainerCtrl* tube = Tube(0);
     engine::DestroyImmediate(tube->rainbowGlowEmitter.Get());
     ASSERT_EQ(tube->rainbowGlowEmitter.Get(), nullptr);

@@ -172,3 +172,24 @@ TEST_F(PourMotionTest, ThreeBallRunLeavesOneTenthSecondApartAndSoundsAtThePour) 
 }
 
 }  // namespace
+
+namespace {
+
+// A ball comes into view with its animator on only when its image has a picture: an effect-only
+// skin (theme 20) has none, so its animator stays off and only the effect shows.
+TEST_F(PourMotionTest, BallShowRunsTheAnimatorOnlyForABallWithAPicture) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    ContentCtrl* ball = Tube(0)->ballList.at(0).Get();
+    ASSERT_NE(ball, nullptr);
+    ball->SetTheme(20);
+    EXPECT_TRUE(ball->spriteImg->sprite().empty());
+    ball->BallShow();
+    EXPECT_FALSE(ball->ator->enabled());
+    ball->SetTheme(0);
+    ball->BallShow();
+    EXPECT_FALSE(ball->spriteImg->sprite().empty());
+    EXPECT_TRUE(ball->ator->enabled());
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scripts/AdventureDataManager.h"
@@ -8,6 +9,9 @@
 #include "Scripts/TimerManager.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/HomePanelCtrl.h"
+#include "Scripts/IAPStoreManager.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/SkipTicketManager.h"
 #include "Scripts/LifeSystemDataManager.h"
 #include "Scripts/SceneSplashManager.h"
 #include "Scenes/ShellScenes.h"
@@ -127,8 +131,17 @@ TEST_F(HomeManagerTest, NoLivesLeftGatesBothPlayButtonsOnlyWhileLivesAreOn) {
     ctrl->isAdventureButtonActive = true;  // as if an event ran: the gate is what stops it
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic"));
     EXPECT_TRUE(home->IsHomePanelShown());
+    ASSERT_TRUE(TestInput::Find("Canvas/IMG_LifeRefill")->activeSelf()) << "the refill popup opens above home";
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeRefill/IMG_Panel/BUT_Exit"));
+    Step(30);
     ctrl->OnAdventureButtonClicked();
     EXPECT_TRUE(home->IsHomePanelShown());
+    if (TestInput::Find("Canvas/IMG_LifeRefill")->activeSelf()) {
+        Step(30);
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeRefill/IMG_Panel/BUT_Exit"));
+        Step(30);
+    }
     EXPECT_TRUE(ScenePlayManager::Instance()->containers.empty()) << "nothing started";
 
     // Lives switched off: the box is hidden and nothing is gated.
@@ -398,6 +411,42 @@ TEST_F(SplashTest, LogosFadeInHoldFadeOutThenThePlaySceneLoads) {
     EXPECT_EQ(ActiveName(), PlayScene::kSceneName);
     EXPECT_LT(frames, 20) << "0.5 s of fade at 0.05 s a frame, then the load";
     EXPECT_NE(LoadingManager::Instance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The store openers the screens call send their analytics with the placement constants, while
+// the store screen itself is still to come.
+TEST_F(HomeManagerTest, StoreOpenersSendTheirPlacements) {
+    LoadHome();
+    ClearEvents();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/IMG_ShopRow/BUT_Store"));
+    IAPStoreManager* store = IAPStoreManager::instance();
+    ASSERT_NE(store, nullptr);
+    store->OnIapStorePanelOpenFromNormalButton();
+    store->OnIapStorePanelOpenFromCoinAddButton();  // no placement: no redirect event
+    DataManager::Instance().SetDiamond(0);
+    DataManager::Instance().RemoteConfigData().life_system_enable = true;
+    DataManager::Instance().SetLiveHeartNum(2);
+    LifeSystemManager* lives = LifeSystemManager::Instance();
+    lives->OpenHeartRefillPopup(true);
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeRefill/IMG_Panel/BUT_Refill")) << "above the home panel";
+    SkipTicketManager::Instance()->OnSkipTicketPurchaseRemindShopButtonClicked();
+    std::vector<std::pair<std::string, std::string>> sent;
+    for (const auto& e : Events()) {
+        const std::string name = e.value("name", "");
+        if (name == "shop_button_tap" || name == "shop_redirect") sent.emplace_back(name, Param(e, "tap_placement").get<std::string>());
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"shop_button_tap", "home_shop_button"},
+        {"shop_button_tap", "play_shop_button"},
+        {"shop_redirect", "refill_life_popup"},
+        {"shop_redirect", "skip_ticket_purchase_popup"},
+    };
+    EXPECT_EQ(sent, expected);
 }
 
 }  // namespace

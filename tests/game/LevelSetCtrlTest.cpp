@@ -4,6 +4,7 @@
 
 #include "Scripts/AdventureDataManager.h"
 #include "support/PlayFixture.h"
+#include "engine/ui/TestInput.h"
 
 namespace {
 
@@ -22,13 +23,32 @@ protected:
     LevelSetCtrl* ctrl = nullptr;
 };
 
-TEST_F(LevelSetCtrlTest, OpensOnlyInADeveloperBuildWithTheRemoteSwitchOn) {
-    for (int i = 0; i < 3 * LevelSetCtrl::OPEN_TAP_COUNT; ++i) ctrl->OnSettingTitleClicked();
-    EXPECT_FALSE(panel->activeSelf()) << "switch off: no number of taps opens it";
-    EXPECT_EQ(ctrl->clickCount, 0);
+// Both gates, through taps on the settings popup's title. The build option is read here on its own
+// (the test target sees the game's compile definition), so dropping either gate fails one of the
+// two builds `./test` runs: the Release build has no developer tools, the sanitizer build has them.
+TEST_F(LevelSetCtrlTest, OpensFromTheSettingsTitleOnlyWithTheBuildOptionAndTheRemoteSwitch) {
+    using engine::ui::TestInput;
+    constexpr bool kToolsBuilt = BALLSORT_DEV_TOOLS != 0;
+    EXPECT_EQ(LevelSetCtrl::IsDeveloperBuild(), kToolsBuilt);
+    for (auto& event : AdventureDataManager::Instance().adventureEventConfigList) event.unlockClassicLevel = 1000;  // no event popup
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    engine::GameObject* real = TestInput::Find("Canvas/IMG_LevelSet");
+    ASSERT_NE(real, nullptr);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Setting"));
+    for (int i = 0; i < 3 * LevelSetCtrl::OPEN_TAP_COUNT; ++i)
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/TEXT_Title"));
+    EXPECT_FALSE(real->activeSelf()) << "switch off: no number of taps opens it";
+
     DataManager::Instance().RemoteConfigData().allow_cheat_button = true;
-    for (int i = 0; i < LevelSetCtrl::OPEN_TAP_COUNT; ++i) ctrl->OnSettingTitleClicked();
-    EXPECT_EQ(panel->activeSelf(), LevelSetCtrl::IsDeveloperBuild());
+    for (int i = 0; i < LevelSetCtrl::OPEN_TAP_COUNT - 1; ++i)
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/TEXT_Title"));
+    EXPECT_FALSE(real->activeSelf()) << "one tap short";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/TEXT_Title"));
+    EXPECT_EQ(real->activeSelf(), kToolsBuilt) << (kToolsBuilt ? "tools built: the fifth tap opens it" : "no tools: never");
+    if (kToolsBuilt) {
+        EXPECT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelSet/IMG_Panel/BUT_Exit")) << "above the settings popup";
+    }
 }
 
 TEST_F(LevelSetCtrlTest, EntriesAreLimitedAndUnreadableOnesIgnored) {

@@ -16,6 +16,9 @@
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/SmallLevelWinPanelCtrl.h"
 #include "Scripts/VictoryMultiCoinCtrl.h"
+#include "engine/ui/PixelBuffer.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
 #include "engine/Animator.h"
@@ -202,7 +205,9 @@ TEST_F(LevelWinPanelTest, ChooserLeftWithoutRewardThenNextGrantsTheBase) {
     WinOneMoveLevel();
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"));
     Step(40);
+    EXPECT_NE(Large()->diamondLevelAddText->text(), "+40") << "the multiplied coins while the chooser is open";
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Exit"));
+    EXPECT_EQ(Large()->diamondLevelAddText->text(), "+40") << "left without paying: the panel shows what Next pays";
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
     EXPECT_EQ(DataManager::Instance().Diamond(), 1040);
     EXPECT_EQ(Large()->diamondLevelAddText->text(), "+40");
@@ -379,3 +384,54 @@ TEST_F(LevelWinPanelTest, PayoutsAtTheLimitsStayWithinZeroAndTheMaximum) {
             << "a negative reward is named in the log";
     }
 }
+namespace {
+
+// The coin counter finishes after a real Next tap: it counts to the new balance, holds 2 s and
+// fades, even though the panel hides at the next-level step.
+TEST_F(LevelWinPanelTest, CoinCounterFinishesAfterThePanelHides) {
+    WinOneMoveLevel();
+    LargeLevelWinPanelCtrl* panel = Large();
+    PrizeWinAdd* prize = panel->prizeWinCoinCtrl.Get();
+    ASSERT_NE(prize, nullptr);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
+    ASSERT_EQ(DataManager::Instance().Diamond(), 1040);
+    int reached = -1, hidden = -1, faded = -1;
+    bool shotTaken = false;
+    for (int step = 1; step <= 300 && faded < 0; ++step) {
+        Step();
+        if (reached < 0 && prize->showText->text() == "1040") reached = step;
+        if (hidden < 0 && !panel->gameObject()->activeSelf()) hidden = step;
+        if (hidden > 0 && reached > 0 && !shotTaken) {
+            shotTaken = true;
+            ASSERT_TRUE(prize->gameObject()->activeInHierarchy()) << "the counter outlives the panel";
+            EXPECT_FLOAT_EQ(prize->showImage->color().a, 1.f) << "holding at the final balance";
+            // Drawn over the next level: the dark bar with its white figures where the counter stands.
+            engine::SoftwareRenderer renderer;
+            engine::PixelBuffer image(375, 667);
+            renderer.Render(image);
+            std::string error;
+            ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "level_win_counter.png", image, &error)) << error;
+            const engine::Letterbox box = engine::Letterbox::Fit(375, 667);
+            int white = 0, dark = 0;
+            for (float dy = -30; dy <= 30; dy += 3)
+                for (float dx = -120; dx <= 120; dx += 3) {
+                    const engine::Vector2 px = box.ToPixel({375 + 130 + dx, 667 + 470 + dy});
+                    const engine::Rgba8 c = engine::Rgba8::From(image.row(static_cast<int>(px.y))[static_cast<int>(px.x)]);
+                    if (c.r > 220 && c.g > 220 && c.b > 220) ++white;
+                    if (c.r < 50 && c.g < 60 && c.b < 90) ++dark;
+                }
+            EXPECT_GT(white, 10) << "the figures show";
+            EXPECT_GT(dark, 300) << "the counter's bar shows";
+        }
+        if (reached > 0 && prize->actState == PrizeWinAdd::ActState::STOP) faded = step;
+    }
+    ASSERT_GT(hidden, 0);
+    ASSERT_GT(reached, 0);
+    EXPECT_TRUE(shotTaken);
+    ASSERT_GT(faded, 0) << "the counter fades out to the end";
+    EXPECT_NEAR(faded - reached, 150, 6) << "2 s hold and 1 s fade";
+    EXPECT_FLOAT_EQ(prize->showImage->color().a, 0.f);
+    EXPECT_EQ(driver->gameState, GameState::PLAY_GAME) << "the next level runs beneath";
+}
+
+}  // namespace

@@ -112,18 +112,38 @@ TEST_F(LifeSystemManagerTest, RefillAllAndRefillByAdvertisement) {
         EXPECT_EQ(placement, "add_life");
         paid = std::move(ok);
     };
-    data.SetLiveHeartNum(4);
+    data.SetLiveHeartNum(3);
     data.SetLiveHeartNextFreeTime(TimerManager::Instance().CurrentTime() + engine::TimeSpan::FromMinutes(10));
     lives->OpenHeartRefillPopup(true);
     ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_RewardedAd"));
     ASSERT_TRUE(paid);
     paid();
     paid();
-    EXPECT_EQ(Lives(), 5);
+    EXPECT_EQ(Lives(), 4) << "one life for one advertisement, paid once";
     Step(70);
+    data.SetLiveHeartNum(5);
     lives->OpenHeartRefillPopup(false);
     Step(30);
     EXPECT_FALSE(lives->refillAdButton->isEnable) << "disabled once full";
+}
+
+// The confirmation popup's close button answers as Cancel: the popup closes, no life goes and the
+// level stays as it is.
+TEST_F(LifeSystemManagerTest, ConfirmCloseButtonWorksAsCancel) {
+    HoldLives(4);
+    StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
+    UntilPlay();
+    Tap(0);
+    Tap(2);
+    SettleBalls();
+    driver->OnRestartButtonClicked();
+    ASSERT_TRUE(Shown("IMG_LifeConfirm"));
+    Step(2);
+    ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Exit"));
+    Step(40);
+    EXPECT_FALSE(Shown("IMG_LifeConfirm"));
+    EXPECT_EQ(Lives(), 4);
+    EXPECT_TRUE(driver->HasMoved()) << "no restart";
 }
 
 TEST_F(LifeSystemManagerTest, ConfirmSpendsOneLifeAndRunsOnceWhateverThePresses) {

@@ -148,7 +148,7 @@ TEST_F(LocalizationTest, LabelsFillAtTheirFirstFrameUnlessCleared) {
     // Set from code: stored and filled at once.
     clearedLoc->SetContentType(CT::TIP_GUIDE_PLAY_WAY_3);
     EXPECT_EQ(clearedLoc->contentType, CT::TIP_GUIDE_PLAY_WAY_3);
-    EXPECT_EQ(cleared->text(), "Fill each tube with a single colour to win!");
+    EXPECT_EQ(cleared->text(), "Follow the hand: tap the tube it points at.");
     (void)titleLoc;
     (void)missingLoc;
 }

@@ -5,7 +5,15 @@
 #include <vector>
 
 #include "support/PlayFixture.h"
+#include "Scripts/HomeManager.h"
 #include "Scripts/RainbowFestManager.h"
+#include "Scripts/SettingCtrl.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/PixelBuffer.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/TestInput.h"
 
 namespace {
 
@@ -46,6 +54,67 @@ TEST_F(RainbowFestScenarioTest, TwentyClassicWinsGiveTheNextBoardARainbowTube) {
     Tap(2);
     SettleBalls();
     EXPECT_EQ(Colors(2), (std::vector<int>{2, 1})) << "the rainbow-fest tube takes a colour foreign to its top";
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+
+// The icon lives on the home panel: it shows there, answers a real tap there, and goes with the
+// panel; its popup opens above home. The banner belongs to the large level-win panel.
+TEST_F(RainbowFestScenarioTest, IconPopupAndBannerComeAndGoWithTheirScreens) {
+    using engine::ui::TestInput;
+    DataManager& d = DataManager::Instance();
+    d.RemoteConfigData().life_system_enable = true;
+    d.SetIsRainbowFestUnlocked(true);
+    d.SetRainbowFestProgress(3);
+    d.SetLiveHeartNum(5);
+    RainbowFestManager* fest = RainbowFestManager::Instance();
+    HomeManager* home = HomeManager::Instance();
+    ASSERT_NE(fest, nullptr);
+    ASSERT_NE(home, nullptr);
+    driver->StopPlay();
+    home->OpenHomePanel(false);
+    Step(40);
+    ASSERT_TRUE(Shown(fest->lobbyIcon));
+
+    // The home panel with the icon, drawn: the ring's pink shows where the icon stands.
+    engine::SoftwareRenderer renderer;
+    engine::PixelBuffer image(375, 667);
+    renderer.Render(image);
+    std::string error;
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "home_streak_icon.png", image, &error)) << error;
+    const engine::Letterbox box = engine::Letterbox::Fit(375, 667);
+    int pink = 0;
+    for (float dy = -70; dy <= 70; dy += 5)
+        for (float dx = -70; dx <= 70; dx += 5) {
+            const engine::Vector2 px = box.ToPixel({375 + 290 + dx, 667 + 420 + dy});
+            const engine::Rgba8 c = engine::Rgba8::From(image.row(static_cast<int>(px.y))[static_cast<int>(px.x)]);
+            if (c.r > 200 && c.g < 160 && c.b > 150) ++pink;
+        }
+    EXPECT_GT(pink, 20) << "the icon's ring is drawn on the home panel";
+
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/RainbowFestLobbyIcon/BUT_Main"));
+    ASSERT_TRUE(Shown(fest->popup));
+    EXPECT_EQ(fest->popupProgressBarCtrl->progressText->text(), "3/10");
+    // Above home: its exit button takes the tap.
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_RainbowFestPopup/IMG_Panel/BUT_Exit"));
+    EXPECT_FALSE(Shown(fest->popup));
+
+    // Into a level: the icon leaves with home, and the gear opens settings.
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic"));
+    EXPECT_FALSE(home->IsHomePanelShown());
+    EXPECT_FALSE(Shown(fest->lobbyIcon));
+    UntilPlay();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Setting"));
+    EXPECT_TRUE(TestInput::Find("Canvas/IMG_Setting")->activeSelf());
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Exit"));
+
+    // A classic win: the banner shows inside the large win panel and goes with it.
+    EXPECT_FALSE(Shown(fest->levelWinBanner));
+    WinClassic(12);
+    ASSERT_TRUE(Shown(driver->g_winPanel));
+    EXPECT_TRUE(Shown(fest->levelWinBanner));
+    driver->g_winPanel->SetActive(false);
+    EXPECT_FALSE(Shown(fest->levelWinBanner));
 }
 
 }  // namespace

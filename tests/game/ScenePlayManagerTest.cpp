@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "Scripts/FirebaseManager.h"
+#include "Scripts/HomeManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/StoreButtonState.h"
 #include "engine/Animator.h"
 #include "engine/Debug.h"
+#include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
 #include "support/PlayFixture.h"
 
@@ -47,6 +49,41 @@ TEST_F(ScenePlayManagerTest, SixTubesComeInEveryTenStepsThenTheLockedExtraTubeTh
     EXPECT_EQ(extraLocked, 70);
     EXPECT_TRUE(CameIn(Tube(-1)));
     EXPECT_EQ(play, 80);
+}
+
+// Real taps during the bring-in: a tube still waiting for its turn and the extra tube before its
+// lock turn are invisible, and take no pour; the balls stay on the board.
+TEST_F(ScenePlayManagerTest, TubesNotYetInPlayIgnoreTaps) {
+    using engine::ui::TestInput;
+    StartBoard({{4, {1, 2}}, {4, {2, 2}}, {4, {}}});
+    ContainerCtrl* extra = Tube(-1);
+    ASSERT_NE(extra, nullptr);
+    Step(10);  // tube 0 is in view, tubes 1 and 2 are not
+    ASSERT_TRUE(CameIn(Tube(0)));
+    ASSERT_FALSE(CameIn(Tube(1)));
+    TestInput::Click(Tube(0)->gameObject());
+    EXPECT_EQ(SelectedIndex(), 0);
+    TestInput::Click(Tube(2)->gameObject());
+    EXPECT_EQ(Colors(2), std::vector<int>{}) << "a tube not yet in view takes no pour";
+    EXPECT_EQ(SelectedIndex(), 0);
+    EXPECT_EQ(Colors(0), (std::vector<int>{1, 2}));
+
+    Step(20);  // every board tube is in; the extra tube's lock turn is still to come
+    ASSERT_TRUE(CameIn(Tube(2)));
+    ASSERT_FALSE(extra->isLocked);
+    TestInput::Click(extra->gameObject());
+    EXPECT_TRUE(extra->ballList.empty()) << "the extra tube takes no ball before its lock turn";
+    EXPECT_EQ(Colors(0), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(driver->actionSaveList.empty());
+
+    UntilPlay();
+    ASSERT_TRUE(extra->isLocked);
+    TestInput::Click(Tube(1)->gameObject());
+    SettleBalls();
+    EXPECT_EQ(Colors(1), (std::vector<int>{2, 2, 2})) << "tubes in play pour as usual";
+    TestInput::Click(Tube(0)->gameObject());
+    TestInput::Click(extra->gameObject());  // locked: offers the booster, takes no ball
+    EXPECT_TRUE(extra->ballList.empty());
 }
 
 TEST_F(ScenePlayManagerTest, GuideLevelHasNoExtraTube) {
@@ -188,19 +225,20 @@ TEST_F(ScenePlayManagerTest, UndoBringsThreeBallsBackOneTenthSecondApart) {
 
 TEST_F(ScenePlayManagerTest, UndoClearsAForceCompletionThatNoLongerHolds) {
     StartBoard({{4, {1, 1, 1, 2}}, {4, {2, 2}}, {4, {}}});
+    UntilPlay();
     Tap(0);
     Tap(1);
     ASSERT_TRUE(Tube(0)->isForceFix);
     driver->PrestepTakeEffect();
     EXPECT_FALSE(Tube(0)->isForceFix);
     EXPECT_FALSE(Tube(1)->isForceFix);
-    UntilPlay();
     Step(60);
     EXPECT_EQ(driver->gameState, GameState::PLAY_GAME) << "no false win after the undo";
 }
 
 TEST_F(ScenePlayManagerTest, ClearingTheBoardLeavesNothingToUndo) {
     StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
     Tap(0);
     Tap(2);
     ASSERT_TRUE(driver->HasMoved());
@@ -229,6 +267,7 @@ TEST_F(ScenePlayManagerTest, RestartWithLivesOnAsksOnlyAfterAMove) {
     ContainerCtrl* before = Tube(0);
     driver->OnRestartButtonClicked();
     EXPECT_NE(Tube(0), before) << "no move yet: restarted at once";
+    UntilPlay();
     Tap(0);
     Tap(2);
     before = Tube(0);
@@ -285,6 +324,8 @@ TEST_F(ScenePlayManagerTest, LevelTheMapsCannotSupplyStopsPlay) {
     EXPECT_TRUE(driver->containers.empty());
     EXPECT_FALSE(driver->externalContainer);
     EXPECT_TRUE(engine::Debug::CapturedContains("has no playable map"));
+    ASSERT_NE(HomeManager::Instance(), nullptr);
+    EXPECT_TRUE(HomeManager::Instance()->IsHomePanelShown()) << "the player lands on the home panel";
 }
 
 TEST_F(ScenePlayManagerTest, CountersAndTextsFollowTheSavedValues) {

@@ -8,6 +8,7 @@
 #include "Scripts/TimerManager.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
 #include "support/PlayFixture.h"
 
@@ -167,13 +168,43 @@ TEST_F(BoosterTest, LateChooserActionsDoNothing) {
     EXPECT_TRUE(driver->actionSaveList.empty());
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_UNDO], 1);
 
-    driver->OnRemindButtonClicked();  // a hint through the chooser, then the board changes
-    ASSERT_TRUE(SkipTicketManager::Instance()->HasPendingRequest());
-    Tap(1);
-    Tap(2);
-    PayWithTicket();
-    for (auto& t : driver->containers) EXPECT_FALSE(t->IsRemindShown());
-    EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_HINT], 0);
+}
+
+// A hint paid through the chooser is never lost: when the board changed since the hint was found,
+// the move is found again on the board as it is.
+TEST_F(BoosterTest, PaidHintShowsALegalMoveOnTheBoardAsItIsNow) {
+    using engine::ui::TestInput;
+    DataManager& data = DataManager::Instance();
+    data.SetDiamond(0);
+    data.SetBoosterHintNum(0);
+    SetRewarded(true);
+    for (bool changeBoard : {false, true}) {
+        StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
+        UntilPlay();
+        ASSERT_TRUE(TestInput::Click(driver->propRemindButton->gameObject()));
+        ASSERT_TRUE(SkipTicketManager::Instance()->HasPendingRequest());
+        if (changeBoard) {
+            // The pour lands under the chooser (a tap already on its way): both first hints
+            // (into the empty tube) are no longer legal.
+            Tap(0);
+            Tap(2);
+            ASSERT_EQ(Colors(2), std::vector<int>{1});
+        }
+        data.SetSkipTicket(data.SkipTicket() + 1);
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_SkipTicket"));
+        Step(70);
+        ContainerCtrl *from = nullptr, *to = nullptr;
+        for (auto& t : driver->containers) {
+            if (!t->IsRemindShown()) continue;
+            (t->remindTrans->localEulerAngles().z > 90 ? to : from) = t.Get();
+        }
+        ASSERT_NE(from, nullptr) << changeBoard;
+        ASSERT_NE(to, nullptr) << changeBoard;
+        EXPECT_FALSE(from->IsEmpty());
+        EXPECT_FALSE(to->IsFull());
+        EXPECT_TRUE(to->IsEmpty() || to->GetTopBallColor() == from->GetTopBallColor()) << "a legal pour, board changed: " << changeBoard;
+        EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_HINT], 1) << changeBoard;
+    }
 }
 
 TEST_F(BoosterTest, UndoIsFreeDuringTheWindowAndShowsTheTimeLeft) {

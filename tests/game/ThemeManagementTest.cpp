@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,21 @@ TEST_F(ThemeRules, OwnedListOrdersSpecialBeforeEventAndSkipsRepeatsAndStrangers)
         d.SetBallUnlockStr(c.events);
         d.SetSpecialBallUnlockStr(c.specials);
         EXPECT_EQ(d.OwnedBallThemeList(), c.owned) << c.events << " | " << c.specials;
+        // The single test of ownership agrees with the list, unknown entries included.
+        for (int theme = -5; theme <= 100; ++theme)
+            EXPECT_EQ(d.IsBallThemeOwned(theme), std::find(c.owned.begin(), c.owned.end(), theme) != c.owned.end())
+                << theme << " in " << c.events << " | " << c.specials;
     }
+}
+
+// The adventure reward unlocks through the one path: sorted, and refusing what names no event theme.
+TEST_F(ThemeRules, AdventureRewardUnlocksThroughTheDataStoresPath) {
+    DataManager& d = DataManager::Instance();
+    d.SetBallUnlockStr("7");
+    EXPECT_TRUE(d.UnlockAdventureBallTheme(3));
+    EXPECT_EQ(d.BallUnlockList(), (std::vector<int>{3, 7})) << "kept sorted";
+    EXPECT_FALSE(d.UnlockAdventureBallTheme(99)) << "names no theme";
+    EXPECT_EQ(d.BallUnlockList(), (std::vector<int>{3, 7}));
 }
 
 TEST_F(ThemeRules, UnlocksSucceedOnceAndOnlyWithTheirCondition) {
@@ -86,6 +101,14 @@ class ThemePickerTest : public PlayTest {
 protected:
     ThemeManagement* T() { return ThemeManagement::Instance(); }
     ThemePic* Card(int theme) { return T()->ballThemePic.at(static_cast<size_t>(theme)).Get(); }
+    // A tap on a card: its page is brought into view first (the pages beside it are clipped).
+    void ClickCard(int theme) {
+        auto* content = dynamic_cast<engine::RectTransform*>(T()->themePicShower->transform());
+        auto* card = dynamic_cast<engine::RectTransform*>(Card(theme)->transform());
+        const float dx = T()->themePicShowRect->worldRect().center().x - card->worldRect().center().x;
+        content->SetAnchoredPosition(content->anchoredPosition() + engine::Vector2{dx, 0});
+        engine::ui::TestInput::Click(Card(theme)->gameObject());
+    }
     int PositionOf(int theme) {
         const engine::Vector3 at = Card(theme)->transform()->localPosition();
         for (int p = 0; p < 40; ++p) {
@@ -140,13 +163,13 @@ TEST_F(ThemePickerTest, ChoosingAndClosingSetsTheTrial) {
     StartBoard({{4, {1, 1, 2}}, {4, {2, 2}}, {4, {}}});
     StartAdventure(7, true);
     T()->ThemeChoose();
-    engine::ui::TestInput::Click(Card(4)->gameObject());
+    ClickCard(4);
     EXPECT_EQ(d.BallChoose(), 4);
     T()->OnThemeExitButtonClicked();
     EXPECT_FALSE(d.IsAdventureBallTrying());
     EXPECT_EQ(driver->containers[0]->ballList[0]->ballThemeChoose, 4);
     T()->ThemeChoose();
-    engine::ui::TestInput::Click(Card(7)->gameObject());
+    ClickCard(7);
     T()->OnThemeExitButtonClicked();
     EXPECT_TRUE(d.IsAdventureBallTrying());
     EXPECT_EQ(d.BallChoose(), 4) << "the trial card is not stored";
@@ -155,14 +178,14 @@ TEST_F(ThemePickerTest, ChoosingAndClosingSetsTheTrial) {
 
 TEST_F(ThemePickerTest, LockedCardShowsItsReminderForTwoSeconds) {
     T()->ThemeChoose();
-    engine::ui::TestInput::Click(Card(12)->gameObject());
+    ClickCard(12);
     ASSERT_TRUE(T()->themeLockReminder->activeSelf());
     EXPECT_EQ(T()->themeLockReminderText->text(), "Complete Adventure 12\r\nto unlock the theme");
     Step(90, 1 / 60.0);
     EXPECT_TRUE(T()->themeLockReminder->activeSelf());
     Step(40, 1 / 60.0);
     EXPECT_FALSE(T()->themeLockReminder->activeSelf());
-    engine::ui::TestInput::Click(Card(31)->gameObject());
+    ClickCard(31);
     EXPECT_EQ(T()->themeLockReminderText->text(), "Purchase the Sort Cup Bundle to unlock this theme");
 }
 
@@ -171,6 +194,27 @@ TEST_F(ThemePickerTest, TopBallOnlyLevelRefusesThePicker) {
     T()->OnSettingThemeButtonClicked();
     EXPECT_FALSE(T()->themePanel->activeSelf());
     EXPECT_TRUE(T()->themeDisableRemind->activeSelf());
+}
+
+// The play screen carries no theme button of its own: the picker opens from the settings popup's
+// theme button, which reports the choice.
+TEST_F(ThemePickerTest, PickerOpensFromTheSettingsPopupOnly) {
+    using engine::ui::TestInput;
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    EXPECT_EQ(TestInput::Find("Canvas/BUT_Theme"), nullptr);
+    ClearEvents();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Setting"));
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Theme"));
+    EXPECT_TRUE(T()->themePanel->activeSelf());
+    EXPECT_FALSE(TestInput::Find("Canvas/IMG_Setting")->activeSelf());
+    Step();
+    bool reported = false;
+    for (const auto& e : Events())
+        reported = reported || (e.value("name", "") == "popup_interaction" && Param(e, "pop_up_action") == "open_theme");
+    EXPECT_TRUE(reported) << "the settings popup reports the theme choice";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_ThemePanel/IMG_Panel/BUT_Exit"));
+    EXPECT_FALSE(T()->themePanel->activeSelf());
 }
 
 TEST_F(ThemePickerTest, UnlockDisplayUnlocksThirtyOneOnce) {

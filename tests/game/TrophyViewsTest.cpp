@@ -10,6 +10,7 @@
 #include "Scripts/TrophyAreaCtrl.h"
 #include "Scripts/TrophyCtrl.h"
 #include "Scripts/TrophyGetCtrl.h"
+#include "services/ShareSheet.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "support/SavedDataFixture.h"
@@ -112,22 +113,24 @@ TEST_F(TrophyViewsTest, RoomListsTheSavedTablesByTimeThenNumberOverPagesOfNine) 
     DataManager::IntTimeDict classic;
     for (int i = 0; i < 9; ++i) classic.push_back({50 * (i + 1), DateTime(2026, 1, 1 + i, 8, 0, 0)});
     data.SetClassicTrophyDict(classic);
-    // Collected at the same moment as classic 50: the smaller number first.
-    data.SetChallengeTrophyDict({{3, DateTime(2026, 1, 1, 8, 0, 0)}});
+    // Collected at the same moment as classic 50 and listed first, yet with the larger number:
+    // equal times go by number, whatever the table.
+    data.SetChallengeTrophyDict({{100, DateTime(2026, 1, 1, 8, 0, 0)}});
     TrophyRoomCtrl* room = TrophyPanels::Build(canvas);
     room->gameObject()->SetActive(true);
     ASSERT_EQ(room->cardList.size(), 10u);
     EXPECT_EQ(room->trophyRoomScrollCtrl->pageNum, 2);
     TrophyCardCtrl* first = room->cardList[0].Get();
-    EXPECT_EQ(first->info.Type, Type::CHALLENGE);
-    EXPECT_EQ(first->modeText->text(), "Adventure");
-    EXPECT_EQ(first->dateText->text(), "2026/01/01");
-    EXPECT_EQ(first->trophyCtrl->GetState(), State::COLLECTED);
-    EXPECT_FALSE(first->trophyCtrl->trophyImage->raycastTarget());
+    EXPECT_EQ(first->info.Type, Type::CLASSIC);
+    EXPECT_EQ(first->modeText->text(), "Classic");
+    EXPECT_EQ(first->trophyCtrl->infoText->text(), "Lv50");
+    EXPECT_EQ(first->info.TrophyInfo.Index, 0) << "the rank is the place in its own table";
     TrophyCardCtrl* second = room->cardList[1].Get();
-    EXPECT_EQ(second->modeText->text(), "Classic");
-    EXPECT_EQ(second->trophyCtrl->infoText->text(), "Lv50");
-    EXPECT_EQ(second->info.TrophyInfo.Index, 0) << "the rank is the place in its own table";
+    EXPECT_EQ(second->info.Type, Type::CHALLENGE);
+    EXPECT_EQ(second->modeText->text(), "Adventure");
+    EXPECT_EQ(second->dateText->text(), "2026/01/01");
+    EXPECT_EQ(second->trophyCtrl->GetState(), State::COLLECTED);
+    EXPECT_FALSE(second->trophyCtrl->trophyImage->raycastTarget());
     EXPECT_EQ(room->cardList[9]->info.TrophyInfo.Index, 8);
 
     const float w = 700;  // (700 - 2 x 230) / 2 = 120 from the page's left edge
@@ -140,6 +143,10 @@ TEST_F(TrophyViewsTest, RoomListsTheSavedTablesByTimeThenNumberOverPagesOfNine) 
         EXPECT_FLOAT_EQ(TrophyRoomCtrl::CardPosition(c.i, w).y, c.y) << c.i;
         EXPECT_FLOAT_EQ(room->cardList[static_cast<size_t>(c.i)]->transform()->localPosition().x, c.x) << c.i;
     }
+    // Share sends the game from the trophy room.
+    const size_t shares = services::ShareSheet::Local().Requests().size();
+    room->OnShareClicked();
+    EXPECT_EQ(services::ShareSheet::Local().Requests().size(), shares + 1);
     room->gameObject()->SetActive(false);
     EXPECT_TRUE(room->cardList.empty());
 }

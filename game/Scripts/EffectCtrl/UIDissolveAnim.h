@@ -1,8 +1,8 @@
 #pragma once
 // UIDissolveAnim: drives an image's dissolve material (engine::Shaders::Dissolve).  At creation the
 // image gets a private copy of its material; Apply writes DissolveThreshold, LineWidth and
-// DissolveColor to "_DissolveThreshold", "_LineWidth" and "_DissolveColor".  An animation that
-// drives the three values calls Apply after each write (the animator's event does).
+// DissolveColor to "_DissolveThreshold", "_LineWidth" and "_DissolveColor", at creation and again
+// each time an animator has written animated values to the object.
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
@@ -22,4 +22,5 @@ public:
 
 protected:
     void Awake() override;
+    void OnDidApplyAnimationProperties() override { Apply(); }
 };

@@ -1,0 +1,166 @@
+// The layout check itself: a small screen that is fine passes; each kind of fault fails it with a
+// message naming the screen and the objects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/PlayFixture.h"
+#include "support/ScreenLayoutCheck.h"
+#include "support/CanvasFixture.h"
+
+namespace {
+
+using engine::Color;
+using SceneKit::Rgb;
+
+std::string Joined(const std::vector<std::string>& faults) {
+    std::string s;
+    for (const auto& f : faults) s += f + "\n";
+    return s;
+}
+
+bool Has(const std::vector<std::string>& faults, const std::vector<std::string>& words) {
+    for (const auto& f : faults) {
+        bool all = true;
+        for (const auto& w : words) all = all && f.find(w) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+class ScreenLayoutCheckRules : public CanvasTest {
+protected:
+    engine::Button* Button(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size) {
+        engine::Button* b = SceneKit::MakeButton(name, parent, pos, size, Rgb(72, 108, 230), "button", "Go", 30);
+        b->onClick.AddFor(b, [this] { ++clicks; });
+        return b;
+    }
+    std::vector<std::string> Check() { return LayoutCheck::Run("fixture", {}); }
+    int clicks = 0;
+};
+
+TEST_F(ScreenLayoutCheckRules, ATidyScreenPasses) {
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92));
+    Button("BUT_A", canvas, {-150, 0}, {200, 90});
+    Button("BUT_B", canvas, {150, 0}, {200, 90});
+    SceneKit::MakeText("TEXT_Title", canvas, {0, 300}, {600, 80}, "Well laid out", 48, Color::white());
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_Popup", canvas, {600, 500}, "Popup");
+    p.exit->onClick.AddFor(p.exit, [] {});
+    Button("BUT_Ok", p.panel, {0, -120}, {240, 90});
+    const auto faults = Check();
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, TwoOverlappingButtonsAreNamed) {
+    Button("BUT_Left", canvas, {-40, 0}, {200, 90});
+    Button("BUT_Right", canvas, {40, 0}, {200, 90});
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"[fixture]", "Canvas/BUT_Left", "overlaps", "Canvas/BUT_Right"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, ButtonsThatOnlyTouchCountAsOverlapping) {
+    Button("BUT_Later", canvas, {-101, 0}, {200, 90});
+    Button("BUT_Play", canvas, {101, 0}, {200, 90});
+    EXPECT_TRUE(Has(Check(), {"BUT_Later", "overlaps", "BUT_Play"}));
+}
+
+TEST_F(ScreenLayoutCheckRules, AButtonExactlyOverAnotherHidesIt) {
+    Button("BUT_Restart", canvas, {-300, 590}, {96, 96});
+    Button("BUT_Theme", canvas, {-300, 590}, {96, 96});
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"Canvas/BUT_Restart cannot be tapped", "Canvas/BUT_Theme"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, ACutTextIsNamedWithItsWords) {
+    SceneKit::MakeText("TEXT_Title", canvas, {0, 0}, {300, 60}, "Enjoying the game so far?", 48, Color::white());
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"Canvas/TEXT_Title", "Enjoying the game so far?", "is cut"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, ATextWiderThanItsBoxOrCoveredIsNamed) {
+    engine::Text* wide = SceneKit::MakeText("TEXT_Wide", canvas, {0, 200}, {100, 60}, "12345678", 40, Color::white());
+    wide->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    SceneKit::MakeText("TEXT_Label", canvas, {0, -200}, {300, 60}, "Claim", 40, Color::white());
+    SceneKit::MakePlainImage("IMG_Icon", canvas, {0, -200}, {60, 60}, Rgb(255, 200, 64), "coin");
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"Canvas/TEXT_Wide", "wider than its box"})) << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"Canvas/IMG_Icon", "covers the text Canvas/TEXT_Label"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, APictureLyingPartlyOverAButtonIsNamed) {
+    Button("BUT_Claim", canvas, {100, 0}, {150, 80});
+    SceneKit::MakePlainImage("IMG_Reward", canvas, {0, 0}, {110, 90}, Rgb(120, 220, 255), "gem");
+    SceneKit::MakePlainImage("IMG_Hand", canvas, {100, -50}, {60, 60}, Color::white(), "arrow_up");  // a pointer may
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"Canvas/IMG_Reward", "lies partly over Canvas/BUT_Claim"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"IMG_Hand"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, AButtonAboveADimLayerIsNamed) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_Popup", canvas, {600, 500}, "Popup");
+    p.exit->onClick.AddFor(p.exit, [] {});
+    Button("BUT_Theme", canvas, {-300, 590}, {96, 96});  // made after the popup: drawn over its dim layer
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"Canvas/BUT_Theme is drawn above the dim layer of the modal Canvas/IMG_Popup"})) << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"beneath the modal Canvas/IMG_Popup reaches Canvas/BUT_Theme"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, ADimLayerThatLetsTapsThroughIsNamed) {
+    Button("BUT_Restart", canvas, {-300, 590}, {96, 96});
+    SceneKit::MakePlainImage("IMG_Dim", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 150));
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"beneath the modal Canvas/IMG_Dim reaches Canvas/BUT_Restart"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, AnElementOffTheCanvasOrAtItsEdgeIsNamed) {
+    SceneKit::MakePlainImage("IMG_Badge", canvas, {360, 0}, {60, 60}, Rgb(255, 200, 64), "circle");
+    Button("BUT_Edge", canvas, {-323, -300}, {100, 90});
+    const auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"Canvas/IMG_Badge", "leaves the canvas"})) << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"Canvas/BUT_Edge", "touches the edge"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckRules, AVisibleButtonWithoutAHandlerIsNamedUnlessShownDisabled) {
+    engine::Button* dead = SceneKit::MakeButton("BUT_Dead", canvas, {0, 0}, {200, 90}, Rgb(72, 108, 230), "button", "Share", 30);
+    EXPECT_TRUE(Has(Check(), {"button Canvas/BUT_Dead", "nothing answers its click"}));
+    dead->SetInteractable(false);
+    EXPECT_FALSE(Has(Check(), {"BUT_Dead"}));
+}
+
+TEST_F(ScreenLayoutCheckRules, AWindowThatCannotReachAControlIsNamed) {
+    Button("BUT_A", canvas, {0, 0}, {200, 90});
+    for (auto [w, h] : {std::pair{450, 800}, {390, 844}, {800, 600}}) {
+        const auto faults = LayoutCheck::RunAtWindowSize("fixture", {}, w, h);
+        EXPECT_TRUE(faults.empty()) << w << "x" << h << "\n" << Joined(faults);
+    }
+}
+
+// On the play scene: a tube that meets the booster bar is named with the bar.
+class ScreenLayoutCheckBoardRules : public PlayTest {};
+
+TEST_F(ScreenLayoutCheckBoardRules, ATubeUnderTheBoosterBarIsNamed) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    LayoutCheck::Options opt;
+    opt.barPaths = {"Canvas/IMG_PlayUI/IMG_Boosters"};
+    auto* board = driver->g_gameCanvasTrans.Get();
+    ASSERT_NE(board, nullptr);
+    auto* rt = dynamic_cast<engine::RectTransform*>(board);
+    rt->SetAnchoredPosition({0, -420});
+    const auto faults = LayoutCheck::Run("board", opt);
+    EXPECT_TRUE(Has(faults, {"[board] tube Canvas/Board/Container", "meets the bar Canvas/IMG_PlayUI/IMG_Boosters"})) << Joined(faults);
+}
+
+TEST_F(ScreenLayoutCheckBoardRules, ABallAtRestOutsideItsTubeIsNamed) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    SettleBalls();
+    ContentCtrl* ball = Tube(0)->GetTopBall();
+    ASSERT_NE(ball, nullptr);
+    ball->transform()->SetLocalPosition({200, 40, 0});
+    const auto faults = LayoutCheck::Run("board", {});
+    EXPECT_TRUE(Has(faults, {"ball Canvas/Board/Container/Content", "lies outside its tube"})) << Joined(faults);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The layout check: looks at the interface trees as they stand (after a screen was opened and its
+// animations settled) and lists what a player would see as broken.  Each fault names the screen
+// and both objects by their paths.
+//
+//   LayoutCheck::Options opt;
+//   opt.barPaths = {"Canvas/IMG_PlayUI/IMG_TopBar", "Canvas/IMG_PlayUI/IMG_Boosters"};
+//   for (const std::string& fault : LayoutCheck::Run("play: classic 2 rows", opt)) ADD_FAILURE() << fault;
+//
+// The rules, over every shown graphic (active, in an enabled canvas, drawn with some alpha, not
+// clipped away by masks):
+//   overlap    two controls (objects that take a click) meet, neither lying inside the other
+//              (controls closer than `minGap` count as meeting);
+//   covered    a control above every modal that no tap can reach (another object takes every tap);
+//   text       a text wider or taller than its box, a word broken inside, or its letters drawn
+//              under another graphic or over another text;
+//   canvas     a shown graphic leaves the canvas (full-width or full-height backdrops may bleed),
+//              a control or text closer than `edgeMargin` to its edge;
+//   board      a tube meets one of the bars, a ball at rest lies outside its tube;
+//   modal      the top-most full-canvas graphic that takes taps is the open modal's dim layer:
+//              nothing outside its subtree may be drawn above it (apart from `overlayNames`, the
+//              toasts), and no tap anywhere may reach an object outside its subtree;
+//   handler    a visible, interactable button that nothing listens to.
+// `RunAtWindowSize` adds the window: the letterboxed canvas fits the window and a tap at the
+// window pixel of every control's centre reaches that control.
+#include <string>
+#include <vector>
+
+namespace LayoutCheck {
+
+struct Options {
+    // Bars no tube may meet (object paths from the scene root, e.g. "Canvas/IMG_PlayUI/IMG_Boosters").
+    std::vector<std::string> barPaths;
+    // Names of objects (and their subtrees) that may draw above a modal: toasts and reminders.
+    std::vector<std::string> overlayNames;
+    float minGap = 4;       // canvas units between two controls
+    float edgeMargin = 8;   // canvas units between a control or text and the canvas edge
+};
+
+// Every fault on the screen as it stands, each one line starting with "[screen] ".
+std::vector<std::string> Run(const std::string& screen, const Options& options);
+// The same, and the window rules for a window of `width` x `height` pixels.
+std::vector<std::string> RunAtWindowSize(const std::string& screen, const Options& options, int width, int height);
+
+}  // namespace LayoutCheck
