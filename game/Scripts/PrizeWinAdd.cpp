@@ -46,7 +46,9 @@ void PrizeWinAdd::DataClear() {
 
 void PrizeWinAdd::Update() {
     Step(engine::Time::deltaTime());
-    if (engine::Text* t = showText.Get()) t->SetText(std::to_string(static_cast<long long>(numShowCurrent)));
+    // The float count may round past its end (the float of INT_MAX is 2^31): never show more.
+    const long long shown = numShowCurrent >= static_cast<float>(numShowEnd) ? numShowEnd : static_cast<long long>(numShowCurrent);
+    if (engine::Text* t = showText.Get()) t->SetText(std::to_string(shown));
 }
 
 void PrizeWinAdd::Step(float dt) {

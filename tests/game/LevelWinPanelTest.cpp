@@ -130,6 +130,17 @@ TEST_F(PrizeWinAddTest, FadesInCountsHoldsAndFadesOut) {
     EXPECT_FLOAT_EQ(img->color().a, 1.f) << "a show time of 0 shows at once";
 }
 
+TEST_F(PrizeWinAddTest, NeverShowsMoreThanItsEndAtTheIntegerMaximum) {
+    engine::GameObject* canvas = SceneKit::MakeCanvas("Canvas");
+    auto* img = SceneKit::MakeImage("Prize", canvas, {0, 0}, {200, 60}, engine::Color::white());
+    engine::Text* text = SceneKit::MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {200, 60}, "", 30, engine::Color::white());
+    auto* prize = img->gameObject()->AddComponent<PrizeWinAdd>();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    prize->CoinPrizeAddInit(kMax - 40, kMax, 0, 1);
+    Step(80);
+    EXPECT_EQ(text->text(), std::to_string(kMax)) << "the float of INT_MAX is 2^31";
+}
+
 class LevelWinPanelTest : public PlayTest {
 protected:
     void SetUp() override {
