@@ -558,7 +558,7 @@ void Animator::WritePose(int layer) {
         std::vector<Ref<Component>> components;
         for (const auto& c : go->components()) components.emplace_back(c.get());
         for (const Ref<Component>& c : components)
-            if (Component* component = c.Get()) detail::Guarded("OnDidApplyAnimationProperties", [&] { component->OnDidApplyAnimationProperties(); });
+            if (Component* component = c.Get()) Guarded("OnDidApplyAnimationProperties", [&] { component->OnDidApplyAnimationProperties(); });
     }
 }
 

@@ -46,8 +46,8 @@ const Color kPlate = Rgb(22, 30, 58, 200);
 const Color kAccent = Rgb(255, 200, 64);
 
 // The board area (750 x 1000 board units) scaled into the space between the bars, with margins.
-constexpr float kBoardY = -30;
-constexpr float kBoardScale = 0.8f;
+constexpr float kBoardY = -18;
+constexpr float kBoardScale = 0.74f;
 
 // A counter pill: icon on the left, number on the right.
 Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
@@ -221,6 +221,7 @@ void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Rgb(86, 204, 120), "button", "Claim", 44);
     root->SetActive(false);
     manager->claimPopup = root;
+}
 
 // The toasts (reminders that only inform) in a canvas of their own drawn above every panel and
 // popup, so that a reminder raised from a popup ("No video is ready yet") shows over its dim

@@ -392,3 +392,9 @@ const std::vector<std::string>& GameSpriteNames() {
     }();
     return names;
 }
+
+bool IsFrameSprite(std::string_view name) { return name == "outline" || name == "star_off"; }
+
+bool IsPointerSprite(std::string_view name) {
+    return name == "arrow_right" || name == "arrow_left" || name == "arrow_up" || name == "arrow_down" || name == "left";
+}

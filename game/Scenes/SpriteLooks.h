@@ -14,7 +14,7 @@
 //   coin, star, heart, lock, gem        -> coin, five-pointed star, heart, padlock, diamond
 //   arrow_right, arrow_left, arrow_up, arrow_down -> arrow pointing that way
 //   close, check, plus, play, gear      -> cross, check mark, plus sign, triangle, gear
-//   Setting_SoundOn/Off, Setting_VibrationOn/Off -> a tick or a cross;  star_off -> an outline
+//   Setting_SoundOn/Off, Setting_VibrationOn/Off -> a tick or a cross;  star_off -> an empty star
 //   diamond, left                       -> the ticket counter's gem and the back arrow
 // and the patterned balls of the ball themes (Scenes/BallFigures.h), each a ball in the image's
 // colour.  The rectangles, cards, bars and the tube stretch with their image; the other figures
@@ -22,9 +22,14 @@
 //
 //   RegisterGameSprites();   // once, before the first frame is drawn (GameBoot does it)
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Registers every look above; calling it again changes nothing.
 void RegisterGameSprites();
 // The names RegisterGameSprites registers, in order.
 const std::vector<std::string>& GameSpriteNames();
+// Looks that paint only a band along their edge (outline, star_off), and looks that point at
+// something (the arrows): what lies inside a frame stays seen, a pointer overlaps its target.
+bool IsFrameSprite(std::string_view name);
+bool IsPointerSprite(std::string_view name);

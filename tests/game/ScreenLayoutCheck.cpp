@@ -5,12 +5,12 @@
 #include <set>
 #include <sstream>
 
+#include "Scenes/SpriteLooks.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/ContentCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/SoftwareRenderer.h"
-#include "engine/ui/SpriteShapes.h"
 #include "engine/ui/UI.h"
 
 namespace LayoutCheck {
@@ -67,21 +67,10 @@ std::string Describe(const Rect& r) {
 
 // A frame (an outline) paints only a band along its edge: what lies well inside it stays seen.
 constexpr float kFrameBand = 8;
-bool IsFrame(const Image& img) {
-    const SpriteFigure f = FigureForSprite(img.sprite());
-    return !img.sprite().empty() && (f == SpriteFigure::Outline || f == SpriteFigure::StarOutline);
-}
+bool IsFrame(const Image& img) { return IsFrameSprite(img.sprite()); }
 
 // Arrows point at things (the guide's hand, the hint): they overlap their target on purpose.
-bool IsPointer(const Image& img) {
-    switch (FigureForSprite(img.sprite())) {
-        case SpriteFigure::ArrowUp:
-        case SpriteFigure::ArrowDown:
-        case SpriteFigure::ArrowLeft:
-        case SpriteFigure::ArrowRight: return !img.sprite().empty();
-        default: return false;
-    }
-}
+bool IsPointer(const Image& img) { return IsPointerSprite(img.sprite()); }
 
 bool HasMask(const GameObject* go) {
     for (auto& c : go->components())
