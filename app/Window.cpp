@@ -176,7 +176,9 @@ int RunWindow(const WindowRunOptions& opt) {
         const Uint64 now = SDL_GetPerformanceCounter();
         double dt = double(now - last) / double(freq);
         last = now;
-        if (opt.frames < 0 || framesRun < opt.frames) {
+        // A paused application (the store's payment sheet up) runs no frame; the window still
+        // draws and takes clicks.
+        if (!engine::Application::isPaused() && (opt.frames < 0 || framesRun < opt.frames)) {
             // A run of a set number of frames steps 1/60 s of game time each, as a headless run
             // does, so that both show the same picture; otherwise the game follows the real clock.
             engine::Runtime::Frame(opt.frames >= 0 ? 1.0 / 60.0 : std::clamp(dt, 0.0, kMaxFrameSeconds));

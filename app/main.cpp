@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "PaymentSheet.h"
 #include "PlaceholderScene.h"
 #include "Scenes/GameScenes.h"
 #include "ScreenshotFile.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     if (opt.headless) {
         code = RunHeadless(opt);
     } else {
+        PaymentSheet::Install();
         WindowRunOptions w;
         w.frames = opt.frames;
         w.screenshot = opt.screenshot;
