@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/Parse.h"
+#include "engine/Saturating.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ int ExternalOffersRewardTypes::ToSafeInt(int64_t value) {
 }
 
 int ExternalOffersRewardTypes::SafeAdd(int current, int amount) {
-    if (amount <= 0) return current;
-    const int64_t sum = static_cast<int64_t>(current) + amount;
-    return sum >= INT_MAX ? INT_MAX : static_cast<int>(sum);
+    return amount <= 0 ? current : engine::SaturatingAdd(current, amount);
 }
 
 std::string ExternalOffersRewardTypes::GetAnalyticsParameterName(std::string_view rewardType) {
