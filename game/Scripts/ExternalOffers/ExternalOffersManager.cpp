@@ -120,9 +120,10 @@ ExternalOffersInitParams ExternalOffersManager::BuildInitParams(const std::strin
     if (!IsBlank(AdjustCtrl::AdvertisingId())) p.AdvertisingId = AdjustCtrl::AdvertisingId();
     const engine::DateTime firstOpen = DataManager::Instance().FirstOpenTime();
     if (firstOpen != engine::DateTime::MinValue()) {
-        const engine::DateTime local = firstOpen.Kind() == engine::DateTimeKind::Unspecified
-                                           ? engine::DateTime::SpecifyKind(firstOpen, engine::DateTimeKind::Local)
-                                           : firstOpen;
+        // A reading without a zone is local time.
+        const engine::DateTime local = firstOpen.Kind() == engine::DateTimeKind::Utc
+                                           ? firstOpen
+                                           : engine::DateTime::SpecifyKind(firstOpen, engine::DateTimeKind::Local);
         p.InstallDate = local.ToUniversalTime();
     }
     p.UrlOpener = [](const std::string& url) {

@@ -4,6 +4,7 @@
 
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/AdjustCtrl/AdjustCtrl.h"
+#include "Scripts/DataManager.h"
 #include "engine/Application.h"
 #include "engine/Locale.h"
 #include "support/AnalyticsFixture.h"
@@ -87,6 +88,11 @@ TEST_F(ExternalOffersManagerTest, StartRecordCarriesRegionAndLeavesBlankValuesOu
     EXPECT_TRUE(p.AdvertisingId.empty());
     EXPECT_FALSE(p.InstallDate.has_value());
     ASSERT_TRUE(p.UrlOpener);
+    const engine::DateTime firstOpen(2026, 3, 4, 5, 6, 7, engine::DateTimeKind::Utc);
+    DataManager::Instance().SetFirstOpenTime(firstOpen);
+    const auto withDate = ExternalOffersManager::BuildInitParams("abcdefghijkl", "adid-1");
+    ASSERT_TRUE(withDate.InstallDate.has_value());
+    EXPECT_EQ(withDate.InstallDate->Kind(), engine::DateTimeKind::Utc);
 }
 
 TEST_F(ExternalOffersManagerTest, PackageErrorsAreReportedAndFetchTimeIsSentOnce) {
