@@ -18,6 +18,9 @@ void LocalCloudFunctions::Reset() {
     handlers_["getServerTime"] = [](const nlohmann::json&) { return nlohmann::json{{"serverTime", CloudBackend::ServerClock()()}}; };
     handlers_["GetUserData"] = [](const nlohmann::json& data) { return CloudBackend::LocalOffers().GetUserData(data); };
     handlers_["RewardClaimed"] = [](const nlohmann::json& data) { return CloudBackend::LocalOffers().RewardClaimed(data); };
+    // No mega-rewards partner is reachable from here: every request is "no_fill" unless a test
+    // scripts offers, an error or a malformed answer.
+    handlers_["fetchMegaRewards"] = [](const nlohmann::json&) { return nlohmann::json{{"result", "no_fill"}}; };
 }
 
 void LocalCloudFunctions::SetHandler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }

@@ -3,7 +3,7 @@
 // the main thread.  The local stand-in answers from handlers registered by name; tests script any
 // call to fail, be cancelled, never answer, or answer malformed data.  "getServerTime" answers the
 // server clock; "GetUserData" and "RewardClaimed" answer from the local offers backend
-// (CloudBackend::LocalOffers).
+// (CloudBackend::LocalOffers); "fetchMegaRewards" answers "no_fill".
 #include <deque>
 #include <functional>
 #include <map>

@@ -296,11 +296,48 @@ DM_OBSCURED_INT_LIST(AdventureFailedEventList, AdventureFailedArray)
 DM_OBSCURED_INT_LIST(SpecialBallUnlockList, SpecialBallUnlockStr)
 #undef DM_OBSCURED_INT_LIST
 
+// Each id is written with "%" as "%25" and "#" as "%23", so the "#" between ids never splits one
+// apart; ids saved before the escaping read the same unless they held "%23" or "%25".
+namespace {
+
+std::string EscapeListEntry(std::string_view id) {
+    std::string out;
+    for (char c : id) {
+        if (c == '%') out += "%25";
+        else if (c == '#') out += "%23";
+        else out += c;
+    }
+    return out;
+}
+
+std::string UnescapeListEntry(std::string_view id) {
+    std::string out;
+    for (size_t i = 0; i < id.size(); ++i) {
+        if (id[i] == '%' && id.substr(i, 3) == "%23") {
+            out += '#';
+            i += 2;
+        } else if (id[i] == '%' && id.substr(i, 3) == "%25") {
+            out += '%';
+            i += 2;
+        } else {
+            out += id[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> DataManager::ExternalOfferGrantedRewardIdList() const {
-    return SplitStringList(Obscured::ExternalOfferGrantedRewardIds());
+    std::vector<std::string> list = SplitStringList(Obscured::ExternalOfferGrantedRewardIds());
+    for (auto& id : list) id = UnescapeListEntry(id);
+    return list;
 }
 void DataManager::SetExternalOfferGrantedRewardIdList(const std::vector<std::string>& v) {
-    Obscured::SetExternalOfferGrantedRewardIds(JoinStrings(v));  // saves the obscured store
+    std::vector<std::string> escaped;
+    escaped.reserve(v.size());
+    for (const auto& id : v) escaped.push_back(EscapeListEntry(id));
+    Obscured::SetExternalOfferGrantedRewardIds(JoinStrings(escaped));  // saves and flushes the obscured store
 }
 
 std::string DataManager::DailyTaskFinishedListStr() const { return Obscured::DailyTaskFinishedList(); }

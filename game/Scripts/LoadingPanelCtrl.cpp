@@ -138,6 +138,8 @@ void LoadingPanelCtrl::LoadingComplete() {
     else if (LoadingManager* m = LoadingManager::Instance()) m->WatchLateRemoteConfig();
     LocalizationManager::Instance().currentLanguageType = LocalizationManager::LanguageType::ENGLISH;
     ExternalOffersManager::Instance().Init();
+    // The gate may have opened on its time bound: the offers then start once everything is ready.
+    ExternalOffersManager::Instance().RetryInitWhenReady();
     data.SetGameStartConfigs(DataManager::GameStartConfig(data.RemoteConfigData()));
     AdMgr::Instance().InitInterstitialCooldownConfig(data.RemoteConfigData());
     AdMgr::Instance().StartInterstitialCooldown();

@@ -45,6 +45,18 @@ TEST_F(LocalOffersBackendTest, WithoutAFileBothFunctionsAnswerEmptyLists) {
     EXPECT_EQ(claim.Result(), json({{"reward_ids", json::array()}}));
 }
 
+// No mega-rewards partner answers here: "no_fill" unless a test scripts another answer.
+TEST_F(LocalOffersBackendTest, MegaRewardsFetchAnswersNoFillUnlessScripted) {
+    auto plain = CallAndWait("fetchMegaRewards", {{"placement", "daily_challenge"}});
+    ASSERT_TRUE(plain.IsCompletedSuccessfully());
+    EXPECT_EQ(plain.Result(), json({{"result", "no_fill"}}));
+    const json offers = {{"result", "ok"}, {"rewards", json::array({{{"id", "r1"}, {"creative", json::object()}}})}};
+    CloudBackend::LocalFunctions().ScriptNext("fetchMegaRewards", {services::LocalCloudFunctions::Outcome::Answer, 1, "", offers});
+    auto scripted = CallAndWait("fetchMegaRewards", json::object());
+    ASSERT_TRUE(scripted.IsCompletedSuccessfully());
+    EXPECT_EQ(scripted.Result(), offers);
+}
+
 TEST_F(LocalOffersBackendTest, AnAcknowledgementRemovesItsIdsAndEveryArgumentIsRecorded) {
     CloudBackend::LocalOffers().SetPlayer("A1", PlayerWithTwoRewards());
     auto first = CallAndWait("GetUserData", {{"adid", "A1"}});

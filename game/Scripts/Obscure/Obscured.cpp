@@ -108,6 +108,7 @@ std::string Obscured::ExternalOfferGrantedRewardIds() { return ObscuredPrefs::Ge
 void Obscured::SetExternalOfferGrantedRewardIds(const std::optional<std::string>& value) {
     ObscuredPrefs::SetString(kExternalOfferGrantedRewardIdsKey, value.value_or(""));
     ObscuredPrefs::Save();
+    ObscuredPrefs::Flush();  // on disk before the backend hears the reward was granted
 }
 std::string Obscured::FirstOpenTimeStr() { return ObscuredPrefs::GetString(kFirstOpenTimeStrKey, ""); }
 void Obscured::SetFirstOpenTimeStr(const std::string& value) { ObscuredPrefs::SetString(kFirstOpenTimeStrKey, value); }
