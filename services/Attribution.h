@@ -3,6 +3,8 @@
 // install (attribution id, attribution with network and campaign, advertising id) and whether it is
 // enabled by callback, and tracks events, advertisement revenue and verified store purchases.
 //
+// A real client may answer its callbacks on any thread: callers hand each answer to the main
+// thread (engine::MainThreadQueue) before touching game state.
 // The local stand-in answers every callback later, on the main thread (one frame by default), with
 // ids of its own; tests script any answer to be empty, missing, late or never sent.  Every call is
 // written as one JSON object a line to "attribution.jsonl" in the data folder.  Event tokens are

@@ -22,9 +22,17 @@ void LocalBackendApp::Reset() {
     scripted_.clear();
     default_ = {};
     checks_ = 0;
+    fixes_ = 0;
 }
 
 engine::Task<DependencyStatus> LocalBackendApp::CheckAndFixDependenciesAsync() {
+    ++fixes_;
+    return Answer();
+}
+
+engine::Task<DependencyStatus> LocalBackendApp::CheckDependenciesAsync() { return Answer(); }
+
+engine::Task<DependencyStatus> LocalBackendApp::Answer() {
     ++checks_;
     Script script = default_;
     if (!scripted_.empty()) {

@@ -26,7 +26,8 @@ engine::Task<std::string> LocalBackendAuth::SignInAnonymouslyAsync() {
         script = std::move(scripted_.front());
         scripted_.pop_front();
     }
-    if (script.outcome == Outcome::Throw) throw std::runtime_error(script.message);
+    // A client error thrown at the call carries its full text, as a faulted answer does.
+    if (script.outcome == Outcome::Throw) throw engine::TaskFaultedError(script.message, "FirebaseException: " + script.message);
     engine::TaskCompletionSource<std::string> src;
     if (script.outcome == Outcome::NeverAnswer) return src.GetTask();
     DeliverLater(script.delayFrames, [this, src, script, generation = generation_]() mutable {

@@ -15,9 +15,9 @@ void LocalSocialService::Reset() {
     onHide_ = nullptr;
 }
 
-void LocalSocialService::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity) {
+void LocalSocialService::Init(std::function<void()> onInitComplete, std::function<void(bool)> onGameVisibilityChanged) {
     ++inits_;
-    onHide_ = std::move(onHideUnity);
+    onHide_ = std::move(onGameVisibilityChanged);
     DeliverLater(1, [this, onInitComplete = std::move(onInitComplete), g = generation_] {
         if (g != generation_) return;
         initialized_ = !initFails_;

@@ -1,6 +1,8 @@
 #pragma once
 // The social service: initialised once with a completion callback and a callback for when it
 // hides the game (its own screen covers it) or shows it again; it is told when the app activates.
+// A real client may call both callbacks on any thread: callers hand them to the main thread
+// (engine::MainThreadQueue). The local stand-in calls them on the main thread.
 //
 // The local stand-in completes initialisation a frame later (tests can make it fail), hides and
 // shows the game on request (HideGame / ShowGame) and counts activations.
@@ -12,14 +14,14 @@ class ISocialService {
 public:
     virtual ~ISocialService() = default;
     virtual bool IsInitialized() const = 0;
-    virtual void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onHideUnity) = 0;
+    virtual void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onGameVisibilityChanged) = 0;
     virtual void ActivateApp() = 0;
 };
 
 class LocalSocialService : public ISocialService {
 public:
     bool IsInitialized() const override { return initialized_; }
-    void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onHideUnity) override;
+    void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onGameVisibilityChanged) override;
     void ActivateApp() override { ++activations_; }
 
     void SetInitFails(bool fails) { initFails_ = fails; }

@@ -469,9 +469,20 @@ std::string AnalyticsEventBuilder::GetDiscountType(int discountPercent) { return
 
 std::string AnalyticsEventBuilder::FormatPrice(double price) {
     if (!std::isfinite(price)) return "0";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, price);
+    char buf[512];  // the longest fixed form of a double fits
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, price, std::chars_format::fixed);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+std::string AnalyticsEventBuilder::FormatPrice(double price, const std::string& storeText) {
+    int digits = 0, points = 0;
+    for (char c : storeText) {
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.') ++points;
+        else return FormatPrice(price);
+    }
+    const bool plain = digits > 0 && points <= 1 && storeText.front() != '.' && storeText.back() != '.';
+    return plain ? storeText : FormatPrice(price);
 }
 
 // ---- Purchases ----------------------------------------------------------------------------------
@@ -496,14 +507,14 @@ void AnalyticsEventBuilder::LogIAPClicked(const std::string& productId, IAPManag
 void AnalyticsEventBuilder::LogIAPSuccessful(const std::string& productId, const std::string& productName, double price,
                                              const std::string& currency, int discountPercent,
                                              IAPManager::PurchaseSource source, bool isFirstPurchase,
-                                             std::optional<AppWindow::Name> window) {
+                                             std::optional<AppWindow::Name> window, const std::string& storePriceText) {
     AnalyticsEventQueue::SetAnalyticsUserProperty(AnalyticsUserProperty::PURCHASER, "1");  // at once
     const bool discounted = discountPercent > 0;
     LogIAPEvent(Ev::IAP_SUCCESSFUL, productId,
                 {P(Para::PRODUCT_NAME, productName.empty() ? productId : productName),
                  P(Para::IAP_NAME, GetIapName(productId)), P(Para::MODE, GetCurrentGameMode()),
                  P(Para::SCREEN, GetIapScreen(productId, source, window)), Long(Para::DAY_X, GetDayX()),
-                 Long(Para::IS_FTD, isFirstPurchase ? 1 : 0), P(Para::PRICE, FormatPrice(price)), P(Para::CURRENCY, currency),
+                 Long(Para::IS_FTD, isFirstPurchase ? 1 : 0), P(Para::PRICE, FormatPrice(price, storePriceText)), P(Para::CURRENCY, currency),
                  Long(Para::DISCOUNT_APPLIED, discounted ? 1 : 0), P(Para::DISCOUNT_TYPE, GetDiscountType(discountPercent)),
                  P(Para::DISCOUNT_PERCENT, Text(discountPercent)), P(Para::IS_DISCOUNTED, discounted ? "true" : "false"),
                  P(Para::SOURCE, GetPurchaseSource(productId, source, window)), ClassicLevelParam(), ChallengeLevelParam(),

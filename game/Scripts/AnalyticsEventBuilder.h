@@ -311,10 +311,13 @@ public:
                      const std::vector<services::AnalyticsParameter>& extraParameters);
     void LogIAPClicked(const std::string& productId, IAPManager::PurchaseSource source,
                        std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt);
-    // Sets the user property "purchaser" to "1" first.  `price` goes as invariant decimal text.
+    // Sets the user property "purchaser" to "1" first.  The price goes as plain decimal text: the
+    // store's own decimal text when it gives one ("4.99", "100000"), else `price` written in fixed
+    // notation (100000 is "100000", never "1e+05").
     void LogIAPSuccessful(const std::string& productId, const std::string& productName, double price,
                           const std::string& currency, int discountPercent, IAPManager::PurchaseSource source,
-                          bool isFirstPurchase, std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt);
+                          bool isFirstPurchase, std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt,
+                          const std::string& storePriceText = {});
     void LogIAPFailed(const std::string& productId, IAPManager::PurchaseSource source,
                       std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt);
     void LogIAPInvalidReceipt(const std::string& productId);
@@ -343,6 +346,8 @@ public:
     static std::string GetDiscountType(int discountPercent);
     // Invariant decimal text of a price: the shortest text that reads back as the same number.
     static std::string FormatPrice(double price);
+    // `storeText` when it is a plain decimal number (digits with at most one point), else FormatPrice.
+    static std::string FormatPrice(double price, const std::string& storeText);
 
 protected:
     // The window reports, for the purchase screen and the holiday-bundle popup's parameters.

@@ -15,12 +15,7 @@ void AnalyticsEventQueue::LogEvent(AnalyticLogData data) {
     }
     if (analyticLogDataQueue.size() >= kMaxQueuedEvents) {
         analyticLogDataQueue.pop_front();
-        ++dropped;
-        if (!warnedFull) {
-            warnedFull = true;
-            engine::Debug::LogWarning("Analytics events are waiting for the backend: more than " +
-                                      std::to_string(kMaxQueuedEvents) + " queued, the oldest are dropped");
-        }
+        ++dropped;  // reported in one line when the backlog is sent
     }
     analyticLogDataQueue.push_back(std::move(data));
 }
@@ -31,7 +26,11 @@ void AnalyticsEventQueue::LogCachedEvent() {
         analyticLogDataQueue.pop_front();
         LogData(data);
     }
-    warnedFull = false;
+    if (dropped > 0 && !droppedReported) {
+        droppedReported = true;
+        engine::Debug::LogWarning(std::to_string(dropped) + " analytics events were dropped while waiting for the backend (at most " +
+                                  std::to_string(kMaxQueuedEvents) + " wait; the oldest went first)");
+    }
 }
 
 void AnalyticsEventQueue::LogData(const AnalyticLogData& data) {

@@ -7,8 +7,8 @@
 //   queue.LogEvent({"level_won", {{"joueny_type", "classic"}, {"level_number", "5"}}});
 //
 // A record whose parameter list is empty is sent by name alone.  The backlog lives in memory
-// only and holds at most kMaxQueuedEvents: past that the oldest event is dropped and counted, with
-// one warning line per holding period.  User properties never wait (SetAnalyticsUserProperty).
+// only and holds at most kMaxQueuedEvents: past that the oldest event is dropped and counted; the
+// count is logged in one warning line when the backlog is sent (once a run).  User properties never wait (SetAnalyticsUserProperty).
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -56,5 +56,5 @@ private:
     bool isInitialized = false;
     bool isSyncWithAdjust = false;
     size_t dropped = 0;
-    bool warnedFull = false;
+    bool droppedReported = false;
 };

@@ -1,6 +1,7 @@
 #include "Scripts/FacebookManager.h"
 
 #include "engine/Debug.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "services/SocialService.h"
@@ -12,12 +13,17 @@ void FacebookManager::Init() {
         return;
     }
     engine::Ref<FacebookManager> self(this);
+    // A real client may call back on any thread: both callbacks are handed to the main thread.
     social.Init(
         [self] {
-            if (auto* m = self.Get()) m->InitCallback();
+            engine::MainThreadQueue::Post([self] {
+                if (auto* m = self.Get()) m->InitCallback();
+            });
         },
         [self](bool isGameShown) {
-            if (auto* m = self.Get()) m->OnHideUnity(isGameShown);
+            engine::MainThreadQueue::Post([self, isGameShown] {
+                if (auto* m = self.Get()) m->OnGameVisibilityChanged(isGameShown);
+            });
         });
 }
 
@@ -29,4 +35,4 @@ void FacebookManager::InitCallback() {
         engine::Debug::Log("Failed to Initialize the Facebook SDK");
 }
 
-void FacebookManager::OnHideUnity(bool isGameShown) { engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void FacebookManager::OnGameVisibilityChanged(bool isGameShown) { engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }

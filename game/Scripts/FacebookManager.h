@@ -8,7 +8,8 @@ class FacebookManager : public Singleton<FacebookManager> {
 public:
     void Init();
     void InitCallback();
-    void OnHideUnity(bool isGameShown);
+    // The service hid the game (false) or showed it again (true).
+    void OnGameVisibilityChanged(bool isGameShown);
 
 protected:
     void OnSingletonAwake() override { Init(); }

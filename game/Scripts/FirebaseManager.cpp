@@ -1,5 +1,7 @@
 #include "Scripts/FirebaseManager.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "Scripts/DataManager.h"
@@ -80,7 +82,9 @@ void FirebaseManager::Start() { StartDependencyCheck(); }
 void FirebaseManager::OnDestroy() { RemoveCloudMessageListener(); }
 
 void FirebaseManager::StartDependencyCheck() {
-    auto task = services::CloudBackend::App().CheckAndFixDependenciesAsync();
+    // The first check may repair what is missing; the re-checks only look.
+    auto& app = services::CloudBackend::App();
+    auto task = dependencyChecks++ == 0 ? app.CheckAndFixDependenciesAsync() : app.CheckDependenciesAsync();
     ContinueOnManager(task, this, [](FirebaseManager& m, const auto& t) { m.OnDependencyCheck(t); });
 }
 
@@ -88,18 +92,29 @@ void FirebaseManager::OnDependencyCheck(const engine::Task<services::DependencyS
     services::DependencyStatus status = services::DependencyStatus::UnavailableOther;
     if (task.IsCompletedSuccessfully()) status = task.Result();
     else if (task.IsFaulted()) task.ErrorMessage();  // observed: reported as a failed check below
+    const bool changed = !lastDependencyStatus || *lastDependencyStatus != status;
+    lastDependencyStatus = status;
     if (status != services::DependencyStatus::Available) {
-        engine::Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") +
-                                services::DependencyStatusName(status));
+        // One line per change of state, not one per attempt.
+        if (changed)
+            engine::Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") +
+                                    services::DependencyStatusName(status) + " (checking again, less often each time)");
         SetIsInitialized(false);
         StartCoroutine(RetryDependencyCheckLater());
         return;
     }
+    if (changed && dependencyChecks > 1) engine::Debug::Log("Firebase dependencies resolved");
     InitializeServices();
 }
 
+float FirebaseManager::DependencyRetryDelay(int failedChecks) {
+    float delay = DEPENDENCY_RETRY_SECONDS;
+    for (int i = 1; i < failedChecks && delay < DEPENDENCY_RETRY_MAX_SECONDS; ++i) delay *= 2;
+    return std::min(delay, DEPENDENCY_RETRY_MAX_SECONDS);
+}
+
 engine::Routine FirebaseManager::RetryDependencyCheckLater() {
-    co_await engine::WaitForSecondsRealtime{DEPENDENCY_RETRY_SECONDS};
+    co_await engine::WaitForSecondsRealtime{DependencyRetryDelay(dependencyChecks)};
     StartDependencyCheck();
 }
 
@@ -140,6 +155,8 @@ void FirebaseManager::Authorize() {
             else
                 m.MarkAuthReady("anonymous");
         });
+    } catch (const engine::TaskFaultedError& ex) {
+        MarkAuthFailed("exception", ex.fullText.empty() ? ex.what() : ex.fullText);  // the whole text, not just the message
     } catch (const std::exception& ex) {
         MarkAuthFailed("exception", ex.what());
     }

@@ -6,8 +6,10 @@
 // remote-configuration chain (defaults -> record refreshed and saved -> fetch -> activate),
 // messaging, IsInitialized, and the first server-time synchronisation ("Launch After Firebase").
 // Sign-in, remote configuration and messaging only start their tasks there; their flags change as
-// the answers arrive.  A failed dependency check is retried every 30 s of unscaled time until it
-// passes; until then the backend counts as unavailable and analytics events stay queued.
+// the answers arrive.  A failed dependency check is checked again (only checked, never repaired)
+// after 30 s of unscaled time, the wait doubling up to 10 min, until it passes; until then the
+// backend counts as unavailable and analytics events stay queued.  The failure is logged once per
+// change of status.
 //
 // Readiness flags (false at every launch):
 //   IsInitialized                  the suite started              (writable; releases the queue)
@@ -22,6 +24,7 @@
 // starts on its own object and that ends by calling exactly one of its two actions.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Scripts/AnalyticsEventBuilder.h"
@@ -43,7 +46,10 @@ class FirebaseManager : public Singleton<FirebaseManager>, public AnalyticsEvent
 public:
     using WindowContext = WindowLogger::WindowContext;
     using ResultPopupState = WindowLogger::ResultPopupState;
-    static constexpr float DEPENDENCY_RETRY_SECONDS = 30.f;
+    static constexpr float DEPENDENCY_RETRY_SECONDS = 30.f;       // the first wait after a failed check
+    static constexpr float DEPENDENCY_RETRY_MAX_SECONDS = 600.f;  // the wait doubles up to this
+    // The wait before the next check after `failedChecks` failed ones: 30, 60, 120, ... 600 s.
+    static float DependencyRetryDelay(int failedChecks);
 
     // ---- Readiness ------------------------------------------------------------------------------
     bool IsInitialized() const { return eventQueue.IsInitialized(); }
@@ -143,5 +149,7 @@ private:
     bool isRemoteConfigFetchedFinished = false;
     bool isRemoteConfigFetchedFailed = false;
     bool servicesStarted = false;
+    int dependencyChecks = 0;  // checks started this run
+    std::optional<services::DependencyStatus> lastDependencyStatus;
     bool messagingSubscribed = false;
 };

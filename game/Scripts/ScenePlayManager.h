@@ -157,12 +157,15 @@ public:
     void FixedUpdate() override;
     void OnDestroy() override;
 
+    // The level's ball theme and the picker's trial indices, from the mode, the adventure event and
+    // the trial switch (a peek level always plays theme 0 with no trial); run by the level build.
+    void ThemeExpSet();
+
 private:
     void Record(const char* call) const {
         if (callRecorder) callRecorder(call);
     }
     bool BuildLevel();
-    void ThemeExpSet();
     void GameStateAction();
     void UpdateHighlight();
     bool AllContainersSettled() const;

@@ -227,6 +227,25 @@ TEST_F(AnalyticsEventBuilderTest, SuccessfulPurchaseCarriesItsTwentyFiveParamete
     EXPECT_EQ(Param(Events()[0], "discount_applied"), 0);
 }
 
+// Prices go as plain decimal text, never in exponent form; the store's own decimal text wins.
+TEST_F(AnalyticsEventBuilderTest, PurchasePriceIsPlainDecimalText) {
+    struct Case {
+        double price;
+        std::string storeText, sent;
+    } cases[] = {
+        {100000, "", "100000"},     {4.99, "", "4.99"},         {0.000001, "", "0.000001"},
+        {1e21, "", "1000000000000000000000"},                    {0, "", "0"},
+        {4.99, "4.99", "4.99"},     {4.990000001, "4.99", "4.99"}, {19.9, "1,99 €", "19.9"},
+        {7, "1e+05", "7"},          {7, ".5", "7"},             {7, "1.2.3", "7"},
+    };
+    for (const Case& c : cases) {
+        ClearEvents();
+        Fb().LogIAPSuccessful("no_forced_ads", "Remove Ads", c.price, "USD", 0, Source::Shop, false, std::nullopt, c.storeText);
+        ASSERT_EQ(Events().size(), 1u);
+        EXPECT_EQ(Param(Events()[0], "price"), c.sent) << c.price << " / " << c.storeText;
+    }
+}
+
 TEST_F(AnalyticsEventBuilderTest, PurchaseSourceAndScreen) {
     struct Case {
         const char* what;

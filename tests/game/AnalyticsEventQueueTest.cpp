@@ -48,15 +48,23 @@ TEST_F(AnalyticsEventQueueTest, FullBacklogDropsTheOldestWithOneWarning) {
     for (size_t i = 0; i < AnalyticsEventQueue::kMaxQueuedEvents + extra; ++i) queue.LogEvent({"e" + std::to_string(i), {}});
     EXPECT_EQ(queue.QueuedCount(), AnalyticsEventQueue::kMaxQueuedEvents);
     EXPECT_EQ(queue.DroppedCount(), extra);
-    int warnings = 0;
-    for (const auto& l : engine::Debug::Captured()) warnings += l.type == engine::LogType::Warning;
-    EXPECT_EQ(warnings, 1);
+    auto warnings = [] {
+        std::vector<std::string> out;
+        for (const auto& l : engine::Debug::Captured())
+            if (l.type == engine::LogType::Warning) out.push_back(l.message);
+        return out;
+    };
+    EXPECT_TRUE(warnings().empty()) << "the count is told once, when it is known";
     queue.SetIsInitialized(true);
     queue.SetIsSyncWithAdjust(true);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(warnings()[0].rfind("5 analytics events were dropped", 0), 0u) << warnings()[0];
+    queue.LogEvent({"later", {}});
+    EXPECT_EQ(warnings().size(), 1u) << "one line a run";
     auto names = SentNames();
-    ASSERT_EQ(names.size(), AnalyticsEventQueue::kMaxQueuedEvents);
+    ASSERT_EQ(names.size(), AnalyticsEventQueue::kMaxQueuedEvents + 1);
     EXPECT_EQ(names.front(), "e" + std::to_string(extra));
-    EXPECT_EQ(names.back(), "e" + std::to_string(AnalyticsEventQueue::kMaxQueuedEvents + extra - 1));
+    EXPECT_EQ(names[AnalyticsEventQueue::kMaxQueuedEvents - 1], "e" + std::to_string(AnalyticsEventQueue::kMaxQueuedEvents + extra - 1));
 }
 
 TEST_F(AnalyticsEventQueueTest, UserPropertiesNeverWait) {

@@ -294,8 +294,11 @@ TEST_F(AttributionTest, SocialServiceHidingTheGameStopsScaledTime) {
     EXPECT_TRUE(social.IsInitialized());
     EXPECT_EQ(social.Activations(), 1);
     social.HideGame();
+    EXPECT_EQ(engine::Time::timeScale(), 1.f) << "handed to the main thread's queue first";
+    Step();
     EXPECT_EQ(engine::Time::timeScale(), 0.f);
     social.ShowGame();
+    Step();
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
     // A second start in the run only reports activation.
     FacebookManager::Instance().Init();
@@ -306,7 +309,9 @@ TEST_F(AttributionTest, SocialServiceHidingTheGameStopsScaledTime) {
 TEST_F(AttributionTest, SocialServiceThatFailsToStartIsLoggedOnce) {
     services::SocialService::Local().SetInitFails(true);
     FacebookManager::Instance();
-    Step(2);
-    EXPECT_TRUE(engine::Debug::CapturedContains("Failed to Initialize the Facebook SDK"));
+    Step(10);
+    int lines = 0;
+    for (const auto& l : engine::Debug::Captured()) lines += l.message.find("Failed to Initialize the Facebook SDK") != std::string::npos;
+    EXPECT_EQ(lines, 1);
     EXPECT_EQ(services::SocialService::Local().Activations(), 0);
 }

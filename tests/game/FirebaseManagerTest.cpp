@@ -63,6 +63,46 @@ TEST_F(FirebaseManagerTest, FailedDependencyCheckStartsNothingHoldsEventsAndIsRe
     EXPECT_EQ(CloudBackend::LocalFunctions().CallCount("getServerTime"), 1);
 }
 
+// Re-checks only check, and come less often: 30 s, then doubling up to 10 min; the failure is
+// logged once, and the recovery once.
+TEST_F(FirebaseManagerTest, DependencyRechecksOnlyCheckAndBackOff) {
+    auto& app = CloudBackend::LocalApp();
+    app.SetDefault({DependencyStatus::UnavailableMissing, 1, false});
+    Fb();
+    Step(3);
+    ASSERT_EQ(app.CheckCount(), 1);
+    std::vector<double> at;
+    double t = 0;
+    int seen = 1;
+    while (t < 2200) {
+        engine::Runtime::Advance(1.0, 0.5);
+        t += 1.0;
+        if (app.CheckCount() != seen) {
+            seen = app.CheckCount();
+            at.push_back(t);
+        }
+    }
+    const std::vector<double> waits = {30, 60, 120, 240, 480, 600, 600};
+    ASSERT_GE(at.size(), waits.size());
+    double previous = 0;
+    for (size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_NEAR(at[i] - previous, waits[i], 1.5) << "wait " << i;
+        previous = at[i];
+    }
+    EXPECT_EQ(app.FixCount(), 1) << "only the first check may repair";
+    int failures = 0;
+    for (const auto& l : engine::Debug::Captured()) failures += l.message.find("Could not resolve all Firebase dependencies") != std::string::npos;
+    EXPECT_EQ(failures, 1) << "one line while the status stays the same";
+    EXPECT_EQ(FirebaseManager::DependencyRetryDelay(1), 30.f);
+    EXPECT_EQ(FirebaseManager::DependencyRetryDelay(100), 600.f);
+
+    app.SetDefault({DependencyStatus::Available, 1, false});
+    engine::Runtime::Advance(601.0, 0.5);
+    Step(2);
+    EXPECT_TRUE(Fb().IsInitialized());
+    EXPECT_TRUE(engine::Debug::CapturedContains("Firebase dependencies resolved"));
+}
+
 TEST_F(FirebaseManagerTest, StartUpOrderAndTheReturningUserIsReadyAtOnce) {
     PreviousLaunchSignedIn();
     Fb();
@@ -93,7 +133,7 @@ TEST_F(FirebaseManagerTest, SignInOutcomes) {
         {"success", LocalBackendAuth::Outcome::Succeed, true, false, nullptr},
         {"offline", LocalBackendAuth::Outcome::Fail, false, true, "Firebase Auth failed [failed]: FirebaseException: offline"},
         {"cancelled", LocalBackendAuth::Outcome::Cancel, false, true, "Firebase Auth failed [canceled]"},
-        {"throws", LocalBackendAuth::Outcome::Throw, false, true, "Firebase Auth failed [exception]: offline"},
+        {"throws", LocalBackendAuth::Outcome::Throw, false, true, "Firebase Auth failed [exception]: FirebaseException: offline"},
     };
     for (const auto& c : cases) {
         engine::Debug::ClearCaptured();

@@ -124,9 +124,20 @@ protected:
         d.SetIsAdventureBallTrying(trying);
         d.GameMode = Mode::ADVENTURE;
         d.IsContainerOnlyShowPeek = false;
-        ThemeManagement::SetBallThemeExpIndex(trying ? event : d.BallChoose(), event);
+        driver->ThemeExpSet();  // as the level build sets them
+        ASSERT_EQ(ThemeManagement::ballThemeExpIndex, event);
+        ASSERT_EQ(ThemeManagement::ballThemeTempIndex, trying ? event : d.BallChoose());
     }
 };
+
+TEST_F(ThemePickerTest, PeekLevelPlaysThemeZeroWithoutATrial) {
+    StartAdventure(7, true);
+    DataManager::Instance().IsContainerOnlyShowPeek = true;
+    driver->ThemeExpSet();
+    EXPECT_EQ(driver->ballThemeIndex, 0);
+    EXPECT_EQ(ThemeManagement::ballThemeExpIndex, -1);
+    EXPECT_EQ(ThemeManagement::ballThemeTempIndex, -1);
+}
 
 TEST_F(ThemePickerTest, FreshInstallShowsOnlyThemeZeroOwned) {
     ASSERT_NE(T(), nullptr);

@@ -7,19 +7,24 @@ namespace {
 using T = TrophyDataManager;
 
 TEST(TrophyDataManager, StarRanks) {
+    // The tier colours as bytes, written out here rather than parsed by the code under test.
+    struct Rgb {
+        int r, g, b;
+    };
+    constexpr Rgb green{0x2F, 0xEF, 0x39}, cyan{0x09, 0xE6, 0xFB}, violet{0xB1, 0x7B, 0xFF}, orange{0xFF, 0x87, 0x47};
     struct Case {
         int rank, num;
-        const char* html;
+        Rgb color;
     };
-    const Case cases[] = {{0, 1, "#2FEF39"}, {2, 3, "#2FEF39"}, {3, 1, "#09E6FB"}, {5, 3, "#09E6FB"}, {6, 1, "#B17BFF"},
-                          {9, 1, "#FF8747"}, {11, 3, "#FF8747"}, {12, 3, "#FF8747"}, {20, 3, "#FF8747"}};
+    const Case cases[] = {{0, 1, green}, {2, 3, green},  {3, 1, cyan},    {5, 3, cyan},    {6, 1, violet},
+                          {9, 1, orange}, {11, 3, orange}, {12, 3, orange}, {20, 3, orange}};
     for (const Case& c : cases) {
         const T::StarInfo s = T::GetStarInfo(c.rank);
-        engine::Color want;
-        ASSERT_TRUE(engine::Color::TryParseHtml(c.html, want));
         EXPECT_EQ(s.Num, c.num) << c.rank;
-        EXPECT_FLOAT_EQ(s.Color.g, want.g) << c.rank;
-        EXPECT_FLOAT_EQ(s.Color.b, want.b) << c.rank;
+        EXPECT_NEAR(s.Color.r, c.color.r / 255.f, 1e-4f) << c.rank;
+        EXPECT_NEAR(s.Color.g, c.color.g / 255.f, 1e-4f) << c.rank;
+        EXPECT_NEAR(s.Color.b, c.color.b / 255.f, 1e-4f) << c.rank;
+        EXPECT_FLOAT_EQ(s.Color.a, 1.f) << c.rank;
     }
 }
 

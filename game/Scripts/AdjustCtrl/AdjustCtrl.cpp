@@ -4,6 +4,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/GameAnalyticsManager.h"
 #include "engine/Debug.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
@@ -83,25 +84,33 @@ void AdjustCtrl::RequestIds() {
     const int generation = State().generation;
     auto current = [generation] { return generation == State().generation; };
 
-    attribution.GetAdid([current](const std::string& adid) {
-        if (!current()) return;
-        State().adjustId = adid;
-        State().adidAnswered = true;
-        FirebaseManager::SetAnalyticsUserProperty(Prop::ADJUST_ID, adid);
+    // A real client may answer on any thread: each answer is handed to the main thread first.
+    using engine::MainThreadQueue;
+    attribution.GetAdid([current](const std::string& answer) {
+        MainThreadQueue::Post([current, adid = answer] {
+            if (!current()) return;
+            State().adjustId = adid;
+            State().adidAnswered = true;
+            FirebaseManager::SetAnalyticsUserProperty(Prop::ADJUST_ID, adid);
+        });
     });
-    attribution.GetAttribution([current](const std::optional<services::AttributionInfo>& info) {
-        if (!current()) return;
-        State().attributionNetwork = OrUnknown(info ? info->network : std::string());
-        State().attributionCampaign = OrUnknown(info ? info->campaign : std::string());
-        State().attributionAnswered = true;
-        FirebaseManager::SetAnalyticsUserProperty(Prop::UA_NETWORK, State().attributionNetwork);
-        FirebaseManager::SetAnalyticsUserProperty(Prop::UA_CAMPAIGN, State().attributionCampaign);
+    attribution.GetAttribution([current](const std::optional<services::AttributionInfo>& answer) {
+        MainThreadQueue::Post([current, info = answer] {
+            if (!current()) return;
+            State().attributionNetwork = OrUnknown(info ? info->network : std::string());
+            State().attributionCampaign = OrUnknown(info ? info->campaign : std::string());
+            State().attributionAnswered = true;
+            FirebaseManager::SetAnalyticsUserProperty(Prop::UA_NETWORK, State().attributionNetwork);
+            FirebaseManager::SetAnalyticsUserProperty(Prop::UA_CAMPAIGN, State().attributionCampaign);
+        });
     });
-    attribution.GetAdvertisingId([current](const std::string& id) {
-        if (!current()) return;
-        State().advertisingId = id;
-        State().advertisingIdAnswered = true;
-        FirebaseManager::SetAnalyticsUserProperty(Prop::ADVERTISING_ID, id);
+    attribution.GetAdvertisingId([current](const std::string& answer) {
+        MainThreadQueue::Post([current, id = answer] {
+            if (!current()) return;
+            State().advertisingId = id;
+            State().advertisingIdAnswered = true;
+            FirebaseManager::SetAnalyticsUserProperty(Prop::ADVERTISING_ID, id);
+        });
     });
     auto fid = services::CloudBackend::Installations().GetIdAsync();
     fid.ContinueWith([current](engine::Task<std::string> t) {

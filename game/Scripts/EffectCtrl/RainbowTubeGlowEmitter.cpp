@@ -156,6 +156,6 @@ void RainbowTubeGlowEmitter::EmitOne() {
     p.startColor = colour;
     p.startLifetime = rng.Range(lifetimeRange.x, lifetimeRange.y);
     p.startSize = s * rng.Range(sizeRange.x, sizeRange.y);
-    p.rotation = rng.Range(0.f, 2 * engine::Mathf::PI);  // radians, as the glow's particles are specified
+    p.rotation = rng.Range(0.f, 2 * engine::Mathf::PI);  // a turn in radians
     ps->Emit(p, 1);
 }
