@@ -78,9 +78,10 @@ TEST_F(ScenePlayManagerTest, TubesNotYetInPlayIgnoreTaps) {
 
     UntilPlay();
     ASSERT_TRUE(extra->isLocked);
-    TestInput::Click(Tube(1)->gameObject());
+    // Into the empty tube: a pour onto tube 1 would win the level and take the board away.
+    TestInput::Click(Tube(2)->gameObject());
     SettleBalls();
-    EXPECT_EQ(Colors(1), (std::vector<int>{2, 2, 2})) << "tubes in play pour as usual";
+    EXPECT_EQ(Colors(2), (std::vector<int>{2})) << "tubes in play pour as usual";
     TestInput::Click(Tube(0)->gameObject());
     TestInput::Click(extra->gameObject());  // locked: offers the booster, takes no ball
     EXPECT_TRUE(extra->ballList.empty());
