@@ -17,7 +17,8 @@
 //  * A store whose key is missing or different (a lost key file, another setting) cannot be read:
 //    it is reported as "the install key is missing or changed", set aside as
 //    "obscuredprefs.dat.wrongkey-<n>" (kept), and the store starts empty under the current key.
-//  * A damaged or edited file is reported and set aside, and the last good copy is used.
+//  * A damaged or edited file is reported and set aside, and the last good copy is used.  Under a
+//    key read back from the key file, a tag failure is always damage, never a changed key.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ public:
     virtual void Save() = 0;
     // Waits until what Save handed over is on disk (stores that write at once need nothing).
     virtual void Flush() {}
+    // True when some change is not on disk yet, for instance after a failed save (waits for the
+    // writer first; stores that write at once have nothing pending).
+    virtual bool HasUnsavedChanges() { return false; }
 };
 
 class LocalObscuredStore final : public IObscuredStore {
@@ -69,8 +73,7 @@ public:
     void Flush() override;
 
     std::string FilePath();
-    // True when some change is not on disk yet (waits for the writer first).
-    bool HasUnsavedChanges();
+    bool HasUnsavedChanges() override;
     // Waits for the writer, drops memory (unsaved changes lost) and reads the file again.
     void ReloadForTests();
     // Waits for the writer, drops memory without saving and forgets the file and the secret.
@@ -98,6 +101,7 @@ public:
     static void DeleteAll() { Store().DeleteAll(); }
     static void Save() { Store().Save(); }
     static void Flush() { Store().Flush(); }
+    static bool HasUnsavedChanges() { return Store().HasUnsavedChanges(); }
 
     // The store in use.
     static IObscuredStore& Store();

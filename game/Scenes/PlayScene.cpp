@@ -10,6 +10,9 @@
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
 #include "Scenes/TrophyPanels.h"
+#include "Scenes/ProductCatalogue.h"
+#include "Scripts/HomeManager.h"
+#include "Scripts/HomePanelCtrl.h"
 #include "Scripts/IAPCouponManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -183,6 +186,23 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
     return ctrl;
 }
 
+// The coupon claim popup: a dim layer and a card holding the coupon and its claim button; the card
+// flies into the home panel's store button when claimed.
+void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
+    GameObject* root = SceneKit::MakeStretched("Popup_CouponClaim", canvas);
+    SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 0));
+    GameObject* card = SceneKit::MakeImage(IAPCouponManager::kPanelPath, root, {0, 0}, {580, 660}, Rgb(250, 246, 238), "panel")->gameObject();
+    const Color ink = Rgb(70, 60, 90);
+    MakeText("TEXT_Title", card, {0, 250}, {480, 80}, "A gift for you!", 50, ink);
+    GameObject* coupon = SceneKit::MakePlainImage("IMG_Coupon", card, {0, 40}, {440, 220}, Rgb(240, 84, 96), "bar")->gameObject();
+    MakeText("TEXT_Value", coupon, {0, 22}, {400, 120}, "", 96, kInk);
+    MakeText("TEXT_Off", coupon, {0, -68}, {400, 50}, "OFF", 40, kInk);
+    MakeText("TEXT_Line", card, {0, -140}, {500, 80}, "On every pack in the shop,\nfor a limited time", 28, ink);
+    SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Rgb(86, 204, 120), "button", "Claim", 44);
+    root->SetActive(false);
+    manager->claimPopup = root;
+}
+
 }  // namespace
 
 void Build() {
@@ -190,6 +210,8 @@ void Build() {
     // The advertisement manager builds the ad units at its first frame; made before the scene's
     // own components, it does so before they read whether rewarded advertisements exist.
     AdMgr::Instance();
+    // The purchase manager's lists are editor data; its first frame builds the catalogue from them.
+    ProductCatalogue::Install(IAPManager::Instance());
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
     BuildBackground(canvas);
     GameObject* board = SceneKit::MakeRect("Board", canvas, {0, -60}, {750, 1000});
@@ -229,7 +251,7 @@ void Build() {
     TrophyPanels::Build(canvas);
     canvas->AddComponent<AdLoadingManager>();
     canvas->AddComponent<IAPStoreManager>();
-    canvas->AddComponent<IAPCouponManager>();
+    auto* coupon = canvas->AddComponent<IAPCouponManager>();
 
     auto* beginner = canvas->AddComponent<BeginnerGuid>();
     beginner->guide_lv1 = guide.lv1;
@@ -258,6 +280,11 @@ void Build() {
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
     ShellScenes::BuildShellPanels(canvas);
+    // Above every panel; the card's flight ends on the home panel's store button.
+    BuildCouponClaimPopup(canvas, coupon);
+    if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)
+        if (auto* ctrl = home->homePanel->GetComponent<HomePanelCtrl>(); ctrl && ctrl->iapStoreButton)
+            coupon->homeStoreButton = ctrl->iapStoreButton->gameObject();
     AdPanels::BuildAdPlaceholder(canvas);  // last: above every panel
 }
 

@@ -31,6 +31,7 @@
 #include "engine/DateTime.h"
 #include "engine/Event.h"
 #include "engine/Random.h"
+#include "engine/Saturating.h"
 
 class DataManager : public Singleton<DataManager> {
 public:
@@ -406,11 +407,20 @@ public:
     int HolidayBundleClickCount() const;
     void SetHolidayBundleClickCount(int v);
 
-    // Count an advertisement shown toward the automatic purchase popups: a rewarded one
-    // (IncIAPConsumableCount) or an interstitial (IncIAPNonconsumableCount).
-    // Interim: the automatic purchase popups are not built yet; both count nothing.
-    void IncIAPConsumableCount() {}
-    void IncIAPNonconsumableCount() {}
+    // ---- Automatic purchase popups (all on the trusted day) ----
+    // The first call on a later day than LastIAPAutoPopupDay resets the twelve counters and flags.
+    void CheckAutoPopupDay();
+    // A rewarded advertisement about to show: counts toward the coin-pack popup unless it opened today.
+    void IncIAPConsumableCount();
+    // An interstitial about to show: counts toward the permanent and the 24-hour no-ads popups
+    // (each unless it opened today).
+    void IncIAPNonconsumableCount();
+    // Today's level-start purchase popup, first rule first: none while any no-ads state is held,
+    // below "iap_daily_popup_min_level" or before the first-launch date plus
+    // "iap_daily_popup_day_after_fp"; then the skip-ticket packs when asked for (the request is
+    // cleared), the 24-hour, the permanent and the coin-pack popup once their counts reach their
+    // thresholds, each once a day; a hit resets the three counts.
+    IAPManager::CustomProductType GetIAPAutoPopupType();
 
     int IAPConsumablePanelAutoPopupCount() const;
     void SetIAPConsumablePanelAutoPopupCount(int v);
@@ -452,7 +462,7 @@ public:
     void SetLevel(int v);
     bool IsPropAddUsed() const;  // the current mode's extra-tube flag
     void SetIsPropAddUsed(bool v);
-    int TotalSkipTicket() const { return SkipTicket() + FreeSkipTicket(); }
+    int TotalSkipTicket() const { return engine::SaturatingAdd(SkipTicket(), FreeSkipTicket()); }
     int UserLifecycleDay() const;
 
     // ---- Dates in the plain store ---------------------------------------------------------------
@@ -474,8 +484,9 @@ public:
     void IncLevel();
     // Whether the skip-ticket tutorial is due at this level start; calls popupAction when it is.
     bool TryPopupSkipTicketGuide(const std::function<void()>& popupAction);
-    // Counts a run-out of a booster toward its purchase popup.  Interim: the automatic purchase
-    // popups are not wired in yet; nothing is counted and popupAction is never called.
+    // Counts a run-out of a booster (unless its popup opened today) and calls popupAction with it
+    // once the day's run-outs reach "iap_daily_popup_run_out_of_booster_count" (0: never), under
+    // the same no-ads, level and first-launch rules as the level-start popups.
     void TryPopupIAPConsumableBooster(IAPManager::BoosterType boosterType,
                                       const std::function<void(IAPManager::BoosterType)>& popupAction);
 
@@ -483,7 +494,9 @@ public:
     void RefreshFirebasePopupSessionLastActiveTime();
     int GetNextFirebasePopupDisplayCount(std::string_view popupName);
 
-    // The one-time copy of earlier versions' plain keys (guarded by IsMigrated).
+    // The one-time copy of earlier versions' plain keys (guarded by IsMigrated).  Once the copies
+    // are saved the legacy keys are deleted, so the copy happens once per install, whatever later
+    // becomes of the obscured store.
     void MigrateData();
 
 protected:

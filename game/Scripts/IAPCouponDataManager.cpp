@@ -3,14 +3,48 @@
 #include <cstdio>
 
 #include "Scripts/DataManager.h"
+#include "Scripts/FirebaseManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
+#include "engine/Saturating.h"
 #include "engine/ui/Text.h"
 
 void IAPCouponDataManager::Init() {
     DataManager& data = DataManager::Instance();
     IapCouponDiscountPercentCache = data.IapCouponDiscountPercent();
     IapCouponDiscountExpireTimeCache = data.IapCouponDiscountExpireTime();
+}
+
+void IAPCouponDataManager::ClaimCoupon(int toClaimCouponDiscountPercent, int toClaimCouponActiveSeconds) {
+    DataManager& data = DataManager::Instance();
+    data.SetIapCouponClaimedCount(engine::SaturatingAdd(data.IapCouponClaimedCount(), 1));
+    data.SetIapCouponDiscountPercent(toClaimCouponDiscountPercent);
+    const engine::DateTime end = TimerManager::Instance().CurrentTime().AddSeconds(toClaimCouponActiveSeconds);
+    data.SetIapCouponDiscountExpireTime(end);
+    IapCouponDiscountPercentCache = toClaimCouponDiscountPercent;
+    IapCouponDiscountExpireTimeCache = end;
+    FirebaseManager::Instance().LogCouponDiscountClaim(toClaimCouponDiscountPercent);
+}
+
+void IAPCouponDataManager::EndCoupon() {
+    DataManager& data = DataManager::Instance();
+    data.SetIapCouponDiscountPercent(0);
+    data.SetIapCouponDiscountExpireTime(engine::DateTime::MinValue());
+    IapCouponDiscountPercentCache = 0;
+    IapCouponDiscountExpireTimeCache = engine::DateTime::MinValue();
+    CompleteLevelCount = 0;
+}
+
+void IAPCouponDataManager::SetCouponUsed(int discount) {
+    if (IapCouponDiscountPercentCache <= 0 || discount != IapCouponDiscountPercentCache) return;
+    EndCoupon();
+}
+
+void IAPCouponDataManager::RefreshCouponExpireState() {
+    if (IapCouponDiscountPercentCache <= 0 || IapCouponDiscountExpireTimeCache == engine::DateTime::MinValue()) return;
+    TimerManager& timer = TimerManager::Instance();
+    if (timer.IsInSync() || !timer.IsSyncSuccess()) return;
+    if (timer.CurrentTime() >= IapCouponDiscountExpireTimeCache) EndCoupon();
 }
 
 void IAPCouponDataManager::IncCompleteLevelCount() {
@@ -33,4 +67,10 @@ void IAPCouponDataManager::RefreshCouponInButton(engine::GameObject* coupon, eng
         std::snprintf(buf, sizeof buf, "%02lld:%02d:%02d", hours, left.Minutes(), left.Seconds());
     }
     leftTimeText->SetText(buf);
+}
+
+void IAPCouponDataManager::RefreshCoupon(engine::GameObject* coupon, engine::Text* leftTimeText, engine::Text* discountText) {
+    RefreshCouponInButton(coupon, leftTimeText);
+    if (discountText && discountText->gameObject()->activeInHierarchy())
+        discountText->SetText(std::to_string(IapCouponDiscountPercentCache) + "%");
 }

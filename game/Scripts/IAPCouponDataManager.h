@@ -1,8 +1,10 @@
 #pragma once
 // IAPCouponDataManager: the active purchase coupon (its percent and end) and the coupon badges.
 //
-// Interim: claiming, use and expiry come with the coupon popup; until then the caches hold what
-// Init read from the saved values.
+// A coupon is claimed from the claim popup (percent and end saved), used up by a purchase at its
+// discount, or ends when the trusted clock reaches its end (only while the last server-time
+// synchronisation succeeded and none runs).  Whenever one ends, the won-level count starts again, so
+// the next offer needs another won level in this run.
 #include "engine/DateTime.h"
 
 namespace engine {
@@ -23,8 +25,19 @@ public:
 
     // Loads the caches from the saved percent and end.
     static void Init();
+    // Activates a coupon of that percent for that many seconds from the trusted now.
+    static void ClaimCoupon(int toClaimCouponDiscountPercent, int toClaimCouponActiveSeconds);
+    // Uses the active coupon up when `discount` is its percent (a purchase of its discounted id).
+    static void SetCouponUsed(int discount);
+    // Ends the active coupon once the trusted clock reaches its end (200 ms tick).
+    static void RefreshCouponExpireState();
     // Counts a won level unless the guide is being played.
     static void IncCompleteLevelCount();
     // While a coupon is held: shows `coupon` with the time left ("HH:mm:ss", total hours); else hides it.
     static void RefreshCouponInButton(engine::GameObject* coupon, engine::Text* leftTimeText);
+    // The same, and the percent ("40%") in `discountText` while its object is active.
+    static void RefreshCoupon(engine::GameObject* coupon, engine::Text* leftTimeText, engine::Text* discountText);
+
+private:
+    static void EndCoupon();
 };

@@ -1,11 +1,28 @@
 #pragma once
-// IAPManager: the game's connection to the in-app purchasing framework.  This file holds the
-// product catalogue's ids and types, the purchase events, the holiday-bundle designs and the coupon
-// configuration records.
+// IAPManager: the game's connection to the in-app purchasing framework.  It holds the product
+// catalogue (the fixed table of store ids and the editor-set item lists), registers every id and
+// initialises the framework, keeps each product's price and availability, starts purchases,
+// receives their completion, deferral or failure, grants what a completed purchase sells, restores
+// earlier purchases and ends the timed removal of forced advertisements on the trusted clock.
 //
-// Interim: the purchasing framework is not connected yet.  IsInitialized() stays false, so nothing
-// is registered, nothing can be bought and none of the purchase events is raised except
-// onNoForcedAdsStateChanged (raised by DataManager's no-ads setter).
+// A purchase belongs to one product id from Purchase to its answer:
+//   idle -> in progress (checks passed, "IAP" in the full-screen list, the payment sheet up)
+//        -> idle at its completion, failure or deferral, or after 60 s of foreground time without
+//           an answer (counted as deferred).
+// A deferred purchase that completes later in the run is granted with the reports of the purchase
+// it was (source, window, coupon use); one that completes at a later launch, a restore, or a
+// delivery for another id is handled as arriving while idle.  onItemPurchaseFinished follows every
+// answer to a purchase started in this run.
+//
+// A delivered purchase is confirmed to the framework only once its grant is on disk (both stores
+// flushed).  A delivery that grants nothing (an id no item sells, a consumable holiday bundle with no
+// active holiday) stays unconfirmed and is granted by a later launch that can.  The ids of the last
+// 100 granted transactions are saved with the grant, so a redelivered transaction is confirmed
+// without granting its contents again (a non-consumable re-applies only its permanent state).
+//
+// Example:
+//     IAPManager& iap = IAPManager::Instance();      // its first frame registers and initialises
+//     if (iap.IsInitialized()) iap.Purchase(*item, IAPManager::PurchaseSource::Shop);
 #include <map>
 #include <optional>
 #include <set>
@@ -13,10 +30,16 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+#include <utility>
+
+#include "Scripts/AppWindow.h"
 #include "Scripts/Singleton.h"
 #include "engine/Event.h"
+#include "engine/Timer.h"
+#include "services/Purchasing.h"
 
-class IAPManager : public Singleton<IAPManager> {
+class IAPManager : public Singleton<IAPManager>, public services::IStoreListener {
 public:
     // Item category of a purchasable item.
     enum class CustomProductType {
@@ -155,6 +178,115 @@ public:
         };
     };
 
+    // ---- Catalogue ------------------------------------------------------------------------------
+    // The store state of one product id.
+    struct Info {
+        std::string Id;
+        bool IsAvailable = false;  // the store offers it for purchase
+        std::string PriceStr;      // the store's localized price text
+    };
+    // What a card shows.
+    struct PurchaseState {
+        bool IsAvailable = false;
+        bool IsDiscountEnable = false;
+        std::string NewPriceStr;
+        std::string OldPriceStr;
+    };
+    // A purchasable item of the editor-set lists; the subclasses below add its contents.
+    class ShopItem {
+    public:
+        static const std::map<IAPManager::DefinedProductType, services::StoreProductType> ProductTypeMap;
+
+        IAPManager::DefinedProductType DefinedProductType = IAPManager::DefinedProductType::Consumable;
+        IAPProduct::Type Type = IAPProduct::Type::NO_FORCED_ADS;
+
+        // Discount key -> the store state of that id, built from the product table on first use.
+        std::map<int, Info>& SubInfoDict();
+        services::StoreProductType ProductType() const;
+        PurchaseState GetPurchaseState(int discount);
+
+    private:
+        std::optional<std::map<int, Info>> subInfoDict;
+    };
+    struct ConsumableItem : ShopItem {
+        int CoinNum = 0;
+        int AddNum = 0;     // extra-tube boosters
+        int BackNum = 0;    // undo boosters
+        int RemindNum = 0;  // hint boosters
+    };
+    struct NonConsumableItem : ShopItem {};
+    struct ConsumableSpecItem : ShopItem {
+        int Duration = 0;  // hours without forced advertisements
+    };
+    struct SubscriptionItem : ShopItem {
+        int Duration = 0;
+    };
+    struct ConsumableBoosterItem : ShopItem {
+        IAPManager::BoosterType BoosterType = IAPManager::BoosterType::BOOSTER_TUBE;
+        int BoosterNum = 0;
+    };
+    struct ConsumableSkipTicketItem : ShopItem {
+        int SkipTicketNum = 0;
+    };
+    struct ConsumableHolidayBundleItem : ShopItem {};
+    struct NonConsumableHolidayBundleItem : ShopItem {};
+
+    // Editor-set lists, one per category (game/Scenes fills them before the first frame).
+    std::vector<std::shared_ptr<ConsumableItem>> consumableItemList;
+    std::vector<std::shared_ptr<NonConsumableItem>> nonConsumableItemList;
+    std::vector<std::shared_ptr<ConsumableSpecItem>> consumableSpecItemList;
+    std::vector<std::shared_ptr<SubscriptionItem>> subscriptionItemList;
+    std::vector<std::shared_ptr<ConsumableBoosterItem>> consumableBoosterItemList;
+    std::vector<std::shared_ptr<ConsumableSkipTicketItem>> consumableSkipTicketItemList;
+    std::vector<std::shared_ptr<ConsumableHolidayBundleItem>> holidayBundleItemList;
+    std::vector<std::shared_ptr<NonConsumableHolidayBundleItem>> holidayBundlePermanentItemList;
+
+    // Category -> (product type -> item), both in insertion order.
+    using CategoryItems = std::vector<std::pair<IAPProduct::Type, std::shared_ptr<ShopItem>>>;
+    using Catalogue = std::vector<std::pair<CustomProductType, CategoryItems>>;
+    const Catalogue& ShopItemsDict() const { return shopItemsDict; }
+    // The catalogue item of that category and product type; null when there is none.
+    ShopItem* FindShopItem(CustomProductType category, IAPProduct::Type type) const;
+
+    // ---- Pending holiday-reward snapshot --------------------------------------------------------
+    // The contents of a permanent holiday purchase, fixed when it starts and kept until it is
+    // granted or fails for good, so a purchase that completes later is granted as it was sold.
+    struct PendingHolidayRewardSnapshot {
+        static constexpr const char* kRecordName = "PendingHolidayRewardSnapshot";
+        std::string ProductId;
+        int BundleType = 0;
+        std::string BundleTypeStr;
+        int CoinNum = 0;
+        int BoosterHintCount = 0;
+        int SkipTicketCount = 0;
+
+        template <class V>
+        void VisitFields(V& v) {
+            v("ProductId", ProductId);
+            v("BundleType", BundleType);
+            v("BundleTypeStr", BundleTypeStr);
+            v("CoinNum", CoinNum);
+            v("BoosterHintCount", BoosterHintCount);
+            v("SkipTicketCount", SkipTicketCount);
+        }
+
+        // The saved text ("" when none).
+        static std::string Json();
+        static void SetJson(const std::string& json);
+
+        bool IsValid() const;
+        bool IsValidFor(const std::string& productId) const;
+        // Before a purchase: true for every id but the permanent one; for it, reuses a snapshot of
+        // the same id or saves one from the active holiday configuration.
+        static bool TryPrepare(const std::string& productId);
+        // A valid saved snapshot; an unreadable or invalid one is logged and cleared.
+        static bool TryRead(PendingHolidayRewardSnapshot& snapshot);
+        // At completion: the saved snapshot when it belongs to productId (another one stays).
+        static bool TryLoad(const std::string& productId, PendingHolidayRewardSnapshot& snapshot);
+        static void HandlePurchaseFailure(const std::string& productId, services::PurchaseFailureReason reason);
+        static void Clear(const std::string& productId);
+    };
+
     // ---- Events ---------------------------------------------------------------------------------
     using OnNoForcedAdsStateChanged = engine::Event<>;
     using OnItemPurchaseStart = engine::Event<>;
@@ -166,6 +298,8 @@ public:
     using OnConsumableBoosterPurchaseSuccess = engine::Event<>;
     using OnConsumableSkipTicketPurchaseSuccess = engine::Event<int>;  // ticketIncNum
     using OnConsumableHolidayBundlePurchaseSuccess = engine::Event<>;
+    using OnItemPurchaseDeferred = engine::Event<>;
+    using OnItemPurchaseFinished = engine::Event<>;
 
     OnNoForcedAdsStateChanged onNoForcedAdsStateChanged;
     OnItemPurchaseStart onItemPurchaseStart;
@@ -177,20 +311,90 @@ public:
     OnConsumableBoosterPurchaseSuccess onConsumableBoosterPurchaseSuccess;
     OnConsumableSkipTicketPurchaseSuccess onConsumableSkipTicketPurchaseSuccess;
     OnConsumableHolidayBundlePurchaseSuccess onConsumableHolidayBundlePurchaseSuccess;
+    // The purchase in progress was deferred by the store or went unanswered for 60 s: it is no
+    // longer in progress; its completion may still come.
+    OnItemPurchaseDeferred onItemPurchaseDeferred;
+    // After every answer (completion, failure, deferral, time-out) to a purchase started in this run.
+    OnItemPurchaseFinished onItemPurchaseFinished;
 
     // ---- Operations -----------------------------------------------------------------------------
-    // Interim: the purchasing framework is not connected, so this stays false.
+    static constexpr double PURCHASE_ANSWER_TIMEOUT_SECONDS = 60;
+    static constexpr size_t GRANTED_TRANSACTION_RECORD_SIZE = 100;
+    static constexpr const char* GRANTED_TRANSACTION_IDS_KEY = "IAPGrantedTransactionIds";
+    static constexpr const char* FULL_SCREEN_MARKER = "IAP";
+
+    // The framework reported a successful initialisation.
     bool IsInitialized() const { return isInitialized; }
+    bool IsPurchaseInProgress() const { return isPurchaseInProgress; }
+    const std::string& PendingProductId() const { return pendingProductId; }
+
+    // Buys the item: its coupon-discounted id when that entry exists and is available, else its
+    // base id (holiday items always the base id).
+    void Purchase(ShopItem& item, PurchaseSource source, std::optional<AppWindow::Name> popupWindowName = std::nullopt);
+    // Buys that store product id; a failed check does nothing and reports nothing.
+    void Purchase(const std::string& itemId, PurchaseSource source,
+                  std::optional<AppWindow::Name> popupWindowName = std::nullopt);
+    // The purchasable id of the permanent removal of forced advertisements at the coupon percent
+    // (the base id when the discounted one is missing or unavailable).
+    bool TryGetNoAdsProductId(std::string& productId) const;
+    // Asks the store to hand back owned products; onStart(false) when it cannot.
+    void RestorePurchase(std::function<void(bool)> onStart, std::function<void(bool, const std::string&)> onComplete);
+    bool TryGetShopItem(services::StoreProductType type, const std::string& productId,
+                        CustomProductType& customProductType, ShopItem*& item, int& discount) const;
+    // Ends an expired timed removal of forced advertisements (trusted clock only).
+    void RefreshConsumableSpecialItemState();
 
     static std::string GetPurchaseSourceString(PurchaseSource source);
     static bool IsHolidayBundleProductId(std::string_view productId);
     static bool IsPermanentHolidayBundleProductId(std::string_view productId);
     static bool IsHolidayBundleProductType(IAPProduct::Type type);
+    // The purchase token inside a store receipt; "" when any level is missing or not text.
+    static std::string GetPurchaseToken(const std::string& receipt);
+
+    // ---- Store listener -------------------------------------------------------------------------
+    void OnInitialized() override;
+    void OnInitializeFailed(services::InitializationFailureReason reason, const std::string& message) override;
+    services::PurchaseProcessingResult ProcessPurchase(const services::StoreProduct& product) override;
+    void OnPurchaseFailed(const services::StoreProduct& product, services::PurchaseFailureReason reason) override;
+    void OnPurchaseDeferred(const services::StoreProduct& product) override;
 
 protected:
-    // Loads the coupon caches (the framework itself is not connected yet).
+    // Builds the catalogue, registers and initialises, then the two 200 ms subscriptions.
     void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 
 private:
+    // Where a purchase started in this run came from.
+    struct PurchaseContext {
+        PurchaseSource source = PurchaseSource::Shop;
+        std::optional<AppWindow::Name> window;
+    };
+    enum class GrantResult { Granted, AlreadyGranted, NothingToGrant };
+
+    void InitShopItemDict();
+    void SetupBuilder();
+    void RefreshShopItemDict(const std::vector<services::StoreProduct>& products);
+    std::optional<PurchaseContext> TakeContext(const std::string& productId, bool& startedHere);
+    void EndPurchaseInProgress();
+    void DeferPurchaseInProgress(const char* why);
+    GrantResult HandlePurchaseEvent(const services::StoreProduct& product, const std::optional<PurchaseContext>& context);
+    std::string GrantHolidayBundle(const std::string& productId, const PendingHolidayRewardSnapshot* snapshot,
+                                   bool startedHere);
+    void SendCompletionReports(const services::StoreProduct& product, const PurchaseContext& context, int discount,
+                               const std::string& bundleName, bool wasPurchaser);
+    static std::vector<std::string> GrantedTransactionIds();
+    static void RecordGrantedTransaction(const std::string& transactionId);
+    static bool SaveGrant();
+
+    Catalogue shopItemsDict;
     bool isInitialized = false;
+    bool isPurchaseInProgress = false;
+    PurchaseSource pendingPurchaseSource = PurchaseSource::Shop;
+    std::optional<AppWindow::Name> pendingPurchasePopupWindowName;
+    std::string pendingProductId;
+    engine::Timer answerTimeout;
+    // Purchases of this run that were deferred or timed out, by product id, for their completion.
+    std::map<std::string, PurchaseContext> deferredPurchases;
+    bool subscribed = false;
 };

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/Application.h"
+#include "services/Purchasing.h"
+#include "support/EngineFixture.h"
+
+using namespace services;
+
+namespace {
+
+// Records what the store hands it and answers as told.
+struct Listener : IStoreListener {
+    void OnInitialized() override { ++initialized; }
+    void OnInitializeFailed(InitializationFailureReason, const std::string&) override { ++initFailed; }
+    PurchaseProcessingResult ProcessPurchase(const StoreProduct& p) override {
+        processed.push_back(p);
+        return answer;
+    }
+    void OnPurchaseFailed(const StoreProduct& p, PurchaseFailureReason r) override { failed.push_back({p.definition.id, r}); }
+    void OnPurchaseDeferred(const StoreProduct& p) override { deferred.push_back(p.definition.id); }
+
+    int initialized = 0, initFailed = 0;
+    PurchaseProcessingResult answer = PurchaseProcessingResult::Complete;
+    std::vector<StoreProduct> processed;
+    std::vector<std::pair<std::string, PurchaseFailureReason>> failed;
+    std::vector<std::string> deferred;
+};
+
+class PurchasingTest : public EngineTest {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ballsort-purchasing-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        engine::Application::SetPersistentDataPath(dir_);
+        EngineTest::SetUp();
+        PurchasingService::ResetForTests();
+    }
+    void TearDown() override {
+        PurchasingService::ResetForTests();
+        EngineTest::TearDown();
+        std::filesystem::remove_all(dir_);
+    }
+    LocalPurchasing& Store() { return PurchasingService::Local(); }
+    void Init(Listener& l) {
+        Store().Initialize(&l, {{"coins", StoreProductType::Consumable}, {"no_ads", StoreProductType::NonConsumable}});
+        Step(4);
+    }
+    std::string dir_;
+};
+
+TEST_F(PurchasingTest, InitialisationAnswersLaterWithPricesOrFails) {
+    Listener l;
+    Store().SetProduct("no_ads", {false, {"4,99 €", 4.99, "EUR"}});
+    Store().Initialize(&l, {{"coins", StoreProductType::Consumable}, {"no_ads", StoreProductType::NonConsumable}});
+    Step(2);
+    EXPECT_EQ(l.initialized, 0);
+    EXPECT_TRUE(Store().AllProducts().empty());
+    Step(1);
+    ASSERT_EQ(l.initialized, 1);
+    auto p = Store().ProductWithId("no_ads");
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->availableToPurchase);
+    EXPECT_EQ(p->metadata.localizedPriceString, "4,99 €");
+    EXPECT_EQ(Store().AllProducts().size(), 2u);
+
+    Store().Relaunch();
+    Store().answers().initFailure = InitializationFailureReason::PurchasingUnavailable;
+    Listener l2;
+    Init(l2);
+    EXPECT_EQ(l2.initFailed, 1);
+    EXPECT_FALSE(Store().HasRestoreExtension());
+}
+
+TEST_F(PurchasingTest, PaidPurchaseCarriesNestedReceiptAndIsRedeliveredUntilConfirmed) {
+    Listener l;
+    Init(l);
+    l.answer = PurchaseProcessingResult::Pending;
+    Store().InitiatePurchase("coins");
+    Step(4);
+    ASSERT_EQ(l.processed.size(), 1u);
+    const StoreProduct& p = l.processed[0];
+    EXPECT_FALSE(p.transactionID.empty());
+    auto receipt = nlohmann::json::parse(p.receipt);
+    auto payload = nlohmann::json::parse(receipt["Payload"].get<std::string>());
+    auto inner = nlohmann::json::parse(payload["json"].get<std::string>());
+    EXPECT_FALSE(inner["purchaseToken"].get<std::string>().empty());
+
+    // Unconfirmed: the next launch delivers it again; confirmed, never again.
+    Store().Relaunch();
+    Listener l2;
+    Init(l2);
+    ASSERT_EQ(l2.processed.size(), 1u);
+    EXPECT_EQ(l2.processed[0].transactionID, p.transactionID);
+    Store().Relaunch();
+    Listener l3;
+    Init(l3);
+    EXPECT_TRUE(l3.processed.empty());
+    EXPECT_EQ(Store().PaidCount("coins"), 1);
+}
+
+TEST_F(PurchasingTest, OwnedNonConsumableIsRefusedAndRestoredAfterAReinstall) {
+    Listener l;
+    Init(l);
+    Store().InitiatePurchase("no_ads");
+    Step(4);
+    ASSERT_EQ(l.processed.size(), 1u);
+    Store().InitiatePurchase("no_ads");
+    Step(4);
+    ASSERT_EQ(l.failed.size(), 1u);
+    EXPECT_EQ(l.failed[0].second, PurchaseFailureReason::DuplicateTransaction);
+
+    // Only the account file survives a reinstall.
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        if (e.path().filename() != LocalPurchasing::kFileName) std::filesystem::remove_all(e.path());
+    Store().Relaunch();
+    Listener l2;
+    Init(l2);
+    EXPECT_TRUE(l2.processed.empty());
+    bool ok = false;
+    Store().RestoreTransactions([&](bool success, const std::string&) { ok = success; });
+    Step(4);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(l2.processed.size(), 1u);
+    EXPECT_EQ(l2.processed[0].definition.id, "no_ads");
+
+    Store().answers().restoreFails = true;
+    bool answered = false;
+    Store().RestoreTransactions([&](bool success, const std::string&) { answered = true, ok = success; });
+    Step(4);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(PurchasingTest, ScriptedOutcomesFailDeferAndNeverAnswer) {
+    Listener l;
+    Init(l);
+    Store().ScriptNextPurchase({LocalPurchasing::Outcome::Fail, PurchaseFailureReason::PaymentDeclined});
+    Store().ScriptNextPurchase({LocalPurchasing::Outcome::Deferred});
+    Store().ScriptNextPurchase({LocalPurchasing::Outcome::NeverAnswer});
+    Store().InitiatePurchase("coins");
+    Store().InitiatePurchase("coins");
+    Store().InitiatePurchase("coins");
+    Step(4);
+    ASSERT_EQ(l.failed.size(), 1u);
+    EXPECT_EQ(l.failed[0].second, PurchaseFailureReason::PaymentDeclined);
+    EXPECT_EQ(l.deferred, std::vector<std::string>{"coins"});
+    EXPECT_TRUE(l.processed.empty());
+    EXPECT_EQ(Store().InitiateCount(), 3);
+    EXPECT_EQ(Store().PaidCount("coins"), 0);
+
+    // The deferred payment goes through at a later launch.
+    Store().PayDeferred();
+    Store().Relaunch();
+    Listener l2;
+    Init(l2);
+    ASSERT_EQ(l2.processed.size(), 1u);
+    EXPECT_EQ(Store().PaidCount("coins"), 1);
+}
+
+TEST_F(PurchasingTest, PaymentSheetAnswersBuyOrCancel) {
+    Listener l;
+    Init(l);
+    std::function<void(bool)> answer;
+    Store().SetPaymentSheet([&](const StoreProduct&, std::function<void(bool)> a) { answer = std::move(a); });
+    Store().InitiatePurchase("coins");
+    EXPECT_TRUE(Store().IsSheetShowing());
+    answer(false);
+    Step(4);
+    ASSERT_EQ(l.failed.size(), 1u);
+    EXPECT_EQ(l.failed[0].second, PurchaseFailureReason::UserCancelled);
+    Store().InitiatePurchase("coins");
+    answer(true);
+    Step(4);
+    EXPECT_EQ(l.processed.size(), 1u);
+}
+
+}  // namespace
