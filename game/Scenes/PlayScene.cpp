@@ -23,6 +23,7 @@
 #include "Scenes/ProgressionPanels.h"
 #include "Scenes/RewardPanels.h"
 #include "Scenes/SceneKit.h"
+#include "Scenes/StorePanels.h"
 #include "Scenes/ShellScenes.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/StoreButtonState.h"
@@ -250,7 +251,6 @@ void Build() {
     DailyTaskPanels::Build(canvas);
     TrophyPanels::Build(canvas);
     canvas->AddComponent<AdLoadingManager>();
-    canvas->AddComponent<IAPStoreManager>();
     auto* coupon = canvas->AddComponent<IAPCouponManager>();
 
     auto* beginner = canvas->AddComponent<BeginnerGuid>();
@@ -280,6 +280,10 @@ void Build() {
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
     ShellScenes::BuildShellPanels(canvas);
+    // The store above the play screen and the home panel.
+    GameObject* homePanel = nullptr;
+    if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();
+    StorePanels::Build(canvas, ui.root, homePanel);
     // Above every panel; the card's flight ends on the home panel's store button.
     BuildCouponClaimPopup(canvas, coupon);
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)
