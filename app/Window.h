@@ -1,7 +1,9 @@
 #pragma once
-// The desktop window: SDL2 draws the frames the software renderer makes, scaled to fit
-// (letterboxed), turns mouse and keyboard input into the event system's pointer and keys, runs
-// the game at 60 frames a second, pauses it while minimised and closes it with a save.
+// The desktop window: SDL2 shows the frames the software renderer makes (letterboxed, copied into
+// the window's own surface: no graphics driver), turns mouse and keyboard input into the event
+// system's pointer and keys, runs the game at 60 frames a second, pauses it while minimised and
+// closes it with a save.  A frame is drawn again only when what it shows changed (the renderer's
+// signature of the frame), so a still screen costs little more than the game's step.
 #include <functional>
 #include <string>
 
@@ -11,6 +13,8 @@ struct WindowRunOptions {
     // Called before each frame's input is read, with the number of frames run so far (checks use
     // it to feed the window's own event queue).
     std::function<void(int framesRun)> beforeInput;
+    // When set, receives the number of frames actually drawn (the benchmark reads it).
+    int* redraws = nullptr;
 };
 
 // Returns the process exit code.

@@ -1,5 +1,6 @@
-// The game's executable: the desktop window, or a headless run (no display) for scripts and
-// checks.  See Options.cpp for the flags.
+// The game's executable: the flags, the start-up checks, then the desktop window or a headless
+// run (no display) for scripts and checks.  The game itself starts in GameBoot.  See Options.cpp
+// for the flags.
 #include <SDL.h>
 
 #include <cstdio>
@@ -9,17 +10,14 @@
 #include <vector>
 
 #include "Options.h"
-#include "PlaceholderScene.h"
-#include "Scenes/GameScenes.h"
 #include "ScreenshotFile.h"
-#include "Scripts/GameServices.h"
+#include "Scripts/GameBoot.h"
 #include "Window.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
-#include "engine/Scene.h"
 #include "engine/ui/PixelBuffer.h"
 #include "engine/ui/SoftwareRenderer.h"
 
@@ -27,20 +25,6 @@ namespace {
 
 constexpr int kHeadlessWidth = 450;
 constexpr int kHeadlessHeight = 800;
-
-// The game's first scene, or the stand-in while the game names none.
-void LoadFirstScene() {
-    GameScenes::RegisterGameScenes();
-    std::string first = engine::SceneManager::FirstSceneName();
-    if (first.empty() || !engine::SceneManager::HasScene(first)) {
-        if (!first.empty()) engine::Debug::LogWarning("The first scene '" + first + "' is not registered; showing the stand-in scene");
-        placeholder::Register();
-        first = placeholder::kSceneName;
-    }
-    engine::SceneManager::LoadScene(first);
-    // The game's scenes do not start the long-lived services yet: start them here.
-    GameServices::StartLongLivedServices();
-}
 
 int RunHeadless(const Options& o) {
     const int frames = o.frames >= 0 ? o.frames : Options::kDefaultHeadlessFrames;
@@ -74,6 +58,9 @@ bool CheckScreenshotTarget(const Options& opt) {
     return true;
 }
 
+// What preparing the data folder changed (permissions tightened), logged once the log is open.
+std::vector<std::string> g_dataFolderNotes;
+
 bool PrepareDataFolder(const Options& opt) {
     if (!opt.dataDir.empty()) {
         std::error_code ec;
@@ -81,7 +68,7 @@ bool PrepareDataFolder(const Options& opt) {
         engine::Application::SetPersistentDataPath(ec ? opt.dataDir : abs.lexically_normal().string());
     }
     std::string err;
-    if (!engine::Application::PrepareDataFolder(&err)) return FailStart(err);
+    if (!engine::Application::PrepareDataFolder(&err, &g_dataFolderNotes)) return FailStart(err);
     return true;
 }
 
@@ -89,6 +76,7 @@ bool OpenLog() {
     std::string err;
     if (!engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt", &err)) return FailStart(err);
     engine::Debug::LogRunStart("ballsort");
+    for (const std::string& note : g_dataFolderNotes) engine::Debug::LogWarning(note);
     return true;
 }
 
@@ -117,6 +105,7 @@ int main(int argc, char** argv) {
         std::fputs(Options::Usage(), stdout);
         return 0;
     }
+    engine::Application::SetFolderName(GameBoot::kFolderName);
     if (!CheckScreenshotTarget(opt) || !PrepareDataFolder(opt)) return 2;
     // One instance per data folder: a second one would overwrite the first one's saves.
     if (std::string lockError; !engine::DataFolderLock::HoldForProcess(engine::Application::persistentDataPath(), lockError)) {
@@ -130,9 +119,10 @@ int main(int argc, char** argv) {
     if (opt.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetMainReady();
 
-    LoadFirstScene();
-    int code;
-    if (opt.headless) {
+    int code = 1;
+    if (!GameBoot::Start()) {
+        engine::Debug::LogError("The game did not start");
+    } else if (opt.headless) {
         code = RunHeadless(opt);
     } else {
         WindowRunOptions w;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Scenes/SpriteLooks.h"
 #include "Scenes/SceneKit.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
@@ -15,6 +16,9 @@
 using namespace engine;
 
 namespace {
+
+// The game's looks, as GameBoot registers them.
+[[maybe_unused]] const bool kSprites = (RegisterGameSprites(), true);
 
 int g_elements = 0;
 

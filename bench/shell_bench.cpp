@@ -13,9 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Scenes/GameScenes.h"
+#include "Scripts/GameBoot.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameServices.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/LoadingManager.h"
 #include "engine/Application.h"
@@ -61,9 +60,7 @@ void BM_LaunchToHomeInteractive(benchmark::State& state) {
         engine::PlayerPrefs::Save();
         state.ResumeTiming();
 
-        GameScenes::RegisterGameScenes();
-        engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
-        GameServices::StartLongLivedServices();
+        GameBoot::Start();
         frames = 0;
         while (!HomeInteractive() && frames < 3000) {
             engine::Runtime::Frame(1.0 / 60);

@@ -19,9 +19,9 @@
 
 namespace {
 
-const std::vector<NextStepSolver::BoardDescription>& ShippedStarts() {
-    static const std::vector<NextStepSolver::BoardDescription> boards = [] {
-        std::vector<NextStepSolver::BoardDescription> v;
+const std::vector<Board>& ShippedStarts() {
+    static const std::vector<Board> boards = [] {
+        std::vector<Board> v;
         for (const char* name : {"GuideModeMap.json", "ClassicModeMap.json", "AdventureModeMap.json", "ChallengeMode11CMap.json",
                                  "ChallengeMode14CMap.json"}) {
             std::ifstream in(std::filesystem::path(MapManager::MapFolder()) / name, std::ios::binary);
@@ -30,7 +30,7 @@ const std::vector<NextStepSolver::BoardDescription>& ShippedStarts() {
             auto maps = MapManager::ParseMaps(ss.str(), name);
             if (!maps) continue;
             for (size_t i = 0; i < maps->datas.size(); ++i)
-                if (maps->valid[i]) v.push_back(NextStepSolver::BoardDescription::FromMap(maps->datas[i].mapList));
+                if (maps->valid[i]) v.push_back(Board::FromMap(maps->datas[i].mapList));
         }
         return v;
     }();
@@ -100,7 +100,7 @@ BENCHMARK(BM_SolverThroughput)->Unit(benchmark::kMillisecond);
 // Some deals are solved at once; others run into the position cap, which must end the search
 // within 50 ms.  Reports the worst time over the deals and how many hit the cap.
 void BM_WorstBoardStopsAtTheCap(benchmark::State& state) {
-    std::vector<NextStepSolver::BoardDescription> boards;
+    std::vector<Board> boards;
     uint64_t seed = 0x51u;
     for (int deal = 0; deal < 64; ++deal) {
         std::vector<int> balls;
@@ -109,7 +109,7 @@ void BM_WorstBoardStopsAtTheCap(benchmark::State& state) {
             seed = seed * 6364136223846793005ull + 1442695040888963407ull;
             std::swap(balls[i], balls[(seed >> 33) % static_cast<uint64_t>(i + 1)]);
         }
-        NextStepSolver::BoardDescription b;
+        Board b;
         b.colorTotals.assign(15, 0);
         for (int c = 1; c <= 12; ++c) b.colorTotals[c] = 8;
         for (int t = 0; t < 12; ++t) b.tubes.push_back({8, std::vector<int>(balls.begin() + t * 8, balls.begin() + (t + 1) * 8)});

@@ -4,65 +4,13 @@
 #include <cmath>
 
 #include "engine/Debug.h"
+#include "engine/Guarded.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
-// The interface components whose alpha and fill the curves drive.
-#if __has_include("engine/ui/Image.h") && __has_include("engine/ui/CanvasGroup.h") && __has_include("engine/ui/Text.h")
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#define BALLSORT_ANIMATOR_UI 1
-#endif
 
 namespace engine {
-
-// ================================================================ AnimationCurve
-
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-}
-
-AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) {
-    return AnimationCurve({{t0, v, CurveInterpolation::Constant}, {t1, v, CurveInterpolation::Constant}});
-}
-
-AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
-    return AnimationCurve({{t0, v0, CurveInterpolation::Linear}, {t1, v1, CurveInterpolation::Linear}});
-}
-
-AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
-    return AnimationCurve({{t0, v0, CurveInterpolation::Smooth}, {t1, v1, CurveInterpolation::Smooth}});
-}
-
-int AnimationCurve::AddKey(float time, float value, CurveInterpolation interpolation) {
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), time, [](const Keyframe& k, float t) { return k.time < t; });
-    if (it != keys_.end() && it->time == time) {
-        *it = {time, value, interpolation};
-        return static_cast<int>(it - keys_.begin());
-    }
-    it = keys_.insert(it, {time, value, interpolation});
-    return static_cast<int>(it - keys_.begin());
-}
-
-float AnimationCurve::Evaluate(float t) const {
-    if (keys_.empty()) return 0.f;
-    if (!(t > keys_.front().time)) return keys_.front().value;  // NaN reads the first key too
-    if (t >= keys_.back().time) return keys_.back().value;
-    auto hi = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
-    const Keyframe& b = *hi;
-    const Keyframe& a = *(hi - 1);
-    const float span = b.time - a.time;
-    if (span <= 0) return b.value;
-    float u = (t - a.time) / span;
-    switch (a.interpolation) {
-        case CurveInterpolation::Constant: return a.value;
-        case CurveInterpolation::Smooth: u = u * u * (3 - 2 * u); break;
-        case CurveInterpolation::Linear: break;
-    }
-    return a.value + (b.value - a.value) * u;
-}
 
 // ================================================================ clips
 
@@ -255,15 +203,8 @@ bool DispatchEvent(GameObject* go, const AnimationEvent& e) {
             if (type != own) order.push_back(&inv);
         for (auto* inv : order) {
             bool took = false;
-            try {
-                took = (*inv)(c, e);
-            } catch (const std::exception& ex) {
-                Debug::LogException("animation event " + e.functionName, ex.what());
-                took = true;
-            } catch (...) {
-                Debug::LogException("animation event " + e.functionName, "unknown exception");
-                took = true;
-            }
+            // A receiver that threw took the event (logged by the guard).
+            if (!Guarded("animation event " + e.functionName, [&] { took = (*inv)(c, e); })) took = true;
             if (took) {
                 received = true;
                 break;  // one call per component
@@ -606,51 +547,33 @@ void Animator::WritePose(int layer) {
 // ---------------------------------------------------------------- property access
 
 namespace {
+IAnimatedAlpha* AlphaOf(GameObject* go) {
+    IAnimatedAlpha* best = nullptr;
+    for (auto& comp : go->components())
+        if (auto* a = dynamic_cast<IAnimatedAlpha*>(comp.get()); a && (!best || a->AnimatedAlphaRank() < best->AnimatedAlphaRank()))
+            best = a;
+    return best;
+}
+IAnimatedFill* FillOf(GameObject* go) {
+    for (auto& comp : go->components())
+        if (auto* f = dynamic_cast<IAnimatedFill*>(comp.get())) return f;
+    return nullptr;
+}
 float ReadAlpha(GameObject* go, bool* ok) {
-#ifdef BALLSORT_ANIMATOR_UI
-    if (auto* g = go->GetComponent<CanvasGroup>()) return g->alpha();
-    if (auto* i = go->GetComponent<Image>()) return i->color().a;
-    if (auto* t = go->GetComponent<Text>()) return t->color().a;
-#endif
-    (void)go;
+    if (IAnimatedAlpha* a = AlphaOf(go)) return a->AnimatedAlpha();
     *ok = false;
     return 0;
 }
 void WriteAlpha(GameObject* go, float v) {
-#ifdef BALLSORT_ANIMATOR_UI
-    if (auto* g = go->GetComponent<CanvasGroup>()) {
-        g->SetAlpha(v);
-        return;
-    }
-    if (auto* i = go->GetComponent<Image>()) {
-        auto c = i->color();
-        c.a = v;
-        i->SetColor(c);
-        return;
-    }
-    if (auto* t = go->GetComponent<Text>()) {
-        auto c = t->color();
-        c.a = v;
-        t->SetColor(c);
-    }
-#endif
-    (void)go;
-    (void)v;
+    if (IAnimatedAlpha* a = AlphaOf(go)) a->SetAnimatedAlpha(v);
 }
 float ReadFill(GameObject* go, bool* ok) {
-#ifdef BALLSORT_ANIMATOR_UI
-    if (auto* i = go->GetComponent<Image>()) return i->fillAmount();
-#endif
-    (void)go;
+    if (IAnimatedFill* f = FillOf(go)) return f->AnimatedFill();
     *ok = false;
     return 0;
 }
 void WriteFill(GameObject* go, float v) {
-#ifdef BALLSORT_ANIMATOR_UI
-    if (auto* i = go->GetComponent<Image>()) i->SetFillAmount(v);
-#endif
-    (void)go;
-    (void)v;
+    if (IAnimatedFill* f = FillOf(go)) f->SetAnimatedFill(v);
 }
 }  // namespace
 

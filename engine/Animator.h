@@ -2,7 +2,7 @@
 // Keyframe animation driven by state machines authored in code.
 //
 //   auto clip = std::make_shared<AnimationClip>("PopupOpen", 0.5f);          // 0.5 s, plays once
-//   clip->SetCurve("IMG_Panel", AnimatedProperty::LocalScale, AnimationCurve::Linear(0, 0.75f, 0.5f, 1));
+//   clip->SetCurve("Panel", AnimatedProperty::LocalScale, AnimationCurve::Linear(0, 0.75f, 0.5f, 1));
 //   clip->SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Linear(0, 0, 0.25f, 1));
 //   clip->AddEvent(0.5f, "OnOpenEnd");                                      // calls a registered method
 //   auto ctrl = std::make_shared<AnimatorController>("Popup");
@@ -30,6 +30,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -37,41 +38,6 @@
 namespace engine {
 
 class GameObject;
-
-// ---------------------------------------------------------------- curves
-
-enum class CurveInterpolation { Linear, Constant, Smooth };
-
-struct Keyframe {
-    float time = 0;
-    float value = 0;
-    // How the curve runs from this key to the next.
-    CurveInterpolation interpolation = CurveInterpolation::Linear;
-};
-
-// A value over time through keys; before the first key the first value holds, after the last the
-// last value.
-class AnimationCurve {
-public:
-    AnimationCurve() = default;
-    explicit AnimationCurve(std::vector<Keyframe> keys);
-    static AnimationCurve Constant(float timeStart, float timeEnd, float value);
-    static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
-    // Eases in and out (smoothstep) between the two keys.
-    static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
-
-    // Inserts a key in time order (a key at an existing time replaces it); returns its index.
-    int AddKey(float time, float value, CurveInterpolation interpolation = CurveInterpolation::Linear);
-    const std::vector<Keyframe>& keys() const { return keys_; }
-    int length() const { return static_cast<int>(keys_.size()); }
-    // 0 for a curve without keys.
-    float Evaluate(float time) const;
-    // Time of the last key (0 without keys).
-    float Duration() const { return keys_.empty() ? 0.f : keys_.back().time; }
-
-private:
-    std::vector<Keyframe> keys_;
-};
 
 // ---------------------------------------------------------------- clips
 

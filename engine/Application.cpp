@@ -1,17 +1,23 @@
 #include "engine/Application.h"
+#include "engine/Url.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/Debug.h"
+
 namespace engine {
 namespace {
 struct AppState {
+    std::string folderName = "app";
     std::string dataPath;
     std::string version = "1.0.0";
     NetworkReachability reach = NetworkReachability::ReachableViaLocalAreaNetwork;
@@ -30,10 +36,44 @@ AppState& S() {
 }
 std::string DefaultDataPath() {
     namespace fs = std::filesystem;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / Application::kGameFolder).string();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / S().folderName).string();
     if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / Application::kGameFolder).string();
-    return (fs::temp_directory_path() / Application::kGameFolder).string();
+        return (fs::path(home) / ".local" / "share" / S().folderName).string();
+    // The temporary folder is everyone's: a folder of our own, named for the user.
+    return (fs::temp_directory_path() / (S().folderName + "-" + std::to_string(::geteuid()))).string();
+}
+
+std::string Octal(unsigned mode) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04o", mode & 07777);
+    return buf;
+}
+
+// Files of ours in the folder that others may read or write become 0600.  Only regular files,
+// looked at without following links and opened without waiting on anything special; the names
+// of those changed are returned.
+std::vector<std::string> TightenFiles(const std::string& folder) {
+    std::vector<std::string> changed;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return changed;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_uid != ::geteuid() || (st.st_mode & 077) == 0) continue;
+        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat now {};
+        // The same file as looked at: nothing swapped in between.
+        if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_ino == st.st_ino && now.st_dev == st.st_dev &&
+            ::fchmod(fd, 0600) == 0)
+            changed.push_back(name + " (was " + Octal(st.st_mode) + ")");
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return changed;
 }
 // Creates the folder and its missing parents, each 0700 (the saves are the player's alone).
 // 0 or the errno of the first step that failed.
@@ -52,6 +92,9 @@ int MakeFolders(const std::filesystem::path& folder) {
 }
 }  // namespace
 
+const std::string& Application::folderName() { return S().folderName; }
+void Application::SetFolderName(const std::string& name) { S().folderName = name; }
+
 const std::string& Application::persistentDataPath() {
     auto& s = S();
     if (s.dataPath.empty()) s.dataPath = DefaultDataPath();
@@ -60,15 +103,54 @@ const std::string& Application::persistentDataPath() {
 }
 void Application::SetPersistentDataPath(const std::string& path) { S().dataPath = path; }
 
-bool Application::PrepareDataFolder(std::string* error) {
+bool Application::PrepareDataFolder(std::string* error, std::vector<std::string>* notes) {
     const std::string& folder = persistentDataPath();
     auto fail = [&](const std::string& why) {
         if (error) *error = "the data folder " + folder + " " + why;
         return false;
     };
+    auto note = [&](const std::string& line) {
+        if (notes) notes->push_back(line);
+        else Debug::LogWarning(line);
+    };
     if (int e = MakeFolders(folder); e != 0) {
         if (e == ENOTDIR) return fail("is not a folder (or lies below a file)");
         return fail(std::string("cannot be created: ") + std::strerror(e));
+    }
+    // Ours alone: another user's folder (or a link of theirs to one) could hand our saves to them,
+    // or theirs to us.
+    const uid_t me = ::geteuid();
+    struct stat link {};
+    if (::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != me)
+        return fail("is a link of another user (user id " + std::to_string(link.st_uid) + "; you are " +
+                    std::to_string(me) + "); it is not used");
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return fail(std::string("cannot be opened: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(dfd, &st) != 0) {
+        const int e = errno;
+        ::close(dfd);
+        return fail(std::string("cannot be checked: ") + std::strerror(e));
+    }
+    if (st.st_uid != me) {
+        ::close(dfd);
+        return fail("belongs to another user (user id " + std::to_string(st.st_uid) + "; you are " + std::to_string(me) +
+                    "); it is not used");
+    }
+    if (st.st_mode & 077) {
+        if (::fchmod(dfd, 0700) != 0) {
+            const int e = errno;
+            ::close(dfd);
+            return fail("is open to other users (mode " + Octal(st.st_mode) + ") and cannot be made private: " +
+                        std::strerror(e));
+        }
+        note("The data folder " + folder + " was open to other users (mode " + Octal(st.st_mode) + "); it is now 0700");
+    }
+    ::close(dfd);
+    if (auto changed = TightenFiles(folder); !changed.empty()) {
+        std::string list;
+        for (const auto& c : changed) list += (list.empty() ? "" : ", ") + c;
+        note("Files in the data folder " + folder + " were open to other users; now 0600: " + list);
     }
     // Permission bits alone do not tell (root writes anywhere, a read-only mount refuses even
     // root): make a file and take it away again.
@@ -108,7 +190,7 @@ void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 void Application::OpenURL(const std::string& url) {
     auto& s = S();
     s.urls.push_back(url);
-    if (s.opener && (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0)) s.opener(url);
+    if (s.opener && Url::IsSafeExternalLink(url)) s.opener(url);
 }
 const std::vector<std::string>& Application::OpenedUrls() { return S().urls; }
 void Application::ClearOpenedUrls() { S().urls.clear(); }

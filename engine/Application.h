@@ -12,16 +12,25 @@ enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwor
 
 class Application {
 public:
-    static constexpr const char* kGameFolder = "ballsort";
+    // The name of the game's own folder under the user's data folder, set by the executable
+    // before the data folder is first used ("app" until then).
+    static const std::string& folderName();
+    static void SetFolderName(const std::string& name);
 
     // Folder for every file the game writes; created (0700) on first use.  Default:
-    // $XDG_DATA_HOME/ballsort, else ~/.local/share/ballsort, else <temp>/ballsort.
+    // $XDG_DATA_HOME/<folder name>, else ~/.local/share/<folder name>, else
+    // <temp>/<folder name>-<user id> (one per user, since the temporary folder is shared).  An empty
+    // path goes back to the default.
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(const std::string& path);
     // Makes the data folder ready and proves it usable: creates it and its missing parents (0700),
-    // then checks that it is a folder in which a file can be created.  False, with the folder and
-    // the reason in `error`, when it cannot be created, is not a folder, or is read-only.
-    static bool PrepareDataFolder(std::string* error = nullptr);
+    // then checks that it is a folder of the running user that no one else can write, in which a
+    // file can be created.  False, with the folder and the reason in `error`, when it cannot be
+    // created, is not a folder, belongs to another user (or is a link of another user's), or is
+    // read-only.  A folder of ours that others may write is tightened to 0700, and files of ours in
+    // it that others may read or write to 0600; each such change is a line in `notes` (logged as
+    // a warning at once when `notes` is null).
+    static bool PrepareDataFolder(std::string* error = nullptr, std::vector<std::string>* notes = nullptr);
 
     // The build, for the log: "<version> (<build type>, <git describe>)" as known at configure time.
     static std::string buildDescription();
@@ -35,8 +44,8 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
 
-    // Opens a link.  Every call is recorded; only the window front end hands http(s) links on
-    // to the desktop opener (SetUrlOpener).
+    // Opens a link.  Every call is recorded; only the window front end hands links on to the
+    // desktop opener (SetUrlOpener), and only those Url::IsSafeExternalLink accepts.
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& OpenedUrls();
     static void ClearOpenedUrls();

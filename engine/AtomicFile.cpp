@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -93,6 +94,19 @@ int CreateTemporary(const std::string& path, unsigned mode, std::string& tmp, st
     return -1;
 }
 
+// What lies at `path` when it is no regular file, as the end of a sentence ("is a FIFO"); empty for a
+// regular file or nothing at all.
+std::string NonRegularKind(const std::string& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISLNK(st.st_mode)) return "is a symbolic link (links are not followed)";
+    if (S_ISFIFO(st.st_mode)) return "is a FIFO, not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
 // Renames without replacing: false with EEXIST when the target is taken.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -123,6 +137,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view data, std::stri
         if (error) *error = std::move(why);
         return false;
     };
+    if (std::string kind = NonRegularKind(path); !kind.empty()) return fail(path + " " + kind + "; it is left as it is");
     std::string tmp, why;
     int fd = CreateTemporary(path, mode, tmp, why);
     if (fd < 0) return fail(why);
@@ -144,33 +159,69 @@ bool AtomicFile::Write(const std::string& path, std::string_view data, std::stri
     return true;
 }
 
-AtomicFile::ReadStatus AtomicFile::Read(const std::string& path, std::string& out, std::string* error) {
-    out.clear();
+int AtomicFile::OpenRegular(const std::string& path, int flags, std::string* error, unsigned mode) {
     int fd = -1;
-    if (int injected = InjectedFault(&Faults::openForRead, path)) {
+    const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+    if (int injected = reading ? InjectedFault(&Faults::openForRead, path) : 0) {
         errno = injected;
     } else {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // O_NONBLOCK: opening a FIFO or a device must not wait; the check below refuses them.
+        fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     }
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
-        if (error) *error = ErrnoText("cannot open", path);
-        return ReadStatus::Failed;
+        const int e = errno;
+        std::string kind = e == ENOENT ? std::string() : NonRegularKind(path);
+        if (error) *error = kind.empty() ? ErrnoText("cannot open", path, e) : path + " " + kind;
+        errno = e;
+        return -1;
     }
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = errno;
+        std::string kind = NonRegularKind(path);
+        ::close(fd);
+        if (error) *error = kind.empty() ? ErrnoText("cannot check", path, e) : path + " " + kind;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+AtomicFile::ReadStatus AtomicFile::Read(const std::string& path, std::string& out, std::string* error, size_t limit) {
+    out.clear();
+    std::string openError;
+    const int fd = OpenRegular(path, O_RDONLY, &openError);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+        if (error) *error = openError;
+        return ReadStatus::Failed;
+    }
+    auto failed = [&](std::string why) {
+        if (error) *error = std::move(why);
+        ::close(fd);
+        out.clear();
+        return ReadStatus::Failed;
+    };
+    const auto tooLarge = [&] { return path + " is larger than " + std::to_string(limit) + " bytes; it is not read"; };
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        if (static_cast<unsigned long long>(st.st_size) > limit) return failed(tooLarge());
+        out.reserve(static_cast<size_t>(st.st_size));
+    }
     char buffer[1 << 16];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // One byte past the limit tells a file that grew while it was read.
+        const size_t want = std::min(sizeof buffer, limit + 1 - out.size());
+        ssize_t n = ::read(fd, buffer, want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (error) *error = ErrnoText("cannot read", path);
-            ::close(fd);
-            out.clear();
-            return ReadStatus::Failed;
+            return failed(ErrnoText("cannot read", path));
         }
         if (n == 0) break;
         out.append(buffer, static_cast<size_t>(n));
+        if (out.size() > limit) return failed(tooLarge());
     }
     ::close(fd);
     return ReadStatus::Ok;
@@ -286,7 +337,7 @@ GuardedFile::GuardedFile(std::string path, std::string magic, std::string what, 
 GuardedFile::Check GuardedFile::Examine(const std::string& file, const Accept& accept, std::string& raw,
                                         std::string& why) const {
     std::string error;
-    switch (AtomicFile::Read(file, raw, &error)) {
+    switch (AtomicFile::Read(file, raw, &error, readLimit_)) {
         case AtomicFile::ReadStatus::Missing: return Check::Missing;
         case AtomicFile::ReadStatus::Failed: why = error; return Check::Unreadable;
         case AtomicFile::ReadStatus::Ok: break;

@@ -27,11 +27,16 @@
 //        the file; the files are set aside as "<path>.wrongkey-<n>" with the caller's message.
 //    Stale temporaries of a file are removed at load only while this process holds the data-folder
 //    lock (DataFolderLock): without it another process may be writing them.
+//  * Nothing here follows a link or waits on a special file: OpenRegular opens without following
+//    links and without blocking, and accepts only a regular file; Read does the same and stops at
+//    a size cap; Write never replaces anything but a regular file.  A link, FIFO, device, socket or
+//    folder in a file's place is reported ("... is a FIFO") and left exactly as it is.
 //
 // Example:
 //     GuardedFile file(folder + "/scores.dat", "SCORES 1", "Scores");
 //     file.Load([&](std::string_view payload, std::string& why) { return Parse(payload, why); });
 //     if (file.saveRefusal().empty()) file.Save(Serialise());
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,12 +50,24 @@ public:
     static constexpr unsigned kPrivateMode = 0600;
 
     // Atomically replaces `path` with `data`.  False, with a reason in `error`, when the new content
-    // did not land; the old file is then untouched.  True when it landed; `warning` is then set when
+    // did not land; the old file is then untouched.  Whatever is not a regular file at `path` (a
+    // link, FIFO, device, folder) is never replaced.  True when it landed; `warning` is then set when
     // the folder could not be synced (the rename may not survive a power cut).
     static bool Write(const std::string& path, std::string_view data, std::string* error = nullptr,
                       std::string* warning = nullptr, unsigned mode = kPrivateMode);
-    // Reads the whole file.  Failed (reason in `error`) covers every failure but absence.
-    static ReadStatus Read(const std::string& path, std::string& out, std::string* error = nullptr);
+    // What any file of the game is read up to: a store, a record or a log line is far smaller.
+    static constexpr size_t kReadLimit = size_t{16} << 20;
+
+    // Opens `path` with `flags` (O_RDONLY, O_WRONLY | O_APPEND | O_CREAT, ...), never through a link
+    // and never waiting on a FIFO or device, and only when it is a regular file; the descriptor is
+    // blocking again when returned.  -1 when refused, with errno set (ENOENT: missing) and a
+    // sentence naming the path in `error`.
+    static int OpenRegular(const std::string& path, int flags, std::string* error = nullptr,
+                           unsigned mode = kPrivateMode);
+    // Reads the whole file, at most `limit` bytes.  Failed (reason in `error`) covers every failure
+    // but absence: a link or special file in its place, a file larger than the limit, I/O errors.
+    static ReadStatus Read(const std::string& path, std::string& out, std::string* error = nullptr,
+                           size_t limit = kReadLimit);
     // Renames `path` to the first free "<path>.<label>-<n>" (n from 1) and returns the new path;
     // empty when the rename failed.  Never replaces an existing file.
     static std::string SetAside(const std::string& path, std::string_view label = "damaged");
@@ -114,6 +131,8 @@ public:
     };
     // Why saving would overwrite a file that could not be read at load (empty: saving is allowed).
     const std::string& saveRefusal() const { return saveRefusal_; }
+    // The largest file Load reads (AtomicFile::kReadLimit unless set); a larger one is unreadable.
+    void SetReadLimit(size_t bytes) { readLimit_ = bytes; }
     SaveJob PrepareSave(std::string_view payload) const;
     // Writes the main file, then the copy.  Safe on any thread: it touches only the job.
     static SaveResult Write(const SaveJob& job);
@@ -137,6 +156,7 @@ private:
     std::string wrongKeyMessage_;
     std::string saveRefusal_;
     bool copyBlocked_ = false;
+    size_t readLimit_ = AtomicFile::kReadLimit;
 };
 
 }  // namespace engine

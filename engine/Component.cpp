@@ -13,7 +13,7 @@
 namespace engine {
 
 namespace {
-using detail::Guarded;
+using engine::Guarded;
 using detail::kTimeEpsilon;
 detail::EngineState& E() { return detail::State(); }
 }  // namespace

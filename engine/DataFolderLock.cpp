@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/AtomicFile.h"
+
 namespace engine {
 namespace {
 
@@ -51,9 +53,11 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::string& folde
         return nullptr;
     }
     const std::string path = folder + "/" + kLockFileName;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A regular file only: a FIFO, device or link in its place is refused, never locked through.
+    std::string why;
+    int fd = AtomicFile::OpenRegular(path, O_RDWR | O_CREAT, &why);
     if (fd < 0) {
-        error = "cannot create the lock file " + path + " in the data folder " + folder + ": " + std::strerror(errno);
+        error = "cannot create the lock file " + path + " in the data folder " + folder + ": " + why;
         return nullptr;
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -1,103 +1,19 @@
 #include "engine/Debug.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 
 #include "engine/Application.h"
+#include "engine/RotatingFile.h"
 
 namespace engine {
 namespace {
 
-// The open log file and its rotation.
-class LogFile {
-public:
-    ~LogFile() { Close(); }
-
-    bool Open(const std::string& path, std::string* error) {
-        Close();
-        path_ = path;
-        if (path.empty()) return true;
-        if (!Reopen(error)) {
-            path_.clear();
-            return false;
-        }
-        return true;
-    }
-
-    void SetLimit(size_t bytes) { limit_ = bytes; }
-
-    void Append(const std::string& line) {
-        if (fd_ < 0) return;
-        if (size_ > 0 && size_ + line.size() > limit_) Rotate();
-        if (fd_ < 0) return;
-        const char* p = line.data();
-        size_t left = line.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;  // a full disk: nothing sensible to report it to
-            p += n;
-            left -= static_cast<size_t>(n);
-            size_ += static_cast<size_t>(n);
-        }
-    }
-
-private:
-    bool Reopen(std::string* error) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        struct stat st {};
-        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-            errno = EISDIR;
-        }
-        if (fd_ < 0) {
-            if (error) *error = "cannot open the log file " + path_ + ": " + std::strerror(errno);
-            return false;
-        }
-        size_ = static_cast<size_t>(st.st_size);
-        return true;
-    }
-
-    // "log.txt" -> "log.1.txt"; a name without an extension gets ".1" at the end.
-    std::string OldName(int n) const {
-        const size_t slash = path_.rfind('/');
-        const size_t dot = path_.rfind('.');
-        const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-        const std::string tag = "." + std::to_string(n);
-        return hasExt ? path_.substr(0, dot) + tag + path_.substr(dot) : path_ + tag;
-    }
-
-    void Rotate() {
-        Close();
-        for (int n = Debug::kKeptOldLogFiles; n > 1; --n) ::rename(OldName(n - 1).c_str(), OldName(n).c_str());
-        ::rename(path_.c_str(), OldName(1).c_str());
-        Reopen(nullptr);
-    }
-
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        size_ = 0;
-    }
-
-    std::string path_;
-    int fd_ = -1;
-    size_t size_ = 0;
-    size_t limit_ = Debug::kDefaultLogFileLimit;
-};
-
 struct LogState {
     std::mutex mutex;
-    LogFile file;
+    RotatingFile file;
     bool echo = true;
     bool capture = false;
     std::vector<LogEntry> captured;
@@ -116,21 +32,26 @@ const char* Prefix(LogType t) {
     return "";
 }
 
-std::tm LocalNow(int* millis) {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    if (millis)
-        *millis = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+// The local calendar time of `when`, and its milliseconds (0 to 999).  Both round down, also
+// before 1970, where the count since the epoch is negative: 1969-12-31 23:59:59.750 is 250 ms
+// before it, which is second -1 and 750 ms, not second 0 and -250 ms.
+std::tm LocalTime(std::chrono::system_clock::time_point when, int* millis) {
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    const auto secs = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    if (millis) *millis = static_cast<int>(ms - secs * 1000);
+    const std::time_t t = static_cast<std::time_t>(secs);
     std::tm tm{};
-    localtime_r(&secs, &tm);
+    localtime_r(&t, &tm);
     return tm;
 }
 
 }  // namespace
 
-std::string Debug::Timestamp() {
+std::string Debug::Timestamp() { return Timestamp(std::chrono::system_clock::now()); }
+
+std::string Debug::Timestamp(std::chrono::system_clock::time_point when) {
     int ms = 0;
-    const std::tm tm = LocalNow(&ms);
+    const std::tm tm = LocalTime(when, &ms);
     char buf[40];
     const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     std::snprintf(buf + n, sizeof buf - n, ".%03d", ms);
@@ -161,7 +82,7 @@ void Debug::LogException(std::string_view where, std::string_view what) {
 }
 
 void Debug::LogRunStart(std::string_view program) {
-    const std::tm tm = LocalNow(nullptr);
+    const std::tm tm = LocalTime(std::chrono::system_clock::now(), nullptr);
     char when[64];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", &tm);
     std::string line(program);
@@ -172,7 +93,14 @@ void Debug::LogRunStart(std::string_view program) {
 bool Debug::SetLogFile(const std::string& path, std::string* error) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    return s.file.Open(path, error);
+    if (path.empty()) {
+        s.file.Close();
+        return true;
+    }
+    std::string why;
+    if (s.file.Open(path, &why)) return true;
+    if (error) *error = "cannot open the log file " + path + ": " + why;
+    return false;
 }
 void Debug::SetLogFileLimit(size_t bytes) {
     auto& s = State();

@@ -4,12 +4,16 @@
 //     2025-06-01 10:11:12.345 [warning] MapManager: level 12 has no tubes
 // A run opens with LogRunStart's line (time, zone, build, data folder).  The file is kept small:
 // once a line would take it past the size limit (1 MiB), log.txt becomes log.1.txt, an older
-// log.1.txt becomes log.2.txt, and a fresh log.txt begins; older files go.
+// log.1.txt becomes log.2.txt, and a fresh log.txt begins; older files go.  A line that cannot be
+// written whole (a full disk) leaves nothing of itself in the file (see RotatingFile).
 // Tests can capture lines instead (see Debug::SetCapture); captured lines carry no time.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/RotatingFile.h"
 
 namespace engine {
 
@@ -22,8 +26,8 @@ struct LogEntry {
 
 class Debug {
 public:
-    static constexpr size_t kDefaultLogFileLimit = 1u << 20;
-    static constexpr int kKeptOldLogFiles = 2;
+    static constexpr size_t kDefaultLogFileLimit = RotatingFile::kDefaultLimit;
+    static constexpr int kKeptOldLogFiles = RotatingFile::kKeptOldFiles;
 
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);
@@ -51,8 +55,10 @@ public:
     static bool CapturedContains(std::string_view text);
     static bool CapturedContains(LogType type, std::string_view text);
 
-    // The local time as the log writes it, "2025-06-01 10:11:12.345".
+    // The local time as the log writes it, "2025-06-01 10:11:12.345": now, or at `when` (any time,
+    // also before 1970).
     static std::string Timestamp();
+    static std::string Timestamp(std::chrono::system_clock::time_point when);
 
 private:
     static void Write(LogType type, std::string_view message);

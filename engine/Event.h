@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Debug.h"
+#include "engine/Guarded.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -78,13 +78,7 @@ public:
         auto snapshot = entries_;
         for (auto& e : snapshot) {
             if (e.life && !e.life->alive) continue;
-            try {
-                e.fn(args...);
-            } catch (const std::exception& ex) {
-                Debug::LogException("event subscriber", ex.what());
-            } catch (...) {
-                Debug::LogException("event subscriber", "unknown exception");
-            }
+            Guarded("event subscriber", [&] { e.fn(args...); });
         }
     }
     void operator()(Args... args) const { Invoke(args...); }

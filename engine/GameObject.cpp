@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-using detail::Guarded;
+using engine::Guarded;
 using detail::Tracked;
 detail::EngineState& E() { return detail::State(); }
 }  // namespace

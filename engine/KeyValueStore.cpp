@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -207,6 +208,7 @@ struct KeyValueStore::State {
 
     bool loaded = false;
     bool dirty = false;
+    std::string loadFailure;  // why the last load did not finish: the file is then never saved over
     Codec codec;
     std::unique_ptr<GuardedFile> file;
     PrefsTable table;
@@ -253,20 +255,31 @@ KeyValueStore::~KeyValueStore() {
 KeyValueStore::State& KeyValueStore::Loaded() {
     auto& s = *s_;
     if (s.loaded) return s;
-    s.loaded = true;
     s.dirty = false;
     s.table.clear();
+    s.loadFailure.clear();
     // Whatever this process saved earlier is on disk before we read.
     StoreWriter::Flush();
     Collect();
-    if (!s.file) {
-        const std::string folder = Application::persistentDataPath();
-        s.codec = s.bind(folder);
-        s.file = std::make_unique<GuardedFile>(folder + "/" + s.fileName, s.magic, s.what, s.codec.tag,
-                                               s.codec.wrongKeyMessage);
+    try {
+        if (!s.file) {
+            const std::string folder = Application::persistentDataPath();
+            s.codec = s.bind(folder);
+            s.file = std::make_unique<GuardedFile>(folder + "/" + s.fileName, s.magic, s.what, s.codec.tag,
+                                                   s.codec.wrongKeyMessage);
+        }
+        if (s.codec.unusable.empty())
+            s.file->Load([&](std::string_view payload, std::string& why) { return s.codec.decode(payload, s.table, why); });
+    } catch (const std::exception& e) {
+        // Whatever was read is dropped, and the file is never saved over in this run: the store
+        // keeps its values in memory only.
+        s.table.clear();
+        s.loadFailure = std::string("its file could not be loaded (") + e.what() + ")";
+        Debug::LogError(s.what + ": " + s.loadFailure + "; the store keeps its values in memory only");
     }
-    if (s.codec.unusable.empty())
-        s.file->Load([&](std::string_view payload, std::string& why) { return s.codec.decode(payload, s.table, why); });
+    // Loaded only now: until here no save can run, so a load cut short never lets one overwrite
+    // the file.
+    s.loaded = true;
     Attach();
     return s;
 }
@@ -329,7 +342,9 @@ void KeyValueStore::Save() {
     if (!s.dirty) return;
     s.hasSaved = true;
     s.lastSave = Time::realtimeSinceStartupAsDouble();
-    const std::string& refusal = s.codec.unusable.empty() ? s.file->saveRefusal() : s.codec.unusable;
+    const std::string& refusal = !s.loadFailure.empty()     ? s.loadFailure
+                                 : !s.codec.unusable.empty() ? s.codec.unusable
+                                                             : s.file->saveRefusal();
     if (!refusal.empty()) {
         if (!s.refusalReported) Debug::LogError(s.what + ": not saving in this run: " + refusal);
         s.refusalReported = true;
@@ -362,7 +377,10 @@ bool KeyValueStore::HasUnsavedChanges() {
     return s.dirty;
 }
 
-std::string KeyValueStore::FilePath() { return Loaded().file->path(); }
+std::string KeyValueStore::FilePath() {
+    auto& s = Loaded();
+    return s.file ? s.file->path() : Application::persistentDataPath() + "/" + s.fileName;
+}
 
 void KeyValueStore::Reload() {
     Flush();
@@ -376,6 +394,7 @@ void KeyValueStore::Reset() {
     s.loaded = false;
     s.dirty = false;
     s.table.clear();
+    s.loadFailure.clear();
     s.file.reset();
     s.codec = Codec{};
     s.ClearReports();

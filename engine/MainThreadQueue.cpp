@@ -29,7 +29,7 @@ void MainThreadQueue::Drain() {
         std::lock_guard l(Q().m);
         batch.swap(Q().items);
     }
-    for (auto& f : batch) detail::Guarded("task continuation", f);
+    for (auto& f : batch) Guarded("task continuation", f);
 }
 
 void MainThreadQueue::Clear() {

@@ -16,7 +16,7 @@
 namespace engine {
 
 namespace {
-using detail::Guarded;
+using engine::Guarded;
 using detail::kTimeEpsilon;
 using detail::Tracked;
 detail::EngineState& E() { return detail::State(); }

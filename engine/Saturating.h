@@ -7,7 +7,9 @@
 //   reward = engine::SaturatingMul(reward, multiplier);              // 2^31-1 * 3 stays INT_MAX
 //   coins = engine::SaturatingAdd(coins, engine::NonNegative(band)); // a negative band adds nothing
 //
-// Integers only (bool and character types excluded); both operands have the same type.
+// Integers only (bool excluded); both operands have the same type.  SaturatingRound takes a
+// floating-point value (a count-up's in-between amount) to the nearest integer of the type.
+#include <cmath>
 #include <concepts>
 #include <limits>
 #include <type_traits>
@@ -54,6 +56,20 @@ template <class T>
 constexpr T NonNegative(T v) {
     if constexpr (std::is_signed_v<T>) return v < 0 ? T{0} : v;
     return v;
+}
+
+// The nearest integer to v (halves to the even neighbour), held at the type's limits; NaN gives 0.
+template <class T>
+    requires SaturatingInteger<T>
+T SaturatingRound(double v) {
+    if (std::isnan(v)) return T{0};
+    const double r = std::nearbyint(v);
+    // The limits as doubles: the minimum is exact; max() + 1 is a power of two, also exact.
+    constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double highExclusive = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+    if (r < low) return std::numeric_limits<T>::min();
+    if (r >= highExclusive) return std::numeric_limits<T>::max();
+    return static_cast<T>(r);
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ Scene::~Scene() {
 }
 
 namespace {
-using detail::Guarded;
+using engine::Guarded;
 detail::EngineState& E() { return detail::State(); }
 }  // namespace
 

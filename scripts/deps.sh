@@ -3,7 +3,7 @@
 # With --test it also installs what the tests use (a virtual display for the window check).
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-      libssl-dev libfreetype-dev libpng-dev libsdl2-dev fonts-dejavu-core)
+      libssl-dev libcurl4-openssl-dev libfreetype-dev libpng-dev libsdl2-dev fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
   pkgs+=(xvfb xauth)
 fi

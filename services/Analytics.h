@@ -3,7 +3,7 @@
 // properties, and the switch for collection.
 //
 // The local stand-in writes every call, in order, as one JSON object a line to "analytics.jsonl"
-// in the data folder, and keeps them in memory for tests:
+// in the data folder (kept in memory only for tests, see JsonLinesLog):
 //   {"seq":3,"kind":"event","name":"level_won","params":[{"name":"joueny_type","string":"classic"}]}
 //   {"seq":4,"kind":"event","name":"game_without_rc"}                   (by name alone: no "params")
 //   {"seq":5,"kind":"user_property","name":"purchaser","value":"0"}
@@ -48,7 +48,7 @@ public:
     void SetUserProperty(const std::string& name, const std::string& value) override;
 
     const JsonLinesLog& Log() const { return log_; }
-    // The names of the events sent so far, in order.
+    // The names of the events sent so far, in order (while lines are kept for tests).
     std::vector<std::string> EventNames() const;
     void Reset() { log_.Clear(); }
 

@@ -49,6 +49,10 @@ std::function<int64_t()>& CloudBackend::ServerClock() {
     static std::function<int64_t()> src = DeviceUnixMs;
     return src;
 }
+LocalOffersBackend& CloudBackend::LocalOffers() {
+    static LocalOffersBackend backend;
+    return backend;
+}
 
 IAnalytics& CloudBackend::Analytics() { return AnalyticsSlot().Get(); }
 LocalAnalytics& CloudBackend::LocalAnalyticsClient() { return AnalyticsSlot().GetLocal(); }
@@ -77,6 +81,7 @@ void CloudBackend::ResetForTests() {
     MessagingSlot().Reset();
     InstallationsSlot().Reset();
     ServerClock() = DeviceUnixMs;
+    LocalOffers().Reset();
     RemoteConfig().Reload();
 }
 

@@ -14,6 +14,7 @@
 #include "services/BackendInstallations.h"
 #include "services/BackendMessaging.h"
 #include "services/CloudFunctions.h"
+#include "services/LocalOffersBackend.h"
 #include "services/PersistedRemoteConfig.h"
 
 namespace services {
@@ -33,6 +34,8 @@ public:
     static void SetFunctions(ICloudFunctions* functions);
     // Unix milliseconds that "getServerTime" answers (default: the device clock).
     static std::function<int64_t()>& ServerClock();
+    // What the local "GetUserData" and "RewardClaimed" answer.
+    static LocalOffersBackend& LocalOffers();
 
     static IAnalytics& Analytics();
     static services::LocalAnalytics& LocalAnalyticsClient();

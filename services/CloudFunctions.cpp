@@ -13,9 +13,11 @@ void LocalCloudFunctions::Reset() {
     scripted_.clear();
     defaults_.clear();
     calls_.clear();
-    lastArgs_.clear();
+    args_.clear();
     // The server's clock is the device clock unless a test says otherwise.
     handlers_["getServerTime"] = [](const nlohmann::json&) { return nlohmann::json{{"serverTime", CloudBackend::ServerClock()()}}; };
+    handlers_["GetUserData"] = [](const nlohmann::json& data) { return CloudBackend::LocalOffers().GetUserData(data); };
+    handlers_["RewardClaimed"] = [](const nlohmann::json& data) { return CloudBackend::LocalOffers().RewardClaimed(data); };
 }
 
 void LocalCloudFunctions::SetHandler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
@@ -27,13 +29,18 @@ int LocalCloudFunctions::CallCount(const std::string& name) const {
 }
 const nlohmann::json& LocalCloudFunctions::LastArgument(const std::string& name) const {
     static const nlohmann::json none;
-    auto it = lastArgs_.find(name);
-    return it == lastArgs_.end() ? none : it->second;
+    auto it = args_.find(name);
+    return it == args_.end() || it->second.empty() ? none : it->second.back();
+}
+const std::vector<nlohmann::json>& LocalCloudFunctions::Arguments(const std::string& name) const {
+    static const std::vector<nlohmann::json> none;
+    auto it = args_.find(name);
+    return it == args_.end() ? none : it->second;
 }
 
 engine::Task<nlohmann::json> LocalCloudFunctions::Call(const std::string& name, const nlohmann::json& data) {
     calls_[name]++;
-    lastArgs_[name] = data;
+    args_[name].push_back(data);
     Script script;
     if (auto it = scripted_.find(name); it != scripted_.end() && !it->second.empty()) {
         script = std::move(it->second.front());

@@ -1,12 +1,15 @@
 #pragma once
 // Callable functions of the cloud backend: a call by name with a JSON argument, answered later on
 // the main thread.  The local stand-in answers from handlers registered by name; tests script any
-// call to fail, be cancelled, never answer, or answer malformed data.
+// call to fail, be cancelled, never answer, or answer malformed data.  "getServerTime" answers the
+// server clock; "GetUserData" and "RewardClaimed" answer from the local offers backend
+// (CloudBackend::LocalOffers).
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +44,8 @@ public:
     void SetDefault(const std::string& name, Script script);
     int CallCount(const std::string& name) const;
     const nlohmann::json& LastArgument(const std::string& name) const;
+    // The argument of every call of that function since the last reset, oldest first.
+    const std::vector<nlohmann::json>& Arguments(const std::string& name) const;
     void Reset();
 
 private:
@@ -48,7 +53,7 @@ private:
     std::map<std::string, std::deque<Script>> scripted_;
     std::map<std::string, Script> defaults_;
     std::map<std::string, int> calls_;
-    std::map<std::string, nlohmann::json> lastArgs_;
+    std::map<std::string, std::vector<nlohmann::json>> args_;
 };
 
 }  // namespace services

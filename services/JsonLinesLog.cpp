@@ -1,12 +1,14 @@
 #include "services/JsonLinesLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "engine/Application.h"
 #include "engine/Debug.h"
 
 namespace services {
+namespace {
+bool g_keepLines = false;
+}  // namespace
+
+void JsonLinesLog::KeepLinesForTests(bool keep) { g_keepLines = keep; }
 
 std::string JsonLinesLog::FilePath() const { return engine::Application::persistentDataPath() + "/" + fileName_; }
 
@@ -21,18 +23,19 @@ void JsonLinesLog::Append(nlohmann::json line) {
     out["seq"] = ++seq_;
     for (auto& [k, v] : line.items()) out[k] = v;
     // Invalid UTF-8 in a value from outside is written replaced, never thrown.
-    std::string text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    line["seq"] = seq_;
-    lines_.push_back(std::move(line));
-
-    const std::string path = FilePath();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    if (ok) {
-        ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::close(fd);
+    const std::string text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (g_keepLines) {
+        line["seq"] = seq_;
+        lines_.push_back(std::move(line));
     }
-    if (!ok && !failing_) engine::Debug::LogWarning("Cannot append to " + path);
+
+    // The file of the data folder in use now: opened again when the folder changed.
+    const std::string path = FilePath();
+    std::string why;
+    bool ok = true;
+    if (file_.path() != path) ok = file_.Open(path, &why);
+    if (ok) ok = file_.Append(text, &why);
+    if (!ok && !failing_) engine::Debug::LogWarning("Cannot append to " + path + ": " + why);
     failing_ = !ok;
 }
 

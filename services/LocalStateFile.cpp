@@ -1,6 +1,7 @@
 #include "services/LocalStateFile.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
@@ -14,10 +15,13 @@ std::string LocalStateFile::FilePath() const { return engine::Application::persi
 nlohmann::json LocalStateFile::Load() const {
     const std::string path = FilePath();
     std::string text, error;
+    saveRefusal_.clear();
+    refusalReported_ = false;
     auto status = engine::AtomicFile::Read(path, text, &error);
     if (status == engine::AtomicFile::ReadStatus::Missing) return nlohmann::json::object();
     if (status == engine::AtomicFile::ReadStatus::Failed) {
-        engine::Debug::LogWarning("Cannot read " + path + ": " + error);
+        engine::Debug::LogWarning("Cannot read " + path + " (" + error + "); it is left as it is and not saved over");
+        saveRefusal_ = path + " could not be read (" + error + ")";
         return nlohmann::json::object();
     }
     nlohmann::json doc;
@@ -33,12 +37,22 @@ nlohmann::json LocalStateFile::Load() const {
 bool LocalStateFile::Save(const nlohmann::json& state) const {
     std::string error;
     const std::string path = FilePath();
+    if (!saveRefusal_.empty()) {
+        if (!refusalReported_) engine::Debug::LogWarning("Not saving " + path + " in this run: " + saveRefusal_);
+        refusalReported_ = true;
+        return false;
+    }
     if (engine::AtomicFile::Write(path, state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), &error))
         return true;
     engine::Debug::LogWarning("Cannot save " + path + ": " + error);
     return false;
 }
 
-void LocalStateFile::Remove() const { std::remove(FilePath().c_str()); }
+void LocalStateFile::Remove() const {
+    // Only a file of ours: a link, FIFO or folder in its place stays.
+    const std::string path = FilePath();
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+}
 
 }  // namespace services

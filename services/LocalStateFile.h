@@ -4,7 +4,9 @@
 // file of the data folder, replaced atomically at each save.
 //
 // A file that is missing reads as empty.  A file that is not a JSON object is reported, set aside
-// for inspection and read as empty, so a damaged file never stops the service.
+// for inspection and read as empty, so a damaged file never stops the service.  A file that cannot
+// be read (a link, FIFO, device or folder in its place, a file over the size cap, an I/O error) is
+// reported, read as empty and left as it is: saves to it are refused for the rest of the run.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +26,8 @@ public:
 
 private:
     std::string fileName_;
+    mutable std::string saveRefusal_;  // why the last load forbids saving over the file
+    mutable bool refusalReported_ = false;
 };
 
 }  // namespace services

@@ -21,6 +21,8 @@ constexpr const char* kKeyMagic = "BALLSORT-OBSCURED-KEY 1";
 constexpr const char* kWhat = "ObscuredPrefs";
 constexpr const char* kWrongKey = "the install key is missing or changed";
 constexpr size_t kSecretSize = 32;
+// A key file is a few hundred bytes: anything much larger is not ours.
+constexpr size_t kKeyFileReadLimit = 64 * 1024;
 
 std::string FallbackRandom(size_t count) {
     // Only when the system generator fails; still unpredictable enough for a local obfuscation key.
@@ -50,6 +52,9 @@ void MakePrivate(const std::string& path) {
 struct Secret {
     std::string bytes;
     std::string unusable;  // why there is none: the store must then leave its file alone
+    // Read back from the install's own key file: a store that then fails its tag was edited or
+    // damaged, since the key is the one it was written under.
+    bool fromKeyFile = false;
 };
 
 // The secret behind both keys: the setting when present, else the per-install key file.  A new key
@@ -59,6 +64,7 @@ Secret LoadSecret(const std::string& folder) {
         return {crypto::Sha256(std::string("ballsort obscured secret\n") + env), {}};
 
     engine::GuardedFile file(folder + "/" + LocalObscuredStore::kKeyFileName, kKeyMagic, "ObscuredPrefs key");
+    file.SetReadLimit(kKeyFileReadLimit);
     std::string secret;
     auto status = file.Load([&](std::string_view payload, std::string& why) {
         std::string bytes;
@@ -73,7 +79,7 @@ Secret LoadSecret(const std::string& folder) {
     if (status == Status::Loaded || status == Status::Recovered) {
         MakePrivate(file.path());
         MakePrivate(file.backupPath());
-        return {secret, {}};
+        return {secret, {}, true};
     }
     if (status == Status::Unreadable)
         return {{}, "the install key " + file.path() + " could not be read, so the store's file is left as it is"};
@@ -105,7 +111,9 @@ engine::KeyValueStore::Codec MakeCodec(const std::string& folder) {
     keys->encryption = crypto::HmacSha256(secret.bytes, "ballsort obscured prefs: encryption");
     keys->mac = crypto::HmacSha256(secret.bytes, "ballsort obscured prefs: authentication");
     codec.tag = [keys](std::string_view payload) { return crypto::HmacSha256(keys->mac, payload); };
-    codec.wrongKeyMessage = kWrongKey;
+    // Only a key that may differ from the one the file was written under (a new key, the setting)
+    // makes a tag failure on every copy a key fault; under the install's own key it is damage.
+    if (!secret.fromKeyFile) codec.wrongKeyMessage = kWrongKey;
     codec.encode = [keys](const engine::PrefsTable& table, std::string& payload) {
         const std::string iv = Random(crypto::kAesIvSize);
         std::string cipher;

@@ -17,7 +17,8 @@
 //  * A store whose key is missing or different (a lost key file, another setting) cannot be read:
 //    it is reported as "the install key is missing or changed", set aside as
 //    "obscuredprefs.dat.wrongkey-<n>" (kept), and the store starts empty under the current key.
-//  * A damaged or edited file is reported and set aside, and the last good copy is used.
+//  * A damaged or edited file is reported and set aside, and the last good copy is used.  Under a
+//    key read back from the key file, a tag failure is always damage, never a changed key.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"
 #include "engine/Parse.h"
@@ -149,20 +147,19 @@ std::string LocalRemoteConfigService::OverrideFilePath() const {
 
 bool LocalRemoteConfigService::ReadOverrideFile(std::map<std::string, std::string>& out) const {
     const std::string path = OverrideFilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return true;  // no file: nothing overridden
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in || in.bad()) {
-        engine::Debug::LogWarning("Remote config override file " + path + " cannot be read; the fetch fails.");
-        return false;
+    std::string text, readError;
+    switch (engine::AtomicFile::Read(path, text, &readError, kOverrideReadLimit)) {
+        case engine::AtomicFile::ReadStatus::Missing: return true;  // no file: nothing overridden
+        case engine::AtomicFile::ReadStatus::Failed:
+            engine::Debug::LogWarning("Remote config override file cannot be read (" + readError + "); the fetch fails.");
+            return false;
+        case engine::AtomicFile::ReadStatus::Ok: break;
     }
     // The engine's reader refuses what would be unsafe to hold or walk (deep nesting, NUL bytes),
     // so the values below are at most that deep when written back as text.
     nlohmann::json doc;
     std::string error;
-    if (!engine::Json::TryParse(ss.str(), doc, &error)) {
+    if (!engine::Json::TryParse(text, doc, &error)) {
         engine::Debug::LogWarning("Remote config override file " + path + " is not valid JSON (" + error +
                                   "); the fetch fails.");
         return false;

@@ -8,6 +8,7 @@
 // reader refuses (not an object, nested too deep, NUL bytes), fails that fetch with a warning.  Answers arrive later, on the main thread, through the main-thread
 // queue (one hop per frame); tests script a fetch to fail or never answer.  Activated values live
 // for the run only.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -86,6 +87,8 @@ public:
 class LocalRemoteConfigService : public IRemoteConfigService {
 public:
     static constexpr const char* kOverrideFileName = "remote_config.json";
+    // The largest override file read: a configuration is a few kilobytes.
+    static constexpr size_t kOverrideReadLimit = size_t{1} << 20;
 
     enum class Outcome { Succeed, Fail, NeverAnswer };
     struct FetchScript {

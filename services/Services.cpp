@@ -3,9 +3,11 @@
 
 #include "engine/PlayerPrefs.h"
 #include "services/AdMediation.h"
+#include "services/AddressableAssets.h"
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
 #include "services/Haptics.h"
+#include "services/JsonLinesLog.h"
 #include "services/ObscuredPrefs.h"
 #include "services/Purchasing.h"
 #include "services/RemoteConfigService.h"
@@ -15,6 +17,8 @@
 namespace services {
 
 void ResetServicesForTests() {
+    // Tests read back what the stand-ins sent.
+    JsonLinesLog::KeepLinesForTests(true);
     engine::PlayerPrefs::ResetForTests();
     ObscuredPrefs::ResetForTests();
     RemoteConfigService::ResetForTests();
@@ -25,6 +29,7 @@ void ResetServicesForTests() {
     Haptics::ResetForTests();
     AdMediation::ResetForTests();
     PurchasingService::ResetForTests();
+    AddressableAssets::ResetForTests();
 }
 
 }  // namespace services

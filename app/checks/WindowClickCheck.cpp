@@ -14,8 +14,7 @@
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/ContentCtrl.h"
 #include "Scripts/ScenePlayManager.h"
-#include "Scenes/GameScenes.h"
-#include "Scripts/GameServices.h"
+#include "Scripts/GameBoot.h"
 #include "engine/Application.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -37,9 +36,7 @@ int main() {
     char tmpl[] = "/tmp/ballsort-click-XXXXXX";
     if (!mkdtemp(tmpl)) return 2;
     engine::Application::SetPersistentDataPath(tmpl);
-    GameScenes::RegisterGameScenes();
-    engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
-    GameServices::StartLongLivedServices();
+    GameBoot::Start();
 
     bool clicked = false;
     WindowRunOptions options;

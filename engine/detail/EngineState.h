@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "engine/Guarded.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
@@ -77,19 +78,6 @@ struct EngineState {
 };
 
 EngineState& State();
-
-// Runs one callback into game code: an exception is logged with where it happened and the frame
-// goes on.  Every callback path of the engine goes through here.
-template <class F>
-void Guarded(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Debug::LogException(where, ex.what());
-    } catch (...) {
-        Debug::LogException(where, "unknown exception");
-    }
-}
 
 // Steps of the player loop, each defined in the file of its concept.
 void RunRoutines();       // routines whose wait is over (Routine.cpp)

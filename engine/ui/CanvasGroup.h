@@ -1,14 +1,19 @@
 #pragma once
 // Alpha, interactivity and raycast blocking for a whole subtree.  Groups multiply down the parent
 // chain until one that ignores its parents.
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 
 namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public IAnimatedAlpha {
 public:
+    float AnimatedAlpha() const override { return alpha(); }
+    void SetAnimatedAlpha(float a) override { SetAlpha(a); }
+    int AnimatedAlphaRank() const override { return 0; }
+
     float alpha() const { return alpha_; }
     void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
     bool interactable() const { return interactable_; }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "engine/Guarded.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -155,13 +156,7 @@ struct ExecuteEvents {
         for (auto& r : handlers) {
             Component* c = r.Get();
             if (!c || !ShouldSend(c)) continue;
-            try {
-                (dynamic_cast<H*>(c)->*fn)(data);
-            } catch (const std::exception& ex) {
-                Debug::LogException("interface event handler", ex.what());
-            } catch (...) {
-                Debug::LogException("interface event handler", "unknown exception");
-            }
+            Guarded("interface event handler", [&] { (dynamic_cast<H*>(c)->*fn)(data); });
         }
         return !handlers.empty();
     }

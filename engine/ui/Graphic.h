@@ -2,6 +2,7 @@
 // Base of everything an interface tree draws: a colour with alpha and whether it catches the
 // pointer (raycast target).  The tint is a second colour multiplied in at drawing, the way the
 // selectables show their states and cross-fades run, so that the colour the game set is kept.
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/RectTransform.h"
@@ -11,8 +12,17 @@ namespace engine {
 class Canvas;
 class CanvasPainter;
 
-class Graphic : public Component {
+class Graphic : public Component, public IAnimatedAlpha {
 public:
+    // The animator's alpha curves drive the colour's alpha.
+    float AnimatedAlpha() const override { return color_.a; }
+    void SetAnimatedAlpha(float a) override {
+        Color c = color();
+        c.a = a;
+        SetColor(c);
+    }
+    int AnimatedAlphaRank() const override { return 1; }
+
     const Color& color() const { return color_; }
     virtual void SetColor(const Color& c) { color_ = c; }
     bool raycastTarget() const { return raycastTarget_; }

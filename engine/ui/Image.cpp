@@ -5,7 +5,7 @@
 
 #include "engine/Time.h"
 #include "engine/ui/SoftwareRenderer.h"
-#include "engine/ui/SpriteShapes.h"
+#include "engine/ui/SpriteRegistry.h"
 
 namespace engine {
 
@@ -84,9 +84,9 @@ void Image::Draw(CanvasPainter& cp, float alpha) const {
     const Color& t = tint();
     s.color = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * alpha};
     if (s.color.a <= 0.002f) return;
-    SpriteFigure fig = FigureForSprite(sprite());
-    if (preserveAspect() && fig != SpriteFigure::Rectangle && fig != SpriteFigure::RoundedRect && fig != SpriteFigure::Panel &&
-        fig != SpriteFigure::Button && fig != SpriteFigure::Pill && fig != SpriteFigure::Tube && fig != SpriteFigure::Gradient) {
+    if (s.halfSize.x <= 0 || s.halfSize.y <= 0) return;
+    const SpriteLook* look = FindSprite(sprite());
+    if (preserveAspect() && look && look->fit == SpriteFit::KeepSquare) {
         float m = std::min(s.halfSize.x, s.halfSize.y);
         s.halfSize = {m, m};
     }
@@ -106,11 +106,14 @@ void Image::Draw(CanvasPainter& cp, float alpha) const {
         if (auto shade = ShaderFor(*material_, s.color)) {
             Shape plain = s;
             plain.kind = ShapeKind::Box;
-            plain.radius = std::min(s.halfSize.x, s.halfSize.y) * (fig == SpriteFigure::Rectangle ? 0.f : 0.35f);
+            plain.radius = std::min(s.halfSize.x, s.halfSize.y) * (look ? look->shadedCorner : 0.f);
             cp.painter().DrawShaded(plain, shade);
             return;
         }
-    DrawFigure(cp.painter(), fig, s, cp.letterbox().scale);
+    if (look)
+        look->draw(cp.painter(), s, cp.letterbox().scale);
+    else
+        DrawPlainRectangle(cp.painter(), s);
 }
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #pragma once
-// A picture: the game ships no image files, so a sprite is a name, and the renderer draws a flat
-// shape chosen from it (see SpriteShapes.h): "ball" and "circle" are circles, "tube" a glass tube,
-// "star", "heart", "coin", "arrow", "lock" and the like their figure, anything else a rounded
-// rectangle; no sprite at all is a plain rectangle.  Filled images show only a share of the shape.
+// A picture: the game ships no image files, so a sprite is a name, and the renderer draws the look
+// the game registered for it (SpriteRegistry.h); no sprite, or a name nobody registered, is a
+// plain rectangle.  Filled images show only a share of the shape.
 #include <string>
 
 #include "engine/Material.h"
@@ -10,8 +9,11 @@
 
 namespace engine {
 
-class Image : public Graphic {
+class Image : public Graphic, public IAnimatedFill {
 public:
+    float AnimatedFill() const override { return fillAmount(); }
+    void SetAnimatedFill(float v) override { SetFillAmount(v); }
+
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
     // Fill origins by method: Horizontal Left 0 / Right 1; Vertical Bottom 0 / Top 1;

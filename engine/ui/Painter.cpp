@@ -9,6 +9,9 @@
 
 namespace engine {
 
+Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color Lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -321,11 +324,53 @@ void DrawUprightEllipse(Rows rows, const Shape& s, const Evaluator& ev, const In
 
 Painter::Painter(PixelBuffer& target) : target_(&target), clip_(fullRect()) {}
 
-void Painter::SetClip(const IntRect& clip) { clip_ = clip.Intersect(fullRect()); }
+void Painter::Record(const void* data, size_t size) {
+    // Eight bytes at a time, multiplied and folded, so that the order of calls counts too.
+    uint64_t h = *recorder_;
+    const auto* b = static_cast<const unsigned char*>(data);
+    auto fold = [&h](uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    };
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        fold(w);
+    }
+    if (i < size) {
+        uint64_t w = 0;
+        std::memcpy(&w, b + i, size - i);
+        fold(w ^ (uint64_t(size - i) << 56));
+    }
+    *recorder_ = h;
+}
 
-void Painter::Clear(const Color& c) { target_->Clear(Rgba8::FromColor(c).Pack()); }
+void Painter::Record(const Shape& s) {
+    const float head[] = {static_cast<float>(s.kind), s.center.x, s.center.y, s.rotation, s.offset.x, s.offset.y,
+                          s.halfSize.x, s.halfSize.y, s.radius, s.corners[0], s.corners[1], s.corners[2], s.corners[3],
+                          s.cutAbove, s.stroke, static_cast<float>(s.teeth), s.color.r, s.color.g, s.color.b, s.color.a,
+                          static_cast<float>(s.mask.kind), s.mask.amount, static_cast<float>(s.mask.origin),
+                          s.mask.clockwise ? 1.f : 0.f, s.mask.halfSize.x, s.mask.halfSize.y};
+    Record(head, sizeof head);
+    if (!s.points.empty()) Record(s.points.data(), s.points.size() * sizeof(Vector2));
+}
+
+void Painter::SetClip(const IntRect& clip) {
+    clip_ = clip.Intersect(fullRect());
+    if (recorder_) Record(&clip_, sizeof clip_);
+}
+
+void Painter::Clear(const Color& c) {
+    if (recorder_) return Record(&c, sizeof c);
+    target_->Clear(Rgba8::FromColor(c).Pack());
+}
 
 void Painter::FillRect(const IntRect& r, const Color& c) {
+    if (recorder_) {
+        Record(&r, sizeof r);
+        return Record(&c, sizeof c);
+    }
     IntRect k = r.Intersect(clip_);
     if (k.empty()) return;
     Ink ink(c);
@@ -446,6 +491,7 @@ void BlitCoverage(PixelBuffer& target, const IntRect& clip, const uint8_t* alpha
 }  // namespace
 
 void Painter::Draw(const Shape& s) {
+    if (recorder_) return Record(s);
     if (s.color.a <= 0.002f) return;
     if (s.mask.kind != MaskKind::None && s.mask.amount <= 0) return;
     if (s.halfSize.x <= 0 || s.halfSize.y <= 0) return;
@@ -471,6 +517,16 @@ void Painter::Draw(const Shape& s) {
 }
 
 void Painter::DrawShaded(const Shape& s, const std::function<Color(float u, float v)>& shade) {
+    if (recorder_) {
+        // The shading itself, sampled on a small grid: a change of its parameters shows.
+        Record(s);
+        for (float u : {0.1f, 0.37f, 0.63f, 0.9f})
+            for (float v : {0.1f, 0.37f, 0.63f, 0.9f}) {
+                const Color c = shade(u, v);
+                Record(&c, sizeof c);
+            }
+        return;
+    }
     if (!shade || s.halfSize.x <= 0 || s.halfSize.y <= 0) return;
     Shape solid = s;
     solid.mask.kind = MaskKind::None;
@@ -497,6 +553,10 @@ void Painter::DrawShaded(const Shape& s, const std::function<Color(float u, floa
 }
 
 void Painter::FillCircle(Vector2 center, float radius, const Color& c) {
+    if (recorder_) {
+        const float v[] = {center.x, center.y, radius, c.r, c.g, c.b, c.a};
+        return Record(v, sizeof v);
+    }
     Shape s;
     s.kind = ShapeKind::Ellipse;
     s.center = center;
@@ -506,6 +566,14 @@ void Painter::FillCircle(Vector2 center, float radius, const Color& c) {
 }
 
 void Painter::DrawGlyph(const GlyphBitmap& g, int penX, int baselineY, const Color& c) {
+    if (recorder_) {
+        const void* glyph = &g;
+        Record(&glyph, sizeof glyph);
+        const float v[] = {static_cast<float>(penX), static_cast<float>(baselineY), static_cast<float>(g.left),
+                           static_cast<float>(g.top), static_cast<float>(g.width), static_cast<float>(g.height),
+                           c.r, c.g, c.b, c.a};
+        return Record(v, sizeof v);
+    }
     if (g.width <= 0 || g.height <= 0 || c.a <= 0.002f) return;
     BlitCoverage(*target_, clip_, g.alpha.data(), penX + g.left, baselineY + g.top, g.width, g.height, Ink(c));
 }

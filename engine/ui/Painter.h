@@ -21,6 +21,10 @@ struct IntRect {
     }
 };
 
+// A colour darkened by the factor f, and one moved the share t towards white (alpha kept).
+Color Shade(const Color& c, float f);
+Color Lighten(const Color& c, float t);
+
 enum class ShapeKind {
     Box,        // rounded box (radius 0: sharp)
     Ellipse,
@@ -61,6 +65,11 @@ public:
     explicit Painter(PixelBuffer& target);
     PixelBuffer& target() { return *target_; }
 
+    // Recording: from now on every call below folds what it would draw into `*signature` and
+    // leaves the pixels alone (null: draw again).  Two passes over the same picture give the same
+    // signature; a change of shape, colour, glyph, clip or shading gives another one.
+    void SetRecorder(uint64_t* signature) { recorder_ = signature; }
+
     void SetClip(const IntRect& clip);
     const IntRect& clip() const { return clip_; }
     IntRect fullRect() const { return {0, 0, target_->width(), target_->height()}; }
@@ -77,8 +86,11 @@ public:
     void DrawGlyph(const GlyphBitmap& glyph, int penX, int baselineY, const Color& c);
 
 private:
+    void Record(const void* data, size_t size);
+    void Record(const Shape& s);
     PixelBuffer* target_;
     IntRect clip_;
+    uint64_t* recorder_ = nullptr;
 };
 
 }  // namespace engine

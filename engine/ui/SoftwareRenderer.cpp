@@ -61,11 +61,20 @@ void CanvasPainter::Dot(Vector2 canvasPoint, float radius, const Color& c) {
 
 // ---------------------------------------------------------------- renderer
 
-void SoftwareRenderer::Render(PixelBuffer& target) {
+void SoftwareRenderer::Render(PixelBuffer& target) { Draw(target, nullptr); }
+
+uint64_t SoftwareRenderer::Signature(PixelBuffer& target) {
+    uint64_t signature = 0xCBF29CE484222325ull ^ (uint64_t(target.width()) << 32) ^ uint64_t(target.height());
+    Draw(target, &signature);
+    return signature;
+}
+
+void SoftwareRenderer::Draw(PixelBuffer& target, uint64_t* signature) {
     drawCount_ = 0;
     if (target.empty()) return;
     if (updateCanvases_) Canvas::ForceUpdateCanvases();
     Painter painter(target);
+    painter.SetRecorder(signature);
     painter.Clear(bars_);
     Letterbox box = Letterbox::Fit(target.width(), target.height());
     IntRect area = box.CanvasArea().Intersect(painter.fullRect());
@@ -86,36 +95,54 @@ void SoftwareRenderer::RenderCanvas(const Canvas& canvas, PixelBuffer& target) {
 
 void SoftwareRenderer::DrawTree(const GameObject& go, CanvasPainter& cp, float alpha, const IntRect& clip, bool isRootOfPass) {
     if (!go.activeInHierarchy() || go.IsDestroyPending()) return;
-    if (!isRootOfPass) {
-        // A nested canvas that sorts by itself is drawn in its own pass.
-        if (auto* c = go.GetComponent<Canvas>(); c && c->overrideSorting()) return;
-    }
-    if (auto* c = go.GetComponent<Canvas>(); c && !c->enabled()) return;
-    for (auto* g : go.GetComponents<CanvasGroup>())
-        if (g->enabled()) alpha *= g->alpha();
-    if (alpha <= 0.002f) return;
-    cp.painter().SetClip(clip);
+    // One look at each component (the casts are what a walk over a still screen costs): the
+    // canvas, the groups' alpha, the masks, and what draws, in component order.
+    const Canvas* canvas = nullptr;
     bool hideOwn = false;
     bool clips = false;
+    struct Drawable {
+        const Graphic* graphic;
+        const ParticleSystem* particles;
+    };
+    Drawable own[8];
+    std::vector<Drawable> more;
+    int owned = 0;
     for (auto& comp : go.components()) {
-        if (!comp->enabled()) continue;
-        if (auto* m = dynamic_cast<Mask*>(comp.get())) {
-            clips = true;
-            if (!m->showMaskGraphic()) hideOwn = true;
-        } else if (dynamic_cast<RectMask2D*>(comp.get())) {
-            clips = true;
+        Component* c = comp.get();
+        const bool pending = c->IsDestroyPending();
+        if (auto* g = dynamic_cast<const Graphic*>(c)) {
+            if (c->enabled() && !pending) (owned < 8 ? own[owned++] : more.emplace_back()) = Drawable{g, nullptr};
+        } else if (auto* cv = dynamic_cast<const Canvas*>(c)) {
+            if (!canvas && !pending) canvas = cv;
+        } else if (auto* group = dynamic_cast<const CanvasGroup*>(c)) {
+            if (!pending && group->enabled()) alpha *= group->alpha();
+        } else if (auto* m = dynamic_cast<const Mask*>(c)) {
+            if (c->enabled()) {
+                clips = true;
+                if (!m->showMaskGraphic()) hideOwn = true;
+            }
+        } else if (dynamic_cast<const RectMask2D*>(c)) {
+            if (c->enabled()) clips = true;
+        } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
+            if (c->enabled() && !pending) (owned < 8 ? own[owned++] : more.emplace_back()) = Drawable{nullptr, ps};
         }
     }
-    for (auto& comp : go.components()) {
-        if (!comp->enabled() || comp->IsDestroyPending()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(comp.get())) {
-            if (hideOwn) continue;
-            g->Draw(cp, alpha);
+    // A nested canvas that sorts by itself is drawn in its own pass.
+    if (canvas && !isRootOfPass && canvas->overrideSorting()) return;
+    if (canvas && !canvas->enabled()) return;
+    if (alpha <= 0.002f) return;
+    cp.painter().SetClip(clip);
+    auto draw = [&](const Drawable& d) {
+        if (d.graphic) {
+            if (hideOwn) return;
+            d.graphic->Draw(cp, alpha);
             ++drawCount_;
-        } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp.get())) {
-            DrawParticles(*ps, cp, alpha);
+        } else {
+            DrawParticles(*d.particles, cp, alpha);
         }
-    }
+    };
+    for (int i = 0; i < owned; ++i) draw(own[i]);
+    for (const Drawable& d : more) draw(d);
     if (go.children().empty()) return;
     IntRect inner = clip;
     if (clips) {

@@ -60,6 +60,9 @@ public:
 
     // Draws every canvas in order into the target (its size decides the letterbox).
     void Render(PixelBuffer& target);
+    // What Render would draw into a target of this size, as a signature, without drawing: the
+    // same walk over the trees with the painter recording.  A window redraws only when it changes.
+    uint64_t Signature(PixelBuffer& target);
     // Draws one canvas' tree only, over what the target holds.
     void RenderCanvas(const Canvas& canvas, PixelBuffer& target);
 
@@ -67,6 +70,7 @@ public:
     int lastDrawCount() const { return drawCount_; }
 
 private:
+    void Draw(PixelBuffer& target, uint64_t* signature);
     void DrawTree(const GameObject& go, CanvasPainter& cp, float alpha, const IntRect& clip, bool isRootOfPass);
     void DrawParticles(const ParticleSystem& ps, CanvasPainter& cp, float alpha);
     Color background_{0.93f, 0.94f, 0.96f, 1};

@@ -1,6 +1,6 @@
 #pragma once
 // Pointer input for tests, through the same event system dispatch the window's pointer uses.
-// Paths start with a root object's name in a loaded scene: "Canvas/IMG_Panel/BUT_Exit".
+// Paths start with a root object's name in a loaded scene: "Canvas/Panel/Close".
 #include <string_view>
 
 #include "engine/Math.h"

@@ -17,6 +17,7 @@ enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
 class Text : public Graphic, public ILayoutElement {
 public:
+    int AnimatedAlphaRank() const override { return 2; }
     Text() { SetColor(Color{50 / 255.f, 50 / 255.f, 50 / 255.f, 1}); }
     const std::string& text() const { return text_; }
     void SetText(std::string t);

@@ -3,7 +3,7 @@
 // one per adventure event, 31 and 32 the holiday-bundle themes), as the data that
 // BallThemeCtrl and BallThemeColorCtrl are filled with.
 //
-// Every theme has its own sprite row: one patterned ball figure (engine/ui/SpriteShapes.h) in
+// Every theme has its own sprite row: one patterned ball figure (Scenes/BallFigures.h) in
 // the twelve ball colours.  Some themes add a looping particle effect around the ball
 // (SPRITE_AND_EFFECT); theme 20 is a ball made of particles alone (ONLY_EFFECT).  The effects
 // take their colours from one effect-colour row: per ball colour a light and a heavy tone.

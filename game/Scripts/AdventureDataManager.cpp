@@ -10,6 +10,7 @@
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Saturating.h"
 #include "services/ObscuredPrefs.h"
 
 using engine::DateTime;
@@ -301,7 +302,7 @@ void AdventureDataManager::ClaimTicketByTime() {
 
 void AdventureDataManager::ClaimTicket() {
     DataManager& data = DataManager::Instance();
-    const int n = std::min(data.AdventureTicketNum() + 1, MAX_ADVENTURE_TICKET_NUM);
+    const int n = std::min(engine::SaturatingAdd(data.AdventureTicketNum(), 1), MAX_ADVENTURE_TICKET_NUM);
     data.SetAdventureNextFreeTicketClaimTime(n >= MAX_ADVENTURE_TICKET_NUM
                                                  ? DateTime::MinValue()
                                                  : TimerManager::Instance().CurrentTime() + ADVENTURE_FREE_TICKET_CLAIM_TIME_SPAN());
@@ -321,7 +322,7 @@ std::pair<TimeSpan, TimeSpan> AdventureDataManager::BoostLeftTime() {
 
 void AdventureDataManager::AddTickets(int n) {
     DataManager& data = DataManager::Instance();
-    const int sum = data.AdventureTicketNum() + n;
+    const int sum = engine::SaturatingAdd(data.AdventureTicketNum(), engine::NonNegative(n));
     if (sum >= MAX_ADVENTURE_TICKET_NUM) data.SetAdventureNextFreeTicketClaimTime(DateTime::MinValue());
     data.SetAdventureTicketNum(std::min(sum, MAX_ADVENTURE_TICKET_NUM));
     Flush();

@@ -233,28 +233,27 @@ void ContainerCtrl::OnClick() {
         return;
     }
 
-    const bool rainbow = driver->IsRainbowFestTubeActive(this);
-    const bool accepts = !IsFull() && (IsEmpty() || GetTopBallColor() == source->GetTopBallColor() || rainbow);
-    if (!accepts) {
+    Board board = BoardOf(std::vector<const ContainerCtrl*>{source, this});
+    if (!board.Accepts(0, 1)) {
         source->TopBallBack();
         TopBallPop();
         driver->SetChosenContainer(this);
         return;
     }
 
+    const bool rainbow = board.IsRainbowActive(1);
     const Color c = source->GetTopBallColor();
-    int n = 0;
-    while (!source->IsEmpty() && !source->IsTopBallUnknown() && !IsFull() && source->GetTopBallColor() == c &&
-           (IsEmpty() || GetTopBallColor() == c || (rainbow && n == 0))) {
+    const int n = board.Pour(0, 1);
+    for (int i = 0; i < n; ++i) {
         ContentCtrl* ball = source->GetTopBall();
         driver->SetChosenBall(ball);
         source->DeleteTopBall();
-        AddBall(source, ball, static_cast<float>(n) * kPourBallDelay);
-        ++n;
+        AddBall(source, ball, static_cast<float>(i) * kPourBallDelay);
     }
     if (rainbow && n >= 1) driver->RegisterRainbowFestTubeColor(this, c);
     if (n == 0) source->TopBallBack();
-    CheckUnknownState(source);
+    source->ShowRevealed(board.tubes[0]);
+    ShowRevealed(board.tubes[1]);
     const bool allFix = TryFixAllContainer();
     driver->ContainerActionSave(source, this, n);
     driver->RemindNoMoreMove(allFix, static_cast<float>(n) * kPourBallDelay + kNoMoveCheckDelay);
@@ -262,27 +261,55 @@ void ContainerCtrl::OnClick() {
 }
 
 void ContainerCtrl::CheckUnknownState(ContainerCtrl* chosenContainer) {
-    if (chosenContainer && chosenContainer->IsTopBallUnknown()) chosenContainer->GetTopBall()->CancelUnknownState();
-    if (IsPureColor())
-        for (auto& b : ballList)
-            if (b) b->CancelUnknownState();
+    if (!chosenContainer) return;
+    Board board = BoardOf(std::vector<const ContainerCtrl*>{chosenContainer, this});
+    board.Reveal(0, 1);
+    chosenContainer->ShowRevealed(board.tubes[0]);
+    ShowRevealed(board.tubes[1]);
 }
 
-namespace {
-// Every non-empty tube is pure and holds its colour's whole count.
-bool EveryColorGathered(const std::vector<engine::Ref<ContainerCtrl>>& tubes) {
-    for (const auto& ref : tubes) {
-        const ContainerCtrl* t = ref.Get();
-        if (!t || t->IsEmpty()) continue;
-        if (!t->IsPureColor() || !t->IsMatchWithMapColorCount()) return false;
-    }
-    return true;
+void ContainerCtrl::ShowRevealed(const Board::Tube& tube) {
+    for (size_t i = static_cast<size_t>(std::max(0, tube.hidden)); i < ballList.size(); ++i)
+        if (ContentCtrl* ball = ballList[i].Get(); ball && ball->IsUnknownState()) ball->CancelUnknownState();
 }
-}  // namespace
+
+Board ContainerCtrl::BoardOf(const std::vector<const ContainerCtrl*>& tubes) {
+    Board board;
+    if (auto& arrange = MapManager::Instance().MapArrangeData) board.colorTotals = arrange->colorTypeList;
+    const ScenePlayManager* driver = ScenePlayManager::Instance();
+    const ContainerCtrl* fest = driver ? driver->rainbowFestContainer.Get() : nullptr;
+    for (const ContainerCtrl* t : tubes) {
+        if (!t) continue;
+        Board::Tube tube;
+        tube.capacity = t->capacity;
+        for (size_t i = 0; i < t->ballList.size(); ++i) {
+            const ContentCtrl* ball = t->ballList[i].Get();
+            if (!ball) continue;
+            tube.colors.push_back(static_cast<int>(ball->Color()));
+            if (ball->IsUnknownState()) tube.hidden = static_cast<int>(tube.colors.size());
+        }
+        if (fest && t == fest) board.rainbowFestContainerIndex = board.TubeCount();
+        board.tubes.push_back(std::move(tube));
+    }
+    if (driver && board.rainbowFestContainerIndex >= 0) {
+        board.rainbowFestTubeUseLimit = driver->GetRainbowFestTubeUseLimit();
+        std::vector<int> taken;
+        for (Color c : driver->rainbowFestTubeCachedColors) taken.push_back(static_cast<int>(c));
+        board.SetRainbowFestCachedColors(taken);
+    }
+    return board;
+}
+
+Board ContainerCtrl::BoardOf(const std::vector<engine::Ref<ContainerCtrl>>& tubes) {
+    std::vector<const ContainerCtrl*> live;
+    for (const auto& ref : tubes)
+        if (const ContainerCtrl* t = ref.Get()) live.push_back(t);
+    return BoardOf(live);
+}
 
 bool ContainerCtrl::TryFixAllContainer() {
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (!driver || !EveryColorGathered(driver->containers)) return false;
+    if (!driver || !BoardOf(driver->containers).IsSolved()) return false;
     for (auto& ref : driver->containers)
         if (ContainerCtrl* t = ref.Get(); t && !t->IsEmpty() && !t->IsFixOk()) t->isForceFix = true;
     return true;
@@ -290,7 +317,7 @@ bool ContainerCtrl::TryFixAllContainer() {
 
 void ContainerCtrl::ClearBrokenForceFix() {
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (!driver || EveryColorGathered(driver->containers)) return;
+    if (!driver || BoardOf(driver->containers).IsSolved()) return;
     for (auto& ref : driver->containers)
         if (ContainerCtrl* t = ref.Get()) t->isForceFix = false;
 }

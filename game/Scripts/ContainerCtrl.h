@@ -18,9 +18,13 @@
 // A tube is completed when it is pure, full and holds its colour's whole count, or once it was
 // force-completed: when every non-empty tube is pure and holds its colour's whole count, the
 // tubes that are not full count as completed too (TryFixAllContainer).
+//
+// The rule itself lives in Board: the tap reads the two tubes into a Board, lets it pour, and
+// moves as many ball objects as the board did.
 #include <string>
 #include <vector>
 
+#include "Scripts/Board.h"
 #include "Scripts/EffectCtrl/RainbowTubeGlowEmitter.h"
 #include "Scripts/MapManager.h"
 #include "engine/Component.h"
@@ -93,6 +97,10 @@ public:
     static bool TryFixAllContainer();
     // Clears every force-completion mark when the board no longer has every colour gathered.
     static void ClearBrokenForceFix();
+    // The tubes as a Board, in the given order: capacities, true colours, hidden balls, the
+    // level's colour totals and the driver's rainbow-fest tube with its taken colours.
+    static Board BoardOf(const std::vector<const ContainerCtrl*>& tubes);
+    static Board BoardOf(const std::vector<engine::Ref<ContainerCtrl>>& tubes);
 
     // ---- Derived tests (true colours, hidden balls included)
     bool IsEmpty() const;
@@ -137,5 +145,7 @@ public:
 private:
     // The balls that are still alive, pruning any that were destroyed under the tube.
     void PruneBalls();
+    // Reveals every ball above the board tube's hidden ones (nothing is hidden again).
+    void ShowRevealed(const Board::Tube& tube);
     static int ColorTotal(MapManager::ColorType color);
 };

@@ -19,6 +19,7 @@
 #include "engine/Animator.h"
 #include "engine/Debug.h"
 #include "engine/Parse.h"
+#include "engine/Saturating.h"
 #include "engine/Time.h"
 #include "services/ObscuredPrefs.h"
 
@@ -454,9 +455,10 @@ void DailyTaskManager::RefreshLeftTime() {
 
 int DailyTaskManager::GrantTickets(int startTicket, int rewardNum) {
     DataManager& data = DataManager::Instance();
-    const int end = std::min(startTicket + rewardNum, MAX_TICKET_NUM);
+    const int sum = engine::SaturatingAdd(startTicket, engine::NonNegative(rewardNum));
+    const int end = std::min(sum, MAX_TICKET_NUM);
     data.SetAdventureTicketNum(end);
-    if (startTicket + rewardNum >= MAX_TICKET_NUM) data.SetAdventureNextFreeTicketClaimTime(DateTime::MinValue());
+    if (sum >= MAX_TICKET_NUM) data.SetAdventureNextFreeTicketClaimTime(DateTime::MinValue());
     services::ObscuredPrefs::Save();
     return end;
 }

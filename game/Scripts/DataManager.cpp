@@ -24,9 +24,18 @@ namespace {
 // ---- Encodings ----------------------------------------------------------------------------------
 
 // 1-based level over a 0-based counter (saturating at the ends of int).
-int FromStoredLevel(int stored) { return stored == INT_MAX ? INT_MAX : stored + 1; }
-int ToStoredLevel(int level) { return level == INT_MIN ? INT_MIN : level - 1; }
-int Inc(int v) { return v == INT_MAX ? INT_MAX : v + 1; }
+int FromStoredLevel(int stored) { return engine::SaturatingAdd(stored, 1); }
+int ToStoredLevel(int level) { return engine::SaturatingSub(level, 1); }
+int Inc(int v) { return engine::SaturatingAdd(v, 1); }
+
+// A reward count read from the remote configuration: a negative one would take from the player, so
+// it reads as 0.
+int RemoteReward(const char* key, int value) {
+    if (value >= 0) return value;
+    engine::Debug::LogWarning(std::string("Remote reward \"") + key + "\" is negative (" + std::to_string(value) +
+                              "); 0 is granted instead");
+    return 0;
+}
 
 // Plain-store boolean: 1 or 0, read as true when above 0.
 bool GetPlainBool(std::string_view key) { return PlayerPrefs::GetInt(key, 0) > 0; }
@@ -391,6 +400,24 @@ int DataManager::LegacyTubeNum() const { return PlayerPrefs::GetInt("add", 0); }
 int DataManager::LegacyUndoNum() const { return PlayerPrefs::GetInt("back", 0); }
 bool DataManager::LegacyIsNonConsumableItemUnlocked() const { return GetPlainBool("IsNonConsumableItemUnlocked"); }
 
+namespace {
+// Every plain key the migration reads.
+constexpr const char* kLegacyKeys[] = {"GameLevel", "ChallengeCurrentLevel", "ChallengeTopLevel", "Diamond",
+                                       "remind",    "add",                   "back",              "IsNonConsumableItemUnlocked"};
+
+// The legacy keys are gone once their values are in the obscured store, so that losing or
+// replacing that store can never grant them again.
+void DeleteLegacyKeys() {
+    bool any = false;
+    for (const char* key : kLegacyKeys) {
+        if (!PlayerPrefs::HasKey(key)) continue;
+        PlayerPrefs::DeleteKey(key);
+        any = true;
+    }
+    if (any) PlayerPrefs::Save();
+}
+}  // namespace
+
 // ---- Computed values ----------------------------------------------------------------------------
 
 int DataManager::Level() const {
@@ -741,7 +768,11 @@ int DataManager::GetNextFirebasePopupDisplayCount(std::string_view popupName) {
 }
 
 void DataManager::MigrateData() {
-    if (IsMigrated()) return;
+    if (IsMigrated()) {
+        // Migrated by a version that kept the legacy keys: they were copied then.
+        DeleteLegacyKeys();
+        return;
+    }
     SetIsMigrated(true);
     if (LegacyChallengeCurrentLevel() > 1) Obscured::SetChallengeLevel(LegacyChallengeCurrentLevel() - 1);
     if (LegacyClassicLevel() > 1) Obscured::SetClassicLevel(LegacyClassicLevel() - 1);
@@ -751,6 +782,16 @@ void DataManager::MigrateData() {
     if (LegacyHintNum() > 0) Obscured::SetBoosterHintNum(LegacyHintNum());
     if (LegacyTubeNum() > 0) Obscured::SetBoosterTubeNum(LegacyTubeNum());
     if (LegacyUndoNum() > 0) Obscured::SetBoosterUndoNum(LegacyUndoNum());
+    // One step: the copies reach the disk first, then the legacy keys go.  A save that does not
+    // land keeps them (nothing is lost; the migration runs again at the next launch), and a crash
+    // in between leaves them to the branch above.
+    services::ObscuredPrefs::Save();
+    services::ObscuredPrefs::Flush();
+    if (services::ObscuredPrefs::HasUnsavedChanges()) {
+        engine::Debug::LogWarning("Migration: the migrated values are not saved yet; the legacy keys are kept for now");
+        return;
+    }
+    DeleteLegacyKeys();
 }
 
 // ---- Life cycle ---------------------------------------------------------------------------------
@@ -815,15 +856,15 @@ std::vector<int> DataManager::GameStartConfig::GenerateGameList(int freq, int am
 }
 
 DataManager::GameStartConfig::GameStartConfig(const ::RemoteConfigData& r)
-    : LevelWinRewardBase(r.win_coins_range),
-      IapExternalReward(r.iap_free_coin_reward),
+    : LevelWinRewardBase(RemoteReward("win_coins_range", r.win_coins_range)),
+      IapExternalReward(RemoteReward("iap_free_coin_reward", r.iap_free_coin_reward)),
       IapExternalRewardInterval(TimeSpan::FromMinutes(r.iap_free_coin_reward_interval_min)),
       BoosterUndoPrice(r.undo_price),
       BoosterTubePrice(r.tube_part_price),
       BoosterHintPrice(r.hint_price),
-      BoosterUndoInit(r.undo_init_num),
-      BoosterTubeInit(r.tube_init_num),
-      BoosterHintInit(r.hint_init_num),
+      BoosterUndoInit(RemoteReward("undo_init_num", r.undo_init_num)),
+      BoosterTubeInit(RemoteReward("tube_init_num", r.tube_init_num)),
+      BoosterHintInit(RemoteReward("hint_init_num", r.hint_init_num)),
       ChallengeC14StartLevel(r.challenge_c14_start_level),
       AdventureTicketClaimThresholdTimeSpan(TimeSpan::FromSeconds(r.adventure_ticket_claim_threshold_seconds)),
       AdventureThemeTrialRemindDelay(r.adventure_theme_trial_remind_delay) {
@@ -856,11 +897,11 @@ int DataManager::GameStartConfig::LevelWinRewardFor(int balance, engine::RandomS
         if (band.StartLevel < 0) continue;
         if (band.StartLevel <= balance && balance <= band.EndLevel) {
             // A band whose maximum is not above its minimum pays its minimum.
-            if (band.MaxNum <= band.MinNum) return band.MinNum;
-            return random.Range(band.MinNum, band.MaxNum);
+            if (band.MaxNum <= band.MinNum) return RemoteReward("win_coins_reward_range_*_cfg", band.MinNum);
+            return RemoteReward("win_coins_reward_range_*_cfg", random.Range(band.MinNum, band.MaxNum));
         }
     }
-    return LevelWinRewardBase;
+    return RemoteReward("win_coins_range", LevelWinRewardBase);
 }
 
 // ---- Holiday bundle -----------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "engine/DateTime.h"
 #include "engine/Event.h"
 #include "engine/Random.h"
+#include "engine/Saturating.h"
 
 class DataManager : public Singleton<DataManager> {
 public:
@@ -461,7 +462,7 @@ public:
     void SetLevel(int v);
     bool IsPropAddUsed() const;  // the current mode's extra-tube flag
     void SetIsPropAddUsed(bool v);
-    int TotalSkipTicket() const { return SkipTicket() + FreeSkipTicket(); }
+    int TotalSkipTicket() const { return engine::SaturatingAdd(SkipTicket(), FreeSkipTicket()); }
     int UserLifecycleDay() const;
 
     // ---- Dates in the plain store ---------------------------------------------------------------
@@ -493,7 +494,9 @@ public:
     void RefreshFirebasePopupSessionLastActiveTime();
     int GetNextFirebasePopupDisplayCount(std::string_view popupName);
 
-    // The one-time copy of earlier versions' plain keys (guarded by IsMigrated).
+    // The one-time copy of earlier versions' plain keys (guarded by IsMigrated).  Once the copies
+    // are saved the legacy keys are deleted, so the copy happens once per install, whatever later
+    // becomes of the obscured store.
     void MigrateData();
 
 protected:

@@ -13,6 +13,7 @@
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/VictoryMultiCoinCtrl.h"
+#include "engine/Saturating.h"
 #include "engine/Time.h"
 #include "engine/ui/UI.h"
 
@@ -62,7 +63,7 @@ void LargeLevelWinPanelCtrl::OnDisable() {
 
 void LargeLevelWinPanelCtrl::SetMultiCoinButtonCoeff(int multipleNum) {
     SetText(tripleCoinClaimText, "Claim\r\nx" + std::to_string(multipleNum));
-    SetText(tripleCoinNumText, std::to_string(multipleNum * levelWinReward));
+    SetText(tripleCoinNumText, std::to_string(engine::SaturatingMul(multipleNum, levelWinReward)));
 }
 
 void LargeLevelWinPanelCtrl::SetButtonsInteractable(bool on) {
@@ -86,7 +87,7 @@ void LargeLevelWinPanelCtrl::LevelWinNextAdButtonPress() {
     FirebaseManager::ReportPopupInteraction(AppWindow::Name::LevelWinPopup, AppWindow::PopupAction::WatchAd);
     NextButtonLock();
     const int m = victoryMultiCoinCtrl ? victoryMultiCoinCtrl->GetPressClaimCoeff() : 3;
-    levelWinCoinClaim = m * levelWinReward;
+    levelWinCoinClaim = engine::SaturatingMul(m, levelWinReward);
     if (claimRoutine) StopCoroutine(claimRoutine);
     claimRoutine = StartCoroutine(ClaimRoutine());
 }
@@ -102,7 +103,7 @@ engine::Routine LargeLevelWinPanelCtrl::ClaimRoutine() {
             break;
         }
         const float v = static_cast<float>(start) + static_cast<float>(levelWinCoinClaim - start) * std::min(progress, 1.f);
-        levelWinCoinClaimShow = static_cast<int>(std::nearbyint(v));
+        levelWinCoinClaimShow = engine::SaturatingRound<int>(v);
         SetText(diamondLevelAddText, "+" + std::to_string(levelWinCoinClaimShow));
         co_await engine::NextFrame{};
     }
@@ -140,7 +141,8 @@ void LargeLevelWinPanelCtrl::NextChallenge(int coinAdd) {
     if (engine::GameObject* star = g_levelWinStar.Get()) star->SetActive(true);
     DataManager& data = DataManager::Instance();
     const int coins = data.Diamond();
-    if (PrizeWinAdd* prize = prizeWinCoinCtrl.Get()) prize->CoinPrizeAddInit(coins, coins + coinAdd, 0.3f, 1.f);
-    data.SetDiamond(coins + coinAdd);
+    const int after = engine::SaturatingAdd(coins, engine::NonNegative(coinAdd));
+    if (PrizeWinAdd* prize = prizeWinCoinCtrl.Get()) prize->CoinPrizeAddInit(coins, after, 0.3f, 1.f);
+    data.SetDiamond(after);
     NextButtonLock();
 }

@@ -7,6 +7,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/TimerManager.h"
+#include "engine/Saturating.h"
 
 using engine::DateTime;
 using Mode = MapManager::GameMode;
@@ -50,7 +51,7 @@ void LifeSystemDataManager::ConsumeLiveHearts() {
 
 void LifeSystemDataManager::AddLiveHearts(int n) {
     if (n <= 0) return;
-    DataManager::Instance().SetLiveHeartNum(std::min(LiveHeartNum() + n, MAX_LIVE_HEART_NUM));
+    DataManager::Instance().SetLiveHeartNum(std::min(engine::SaturatingAdd(LiveHeartNum(), n), MAX_LIVE_HEART_NUM));
 }
 
 std::string LifeSystemDataManager::LiveHeartNextFreeTimeStr() {

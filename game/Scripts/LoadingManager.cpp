@@ -4,9 +4,7 @@
 #include "Scripts/AppWindow.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
-#include "Scripts/LoadingPanelCtrl.h"
 #include "engine/Debug.h"
-#include "engine/Time.h"
 
 void LoadingManager::OpenLoadingPanel() {
     if (LoadingManager* m = Instance()) m->Open();
@@ -32,10 +30,7 @@ void LoadingManager::Close() {
     FirebaseManager::ReportWindowClose(AppWindow::Name::LoadingPanel);
 }
 
-void LoadingManager::WatchLateRemoteConfig() {
-    watchLateRemoteConfig = true;
-    lateRetryDelay = 0;
-}
+void LoadingManager::WatchLateRemoteConfig() { watchLateRemoteConfig = true; }
 
 void LoadingManager::Update() {
     if (!watchLateRemoteConfig || !FirebaseManager::isInstanceAlive()) return;
@@ -52,9 +47,6 @@ void LoadingManager::Update() {
         return;
     }
     if (!fb.IsRemoteConfigFetchedFailed()) return;
-    lateRetryDelay += engine::Time::deltaTime();
-    if (lateRetryDelay > LoadingPanelCtrl::REMOTE_FETCH_RETRY_SECONDS) {
-        lateRetryDelay = 0;
-        fb.FetchDataAsync();
-    }
+    watchLateRemoteConfig = false;
+    engine::Debug::LogWarning("Remote configuration fetch failed after loading: the cached record stays until the next launch");
 }

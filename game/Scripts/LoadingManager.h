@@ -3,8 +3,10 @@
 // LoadingPanelCtrl, runs only while it is shown) and reports the panel's window.
 //
 // When loading ended through the gate's wait limit with the remote configuration not fetched, it
-// keeps retrying the fetch every 3 s for the rest of the run; the fetch that finally succeeds is
-// applied to the record and the start configuration, as at the end of a normal loading.
+// waits for the fetch still running: when that one succeeds it is applied to the record and the
+// start configuration, as at the end of a normal loading.  It starts no fetch of its own: the 3 s
+// retries of a failing fetch belong to the loading panel alone, and once loading is over a fetch
+// that failed (a malformed configuration, no network) waits for the next launch.
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -35,5 +37,4 @@ private:
     void Close();
     static inline engine::Ref<LoadingManager> instance_;
     bool watchLateRemoteConfig = false;
-    float lateRetryDelay = 0;
 };

@@ -13,33 +13,6 @@ namespace {
 
 using Z = std::array<uint64_t, NextStepSolver::CONTAINER_CAP_MAX * NextStepSolver::COLOR_COUNT>;
 
-// containerZ[s, c] ^ containerZ[s, 0]: what a slot's term changes by when colour c enters or
-// leaves it (an empty slot contributes containerZ[s, 0]).
-const Z& SlotDelta() {
-    static const Z delta = [] {
-        const Z& z = NextStepSolver::Solver::containerZ();
-        Z d{};
-        for (int s = 0; s < NextStepSolver::CONTAINER_CAP_MAX; ++s)
-            for (int c = 0; c < NextStepSolver::COLOR_COUNT; ++c)
-                d[s * NextStepSolver::COLOR_COUNT + c] = z[s * NextStepSolver::COLOR_COUNT + c] ^ z[s * NextStepSolver::COLOR_COUNT];
-        return d;
-    }();
-    return delta;
-}
-
-int MaskCount(uint16_t m) { return std::popcount(static_cast<unsigned>(m)); }
-
-uint16_t ColorBit(int c) { return static_cast<uint16_t>(1u << (c - 1)); }
-
-// Pure, full and holding its colour's whole count: the game ignores taps on such a tube.
-bool IsCompleted(const std::vector<uint8_t>& board, const NextStepSolver::Container& tube, const std::array<int, 15>& totals) {
-    if (tube.height == 0 || tube.height != tube.cap) return false;
-    const uint8_t c = board[tube.baseIdx];
-    for (int s = 1; s < tube.height; ++s)
-        if (board[tube.baseIdx + s] != c) return false;
-    return tube.height == totals[c];
-}
-
 constexpr size_t kInitialSlots = size_t{1} << 14;
 constexpr size_t kKeptSlots = size_t{1} << 18;  // a larger table is given back at the next search
 
@@ -119,42 +92,26 @@ bool NextStepSolver::Solver::VisitedSet::Insert(uint64_t a, uint64_t b, uint16_t
 
 // --- Board ---------------------------------------------------------------------------------------
 
-NextStepSolver::BoardDescription NextStepSolver::BoardDescription::FromMap(const std::vector<MapManager::ContainerMap>& mapList) {
-    BoardDescription d;
-    d.colorTotals.assign(15, 0);
-    for (const auto& tube : mapList) {
-        BoardTube t;
-        t.capacity = tube.capacity;
-        // The map lists slots from the top down; the content ends at the first empty slot from the bottom.
-        for (auto it = tube.map.rbegin(); it != tube.map.rend() && *it != 0; ++it) t.colors.push_back(*it);
-        for (int c : t.colors)
-            if (c >= 0 && c < 15) ++d.colorTotals[c];
-        d.tubes.push_back(std::move(t));
-    }
-    return d;
-}
-
 NextStepSolver::Solver::Solver() { (void)containerZ(); }
 
-bool NextStepSolver::Solver::PrepareBoard(const BoardDescription& desc, uint16_t& startMask) {
+bool NextStepSolver::Solver::PrepareBoard(const Board& desc, uint16_t& startMask) {
     const int n = static_cast<int>(desc.tubes.size());
-    startMask = 0;
+    board = Board{};
+    board.colorTotals.assign(15, 0);
+    for (size_t c = 0; c < board.colorTotals.size() && c < desc.colorTotals.size(); ++c) board.colorTotals[c] = desc.colorTotals[c];
     if (desc.rainbowFestContainerIndex >= 0 && desc.rainbowFestContainerIndex < n) {
         rainbowFestContainerIndex = desc.rainbowFestContainerIndex;
         rainbowFestTubeUseLimit = std::max(0, desc.rainbowFestTubeUseLimit);
-        for (int c : desc.rainbowFestCachedColors)
-            if (MapManager::IsValidContentColor(c)) startMask |= ColorBit(c);
+        board.rainbowFestColorMask = desc.rainbowFestColorMask & ((1u << Board::kMaxColor) - 1);
     } else {
         rainbowFestContainerIndex = -1;
         rainbowFestTubeUseLimit = 0;
     }
+    board.rainbowFestContainerIndex = rainbowFestContainerIndex;
+    board.rainbowFestTubeUseLimit = rainbowFestTubeUseLimit;
+    startMask = board.rainbowFestColorMask;
 
-    totalColorCount.fill(0);
-    for (size_t c = 0; c < totalColorCount.size() && c < desc.colorTotals.size(); ++c) totalColorCount[c] = desc.colorTotals[c];
-
-    containerCount = n;
-    containers.assign(n, Container{});
-    totalCells = 0;
+    board.tubes.resize(static_cast<size_t>(n));
     for (int t = 0; t < n; ++t) {
         const int cap = desc.tubes[t].capacity;
         if (cap < 0 || cap > CONTAINER_CAP_MAX) {
@@ -162,18 +119,11 @@ bool NextStepSolver::Solver::PrepareBoard(const BoardDescription& desc, uint16_t
                                       " slots; the hint search supports 0 to " + std::to_string(CONTAINER_CAP_MAX));
             return false;
         }
-        containers[t].baseIdx = totalCells;
-        containers[t].cap = cap;
-        totalCells += cap;
-    }
-    board.assign(totalCells, 0);
-    containerHash.assign(n, 0);
-    symA = symB = 0;
-    const Z& z = containerZ();
-    for (int t = 0; t < n; ++t) {
-        Container& tube = containers[t];
+        Board::Tube& tube = board.tubes[t];
+        tube.capacity = cap;
+        tube.colors.reserve(static_cast<size_t>(cap));
         const auto& colors = desc.tubes[t].colors;
-        const int count = std::min<int>(static_cast<int>(colors.size()), tube.cap);
+        const int count = std::min<int>(static_cast<int>(colors.size()), cap);
         for (int s = 0; s < count; ++s) {
             const int c = colors[s];
             if (c == 0) break;  // no gaps: the content ends at an empty slot
@@ -182,107 +132,76 @@ bool NextStepSolver::Solver::PrepareBoard(const BoardDescription& desc, uint16_t
                                           "; colours are 1 to 12");
                 return false;
             }
-            board[tube.baseIdx + s] = static_cast<uint8_t>(c);
-            tube.height = s + 1;
+            tube.colors.push_back(c);
         }
-        uint64_t h = 0;
-        for (int s = 0; s < tube.cap; ++s) h ^= z[s * COLOR_COUNT + board[tube.baseIdx + s]];
-        containerHash[t] = h;
-        symA += Mix64(h);
-        symB += Mix64B(h);
+    }
+    containerHash.assign(n, 0);
+    symA = symB = 0;
+    for (int t = 0; t < n; ++t) {
+        containerHash[t] = TubeHash(t);
+        symA += Mix64(containerHash[t]);
+        symB += Mix64B(containerHash[t]);
     }
     startBoard_ = board;
-    startContainers_ = containers;
-    startMask_ = startMask;
     visitedSym.Clear();
     return true;
 }
 
-void NextStepSolver::Solver::ApplyTubeChange(int t, uint64_t oldHash) {
-    const uint64_t h = containerHash[t];
-    symA += Mix64(h) - Mix64(oldHash);
-    symB += Mix64B(h) - Mix64B(oldHash);
+uint64_t NextStepSolver::Solver::TubeHash(int t) const {
+    const Z& z = containerZ();
+    const Board::Tube& tube = board.tubes[t];
+    const int height = static_cast<int>(tube.colors.size());
+    uint64_t h = 0;
+    for (int s = 0; s < tube.capacity; ++s) h ^= z[s * COLOR_COUNT + (s < height ? tube.colors[s] : 0)];
+    return h;
 }
 
-void NextStepSolver::Solver::MoveBalls(int from, int to, int k) {
-    Container& f = containers[from];
-    Container& t = containers[to];
-    const Z& delta = SlotDelta();
-    const uint64_t oldF = containerHash[from];
-    const uint64_t oldT = containerHash[to];
-    uint64_t hf = oldF;
-    uint64_t ht = oldT;
-    for (int i = 0; i < k && f.height > 0 && t.height < t.cap; ++i) {
-        const int sf = f.height - 1;
-        const uint8_t c = board[f.baseIdx + sf];
-        board[f.baseIdx + sf] = 0;
-        hf ^= delta[sf * COLOR_COUNT + c];
-        --f.height;
-        const int st = t.height;
-        board[t.baseIdx + st] = c;
-        ht ^= delta[st * COLOR_COUNT + c];
-        ++t.height;
-    }
-    containerHash[from] = hf;
-    containerHash[to] = ht;
-    ApplyTubeChange(from, oldF);
-    ApplyTubeChange(to, oldT);
+void NextStepSolver::Solver::Rehash(int t) {
+    const uint64_t old = containerHash[t];
+    const uint64_t h = TubeHash(t);
+    containerHash[t] = h;
+    symA += Mix64(h) - Mix64(old);
+    symB += Mix64B(h) - Mix64B(old);
 }
 
-bool NextStepSolver::Solver::IsRainbowMove(int t, uint16_t mask) const {
-    return t == rainbowFestContainerIndex && rainbowFestContainerIndex >= 0 && rainbowFestTubeUseLimit >= 1 &&
-           MaskCount(mask) < rainbowFestTubeUseLimit;
+void NextStepSolver::Solver::UndoTransfer() {
+    if (board.history.empty()) return;
+    const Board::Pouring last = board.history.back();
+    board.Undo();
+    Rehash(last.from);
+    Rehash(last.to);
 }
-
-bool NextStepSolver::Solver::IsCompletedTube(int t) const { return IsCompleted(board, containers[t], totalColorCount); }
 
 bool NextStepSolver::Solver::TryTransfer(int f, int t, uint16_t m, int& color, int& count, uint16_t& newMask) {
     ++stats_.triedTransfers;
-    const Container& src = containers[f];
-    const Container& dst = containers[t];
-    if (src.height == 0 || dst.height >= dst.cap) return false;
-    const uint8_t* cells = board.data();
-    const int c = cells[src.baseIdx + src.height - 1];
-
-    const bool rainbow = IsRainbowMove(t, m);
-    if (rainbow) {
-        // The game ignores a tap on a completed tube, so its balls never go anywhere.
-        if (IsCompletedTube(f)) return false;
-    } else if (dst.height > 0 && cells[dst.baseIdx + dst.height - 1] != c) {
-        return false;
-    }
-
-    int k = 1;
-    while (k < src.height && cells[src.baseIdx + src.height - 1 - k] == c) ++k;
-
-    if (!rainbow && k == src.height && dst.height == 0) {
+    board.rainbowFestColorMask = m;
+    if (!board.CanPour(f, t)) return false;
+    const int c = board.TopColor(f);
+    const int k = board.TopRun(f);
+    const Board::Tube& src = board.tubes[f];
+    const Board::Tube& dst = board.tubes[t];
+    if (!board.IsRainbowActive(t) && k == board.Height(f) && board.IsEmpty(t)) {
         // A whole pure tube into an empty tube only where it helps: the colour sits complete in a
         // too-large tube, or a full smaller tube moves into the tube that fits the colour exactly.
-        const bool fits = dst.cap == totalColorCount[c] &&
-                          ((src.height == dst.cap && src.cap > dst.cap) || (src.height < dst.cap && src.height == src.cap));
+        const int height = board.Height(f);
+        const bool fits = dst.capacity == board.ColorTotal(c) &&
+                          ((height == dst.capacity && src.capacity > dst.capacity) ||
+                           (height < dst.capacity && height == src.capacity));
         if (!fits) return false;
     }
-    if (k > dst.cap - dst.height) return false;  // whole runs only
+    if (k > board.FreeSpace(t)) return false;  // whole runs only
 
-    MoveBalls(f, t, k);
+    board.Pour(f, t);
+    Rehash(f);
+    Rehash(t);
     ++stats_.appliedTransfers;
     color = c;
     count = k;
-    newMask = rainbow ? static_cast<uint16_t>(m | ColorBit(c)) : m;
+    newMask = board.rainbowFestColorMask;
     return true;
 }
 
-bool NextStepSolver::Solver::IsGoal() const {
-    const uint8_t* cells = board.data();
-    for (const Container& tube : containers) {
-        if (tube.height == 0) continue;
-        const uint8_t c = cells[tube.baseIdx];
-        for (int s = 1; s < tube.height; ++s)
-            if (cells[tube.baseIdx + s] != c) return false;
-        if (tube.height < totalColorCount[c]) return false;
-    }
-    return true;
-}
+bool NextStepSolver::Solver::IsGoal() const { return board.IsSolved(); }
 
 bool NextStepSolver::Solver::Dfs(int deep, uint16_t mask) {
     // A position first met beyond the limit is marked visited and never explored.
@@ -294,9 +213,9 @@ bool NextStepSolver::Solver::Dfs(int deep, uint16_t mask) {
     }
     if (IsGoal()) return true;
 
-    const int n = containerCount;
+    const int n = board.TubeCount();
     for (int from = 0; from < n; ++from) {
-        if (containers[from].height == 0) continue;  // every transfer from it would be refused
+        if (board.IsEmpty(from)) continue;  // every transfer from it would be refused
         for (int to = 0; to < n; ++to) {
             if (to == from) continue;
             int color = 0;
@@ -308,7 +227,7 @@ bool NextStepSolver::Solver::Dfs(int deep, uint16_t mask) {
                 moveActionList.push_back(MoveAction{deep, from, to, count, static_cast<MapManager::ColorType>(color)});
                 return true;
             }
-            MoveBalls(to, from, count);
+            UndoTransfer();
             if (aborted_) return false;
         }
     }
@@ -320,7 +239,7 @@ bool NextStepSolver::Solver::Dfs(int deep, uint16_t mask) {
 void NextStepSolver::Solver::SimplifySolveResult() {
     const int n = static_cast<int>(moveActionList.size());
     std::vector<std::optional<MoveAction>> table(moveActionList.begin(), moveActionList.end());
-    int tubes = containerCount;
+    int tubes = board.TubeCount();
     for (const MoveAction& mv : moveActionList) tubes = std::max({tubes, mv.from + 1, mv.to + 1});
     std::vector<ContainerPopDataLog> popLog(tubes);
     auto eraseFrom = [](std::vector<int>& v, int value) {
@@ -370,20 +289,14 @@ void NextStepSolver::Solver::SimplifySolveResult() {
 }
 
 bool NextStepSolver::Solver::IsLegalTapAtStart(int from, int to) const {
-    const int n = static_cast<int>(startContainers_.size());
-    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return false;
-    const Container& src = startContainers_[from];
-    const Container& dst = startContainers_[to];
-    if (src.height == 0 || IsCompleted(startBoard_, src, totalColorCount)) return false;
-    if (dst.height >= dst.cap) return false;
-    if (dst.height == 0) return true;
-    if (startBoard_[dst.baseIdx + dst.height - 1] == startBoard_[src.baseIdx + src.height - 1]) return true;
-    return to == rainbowFestContainerIndex && rainbowFestTubeUseLimit >= 1 && MaskCount(startMask_) < rainbowFestTubeUseLimit;
+    const int n = startBoard_.TubeCount();
+    if (from < 0 || from >= n || to < 0 || to >= n) return false;
+    return startBoard_.CanPour(from, to);
 }
 
 // --- Solve ---------------------------------------------------------------------------------------
 
-void NextStepSolver::Solver::SolveStart(const BoardDescription& desc) {
+void NextStepSolver::Solver::SolveStart(const Board& desc) {
     stats_ = Stats{};
     aborted_ = false;
     result.reset();
@@ -423,19 +336,21 @@ NextStepSolver::NextStepSolver() { keepAlive = false; }
 
 // ---------------------------------------------------------------- the play scene's tubes
 
-NextStepSolver::BoardDescription NextStepSolver::DescribeBoard(
+Board NextStepSolver::DescribeBoard(
     const std::vector<engine::Ref<ContainerCtrl>>& containerList, const std::vector<int>& contentColorTypeList,
     const ContainerCtrl* rainbowFestContainer, const std::set<MapManager::ColorType>& rainbowFestCachedColors,
     int rainbowFestTubeUseLimit) {
-    BoardDescription board;
+    Board board;
     board.colorTotals = contentColorTypeList;
     for (const auto& ref : containerList) {
         const ContainerCtrl* tube = ref.Get();
         if (!tube) continue;
         if (tube == rainbowFestContainer) board.rainbowFestContainerIndex = static_cast<int>(board.tubes.size());
-        board.tubes.push_back(BoardTube{tube->Capacity(), tube->GetColorState()});
+        board.tubes.push_back(Board::Tube{tube->Capacity(), tube->GetColorState()});
     }
-    for (MapManager::ColorType c : rainbowFestCachedColors) board.rainbowFestCachedColors.push_back(static_cast<int>(c));
+    std::vector<int> taken;
+    for (MapManager::ColorType c : rainbowFestCachedColors) taken.push_back(static_cast<int>(c));
+    board.SetRainbowFestCachedColors(taken);
     board.rainbowFestTubeUseLimit = rainbowFestTubeUseLimit;
     return board;
 }

@@ -3,10 +3,11 @@
 // of visited positions finds a solution of the board; the move list is then shortened by
 // merging chained moves of one colour, and its first move is the hint.
 //
-// The search itself is NextStepSolver::Solver, a plain object that works on a plain board
-// description (BoardDescription), so the level generator, the tests and the benchmarks run the
-// very code the hint button runs.  The singleton forwards to one Solver; the play scene's
-// tube-list overload builds a BoardDescription from its tubes and calls SolveStart with it.
+// The search itself is NextStepSolver::Solver, a plain object that works on a Board (the game's
+// one pour rule), so the level generator, the tests and the benchmarks run the very code the
+// hint button runs.  The search only adds its own pruning: whole runs only, and a whole pure tube
+// into an empty one only where that helps.  The singleton forwards to one Solver; the play
+// scene's tube-list overload builds a Board from its tubes and calls SolveStart with it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Scripts/Board.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/Singleton.h"
 #include "engine/Object.h"
@@ -32,11 +34,6 @@ public:
     // the level generator keeps every shipped start within a quarter of it.
     static constexpr int MAX_VISITED_POSITIONS = 16'000;
 
-    struct Container {
-        int baseIdx = 0;  // first cell of the tube on the board
-        int height = 0;   // balls in it
-        int cap = 0;      // capacity
-    };
     struct MoveAction {
         int deep = 0;  // search depth at which it was made
         int from = 0;
@@ -54,21 +51,6 @@ public:
         std::vector<int> indexesOfMoveAction;
     };
 
-    // A board as plain data: tubes in board order, each with its colours bottom first.
-    struct BoardTube {
-        int capacity = 0;
-        std::vector<int> colors;  // bottom first, true colours (hidden balls included)
-    };
-    struct BoardDescription {
-        std::vector<BoardTube> tubes;
-        std::vector<int> colorTotals;             // entry c = the level's total of colour c
-        int rainbowFestContainerIndex = -1;       // index into `tubes`, -1 for none
-        std::vector<int> rainbowFestCachedColors;  // colours already taken into the rainbow tube
-        int rainbowFestTubeUseLimit = 0;
-        // From a level map: tubes as the map lists them, totals counted from the map.
-        static BoardDescription FromMap(const std::vector<MapManager::ContainerMap>& mapList);
-    };
-
     // What one search did, for tests, tools and benchmarks.
     struct Stats {
         uint64_t triedTransfers = 0;    // TryTransfer calls
@@ -83,7 +65,7 @@ public:
         Solver();
 
         // Solves `board` from scratch; then CanBeSolved tells the outcome and the hint.
-        void SolveStart(const BoardDescription& board);
+        void SolveStart(const Board& board);
         // The last search's outcome; `result` is the first move to play, none when no move is
         // needed or no solution was found.
         bool CanBeSolved(std::optional<SolveResult>& outResult) const {
@@ -97,12 +79,12 @@ public:
         // --- Pieces of the search, public for tests --------------------------------------
         // Loads the board and the rainbow set-up; false (and a log line) when the board is outside
         // what the search supports.  Returns the start mask through `startMask`.
-        bool PrepareBoard(const BoardDescription& board, uint16_t& startMask);
+        bool PrepareBoard(const Board& board, uint16_t& startMask);
         // Tries the transfer from f to t with mask m; when it applies the balls are moved and the
         // colour, count and new mask are returned.
         bool TryTransfer(int f, int t, uint16_t m, int& color, int& count, uint16_t& newMask);
-        // Moves the top `k` balls of `from` onto `to` (used to undo a transfer).
-        void MoveBalls(int from, int to, int k);
+        // Takes back the last applied transfer.
+        void UndoTransfer();
         bool IsGoal() const;
         // Merges chained moves of one colour in moveActionList (stored order, last move first).
         void SimplifySolveResult();
@@ -113,8 +95,8 @@ public:
         // pour at least one ball?
         bool IsLegalTapAtStart(int from, int to) const;
         std::pair<uint64_t, uint64_t> Key() const { return {symA, symB}; }
-        int TubeHeight(int t) const { return containers[t].height; }
-        int Cell(int t, int slot) const { return board[containers[t].baseIdx + slot]; }
+        int TubeHeight(int t) const { return board.Height(t); }
+        int Cell(int t, int slot) const { return slot < board.Height(t) ? board.tubes[t].colors[slot] : 0; }
 
         // The slot table: 8 slot rows by 13 colours, filled once per run from a generator seeded
         // with 4242.  Entry [slot * COLOR_COUNT + colour].
@@ -137,11 +119,7 @@ public:
         bool canBeSolved = false;
         int rainbowFestContainerIndex = -1;
         int rainbowFestTubeUseLimit = 0;
-        std::array<int, 15> totalColorCount{};
-        std::vector<Container> containers;
-        int totalCells = 0;
-        int containerCount = 0;
-        std::vector<uint8_t> board;
+        Board board;  // the position searched; its rainbow colours are the current mask
         std::vector<uint64_t> containerHash;
         uint64_t symA = 0;
         uint64_t symB = 0;
@@ -169,17 +147,14 @@ public:
         };
 
         bool Dfs(int deep, uint16_t mask);
-        bool IsRainbowMove(int t, uint16_t mask) const;
-        bool IsCompletedTube(int t) const;
-        void ApplyTubeChange(int t, uint64_t oldHash);
+        uint64_t TubeHash(int t) const;
+        void Rehash(int t);
 
         VisitedSet visitedSym;
         Stats stats_;
         bool aborted_ = false;
         // The board as loaded, for the hint's legality check.
-        std::vector<uint8_t> startBoard_;
-        std::vector<Container> startContainers_;
-        uint16_t startMask_ = 0;
+        Board startBoard_;
     };
 
     NextStepSolver();
@@ -190,12 +165,12 @@ public:
     // builds the description from its tubes (capacity, GetColorState bottom first with hidden balls'
     // true colours; colorTotals = MapArrangeData->colorTypeList; the rainbow tube's index in the
     // list or -1, its cached colours and the limit) and calls this.
-    void SolveStart(const BoardDescription& board) { solver_.SolveStart(board); }
+    void SolveStart(const Board& board) { solver_.SolveStart(board); }
     void SolveStart(const std::vector<engine::Ref<ContainerCtrl>>& containerList, const std::vector<int>& contentColorTypeList,
                     const ContainerCtrl* rainbowFestContainer,
                     const std::set<MapManager::ColorType>& rainbowFestCachedColors, int rainbowFestTubeUseLimit);
     // The board description of the play scene's tubes (destroyed tubes are left out).
-    static BoardDescription DescribeBoard(const std::vector<engine::Ref<ContainerCtrl>>& containerList,
+    static Board DescribeBoard(const std::vector<engine::Ref<ContainerCtrl>>& containerList,
                                           const std::vector<int>& contentColorTypeList,
                                           const ContainerCtrl* rainbowFestContainer,
                                           const std::set<MapManager::ColorType>& rainbowFestCachedColors,

@@ -14,7 +14,7 @@ void PrizeWinAdd::CoinPrizeAddInit(int start, int end, float showTime, float /*a
     showDuration = showTime;
     numShowCurrent = static_cast<float>(start);
     numShowEnd = end;
-    numAddPerSecond = static_cast<float>(end - start) / numAddInSecond;
+    numAddPerSecond = static_cast<float>(static_cast<double>(end) - start) / numAddInSecond;
     if (showDuration <= 0) {
         // Nothing to fade: fully shown from the first frame.
         showScale = 1;

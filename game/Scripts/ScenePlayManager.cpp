@@ -377,12 +377,13 @@ void ScenePlayManager::GameStateAction() {
 void ScenePlayManager::UpdateHighlight() {
     ContainerCtrl* chosen = ChosenContainer();
     const bool selecting = chosen && !chosen->IsEmpty();
-    for (ContainerCtrl* t : LiveContainers()) {
-        const bool on = selecting && t != chosen &&
-                        (t->IsEmpty() ||
-                         (!t->IsFull() && (t->GetTopBallColor() == chosen->GetTopBallColor() || IsRainbowFestTubeActive(t))));
-        t->SetContainerHighlight(on);
-    }
+    const std::vector<ContainerCtrl*> tubes = LiveContainers();
+    // The selection first, then every tube: tube i of the list is entry i + 1 of the board.
+    std::vector<const ContainerCtrl*> order{chosen};
+    order.insert(order.end(), tubes.begin(), tubes.end());
+    const Board board = selecting ? ContainerCtrl::BoardOf(order) : Board{};
+    for (size_t i = 0; i < tubes.size(); ++i)
+        tubes[i]->SetContainerHighlight(selecting && tubes[i] != chosen && board.Accepts(0, static_cast<int>(i) + 1));
 }
 
 bool ScenePlayManager::AllContainersSettled() const {
@@ -687,21 +688,7 @@ void ScenePlayManager::ShowRestartRemind(bool show) {
     SetActive(restartRemindObj, show);
 }
 
-bool ScenePlayManager::HasNextStep() const {
-    const std::vector<ContainerCtrl*> tubes = LiveContainers();
-    for (const ContainerCtrl* s : tubes) {
-        if (s->IsEmpty()) continue;
-        const int need = s->GetTopColorContinousCount();
-        int room = 0;
-        for (const ContainerCtrl* t : tubes) {
-            if (t == s || t->IsFull()) continue;
-            if (t->IsEmpty() || t->GetTopBallColor() == s->GetTopBallColor() || IsRainbowFestTubeActive(t))
-                room += t->GetFreeSpace();
-        }
-        if (room >= need) return true;
-    }
-    return false;
-}
+bool ScenePlayManager::HasNextStep() const { return ContainerCtrl::BoardOf(containers).HasMoveLeft(); }
 
 // ---------------------------------------------------------------- rainbow-fest tube
 

@@ -12,6 +12,7 @@
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/RewardedAdPort.h"
 #include "engine/Debug.h"
+#include "engine/Saturating.h"
 #include "engine/Time.h"
 #include "engine/ui/UI.h"
 
@@ -305,8 +306,8 @@ engine::Routine SkipTicketManager::CountTicketText(engine::Ref<engine::Text> tex
             SetText(text, std::to_string(target));
             co_return;
         }
-        const float value = static_cast<float>(from) + static_cast<float>(target - from) * std::min(progress, 1.f);
-        SetText(text, std::to_string(static_cast<int>(std::nearbyint(value))));
+        const float value = static_cast<float>(from) + static_cast<float>(static_cast<double>(target) - from) * std::min(progress, 1.f);
+        SetText(text, std::to_string(engine::SaturatingRound<int>(value)));
         co_await engine::NextFrame{};
     }
 }
@@ -336,7 +337,7 @@ void SkipTicketManager::OnSkipTicketGuideClaimButtonClicked() {
     if (!IsShown(skipTicketGuide) || skipTicketClaimAnim) return;  // one claim per showing
     FirebaseManager::ReportPopupInteraction(Window::SkipTicketTutorialPopup, Action::Claimed);
     DataManager& data = DataManager::Instance();
-    data.SetFreeSkipTicket(data.FreeSkipTicket() + std::max(0, freeSkipTicketRewardNum));
+    data.SetFreeSkipTicket(engine::SaturatingAdd(data.FreeSkipTicket(), engine::NonNegative(freeSkipTicketRewardNum)));
     data.SetIsFreeSkipTicketClaimed(true);
     skipTicketClaimAnim = StartCoroutine(SkipTicketClaimRoutine());
 }

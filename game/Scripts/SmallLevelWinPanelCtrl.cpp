@@ -11,6 +11,7 @@
 #include "Scripts/LevelWinStar.h"
 #include "Scripts/PrizeWinAdd.h"
 #include "Scripts/RewardedAdPort.h"
+#include "engine/Saturating.h"
 #include "engine/Time.h"
 #include "engine/ui/UI.h"
 
@@ -77,7 +78,7 @@ void SmallLevelWinPanelCtrl::LevelWinNextAdButtonPress() {
         return;
     }
     NextButtonLock();
-    levelWinCoinClaim = levelWinReward * levelWinMultiCoeff;
+    levelWinCoinClaim = engine::SaturatingMul(levelWinReward, levelWinMultiCoeff);
     if (countUpRoutine) StopCoroutine(countUpRoutine);
     countUpRoutine = StartCoroutine(CountUpRoutine());
 }
@@ -86,7 +87,7 @@ engine::Routine SmallLevelWinPanelCtrl::CountUpRoutine() {
     while (levelWinCoinClaimShow < levelWinCoinClaim) {
         // At least one coin a frame: a very high frame rate still ends the count.
         const int step = std::max(1, static_cast<int>(engine::Time::deltaTime() * COUNT_PER_SECOND));
-        levelWinCoinClaimShow = std::min(levelWinCoinClaim, levelWinCoinClaimShow + step);
+        levelWinCoinClaimShow = std::min(levelWinCoinClaim, engine::SaturatingAdd(levelWinCoinClaimShow, step));
         SetText(diamondLevelAddText, "+" + std::to_string(levelWinCoinClaimShow));
         co_await engine::NextFrame{};
     }
@@ -125,6 +126,7 @@ void SmallLevelWinPanelCtrl::NextChallenge(int coinAdd) {
     }
     DataManager& data = DataManager::Instance();
     const int coins = data.Diamond();
-    if (PrizeWinAdd* prize = prizeWinCoinCtrl.Get()) prize->CoinPrizeAddInit(coins, coins + coinAdd, 1.f, 1.f);
-    data.SetDiamond(coins + coinAdd);
+    const int after = engine::SaturatingAdd(coins, engine::NonNegative(coinAdd));
+    if (PrizeWinAdd* prize = prizeWinCoinCtrl.Get()) prize->CoinPrizeAddInit(coins, after, 1.f, 1.f);
+    data.SetDiamond(after);
 }

@@ -1,10 +1,13 @@
 #include "engine/Application.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "support/TempFolder.h"
 
@@ -40,6 +43,117 @@ TEST(DataFolder, UnusableFoldersAreReportedWithTheFolderAndWhy) {
         EXPECT_FALSE(engine::Application::PrepareDataFolder(&err)) << c.folder;
         EXPECT_NE(err.find("the data folder " + c.folder + " " + c.says), std::string::npos) << err;
     }
+}
+
+// The tests run as root: permission bits do not stop root, so "another user" is a folder handed
+// to another user id.
+constexpr uid_t kOtherUser = 12345;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(DataFolder, AnotherUsersFolderOrLinkIsRefused) {
+    TempFolder folder;
+    const std::string theirs = folder / "theirs";
+    std::filesystem::create_directory(theirs);
+    ::chmod(theirs.c_str(), 0700);
+    ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
+    std::ofstream(theirs + "/playerprefs.dat") << "their saves";
+    const std::string link = folder / "link-to-theirs";
+    std::filesystem::create_symlink(theirs, link);
+    const std::string theirLink = folder / "their-link";
+    std::filesystem::create_directory(folder / "mine");
+    std::filesystem::create_symlink(folder / "mine", theirLink);
+    ASSERT_EQ(::lchown(theirLink.c_str(), kOtherUser, kOtherUser), 0);
+    struct Case {
+        std::string folder;
+        const char* says;
+    } cases[] = {
+        {theirs, "belongs to another user (user id 12345"},
+        {link, "belongs to another user (user id 12345"},
+        {theirLink, "is a link of another user (user id 12345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        engine::Application::SetPersistentDataPath(c.folder);
+        std::string err;
+        std::vector<std::string> notes;
+        EXPECT_FALSE(engine::Application::PrepareDataFolder(&err, &notes));
+        EXPECT_NE(err.find("the data folder " + c.folder + " " + c.says), std::string::npos) << err;
+        EXPECT_TRUE(notes.empty());
+    }
+    EXPECT_EQ(ModeOf(theirs), 0700u) << "their folder is not touched";
+    EXPECT_EQ(std::filesystem::directory_iterator(theirs)->path().filename(), "playerprefs.dat");
+}
+
+TEST(DataFolder, OursOpenToOthersIsTightenedWithANote) {
+    TempFolder folder;
+    const std::string ours = folder / "ours";
+    std::filesystem::create_directory(ours);
+    ::chmod(ours.c_str(), 0777);
+    std::ofstream(ours + "/playerprefs.dat") << "saves";
+    ::chmod((ours + "/playerprefs.dat").c_str(), 0666);
+    std::ofstream(ours + "/log.txt") << "log";
+    ::chmod((ours + "/log.txt").c_str(), 0600);
+    std::ofstream(ours + "/theirs.txt") << "not ours";
+    ::chmod((ours + "/theirs.txt").c_str(), 0644);
+    ASSERT_EQ(::chown((ours + "/theirs.txt").c_str(), kOtherUser, kOtherUser), 0);
+    std::ofstream(folder / "elsewhere.txt") << "elsewhere";
+    ::chmod((folder / "elsewhere.txt").c_str(), 0644);
+    std::filesystem::create_symlink(folder / "elsewhere.txt", ours + "/link");
+    ASSERT_EQ(::mkfifo((ours + "/fifo").c_str(), 0600), 0);
+    ::chmod((ours + "/fifo").c_str(), 0666);
+
+    engine::Application::SetPersistentDataPath(ours);
+    std::string err;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(engine::Application::PrepareDataFolder(&err, &notes)) << err;
+    EXPECT_EQ(ModeOf(ours), 0700u);
+    EXPECT_EQ(ModeOf(ours + "/playerprefs.dat"), 0600u);
+    EXPECT_EQ(ModeOf(ours + "/log.txt"), 0600u);
+    EXPECT_EQ(ModeOf(ours + "/theirs.txt"), 0644u) << "another user's file is left alone";
+    EXPECT_EQ(ModeOf(folder / "elsewhere.txt"), 0644u) << "no link is followed";
+    EXPECT_EQ(ModeOf(ours + "/fifo"), 0666u) << "only regular files";
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].find("was open to other users (mode 0777); it is now 0700"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[1].find("now 0600: playerprefs.dat (was 0666)"), std::string::npos) << notes[1];
+
+    notes.clear();
+    ASSERT_TRUE(engine::Application::PrepareDataFolder(&err, &notes)) << err;
+    EXPECT_TRUE(notes.empty()) << "nothing more to tighten";
+}
+
+// Without HOME or XDG_DATA_HOME the folder lies in the shared temporary folder, one per user, and
+// is checked the same way.
+TEST(DataFolder, FallbackInTheTemporaryFolderIsPerUserAndChecked) {
+    TempFolder tmp;
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    } saved[] = {{"HOME", {}}, {"XDG_DATA_HOME", {}}, {"TMPDIR", {}}};
+    for (auto& s : saved)
+        if (const char* v = std::getenv(s.name)) s.value = v;
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    engine::Application::SetPersistentDataPath("");
+    const std::string expected = tmp / ("ballsort-" + std::to_string(::geteuid()));
+    EXPECT_EQ(engine::Application::persistentDataPath(), expected);
+    std::string err;
+    EXPECT_TRUE(engine::Application::PrepareDataFolder(&err)) << err;
+    EXPECT_EQ(ModeOf(expected), 0700u);
+    ASSERT_EQ(::chown(expected.c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_FALSE(engine::Application::PrepareDataFolder(&err));
+    EXPECT_NE(err.find("belongs to another user"), std::string::npos) << err;
+
+    for (auto& s : saved) {
+        if (s.value) ::setenv(s.name, s.value->c_str(), 1);
+        else ::unsetenv(s.name);
+    }
+    engine::Application::SetPersistentDataPath("");
 }
 
 }  // namespace

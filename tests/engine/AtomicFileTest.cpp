@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -61,12 +62,12 @@ TEST_F(AtomicFileTest, WriteReplacesAndLeavesNoTemporary) {
 }
 
 TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
-    // A folder where the file should be: the rename cannot replace it.
+    // A folder where the file should be: it is never replaced.
     const std::string path = dir_ + "/d";
     fs::create_directory(path);
     std::string error;
     EXPECT_FALSE(AtomicFile::Write(path, "x", &error));
-    EXPECT_NE(error.find("rename"), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
     EXPECT_FALSE(AtomicFile::Write(dir_ + "/missing/f", "x", &error));
@@ -155,11 +156,77 @@ TEST_F(AtomicFileTest, ReadFailuresAreNotAbsence) {
         EXPECT_TRUE(out.empty());
     }
     AtomicFile::SetFaultsForTests({});
-    // A folder in the file's place opens but cannot be read.
+    // A folder in the file's place is not read.
     fs::create_directory(dir_ + "/d");
     std::string out, error;
     EXPECT_EQ(AtomicFile::Read(dir_ + "/d", out, &error), AtomicFile::ReadStatus::Failed);
-    EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+}
+
+// Whatever stands in a file's place that is not a regular file is refused by every way in (read,
+// open for writing, replace), named in the reason, and left exactly as it was.
+TEST_F(AtomicFileTest, LinksAndSpecialFilesAreNeverReadWrittenOrReplaced) {
+    const std::string path = dir_ + "/store.dat";
+    const std::string elsewhere = dir_ + "/elsewhere.txt";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+        const char* says;
+    };
+    auto isLinkTo = [&](const std::string& target) {
+        std::error_code ec;
+        return fs::is_symlink(path, ec) && fs::read_symlink(path, ec) == target;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         [&] { return fs::is_fifo(fs::symlink_status(path)); }, "is a FIFO"},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, [&] { return isLinkTo("/dev/zero"); },
+         "is a symbolic link"},
+        {"link elsewhere",
+         [&] {
+             std::ofstream(elsewhere) << "keep me";
+             fs::create_symlink(elsewhere, path);
+         },
+         [&] { return isLinkTo(elsewhere) && ReadRaw(elsewhere) == "keep me"; }, "is a symbolic link"},
+        {"dangling link", [&] { fs::create_symlink(dir_ + "/nothing", path); },
+         [&] { return isLinkTo(dir_ + "/nothing") && !fs::exists(dir_ + "/nothing"); }, "is a symbolic link"},
+        {"folder", [&] { fs::create_directory(path); }, [&] { return fs::is_directory(fs::symlink_status(path)); },
+         "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        fs::remove_all(elsewhere);
+        c.make();
+        std::string out = "old", error;
+        EXPECT_EQ(AtomicFile::Read(path, out, &error), AtomicFile::ReadStatus::Failed);
+        EXPECT_TRUE(out.empty());
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        error.clear();
+        EXPECT_EQ(AtomicFile::OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, &error), -1);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        error.clear();
+        EXPECT_FALSE(AtomicFile::Write(path, "new", &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(AtomicFileTest, ReadStopsAtItsCap) {
+    const std::string path = dir_ + "/f";
+    ASSERT_TRUE(AtomicFile::Write(path, std::string(100, 'x')));
+    std::string out, error;
+    EXPECT_EQ(AtomicFile::Read(path, out, &error, 100), AtomicFile::ReadStatus::Ok);
+    EXPECT_EQ(out.size(), 100u);
+    EXPECT_EQ(AtomicFile::Read(path, out, &error, 99), AtomicFile::ReadStatus::Failed);
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(error.find("larger than 99 bytes"), std::string::npos) << error;
+    // A file the size call cannot measure (the kernel's own files say 0) is still stopped.
+    EXPECT_EQ(AtomicFile::Read("/proc/self/status", out, &error, 10), AtomicFile::ReadStatus::Failed);
+    EXPECT_NE(error.find("larger than 10 bytes"), std::string::npos) << error;
+    EXPECT_EQ(AtomicFile::kReadLimit, size_t{16} << 20);
 }
 
 TEST_F(AtomicFileTest, RemoveTemporariesTakesOnlyRegularTemporariesOfThatFile) {

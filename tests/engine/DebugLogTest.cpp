@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,3 +130,32 @@ TEST_F(LogFileTest, TheRunLineNamesTheBuildAndTheDataFolder) {
 }
 
 }  // namespace
+
+// Times before 1970 (a clock set back, a test's manual clock) print as the calendar says: the
+// milliseconds count up within their second, never negative.
+TEST(LogTimestamp, PrintsEveryTimeAlsoBefore1970) {
+    const char* zone = std::getenv("TZ");
+    const std::string saved = zone ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    using namespace std::chrono;
+    const system_clock::time_point epoch{};
+    struct Case {
+        system_clock::duration since;
+        const char* text;
+    } cases[] = {
+        {milliseconds(0), "1970-01-01 00:00:00.000"},
+        {milliseconds(1), "1970-01-01 00:00:00.001"},
+        {milliseconds(-1), "1969-12-31 23:59:59.999"},
+        {milliseconds(-250), "1969-12-31 23:59:59.750"},
+        {milliseconds(-1000), "1969-12-31 23:59:59.000"},
+        {milliseconds(-1001), "1969-12-31 23:59:58.999"},
+        {microseconds(-1), "1969-12-31 23:59:59.999"},
+        {seconds(-86400LL * 365) - milliseconds(5), "1968-12-31 23:59:59.995"},
+        {seconds(1748772672) + milliseconds(345), "2025-06-01 10:11:12.345"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Debug::Timestamp(epoch + c.since), c.text);
+    if (zone) ::setenv("TZ", saved.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+}

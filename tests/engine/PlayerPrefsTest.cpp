@@ -7,11 +7,13 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Runtime.h"
 #include "engine/StoreWriter.h"
 #include "support/KillWhileSaving.h"
@@ -373,7 +375,7 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsReportedLeftInPlaceAndNeverSavedOver) {
         const char* text;
     };
     const Case cases[] = {
-        {"folder in its place", 0, "Is a directory"},
+        {"folder in its place", 0, "is a folder"},
         {"permission denied", EACCES, "Permission denied"},
         {"input/output error", EIO, "Input/output error"},
         {"too many open files", EMFILE, "Too many open files"},
@@ -419,6 +421,49 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsReportedLeftInPlaceAndNeverSavedOver) {
         else EXPECT_EQ(ReadRaw(File()), mainBefore);
         EXPECT_EQ(ReadRaw(File() + ".bak"), copyBefore);
     }
+}
+
+// A load that stops half way (here a decoder that throws) leaves the store usable in memory, and no
+// save, by hand, at the end of a frame or at quit, ever replaces the file it could not read.
+TEST_F(PlayerPrefsTest, LoadCutShortNeverLetsASaveOverwriteTheFile) {
+    bool throwing = false;
+    auto bind = [&throwing](const std::string&) {
+        engine::KeyValueStore::Codec codec = engine::KeyValueStore::PlainCodec();
+        auto decode = codec.decode;
+        codec.decode = [&throwing, decode](std::string_view payload, engine::PrefsTable& table, std::string& why) {
+            if (throwing) {
+                table["half"] = 1;  // something read before the fault
+                throw std::runtime_error("out of memory while decoding");
+            }
+            return decode(payload, table, why);
+        };
+        return codec;
+    };
+    engine::KeyValueStore store("Scores", "scores.dat", "SCORES 1", bind);
+    store.SetInt("best", 40);
+    store.Save();
+    store.Flush();
+    const std::string path = dir_ + "/scores.dat";
+    const std::string before = ReadRaw(path);
+    ASSERT_FALSE(before.empty());
+
+    throwing = true;
+    store.Reload();
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "out of memory while decoding"));
+    EXPECT_FALSE(store.HasKey("half")) << "nothing of a failed load is kept";
+    EXPECT_EQ(store.GetInt("best", 0), 0);
+    store.SetInt("best", 1);
+    store.Save();
+    engine::Runtime::Frames(8, 0.25);
+    engine::Application::onQuit().Invoke();
+    store.Flush();
+    EXPECT_EQ(ReadRaw(path), before);
+    EXPECT_EQ(ReadRaw(path + ".bak"), before);
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "not saving in this run"));
+
+    throwing = false;
+    store.Reload();
+    EXPECT_EQ(store.GetInt("best", 0), 40) << "a later load that works reads the file as it was";
 }
 
 TEST_F(PlayerPrefsTest, UnreadableLastGoodCopyIsLeftAloneWhileTheMainFileSaves) {

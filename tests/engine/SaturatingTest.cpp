@@ -54,3 +54,21 @@ TEST(SaturatingTest, NonNegativeDropsOnlyNegatives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaturatingTest, RoundTakesTheNearestAndHoldsAtTheLimits) {
+    EXPECT_EQ(engine::SaturatingRound<int>(2.5), 2) << "halves go to the even neighbour";
+    EXPECT_EQ(engine::SaturatingRound<int>(3.5), 4);
+    EXPECT_EQ(engine::SaturatingRound<int>(-2.6), -3);
+    EXPECT_EQ(engine::SaturatingRound<int>(static_cast<float>(kMax)), kMax) << "the float of INT_MAX is 2^31";
+    EXPECT_EQ(engine::SaturatingRound<int>(2147483646.4), kMax - 1);
+    EXPECT_EQ(engine::SaturatingRound<int>(-1e300), kMin);
+    EXPECT_EQ(engine::SaturatingRound<int>(std::numeric_limits<double>::infinity()), kMax);
+    EXPECT_EQ(engine::SaturatingRound<int>(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(engine::SaturatingRound<int64_t>(9.3e18), INT64_MAX);
+    EXPECT_EQ(engine::SaturatingRound<uint8_t>(-4.0), 0);
+    EXPECT_EQ(engine::SaturatingRound<uint8_t>(255.4), 255);
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AdventurePanelCtrl.h"

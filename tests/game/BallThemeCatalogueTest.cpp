@@ -16,7 +16,8 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
-#include "engine/ui/SpriteShapes.h"
+#include "Scenes/SpriteLooks.h"
+#include "engine/ui/SpriteRegistry.h"
 #include "engine/ui/UI.h"
 #include "support/SavedDataFixture.h"
 
@@ -132,15 +133,14 @@ TEST_F(BallThemeCatalogueTest, EveryThemeHasItsOwnRowAndAnEffectExactlyWhenItsTy
     EXPECT_EQ(colors->SpriteColorList()[static_cast<size_t>(sets[0].spriteColorIndex)].spriteList[0].name, "ball");
 }
 
-TEST_F(BallThemeCatalogueTest, EverySpriteNameHasAFigureInTheSpriteTable) {
+TEST_F(BallThemeCatalogueTest, EverySpriteNameHasARegisteredLook) {
     std::set<std::string> names;
     for (const auto& row : themes->colorCtrl->SpriteColorList())
         for (const auto& sprite : row.spriteList) names.insert(sprite.name);
     for (const std::string& name : names) {
-        const bool listed = std::any_of(engine::SpriteTable().begin(), engine::SpriteTable().end(),
-                                        [&](const engine::SpriteLook& l) { return name == l.name; });
-        EXPECT_TRUE(listed) << name;
-        engine::FigureForSprite(name);
+        const auto& game = GameSpriteNames();
+        EXPECT_NE(std::find(game.begin(), game.end(), name), game.end()) << name;
+        EXPECT_NE(engine::FindSprite(name), nullptr) << name;
     }
     for (const auto& e : engine::Debug::Captured()) EXPECT_EQ(e.message.find("plain rectangle"), std::string::npos) << e.message;
 }

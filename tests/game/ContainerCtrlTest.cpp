@@ -7,7 +7,7 @@
 #include "Scripts/RainbowFestManager.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Image.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
@@ -28,7 +28,52 @@ struct MoveCase {
 // Test listings name a case by its name, not by its bytes.
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
-class MoveRuleTest : public PlayTest, public ::testing::WithParamInterface<MoveCase> {};
+// The selection of the move rule over the shared board: what a tap does besides the pour.
+struct BoardTaps {
+    Board board;
+    Board start = board;
+    int selected = -1;
+    std::vector<bool> forceFixed = std::vector<bool>(board.tubes.size(), false);
+
+    void Tap(int t) {
+        if (t < 0) return;  // the locked extra tube is not on the board
+        if (board.IsCompleted(t) || forceFixed[static_cast<size_t>(t)]) return;
+        if (selected < 0 || board.IsEmpty(selected)) {
+            selected = t;
+            return;
+        }
+        if (selected == t) {
+            selected = -1;
+            return;
+        }
+        if (!board.Accepts(selected, t)) {
+            selected = t;
+            return;
+        }
+        board.Pour(selected, t);
+        if (board.IsSolved())
+            for (int k = 0; k < board.TubeCount(); ++k)
+                if (!board.IsEmpty(k)) forceFixed[static_cast<size_t>(k)] = true;
+        selected = -1;
+    }
+    std::vector<int> Records() const {
+        std::vector<int> out;
+        for (const auto& p : board.history) out.push_back(p.count);
+        return out;
+    }
+};
+
+class MoveRuleTest : public PlayTest, public ::testing::WithParamInterface<MoveCase> {
+protected:
+    // The hidden balls at the bottom of tube i, counted as the board counts them.
+    int HiddenCount(int i) const {
+        int hidden = 0;
+        const auto& balls = Tube(i)->ballList;
+        for (size_t k = 0; k < balls.size(); ++k)
+            if (balls[k] && balls[k]->IsUnknownState()) hidden = static_cast<int>(k) + 1;
+        return hidden;
+    }
+};
 
 TEST_P(MoveRuleTest, TapsLeaveTheBoardAsExpected) {
     const MoveCase& c = GetParam();
@@ -38,10 +83,26 @@ TEST_P(MoveRuleTest, TapsLeaveTheBoardAsExpected) {
         DataManager::Instance().SetIsRainbowFestActive(true);
     }
     StartBoard(c.board, c.peek ? 1 : 0);
-    for (int t : c.taps) Tap(t);
-    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(Colors(static_cast<int>(i)), c.after[i]) << "tube " << i;
+    // The same taps on the shared board, read from the tubes as the level built them.
+    BoardTaps board{ContainerCtrl::BoardOf(driver->containers)};
+    for (int t : c.taps) {
+        Tap(t);
+        board.Tap(t);
+    }
+    for (size_t i = 0; i < c.after.size(); ++i) {
+        EXPECT_EQ(Colors(static_cast<int>(i)), c.after[i]) << "tube " << i;
+        EXPECT_EQ(board.board.tubes[i].colors, c.after[i]) << "board tube " << i;
+        EXPECT_EQ(board.board.tubes[i].hidden, HiddenCount(static_cast<int>(i))) << "board tube " << i;
+    }
     EXPECT_EQ(SelectedIndex(), c.selected);
+    EXPECT_EQ(board.selected, c.selected);
     EXPECT_EQ(RecordNums(), c.records);
+    EXPECT_EQ(board.Records(), c.records);
+    // Undo on the board gives back the start, as the driver's undo does for the tubes.
+    while (board.board.Undo()) {
+    }
+    for (size_t i = 0; i < c.board.size(); ++i)
+        EXPECT_EQ(board.board.tubes[i].colors, board.start.tubes[i].colors) << "undone tube " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,7 +9,7 @@
 #include "Scenes/BoardTemplates.h"
 #include "engine/Audio.h"
 #include "engine/ui/UI.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "support/SavedDataFixture.h"
 
 namespace {

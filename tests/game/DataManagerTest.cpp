@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -477,6 +478,8 @@ TEST_F(DataManagerTest, SettersWithEffects) {
     d.SetSkipTicket(3);
     d.SetFreeSkipTicket(2);
     EXPECT_EQ(d.TotalSkipTicket(), 5);
+    d.SetSkipTicket(std::numeric_limits<int>::max());
+    EXPECT_EQ(d.TotalSkipTicket(), std::numeric_limits<int>::max()) << "the total saturates";
 }
 
 TEST_F(DataManagerTest, LevelAndExtraTubeFlagFollowTheGameMode) {
@@ -699,7 +702,10 @@ TEST_F(DataManagerTest, MigrationCopiesLegacyKeysOnce) {
     EXPECT_EQ(ObscuredRaw("BoosterHintNum"), "int:4");
     EXPECT_EQ(ObscuredRaw("BoosterTubeNum"), "int:2");
     EXPECT_EQ(ObscuredRaw("BoosterUndoNum"), "int:3");
-    EXPECT_EQ(PlainRaw("GameLevel"), "int:41");  // legacy keys stay
+    for (const char* key : {"GameLevel", "ChallengeCurrentLevel", "ChallengeTopLevel", "Diamond", "remind", "add", "back",
+                            "IsNonConsumableItemUnlocked"})
+        EXPECT_EQ(PlainRaw(key), "absent") << key << ": copied, then deleted";
+    EXPECT_GE(obscured_->saves, 1) << "the copies were saved before the legacy keys went";
 
     // A later creation changes nothing, whatever the legacy keys hold now.
     PlayerPrefs::SetInt("GameLevel", 80);

@@ -13,7 +13,7 @@
 #include "Scenes/ShellScenes.h"
 #include "engine/Application.h"
 #include "engine/ui/TestInput.h"
-#include "tests/game/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 using engine::ui::TestInput;
 using Source = IAPStoreManager::HolidayBundlePopupSource;

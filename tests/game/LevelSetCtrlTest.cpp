@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/AdventureDataManager.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // step each).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Scenes/RewardPanels.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/Ad/AdMgr.h"
@@ -17,7 +19,7 @@
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
 #include "engine/Animator.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
@@ -297,4 +299,83 @@ TEST_F(LevelWinPanelTest, LevelWinBurstEndsItselfAfterItsAnimation) {
     EXPECT_NE(fx->GetComponent<LevelWinVisual>(), nullptr);
     Step(100);
     EXPECT_FALSE(fx);
+}
+
+// Payouts at the limits: whatever the balance, band and multiple, the balance ends between 0 and
+// the integer maximum, and the panel shows the amount it grants.
+TEST_F(LevelWinPanelTest, PayoutsAtTheLimitsStayWithinZeroAndTheMaximum) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int balance;
+        int reward;  // a band that pays exactly this, for every balance
+        bool small;  // the x3 panel, else the large panel with this multiple
+        int multiple;
+        int granted;  // what the plus amount shows once granted
+        int after;
+    };
+    const Case cases[] = {
+        {"balance near the maximum, base", kMax - 10, 40, false, 1, 40, kMax},
+        {"balance near the maximum, x5", kMax - 100, 40, false, 5, 200, kMax},
+        {"band of 2^31-1, x3 on the large panel", 1000, kMax, false, 3, kMax, kMax},
+        {"band of 2^31-1, x5", 0, kMax, false, 5, kMax, kMax},
+        {"a third of the maximum, x3", 5, kMax / 3 + 1, false, 3, kMax, kMax},
+        {"band of 2^31-1 on the small x3 panel", 1000, kMax, true, 3, kMax, kMax},
+        {"small panel near the maximum", kMax - 1, 40, true, 3, 120, kMax},
+        {"negative band pays nothing", 1000, -500, false, 5, 0, 1000},
+        {"negative band on the small panel", 1000, -kMax, true, 3, 0, 1000},
+    };
+    engine::Debug::SetCapture(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataManager& data = DataManager::Instance();
+        data.SetDiamond(c.balance);
+        auto config = data.GameStartConfigs();
+        DataManager::LevelWinRewardConfig band;
+        band.StartLevel = 0;
+        band.EndLevel = kMax;
+        band.MinNum = c.reward;
+        band.MaxNum = c.reward;
+        config.LevelWinRewardConfigList = {band};
+        data.SetGameStartConfigs(config);
+        engine::Debug::ClearCaptured();
+        if (c.small) {
+            engine::GameObject* root = TestInput::Find("Canvas/IMG_SmallLevelWin");
+            auto* panel = root->GetComponent<SmallLevelWinPanelCtrl>();
+            root->SetActive(true);
+            panel->tripleCoinButton->gameObject()->SetActive(true);
+            panel->NextButtonUnlock();
+            panel->LevelWinNextAdButtonPress();
+            for (int i = 0; i < 400 && !paidOut; ++i) Step();
+            ASSERT_TRUE(paidOut) << "the count-up ends and the advertisement is shown";
+            paidOut();
+            paidOut = nullptr;
+            EXPECT_EQ(panel->diamondLevelAddText->text(), "+" + std::to_string(c.granted));
+            Step();
+            root->SetActive(false);
+        } else {
+            engine::GameObject* root = TestInput::Find("Canvas/IMG_LevelWin");
+            LargeLevelWinPanelCtrl* panel = Large();
+            VictoryMultiCoinCtrl* bar = panel->victoryMultiCoinCtrl.Get();
+            bar->SetLevelWinLotteryOn(false);
+            bar->coinMultipleFixed = c.multiple;
+            root->SetActive(true);
+            if (c.multiple == 1) {
+                ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
+            } else {
+                ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"));
+                SkipTicketManager* chooser = SkipTicketManager::Instance();
+                for (int i = 0; i < 200 && !chooser->IsChooseOpen(); ++i) Step();
+                ASSERT_TRUE(chooser->IsChooseOpen());
+                data.SetSkipTicket(1);
+                ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_SkipTicket"));
+                for (int i = 0; i < 200 && chooser->IsChooseOpen(); ++i) Step();
+            }
+            EXPECT_EQ(panel->diamondLevelAddText->text(), "+" + std::to_string(c.granted));
+            root->SetActive(false);
+        }
+        EXPECT_EQ(data.Diamond(), c.after);
+        EXPECT_EQ(c.reward < 0, engine::Debug::CapturedContains(engine::LogType::Warning, "is negative"))
+            << "a negative reward is named in the log";
+    }
 }

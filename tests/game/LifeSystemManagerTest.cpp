@@ -13,7 +13,7 @@
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "Scripts/Ad/AdMgr.h"
@@ -12,7 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "services/ObscuredPrefs.h"
 #include "services/RemoteConfigService.h"
-#include "tests/game/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 namespace {
 
@@ -120,6 +121,29 @@ TEST_F(LoadingPanelCtrlTest, LateFetchReplacesTheCooldownScheduleForTheNextCycle
     EXPECT_EQ(mgr.CooldownSchedule()->ValidationError(), "");
     EXPECT_EQ(mgr.CooldownSchedule()->Resolve(0, 1, InterstitialCooldownPhase::Regular).CooldownSeconds, 15);
     EXPECT_EQ(mgr.CooldownClock().CurrentCooldownDurationSeconds(), 0) << "the running cycle keeps its duration";
+}
+
+// After loading, a fetch that fails (here a malformed configuration file) is not retried: the next
+// fetch waits for the next launch, so a broken file is not read and reported every 3 s for the run.
+TEST_F(LoadingPanelCtrlTest, AFetchFailingAfterLoadingIsNotRetried) {
+    Load();
+    const double dt = 0.25;
+    ASSERT_EQ(FirstPanelFrame(dt), 1);
+    Step(19 + 59, dt);
+    ASSERT_GT(UntilLoaded(dt, 10), 0);
+    ASSERT_TRUE(LoadingManager::Instance()->IsWatchingLateRemoteConfig());
+
+    auto& service = services::RemoteConfigService::Local();
+    std::ofstream(service.OverrideFilePath()) << "{ not json";
+    (void)FirebaseManager::Instance().FetchDataAsync();  // a fetch still running when loading ended
+    for (int i = 0; i < 10 && !FirebaseManager::Instance().IsRemoteConfigFetchedFailed(); ++i) Step(1, dt);
+    ASSERT_TRUE(FirebaseManager::Instance().IsRemoteConfigFetchedFailed());
+    const int fetches = service.FetchCount();
+    Step(1, dt);
+    EXPECT_FALSE(LoadingManager::Instance()->IsWatchingLateRemoteConfig());
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "the cached record stays until the next launch"));
+    Step(120, dt);  // 30 s
+    EXPECT_EQ(service.FetchCount(), fetches) << "no fetch of its own after loading";
 }
 
 TEST_F(LoadingPanelCtrlTest, GateReadsItsFourConditionsFromTheirOwners) {

@@ -12,7 +12,7 @@
 namespace {
 
 using Solver = NextStepSolver::Solver;
-using Board = NextStepSolver::BoardDescription;
+// The shared board; the search runs on it.
 using Move = NextStepSolver::MoveAction;
 using Color = MapManager::ColorType;
 
@@ -29,29 +29,10 @@ Board MakeBoard(int capacity, std::vector<std::vector<int>> tubes) {
     return b;
 }
 
-// Plays `moves` (in playing order) by the game's move rule: the whole top run, as far as there is room.
-// Returns false when a tap would not pour.
-bool PlayByMoveRule(Board& b, int from, int to) {
-    auto& src = b.tubes[from].colors;
-    auto& dst = b.tubes[to].colors;
-    if (from == to || src.empty() || static_cast<int>(dst.size()) >= b.tubes[to].capacity) return false;
-    if (!dst.empty() && dst.back() != src.back() && to != b.rainbowFestContainerIndex) return false;
-    const int c = src.back();
-    while (!src.empty() && src.back() == c && static_cast<int>(dst.size()) < b.tubes[to].capacity) {
-        dst.push_back(c);
-        src.pop_back();
-    }
-    return true;
-}
+// Plays a tap from `from` onto `to` by the game's move rule; false when the tap would not pour.
+bool PlayByMoveRule(Board& b, int from, int to) { return b.CanPour(from, to) && b.Pour(from, to) > 0; }
 
-bool IsSolved(const Board& b) {
-    for (const auto& t : b.tubes) {
-        if (t.colors.empty()) continue;
-        if (!std::all_of(t.colors.begin(), t.colors.end(), [&](int c) { return c == t.colors[0]; })) return false;
-        if (static_cast<int>(t.colors.size()) < b.colorTotals[t.colors[0]]) return false;
-    }
-    return true;
-}
+bool IsSolved(const Board& b) { return b.IsSolved(); }
 
 TEST(NextStepSolverTest, MixersAreTheSplitMixFinaliserAndItsPartner) {
     // SplitMix64's first output for seed 0.
@@ -205,7 +186,7 @@ TEST(NextStepSolverTest, KeyIsKeptCurrentAndIgnoresWhichTubeHoldsWhat) {
     EXPECT_EQ(fresh.Key(), movedKey);
 
     // Undoing restores the key and the cells.
-    s.MoveBalls(3, 0, count);
+    s.UndoTransfer();
     EXPECT_EQ(s.Key(), startKey);
     EXPECT_EQ(s.TubeHeight(0), 3);
     EXPECT_EQ(s.Cell(0, 2), B);
@@ -304,7 +285,7 @@ TEST(NextStepSolverTest, RainbowTubeTakesAnyColourUpToItsLimit) {
     Board b = MakeBoard(4, {{R, G, B}, {B, R, G}, {R}, {}});
     b.rainbowFestContainerIndex = 2;
     b.rainbowFestTubeUseLimit = 2;
-    b.rainbowFestCachedColors = {R, 0, 99};  // invalid colours are ignored
+    b.SetRainbowFestCachedColors({R, 0, 99});  // invalid colours are ignored
     Solver s;
     uint16_t mask = 0;
     ASSERT_TRUE(s.PrepareBoard(b, mask));
@@ -347,7 +328,7 @@ TEST(NextStepSolverTest, RainbowTubeOutsideTheListIsIgnored) {
     Board b = MakeBoard(4, {{R, B}, {B, R}, {}});
     b.rainbowFestContainerIndex = 7;
     b.rainbowFestTubeUseLimit = 3;
-    b.rainbowFestCachedColors = {R};
+    b.SetRainbowFestCachedColors({R});
     Solver s;
     uint16_t mask = 0;
     ASSERT_TRUE(s.PrepareBoard(b, mask));

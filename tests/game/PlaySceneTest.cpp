@@ -11,7 +11,7 @@
 #include "Scripts/NextStepSolver.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 

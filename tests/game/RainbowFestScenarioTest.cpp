@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "Scripts/RainbowFestManager.h"
 
 namespace {

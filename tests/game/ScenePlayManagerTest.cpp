@@ -12,7 +12,7 @@
 #include "engine/Animator.h"
 #include "engine/Debug.h"
 #include "engine/ui/UI.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 

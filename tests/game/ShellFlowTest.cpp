@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Scenes/GameScenes.h"
+#include "Scripts/GameBoot.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameServices.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/LoadingManager.h"
 #include "Scripts/LoadingPanelCtrl.h"
@@ -22,9 +21,7 @@ class ShellFlowTest : public SavedDataTest {
 protected:
     void Launch() {
         engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
-        GameScenes::RegisterGameScenes();
-        engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
-        GameServices::StartLongLivedServices();
+        ASSERT_TRUE(GameBoot::Start());
     }
     // Frames of 1/60 s until loading is over; the frames run, or -1 past 20 s.
     int UntilLoaded() {

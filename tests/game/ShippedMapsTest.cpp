@@ -78,7 +78,7 @@ Facts Describe(const MapData& d) {
 // The game's pour, written apart from the solver: the source's whole top run moves onto an empty
 // tube or one whose top ball matches, as far as there is room; a completed tube ignores taps.
 // Returns the balls moved (0: the tap would not pour).
-int Pour(std::vector<NextStepSolver::BoardTube>& tubes, const std::vector<int>& totals, int from, int to) {
+int Pour(std::vector<Board::Tube>& tubes, const std::vector<int>& totals, int from, int to) {
     auto& src = tubes[from].colors;
     auto& dst = tubes[to].colors;
     if (from == to || src.empty() || static_cast<int>(dst.size()) >= tubes[to].capacity) return 0;
@@ -94,7 +94,7 @@ int Pour(std::vector<NextStepSolver::BoardTube>& tubes, const std::vector<int>& 
     return n;
 }
 
-bool IsSolved(const std::vector<NextStepSolver::BoardTube>& tubes, const std::vector<int>& totals) {
+bool IsSolved(const std::vector<Board::Tube>& tubes, const std::vector<int>& totals) {
     for (const auto& t : tubes) {
         if (t.colors.empty()) continue;
         if (!std::all_of(t.colors.begin(), t.colors.end(), [&](int c) { return c == t.colors[0]; })) return false;
@@ -117,7 +117,7 @@ void CheckLevel(const MapData& d, int minEmpty, NextStepSolver::Solver& solver) 
         EXPECT_EQ(f.largestEmpty, f.capacity) << "the largest empty tube is one of the largest tubes";
     }
 
-    const auto board = NextStepSolver::BoardDescription::FromMap(d.mapList);
+    const auto board = Board::FromMap(d.mapList);
     // Nothing done at the start: no tube pure with its colour's whole total, the board not solved.
     for (const auto& t : board.tubes) {
         if (t.colors.empty()) continue;
@@ -169,7 +169,7 @@ TEST(ShippedMapsTest, GuideIsSmallAndItsFirstLevelIsOnePour) {
     ASSERT_TRUE(s.loaded);
     ASSERT_EQ(s.maps.datas.size(), 3u);
     NextStepSolver::Solver solver;
-    solver.SolveStart(NextStepSolver::BoardDescription::FromMap(s.maps.datas[0].mapList));
+    solver.SolveStart(Board::FromMap(s.maps.datas[0].mapList));
     std::optional<NextStepSolver::SolveResult> hint;
     ASSERT_TRUE(solver.CanBeSolved(hint));
     EXPECT_EQ(solver.MoveActions().size(), 1u);

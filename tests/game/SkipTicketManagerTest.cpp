@@ -8,7 +8,7 @@
 #include "Scripts/SkipTicketManager.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/ui/UI.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/ui/TestInput.h"
 #include "services/Haptics.h"
 #include "services/ShareSheet.h"
-#include "tests/game/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 using engine::ui::TestInput;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "Scripts/ThemeManagement.h"
 #include "Scripts/ScrollCtrl.h"
 #include "engine/ui/Png.h"

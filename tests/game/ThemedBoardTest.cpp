@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"

@@ -230,7 +230,7 @@ TEST_F(ObscuredPrefsTest, UnreadableKeyMakesNoNewKeyAndLeavesTheStoreAlone) {
         const char* text;
     };
     const Case cases[] = {
-        {"folders in their place", 0, true, "Is a directory"},
+        {"folders in their place", 0, true, "is a folder"},
         {"permission denied", EACCES, true, "Permission denied"},
         {"input/output error", EIO, true, "Input/output error"},
         {"too many open files", EMFILE, true, "Too many open files"},

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "Board.h"
+#include "Scripts/Board.h"
 #include "Difficulty.h"
 #include "Scripts/MapManager.h"
 #include "engine/Assets.h"

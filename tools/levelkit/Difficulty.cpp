@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BoardKey.h"
 #include "OptimalSolver.h"
 #include "Scripts/NextStepSolver.h"
 
@@ -15,18 +16,17 @@ uint64_t Next(uint64_t& s) {
 }  // namespace
 
 double Difficulty::DeadEndShare(const Board& start, uint64_t seed) {
-    const auto totals = start.Totals();
     const int n = static_cast<int>(start.tubes.size());
     int deadEnds = 0;
     std::vector<std::pair<int, int>> moves;
     for (int play = 0; play < kPlays; ++play) {
         Board b = start;
         std::pair<int, int> last{-1, -1};
-        for (int step = 0; step < kPlayMoves && !b.IsSolved(totals); ++step) {
+        for (int step = 0; step < kPlayMoves && !b.IsSolved(); ++step) {
             moves.clear();
             for (int f = 0; f < n; ++f)
                 for (int t = 0; t < n; ++t)
-                    if (b.CanPour(f, t, totals) && !b.IsOnlyAShuffle(f, t) && !(f == last.second && t == last.first))
+                    if (b.CanPour(f, t) && !IsOnlyAShuffle(b, f, t) && !(f == last.second && t == last.first))
                         moves.emplace_back(f, t);
             if (moves.empty()) {
                 ++deadEnds;
@@ -42,14 +42,13 @@ double Difficulty::DeadEndShare(const Board& start, uint64_t seed) {
 
 int Difficulty::HintPours(const Board& start) {
     Board b = start;
-    const auto totals = b.Totals();
     NextStepSolver::Solver solver;
     int pours = 0;
-    while (!b.IsSolved(totals)) {
+    while (!b.IsSolved()) {
         if (pours >= kMaxHintPours) return -1;
-        solver.SolveStart(NextStepSolver::BoardDescription::FromMap(b.ToMapData(0).mapList));
+        solver.SolveStart(Board::FromMap(b.ToMapData(0).mapList));
         std::optional<NextStepSolver::SolveResult> hint;
-        if (!solver.CanBeSolved(hint) || !hint || !b.CanPour(hint->fromIndex, hint->toIndex, totals)) return -1;
+        if (!solver.CanBeSolved(hint) || !hint || !b.CanPour(hint->fromIndex, hint->toIndex)) return -1;
         b.Pour(hint->fromIndex, hint->toIndex);
         ++pours;
     }

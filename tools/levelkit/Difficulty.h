@@ -8,7 +8,7 @@
 //   hintExtra  the pours a player makes by always playing the hint (NextStepSolver from each
 //              position) minus the minimum; -1 when the hint gives out before the board is solved.
 // Peek levels are measured as if every ball showed.  Deterministic for a given board.
-#include "Board.h"
+#include "Scripts/Board.h"
 
 struct Difficulty {
     static constexpr int kPlays = 200;

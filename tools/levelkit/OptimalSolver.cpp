@@ -127,7 +127,8 @@ OptimalSolver::Result OptimalSolver::Solve(const Board& board) const {
     if (board.tubes.size() > static_cast<size_t>(kMaxTubes)) return r;
     for (const auto& t : board.tubes)
         if (t.capacity < 1 || t.capacity > kMaxCapacity || t.colors.size() > static_cast<size_t>(t.capacity)) return r;
-    const std::array<int, 13> totals = board.Totals();
+    std::array<int, 16> totals{};
+    for (int c = 0; c < 16; ++c) totals[c] = board.ColorTotal(c);
 
     int n = 0;
     const State start = Encode(board, n);

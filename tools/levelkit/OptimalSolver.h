@@ -1,7 +1,8 @@
 #pragma once
 // OptimalSolver: the exact minimum number of pours that solves a board, by the game's pour rule
-// (Board::Pour: whole top runs, as far as there is room).  It is written for the level tools and
-// shares nothing with the hint search.
+// (Board::Pour in Scripts/Board.h: whole top runs, as far as there is room).  It is written for
+// the level tools and shares nothing with the hint search; its inner loop works on packed tube
+// codes and so spells the pour out once more, for speed.
 //
 // A* over positions taken up to tube order, with the lower bound
 //   h = (balls sitting on a ball of another colour) + sum over colours of (tubes with that
@@ -15,7 +16,7 @@
 //   if (r.exact) std::printf("%d pours\n", r.pours);
 #include <cstdint>
 
-#include "Board.h"
+#include "Scripts/Board.h"
 
 class OptimalSolver {
 public:

@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "Board.h"
+#include "BoardKey.h"
 #include "OptimalSolver.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
@@ -183,19 +183,19 @@ bool Deal(const Recipe& r, Rng& rng, Board& out) {
     // ...and the empty tubes last; with two capacities the first empty one is of the larger size,
     // so the largest empty tube (the rainbow tube) is a large one.
     for (int e = 0; e < r.empties; ++e) out.tubes.push_back(Board::Tube{r.capacity + (e == 0 && r.largerTubes ? 1 : 0), {}});
+    out.CountTotals();
     return true;
 }
 
 // No tube pure with its colour's whole total, and the board not solved.
 bool IsFairStart(const Board& b) {
-    const auto totals = b.Totals();
-    for (size_t t = 0; t < b.tubes.size(); ++t)
-        if (b.IsPure(static_cast<int>(t)) && static_cast<int>(b.tubes[t].colors.size()) >= totals[b.tubes[t].colors[0]]) return false;
-    return !b.IsSolved(totals);
+    for (int t = 0; t < b.TubeCount(); ++t)
+        if (b.IsPure(t) && b.Height(t) >= b.ColorTotal(b.tubes[t].colors[0])) return false;
+    return !b.IsSolved();
 }
 
 bool HintSolves(const Board& b, NextStepSolver::Solver& solver) {
-    const auto desc = NextStepSolver::BoardDescription::FromMap(b.ToMapData(0).mapList);
+    const auto desc = Board::FromMap(b.ToMapData(0).mapList);
     solver.SolveStart(desc);
     std::optional<NextStepSolver::SolveResult> hint;
     return solver.CanBeSolved(hint) && hint && solver.stats().visitedPositions <= kHintBudget &&
@@ -277,7 +277,7 @@ Level MakeLevel(int file, int number, int salt, const Allowed& allowed, double t
         std::fprintf(stderr, "mapgen: file %d level %d: no deal kept\n", file, number);
         std::exit(1);
     }
-    best.shape = best.board.ShapeKey();
+    best.shape = ShapeKey(best.board);
     return best;
 }
 
@@ -396,12 +396,13 @@ std::vector<Level> BuildFile(const FilePlan& plan, std::set<std::string>& seen, 
 Level Handmade(int capacity, std::vector<std::vector<int>> tubes) {
     Level level;
     for (auto& t : tubes) level.board.tubes.push_back(Board::Tube{capacity, std::move(t)});
+    level.board.CountTotals();
     NextStepSolver::Solver solver;
     if (!HintSolves(level.board, solver)) {
         std::fprintf(stderr, "mapgen: a hand-made guide level is not solvable\n");
         std::exit(1);
     }
-    level.shape = level.board.ShapeKey();
+    level.shape = ShapeKey(level.board);
     return level;
 }
 

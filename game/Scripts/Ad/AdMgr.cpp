@@ -17,6 +17,7 @@
 #include "Scripts/NoAdsChoicePopupManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
+#include "engine/Saturating.h"
 #include "engine/Time.h"
 
 using AdType = Model_Ad::AdType;
@@ -358,7 +359,7 @@ void AdMgr::PopupFallbackIAP() {
     else if (IAPStoreManager* store = IAPStoreManager::instance()) opened = store->TryAutoPopupFallbackIapPanel(type->second, duration);
     if (!opened) return;
     if (count == 0) data.SetInterstitialFallbackPopupTime(now);
-    data.SetInterstitialFallbackPopupCount(count == std::numeric_limits<int>::max() ? count : count + 1);
+    data.SetInterstitialFallbackPopupCount(engine::SaturatingAdd(count, 1));
     FirebaseManager::Instance().LogFallbackPopupShown(name);
 }
 

@@ -39,7 +39,8 @@ void ReportToAnalytics(const Model_Ad::AdEventInfo& e) {
 }  // namespace
 
 void AdPlatformCommonCtrl::OnAdsStateChanged(const Model_Ad::AdEventInfo& adEventInfo) {
-    if (!adEventInfo.AdBaseInfo) return;
+    // A report reaching a world without its manager (shutting down) has no one to tell.
+    if (!adEventInfo.AdBaseInfo || !AdMgr::isInstanceAlive()) return;
     AdMgr& mgr = AdMgr::Instance();
     engine::detail::Guarded("interstitial cooldown", [&] { mgr.HandleInterstitialCooldownAdEvent(adEventInfo); });
     ReportToAnalytics(adEventInfo);

@@ -3,28 +3,17 @@
 // when the stored integer is greater than 0.  Loading keeps the built-in default of every number,
 // string, bool or date field whose key is absent; lists and dictionaries are always read (an
 // absent one reads empty).
-#include <string>
-#include <string_view>
-
 #include "Scripts/RemoteConfig/PrefsRecordSerializer.h"
+#include "engine/PlayerPrefs.h"
 
-struct PlayerPrefsBackend {
+struct PlayerPrefsPolicy {
+    using Store = engine::PlayerPrefs;
     static constexpr const char* kStoreName = "PlayerPrefsUtils";
+    static constexpr bool kBoolAsInt = true;
     static constexpr bool kReadsAbsentScalars = false;
-
-    static int GetInt(std::string_view key, int defaultValue);
-    static void SetInt(std::string_view key, int value);
-    static float GetFloat(std::string_view key, float defaultValue);
-    static void SetFloat(std::string_view key, float value);
-    static std::string GetString(std::string_view key, std::string_view defaultValue);
-    static void SetString(std::string_view key, std::string_view value);
-    static bool HasKey(std::string_view key);
-    static void Save();
-    static bool ReadBool(std::string_view key);
-    static void WriteBool(std::string_view key, bool value);
 };
 
-class PlayerPrefsUtils : public PrefsRecordSerializer<PlayerPrefsBackend> {
+class PlayerPrefsUtils : public PrefsRecordSerializer<PlayerPrefsPolicy> {
 public:
     PlayerPrefsUtils() = delete;
 };

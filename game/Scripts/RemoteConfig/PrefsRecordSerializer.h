@@ -1,5 +1,5 @@
 #pragma once
-// The record serialiser shared by PlayerPrefsUtils (plain store) and ObscuredPrefsUtils (obscured
+// The one record serialiser behind PlayerPrefsUtils (plain store) and ObscuredPrefsUtils (obscured
 // store): every field of a record (engine/Record.h) is saved under
 //     "<prefix>_<record type>_<field type>_<field name>"
 // with the field type spelled by its short name ("Int32", "Single", "String", "Boolean",
@@ -8,9 +8,14 @@
 // from the store (only in a damaged store) reads as its type's default, with a warning, so the
 // items after a gap stay at their places.
 //
-// A Backend supplies the store: GetInt/SetInt/GetFloat/SetFloat/GetString/SetString/HasKey/Save,
-// its boolean encoding (ReadBool/WriteBool), a name for log messages (kStoreName) and whether a
-// record load reads scalar fields whose key is absent (kReadsAbsentScalars).
+// A Policy names the store and its two differences:
+//   using Store = engine::PlayerPrefs;   // any store with the static GetInt/SetInt/GetFloat/
+//                                        // SetFloat/GetString/SetString/HasKey/Save of the
+//                                        // key-value stores (engine::KeyValueStore underneath)
+//   kStoreName                           // for log messages
+//   kBoolAsInt                           // true: a bool is the integer 1 or 0 (read: > 0);
+//                                        // false: the store's own GetBool/SetBool
+//   kReadsAbsentScalars                  // a record load reads scalar fields whose key is absent
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -91,7 +96,7 @@ struct PrefsFieldInfo {
     }
 };
 
-template <class Backend>
+template <class Policy>
 class PrefsRecordSerializer {
 public:
     static constexpr const char* DATE_TIME_FORMAT = "yyyy/MM/dd HH:mm:ss";
@@ -128,7 +133,7 @@ public:
             T copy = data;  // a record without a const visitor: walk a copy, the caller's stays untouched
             copy.VisitFields(save);
         }
-        Backend::Save();
+        Policy::Store::Save();
     }
 
     // A new record with its built-in defaults, its fields read back from the store.
@@ -140,7 +145,7 @@ public:
             using F = std::decay_t<decltype(member)>;
             const std::string key = GetSplicingName(record, record, PrefsFieldInfo::Of<F>(name));
             if constexpr (prefs_record::Scalar<F>) {
-                if (!Backend::kReadsAbsentScalars && !Backend::HasKey(key)) return;
+                if (!Policy::kReadsAbsentScalars && !Policy::Store::HasKey(key)) return;
             }
             member = ReadValue<F>(key);
         };
@@ -152,21 +157,21 @@ public:
     static void SaveValue(const V& value, std::string_view key) {
         static_assert(prefs_record::Supported<V>, "this type has no encoding in the key-value stores");
         if constexpr (std::is_same_v<V, int>) {
-            Backend::SetInt(key, value);
+            Policy::Store::SetInt(key, value);
         } else if constexpr (std::is_same_v<V, float>) {
-            Backend::SetFloat(key, value);
+            Policy::Store::SetFloat(key, value);
         } else if constexpr (std::is_same_v<V, bool>) {
-            Backend::WriteBool(key, value);
+            WriteBool(key, value);
         } else if constexpr (std::is_same_v<V, std::string>) {
-            Backend::SetString(key, value);
+            Policy::Store::SetString(key, value);
         } else if constexpr (std::is_same_v<V, engine::DateTime>) {
-            Backend::SetString(key, value.ToString(DATE_TIME_FORMAT));
+            Policy::Store::SetString(key, value.ToString(DATE_TIME_FORMAT));
         } else if constexpr (prefs_record::List<V>) {
-            Backend::SetInt(CountKey(key), static_cast<int>(value.size()));
+            Policy::Store::SetInt(CountKey(key), static_cast<int>(value.size()));
             int i = 0;
             for (const auto& item : value) SaveValue(item, ItemKey(LIST_ITEM_FORMAT, key, i++));
         } else {
-            Backend::SetInt(CountKey(key), static_cast<int>(value.size()));
+            Policy::Store::SetInt(CountKey(key), static_cast<int>(value.size()));
             int i = 0;
             for (const auto& [k, v] : value) {
                 SaveValue(k, ItemKey(DICT_KEY_FORMAT, key, i));
@@ -180,16 +185,16 @@ public:
     static V ReadValue(std::string_view key) {
         static_assert(prefs_record::Supported<V>, "this type has no encoding in the key-value stores");
         if constexpr (std::is_same_v<V, int>) {
-            return Backend::GetInt(key, 0);
+            return Policy::Store::GetInt(key, 0);
         } else if constexpr (std::is_same_v<V, float>) {
-            return Backend::GetFloat(key, 0.f);
+            return Policy::Store::GetFloat(key, 0.f);
         } else if constexpr (std::is_same_v<V, bool>) {
-            return Backend::ReadBool(key);
+            return ReadBool(key);
         } else if constexpr (std::is_same_v<V, std::string>) {
-            return Backend::GetString(key, "");
+            return Policy::Store::GetString(key, "");
         } else if constexpr (std::is_same_v<V, engine::DateTime>) {
             // Empty or not in the exact format: the minimum date-time ("never").
-            return engine::DateTime::ParseExactOrMin(Backend::GetString(key, ""), DATE_TIME_FORMAT);
+            return engine::DateTime::ParseExactOrMin(Policy::Store::GetString(key, ""), DATE_TIME_FORMAT);
         } else if constexpr (prefs_record::List<V>) {
             V list;
             const int count = ItemCount(key);
@@ -215,7 +220,7 @@ public:
                 auto v = ReadValue<typename V::mapped_type>(valueKey);
                 // A repeated key (only in a damaged store) keeps its first value.
                 if (!dict.emplace(std::move(k), std::move(v)).second)
-                    engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": entry " + std::to_string(i) +
+                    engine::Debug::LogWarning(std::string(Policy::kStoreName) + ": entry " + std::to_string(i) +
                                               " of " + std::string(key) + " repeats a key; ignored");
             }
             gaps.Report(key, count);
@@ -228,25 +233,33 @@ public:
     static constexpr int kMaxItems = 100000;
 
 private:
+    static bool ReadBool(std::string_view key) {
+        if constexpr (Policy::kBoolAsInt) return Policy::Store::GetInt(key, 0) > 0;
+        else return Policy::Store::GetBool(key, false);
+    }
+    static void WriteBool(std::string_view key, bool value) {
+        if constexpr (Policy::kBoolAsInt) Policy::Store::SetInt(key, value ? 1 : 0);
+        else Policy::Store::SetBool(key, value);
+    }
     static std::string CountKey(std::string_view key) { return std::string(key) + COUNT_SUFFIX; }
     static std::string ItemKey(std::string_view format, std::string_view key, int i) {
         return prefs_record::Format(format, key, std::to_string(i));
     }
     template <class V>
     static bool IsStored(const std::string& key) {
-        if constexpr (prefs_record::Scalar<V>) return Backend::HasKey(key);
-        else return Backend::HasKey(CountKey(key));
+        if constexpr (prefs_record::Scalar<V>) return Policy::Store::HasKey(key);
+        else return Policy::Store::HasKey(CountKey(key));
     }
     // The stored count, 0 when negative and at most kMaxItems.
     static int ItemCount(std::string_view key) {
-        const int count = Backend::GetInt(CountKey(key), 0);
+        const int count = Policy::Store::GetInt(CountKey(key), 0);
         if (count < 0) {
-            engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": " + std::string(key) + " claims " +
+            engine::Debug::LogWarning(std::string(Policy::kStoreName) + ": " + std::string(key) + " claims " +
                                       std::to_string(count) + " items; read as none");
             return 0;
         }
         if (count > kMaxItems) {
-            engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": " + std::string(key) + " claims " +
+            engine::Debug::LogWarning(std::string(Policy::kStoreName) + ": " + std::string(key) + " claims " +
                                       std::to_string(count) + " items; only the first " + std::to_string(kMaxItems) +
                                       " are read");
             return kMaxItems;
@@ -262,7 +275,7 @@ private:
         }
         void Report(std::string_view key, int count) const {
             if (missing == 0) return;
-            engine::Debug::LogWarning(std::string(Backend::kStoreName) + ": " + std::string(key) + " misses " +
+            engine::Debug::LogWarning(std::string(Policy::kStoreName) + ": " + std::string(key) + " misses " +
                                       std::to_string(missing) + " of its " + std::to_string(count) +
                                       " items (the first is item " + std::to_string(first) +
                                       "); they read as their defaults");

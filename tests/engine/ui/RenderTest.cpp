@@ -6,6 +6,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/SpriteRegistry.h"
 
 using namespace engine;
 
@@ -22,7 +23,27 @@ int Diff(Rgba8 a, Rgba8 b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
 }
 
-class RenderTest : public uitest::UiTest {};
+// The fixture's two looks, as a game would register them: a disc and a round-cornered button.
+class RenderTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        RegisterSprite("circle", [](Painter& p, const Shape& base, float) {
+            Shape s = base;
+            s.kind = ShapeKind::Ellipse;
+            p.Draw(s);
+        });
+        RegisterSprite(
+            "button",
+            [](Painter& p, const Shape& base, float ppu) {
+                Shape s = base;
+                s.kind = ShapeKind::Box;
+                s.radius = std::min(std::min(base.halfSize.x, base.halfSize.y) * 0.45f, 28 * ppu);
+                p.Draw(s);
+            },
+            SpriteFit::Stretch);
+    }
+};
 
 // The screenshot fixture: a panel with a button, a title, a filled circle and a bar filled 40 %.
 TEST_F(RenderTest, ScreenshotOfFixtureTreeHasTheExpectedColoursWhereExpected) {
@@ -228,6 +249,46 @@ TEST_F(RenderTest, ParticlesInATreeDrawAsDots) {
     holder->SetActive(false);
     r.Render(f);
     EXPECT_EQ(px(100, 50), (Rgba8{0, 0, 0, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+// The window draws a frame again only when its signature changes: the signature follows every
+// change a player could see, stays put otherwise, and leaves the pixels alone.
+TEST_F(RenderTest, SignatureFollowsWhatTheFrameShowsAndDrawsNothing) {
+    auto* canvas = MakeCanvas();
+    auto* ball = MakeImage("IMG_Ball", canvas, {0, 0}, {200, 200}, {0.9f, 0.1f, 0.1f, 1}, "circle");
+    auto* label = MakeRect("TEXT_Label", canvas, {0, 300}, {400, 100})->AddComponent<Text>();
+    label->SetText("Level 1");
+    label->SetFontSize(48);
+    SoftwareRenderer renderer;
+    PixelBuffer frame(225, 400);
+    frame.Clear(0x11223344u);
+    const uint64_t still = renderer.Signature(frame);
+    EXPECT_EQ(frame.Get(0, 0).Pack(), 0x11223344u) << "the signature pass draws nothing";
+    EXPECT_EQ(renderer.Signature(frame), still);
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply, undo;
+    } changes[] = {
+        {"moved", [&] { ball->rectTransform()->SetAnchoredPosition({3, 0}); }, [&] { ball->rectTransform()->SetAnchoredPosition({0, 0}); }},
+        {"recoloured", [&] { ball->SetColor({0.9f, 0.1f, 0.2f, 1}); }, [&] { ball->SetColor({0.9f, 0.1f, 0.1f, 1}); }},
+        {"filled", [&] { ball->SetType(Image::Type::Filled), ball->SetFillAmount(0.5f); }, [&] { ball->SetType(Image::Type::Simple); }},
+        {"hidden", [&] { ball->gameObject()->SetActive(false); }, [&] { ball->gameObject()->SetActive(true); }},
+        {"another sprite", [&] { ball->SetSprite(""); }, [&] { ball->SetSprite("circle"); }},
+        {"retexted", [&] { label->SetText("Level 2"); }, [&] { label->SetText("Level 1"); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_NE(renderer.Signature(frame), still) << c.name;
+        c.undo();
+        EXPECT_EQ(renderer.Signature(frame), still) << c.name << " undone";
+    }
+    PixelBuffer bigger(450, 800);
+    EXPECT_NE(renderer.Signature(bigger), still) << "another size is another frame";
 }
 
 }  // namespace

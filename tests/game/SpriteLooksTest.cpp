@@ -1,0 +1,91 @@
+// The game's sprite looks, as the engine's registry draws them.
+#include "Scenes/SpriteLooks.h"
+
+#include <algorithm>
+
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/SpriteRegistry.h"
+#include "support/UiFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Every game test draws with the game's looks, as the game does once GameBoot has run.
+class GameSpritesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { RegisterGameSprites(); }
+};
+[[maybe_unused]] ::testing::Environment* const kGameSprites = ::testing::AddGlobalTestEnvironment(new GameSpritesEnvironment);
+
+class SpriteLooksTest : public uitest::UiTest {
+protected:
+    // Renders one white-on-black image of the sprite, 160 x 200 at the canvas centre.
+    PixelBuffer RenderOne(const std::string& sprite, Color color = Color::white(), Vector2 size = {160, 200}) {
+        Runtime::ResetForTests();
+        MakeImage("Figure", MakeCanvas(), {0, 0}, size, color, sprite);
+        SoftwareRenderer r;
+        r.SetBackground(Color::black());
+        PixelBuffer f(750, 1334);
+        r.Render(f);
+        return f;
+    }
+    [[maybe_unused]] static int WarningsAbout(const std::string& name) {
+        return static_cast<int>(std::count_if(Debug::Captured().begin(), Debug::Captured().end(), [&](const LogEntry& e) {
+            return e.type == LogType::Warning && e.message.find("\"" + name + "\"") != std::string::npos;
+        }));
+    }
+};
+
+TEST_F(SpriteLooksTest, EveryGameNameIsRegisteredAndNothingIsLogged) {
+    ASSERT_FALSE(GameSpriteNames().empty());
+    for (const std::string& name : GameSpriteNames()) EXPECT_NE(FindSprite(name), nullptr) << name;
+    EXPECT_TRUE(Debug::Captured().empty());
+}
+
+TEST_F(SpriteLooksTest, CardsBarsAndTheTubeStretchWhileFiguresKeepTheirShape) {
+    for (const char* name : {"rect", "rounded", "button", "panel", "card", "bar", "tube", "background"})
+        EXPECT_EQ(FindSprite(name)->fit, SpriteFit::Stretch) << name;
+    for (const char* name : {"ball", "circle", "coin", "star", "arrow_left", "close", "ball_glossy", "ball_football"})
+        EXPECT_EQ(FindSprite(name)->fit, SpriteFit::KeepSquare) << name;
+    EXPECT_EQ(FindSprite("rect")->shadedCorner, 0.f);
+}
+
+TEST_F(SpriteLooksTest, EveryFigureDrawsInsideItsRectangle) {
+    for (const std::string& name : GameSpriteNames()) {
+        const PixelBuffer f = RenderOne(name);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x) {
+                if (f.Get(x, y).r < 8) continue;
+                bool in = x >= 375 - 81 && x <= 375 + 81 && y >= 667 - 101 && y <= 667 + 101;
+                (in ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 800) << name;
+        EXPECT_EQ(outside, 0) << name;
+    }
+}
+
+TEST_F(SpriteLooksTest, TheBackgroundDarkensDownwardsWithoutSeamsEvenWhenTranslucent) {
+    // A height that does not fall on whole pixels, in a half-transparent colour over black:
+    // overlapping bands would show as bright lines, gaps as dark ones.
+    const PixelBuffer f = RenderOne("background", {0.4f, 0.8f, 1.0f, 0.5f}, {300, 1001});
+    const int x = 375, top = 667 - 500 + 2, bottom = 667 + 500 - 2;
+    EXPECT_GT(f.Get(x, top).b, f.Get(x, bottom).b + 30);
+    for (int y = top + 1; y <= bottom; ++y) {
+        EXPECT_LE(f.Get(x, y).b, f.Get(x, y - 1).b) << "row " << y;
+        EXPECT_LE(f.Get(x, y - 1).b - f.Get(x, y).b, 2) << "row " << y;
+    }
+    // Square corners, unlike the cards.
+    EXPECT_GT(f.Get(375 - 149, top).b, 0);
+}
+
+TEST_F(SpriteLooksTest, ABallIsShadedDarkerAtItsRimThanAtItsBody) {
+    const PixelBuffer f = RenderOne("ball", {0.2f, 0.6f, 1.0f, 1}, {200, 200});
+    const Rgba8 body = f.Get(375 + 10, 667 + 20), rim = f.Get(375 + 70, 667 + 60);
+    EXPECT_EQ(body, (Rgba8{51, 153, 255, 255}));  // the lit body has the ball's own colour
+    EXPECT_LT(rim.b, body.b);
+    EXPECT_GT(rim.b, 100);
+}
+
+}  // namespace

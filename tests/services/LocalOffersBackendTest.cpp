@@ -1,0 +1,106 @@
+#include "services/LocalOffersBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Debug.h"
+#include "engine/MainThreadQueue.h"
+#include "services/CloudBackend.h"
+#include "support/SavedDataFixture.h"
+
+using nlohmann::json;
+using services::CloudBackend;
+using services::LocalOffersBackend;
+
+namespace {
+
+class LocalOffersBackendTest : public SavedDataTest {
+protected:
+    // One call through the callable functions, answered within a few drains.
+    static engine::Task<json> CallAndWait(const std::string& name, const json& data) {
+        auto task = CloudBackend::Functions().Call(name, data);
+        for (int i = 0; i < 5 && !task.IsCompleted(); ++i) engine::MainThreadQueue::Drain();
+        return task;
+    }
+    void WriteFile(const std::string& text) { std::ofstream(dir_ + "/" + LocalOffersBackend::kFileName) << text; }
+    static LocalOffersBackend::Player PlayerWithTwoRewards() {
+        LocalOffersBackend::Player p;
+        p.activeEvents = json::array({{{"source", "s1"}, {"event_id", "e1"}}});
+        p.eligibleRewards = json::array({{{"reward_id", "r1"}, {"source", "s1"}, {"event_id", "e1"}},
+                                         {{"reward_id", "r2"}, {"source", "s1"}, {"event_id", "e2"}}});
+        p.networkId = "net7";
+        p.assetToken = "tok";
+        return p;
+    }
+};
+
+TEST_F(LocalOffersBackendTest, WithoutAFileBothFunctionsAnswerEmptyLists) {
+    auto user = CallAndWait("GetUserData", {{"adid", "A1"}, {"app_id", nullptr}});
+    ASSERT_TRUE(user.IsCompletedSuccessfully());
+    EXPECT_EQ(user.Result(), json({{"active_events", json::array()}, {"eligible_rewards", json::array()}}));
+    auto claim = CallAndWait("RewardClaimed", {{"adid", "A1"}, {"reward_ids", {"r1"}}});
+    ASSERT_TRUE(claim.IsCompletedSuccessfully());
+    EXPECT_EQ(claim.Result(), json({{"reward_ids", json::array()}}));
+}
+
+TEST_F(LocalOffersBackendTest, AnAcknowledgementRemovesItsIdsAndEveryArgumentIsRecorded) {
+    CloudBackend::LocalOffers().SetPlayer("A1", PlayerWithTwoRewards());
+    auto first = CallAndWait("GetUserData", {{"adid", "A1"}});
+    ASSERT_TRUE(first.IsCompletedSuccessfully());
+    EXPECT_EQ(first.Result()["eligible_rewards"].size(), 2u);
+    EXPECT_EQ(first.Result()["network_id"], "net7");
+    EXPECT_EQ(first.Result()["asset_token"], "tok");
+
+    auto claim = CallAndWait("RewardClaimed", {{"adid", "A1"}, {"reward_ids", {"r1", "nope"}}});
+    EXPECT_EQ(claim.Result(), json({{"reward_ids", {"r1"}}}));
+    auto second = CallAndWait("GetUserData", {{"adid", "A1"}});
+    ASSERT_EQ(second.Result()["eligible_rewards"].size(), 1u);
+    EXPECT_EQ(second.Result()["eligible_rewards"][0]["reward_id"], "r2");
+    // Another player sees nothing of A1's.
+    EXPECT_EQ(CallAndWait("GetUserData", {{"adid", "B2"}}).Result()["active_events"], json::array());
+
+    const auto& args = CloudBackend::LocalFunctions().Arguments("GetUserData");
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[2], json({{"adid", "B2"}}));
+    EXPECT_EQ(CloudBackend::LocalFunctions().LastArgument("GetUserData"), json({{"adid", "B2"}}));
+    EXPECT_EQ(CloudBackend::LocalFunctions().Arguments("RewardClaimed").size(), 1u);
+}
+
+TEST_F(LocalOffersBackendTest, TheFileGivesPlayersByIdWithAStarForEveryoneElse) {
+    WriteFile(R"({"A1": {"active_events": [{"source": "s1", "event_id": "e1"}], "network_id": "n1"},
+                  "*": {"active_events": [{"source": "any"}]}})");
+    EXPECT_EQ(CallAndWait("GetUserData", {{"adid", "A1"}}).Result()["network_id"], "n1");
+    EXPECT_EQ(CallAndWait("GetUserData", {{"adid", "Z9"}}).Result()["active_events"][0]["source"], "any");
+}
+
+TEST_F(LocalOffersBackendTest, AnUnusableFileFailsTheCallWithAWarning) {
+    for (const std::string& text : {std::string("[1, 2]"), std::string("{not json"), std::string("{\"A1\": {}}\0junk", 15)}) {
+        engine::Debug::ClearCaptured();
+        WriteFile(text);
+        auto task = CallAndWait("GetUserData", {{"adid", "A1"}});
+        EXPECT_TRUE(task.IsFaulted()) << text;
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "offers_backend.json")) << text;
+    }
+    std::filesystem::remove(dir_ + "/" + LocalOffersBackend::kFileName);
+    std::filesystem::create_directory(dir_ + "/" + LocalOffersBackend::kFileName);
+    EXPECT_TRUE(CallAndWait("GetUserData", {{"adid", "A1"}}).IsFaulted());
+}
+
+TEST_F(LocalOffersBackendTest, ScriptedOutcomesStillApply) {
+    CloudBackend::LocalOffers().SetPlayer("A1", PlayerWithTwoRewards());
+    services::LocalCloudFunctions::Script wrongKind;
+    wrongKind.payload = json({{"active_events", {{"source", "s1"}}}});  // a map, not a list
+    CloudBackend::LocalFunctions().ScriptNext("GetUserData", wrongKind);
+    auto task = CallAndWait("GetUserData", {{"adid", "A1"}});
+    EXPECT_TRUE(task.Result()["active_events"].is_object());
+    services::LocalCloudFunctions::Script fail;
+    fail.outcome = services::LocalCloudFunctions::Outcome::Fail;
+    CloudBackend::LocalFunctions().ScriptNext("RewardClaimed", fail);
+    EXPECT_TRUE(CallAndWait("RewardClaimed", {{"adid", "A1"}, {"reward_ids", {"r1"}}}).IsFaulted());
+    // The failed acknowledgement removed nothing.
+    EXPECT_EQ(CallAndWait("GetUserData", {{"adid", "A1"}}).Result()["eligible_rewards"].size(), 2u);
+}
+
+}  // namespace
