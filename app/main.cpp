@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "PaymentSheet.h"
 #include "ScreenshotFile.h"
 #include "Scripts/GameBoot.h"
 #include "Window.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     } else if (opt.headless) {
         code = RunHeadless(opt);
     } else {
+        PaymentSheet::Install();
         WindowRunOptions w;
         w.frames = opt.frames;
         w.screenshot = opt.screenshot;

@@ -57,6 +57,8 @@ void Install(IAPManager& m) {
     m.holidayBundleItemList = {Item<IAPManager::ConsumableHolidayBundleItem>(Type::HOLIDAY_BUNDLE, Defined::Consumable)};
     m.holidayBundlePermanentItemList = {
         Item<IAPManager::NonConsumableHolidayBundleItem>(Type::HOLIDAY_BUNDLE_PERMANENT, Defined::NonConsumable)};
+    // The manager may have had its first frame before the play scene was built.
+    m.RebuildCatalogue();
 }
 
 }  // namespace ProductCatalogue

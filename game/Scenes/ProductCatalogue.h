@@ -16,7 +16,8 @@
 
 namespace ProductCatalogue {
 
-// Puts the lists on the manager (before its first frame builds the catalogue from them).
+// Puts the lists on the manager: its first frame builds the catalogue from them, or, when that
+// frame has passed, the catalogue is built and registered again at once.
 void Install(IAPManager& manager);
 
 }  // namespace ProductCatalogue

@@ -411,10 +411,10 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
 
     // ---- Play screen buttons ----
     if (playUi) {
-        Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {-305, 480}, {90, 90}, kGreen, "button");
-        MakePlainImage("IMG_Icon", storeButton->gameObject(), {0, 6}, {52, 52}, kGold, "coin");
-        MakeText("TEXT_Label", storeButton->gameObject(), {0, -30}, {90, 26}, "Shop", 22, kInk);
-        GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-10, 56}, {120, 34}, Rgb(240, 84, 96), "bar")->gameObject();
+        Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {322, 388}, {84, 84}, kGreen, "button");
+        MakePlainImage("IMG_Icon", storeButton->gameObject(), {0, 8}, {46, 46}, kGold, "coin");
+        MakeText("TEXT_Label", storeButton->gameObject(), {0, -28}, {84, 24}, "Shop", 22, kInk);
+        GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-20, -56}, {120, 34}, Rgb(240, 84, 96), "bar")->gameObject();
         GameObject* couponTime = MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {120, 34});
         MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 30}, "", 20, kInk);
         coupon->SetActive(false);

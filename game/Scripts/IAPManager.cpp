@@ -262,6 +262,7 @@ const int kCouponExpiryKey = 0;  // the address keys the coupon expiry on the 20
 }
 
 void IAPManager::Start() {
+    started = true;
     InitShopItemDict();
     SetupBuilder();
     TimerManager& timer = TimerManager::Instance();
@@ -271,6 +272,13 @@ void IAPManager::Start() {
     IAPCouponDataManager::RefreshCouponExpireState();
     timer.On200MsTimerAction.Add(&kCouponExpiryKey, [] { IAPCouponDataManager::RefreshCouponExpireState(); });
     subscribed = true;
+}
+
+void IAPManager::RebuildCatalogue() {
+    if (!started) return;  // the first frame builds it
+    isInitialized = false;
+    InitShopItemDict();
+    SetupBuilder();
 }
 
 void IAPManager::OnDestroy() {

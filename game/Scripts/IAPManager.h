@@ -247,6 +247,9 @@ public:
     const Catalogue& ShopItemsDict() const { return shopItemsDict; }
     // The catalogue item of that category and product type; null when there is none.
     ShopItem* FindShopItem(CustomProductType category, IAPProduct::Type type) const;
+    // After the first frame: builds the catalogue from the lists again and registers it anew (for
+    // lists installed after the manager started; the framework then reports ready again).
+    void RebuildCatalogue();
 
     // ---- Pending holiday-reward snapshot --------------------------------------------------------
     // The contents of a permanent holiday purchase, fixed when it starts and kept until it is
@@ -397,4 +400,5 @@ private:
     // Purchases of this run that were deferred or timed out, by product id, for their completion.
     std::map<std::string, PurchaseContext> deferredPurchases;
     bool subscribed = false;
+    bool started = false;
 };

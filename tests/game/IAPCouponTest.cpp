@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/IAPCouponDataManager.h"

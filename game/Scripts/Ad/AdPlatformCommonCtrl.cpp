@@ -42,7 +42,7 @@ void AdPlatformCommonCtrl::OnAdsStateChanged(const Model_Ad::AdEventInfo& adEven
     // A report reaching a world without its manager (shutting down) has no one to tell.
     if (!adEventInfo.AdBaseInfo || !AdMgr::isInstanceAlive()) return;
     AdMgr& mgr = AdMgr::Instance();
-    engine::detail::Guarded("interstitial cooldown", [&] { mgr.HandleInterstitialCooldownAdEvent(adEventInfo); });
+    engine::Guarded("interstitial cooldown", [&] { mgr.HandleInterstitialCooldownAdEvent(adEventInfo); });
     ReportToAnalytics(adEventInfo);
     MistplayManager::Instance().HandleOnAdEventListened(adEventInfo);
     mgr.CheckAndInvokeFinishTask(adEventInfo);

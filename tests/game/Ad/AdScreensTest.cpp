@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
-#include "game/PlayFixture.h"
+#include "support/PlayFixture.h"
 #include "services/AdMediation.h"
 
 namespace {

@@ -1,0 +1,150 @@
+// Under a display (a virtual one in the test run): opens the game's window on a fresh data folder
+// of a player past the guide and, once the home panel is up, starts a coin-pack purchase.  The
+// store's payment sheet comes up over the game and pauses it (no frame runs, the game is told it
+// is paused); a picture of it is written to the path given as the first argument.  Buy, clicked
+// through the window's own event queue, resumes and pays the coins; a second purchase is
+// cancelled on the sheet and pays nothing.  Exit code 0 when all of that held, 1 when not, 2 when
+// the window could not run.
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../PaymentSheet.h"
+#include "../Window.h"
+#include "Scenes/GameScenes.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/GameServices.h"
+#include "Scripts/HomeManager.h"
+#include "Scripts/IAPManager.h"
+#include "Scripts/LoadingManager.h"
+#include "WindowInput.h"
+#include "engine/Application.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/TestInput.h"
+#include "services/Purchasing.h"
+
+namespace {
+
+using engine::ui::TestInput;
+using window_input::Click;
+
+constexpr int kFrames = 3600;
+
+struct Route {
+    enum class Step { Home, BuySheet, Paid, CancelSheet, Cancelled, Done } step = Step::Home;
+    int calls = 0;  // window loop turns (frames stop while the sheet is up)
+    int since = 0;
+    int coinsBefore = 0;
+    bool pausedUnderSheet = false, frozenUnderSheet = false, paid = false, cancelled = false, pictured = false;
+    int frameAtSheet = 0;
+    std::string picture;
+
+    void Next(Step s) {
+        step = s;
+        since = calls;
+    }
+    void Run() {
+        ++calls;
+        IAPManager& iap = IAPManager::Instance();
+        switch (step) {
+            case Step::Home: {
+                HomeManager* home = HomeManager::Instance();
+                LoadingManager* loading = LoadingManager::Instance();
+                if (!home || !home->IsHomePanelShown() || !loading || loading->IsLoadingPanelShown() || !iap.IsInitialized()) {
+                    since = calls;
+                    return;
+                }
+                if (calls < since + 30) return;
+                coinsBefore = DataManager::Instance().Diamond();
+                iap.Purchase("coin_package_1", IAPManager::PurchaseSource::Shop);
+                frameAtSheet = engine::Time::frameCount();
+                std::printf("purchase started: %d, store asked: %d, catalogue %zu, registered %zu, product %d\n",
+                            iap.IsPurchaseInProgress(), services::PurchasingService::Local().InitiateCount(),
+                            iap.ShopItemsDict().size(), services::PurchasingService::Local().Registered().size(),
+                            (int)services::PurchasingService::Local().ProductWithId("coin_package_1").has_value());
+                Next(Step::BuySheet);
+                return;
+            }
+            case Step::BuySheet:
+                if (!PaymentSheet::IsShowing()) return;
+                if (calls == since + 20) {
+                    pausedUnderSheet = engine::Application::isPaused();
+                    frozenUnderSheet = engine::Time::frameCount() == frameAtSheet;
+                    engine::SoftwareRenderer renderer;
+                    engine::PixelBuffer image(450, 800);
+                    renderer.Render(image);
+                    std::string error;
+                    pictured = picture.empty() || engine::png::Write(picture, image, &error);
+                    Click(TestInput::Find("PaymentSheet/IMG_Sheet/BUT_Buy"));
+                    Next(Step::Paid);
+                }
+                return;
+            case Step::Paid:
+                if (calls < since + 60) return;
+                paid = !PaymentSheet::IsShowing() && !engine::Application::isPaused() && !iap.IsPurchaseInProgress() &&
+                       DataManager::Instance().Diamond() == coinsBefore + 1000;
+                coinsBefore = DataManager::Instance().Diamond();
+                iap.Purchase("coin_package_1", IAPManager::PurchaseSource::Shop);
+                Next(Step::CancelSheet);
+                return;
+            case Step::CancelSheet:
+                if (!PaymentSheet::IsShowing()) return;
+                if (calls == since + 20) {
+                    Click(TestInput::Find("PaymentSheet/IMG_Sheet/BUT_Cancel"));
+                    Next(Step::Cancelled);
+                }
+                return;
+            case Step::Cancelled:
+                if (calls < since + 60) return;
+                cancelled = !PaymentSheet::IsShowing() && !iap.IsPurchaseInProgress() &&
+                            DataManager::Instance().Diamond() == coinsBefore;
+                Next(Step::Done);
+                return;
+            case Step::Done:
+                window_input::Quit();
+                return;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char tmpl[] = "/tmp/ballsort-paysheet-XXXXXX";
+    if (!mkdtemp(tmpl)) return 2;
+    engine::Application::SetPersistentDataPath(tmpl);
+    DataManager::Instance().SetIsGuideModeFinished(true);
+    engine::Runtime::ResetForTests();
+    engine::PlayerPrefs::Save();
+
+    GameScenes::RegisterGameScenes();
+    engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
+    GameServices::StartLongLivedServices();
+    PaymentSheet::Install();
+
+    Route route;
+    if (argc > 1) route.picture = argv[1];
+    WindowRunOptions options;
+    options.frames = kFrames;
+    options.beforeInput = [&route](int) { route.Run(); };
+    const int rc = RunWindow(options);
+
+    std::printf("window ran: %d, last step: %d, paused under the sheet: %d, no frame under it: %d, picture: %d, paid: %d, "
+                "cancelled: %d\n",
+                rc, static_cast<int>(route.step), route.pausedUnderSheet, route.frozenUnderSheet, route.pictured, route.paid,
+                route.cancelled);
+    engine::Runtime::ResetForTests();
+    SDL_Quit();
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+    if (rc != 0) return 2;
+    return route.pausedUnderSheet && route.frozenUnderSheet && route.pictured && route.paid && route.cancelled ? 0 : 1;
+}
