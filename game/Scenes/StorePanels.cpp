@@ -59,10 +59,11 @@ GameObject* BuyButton(GameObject* card, Vector2 pos, Vector2 size, bool withUnlo
 }
 
 // An item icon with its number: "<name>/TEXT_Num".
-void Item(GameObject* parent, const std::string& name, Vector2 pos, const std::string& sprite, Color color, int fontSize = 30) {
-    GameObject* go = MakeRect(name, parent, pos, {110, 60});
-    MakePlainImage("IMG_Icon", go, {-32, 0}, {44, 44}, color, sprite);
-    MakeText("TEXT_Num", go, {22, 0}, {70, 50}, "", fontSize, kDark, TextAnchor::MiddleLeft);
+void Item(GameObject* parent, const std::string& name, Vector2 pos, const std::string& sprite, Color color, int fontSize = 30,
+          float textWidth = 70) {
+    GameObject* go = MakeRect(name, parent, pos, {40 + textWidth, 60});
+    MakePlainImage("IMG_Icon", go, {-textWidth / 2 + 3, 0}, {44, 44}, color, sprite);
+    MakeText("TEXT_Num", go, {22 + (textWidth - 70) / 2, 0}, {textWidth, 50}, "", fontSize, kDark, TextAnchor::MiddleLeft);
 }
 
 // A store card: root node, its face "IMG_Card" holding the title and the buy button.
@@ -75,10 +76,10 @@ GameObject* Card(GameObject* content, const std::string& name, float y, const st
 }
 
 void CoinPackContents(GameObject* face, float x0, float y, int fontSize) {
-    Item(face, "IMG_Coin", {x0, y}, "coin", kGold, fontSize);
-    Item(face, "IMG_Prop_Add", {x0 + 110, y}, "plus", kBlue, fontSize);
-    Item(face, "IMG_Prop_Back", {x0 + 220, y}, "left", Rgb(150, 96, 230), fontSize);
-    Item(face, "IMG_Prop_Remind", {x0 + 330, y}, "star", Rgb(255, 150, 60), fontSize);
+    Item(face, "IMG_Coin", {x0 + 20, y}, "coin", kGold, fontSize, 110);
+    Item(face, "IMG_Prop_Add", {x0 + 150, y}, "plus", kBlue, fontSize);
+    Item(face, "IMG_Prop_Back", {x0 + 250, y}, "left", Rgb(150, 96, 230), fontSize);
+    Item(face, "IMG_Prop_Remind", {x0 + 350, y}, "star", Rgb(255, 150, 60), fontSize);
 }
 
 // The owned-balance bar: coins, three boosters, skip-ad cards and the coupon badge.
@@ -223,7 +224,10 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     GameObject* scrollGo = MakeRect("SCROLL_Item", panel, {0, -70}, {700, 1100});
     auto* scroll = scrollGo->AddComponent<ScrollRect>();
     scroll->horizontal = false;
+    scroll->inertia = false;
     GameObject* viewport = SceneKit::MakeStretched("Viewport", scrollGo);
+    // Pivot at the top: the content's local y is how far the list is scrolled.
+    RT(viewport)->SetPivot({0.5f, 1});
     viewport->AddComponent<RectMask2D>();
     viewport->AddComponent<Image>()->SetColor(Rgb(0, 0, 0, 1));
     struct CardSpec {
@@ -257,8 +261,10 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         const std::string n = c.name;
         Color accent = n.rfind("Consumable", 0) == 0 ? kGold : n.rfind("NoForced", 0) == 0 ? Rgb(240, 130, 60) : kBlue;
         GameObject* root = Card(content, n, y, c.title, accent);
+        // Pivot at the card's top: scrolled to, a card rests 40 below the list's top edge.
         RT(root)->SetAnchors({0, 1}, {0, 1});
-        RT(root)->SetAnchoredPosition({350, y});
+        RT(root)->SetPivot({0.5f, 1});
+        RT(root)->SetAnchoredPosition({350, y + 75});
         GameObject* face = root->Find("IMG_Card");
         if (n == "FreeCoin") {
             MakePlainImage("IMG_Coin", face, {-250, -20}, {70, 70}, kGold, "coin");
@@ -275,8 +281,8 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
                      n == "NoForcedAds" ? "No more forced ads, ever" : "No forced ads for a day", 24, kSoft, TextAnchor::MiddleLeft);
             BuyButton(face, {190, 0}, {230, 96}, true);
         } else if (n.rfind("ConsumableItemCard", 0) == 0) {
-            CoinPackContents(face, -250, -24, 26);
-            BuyButton(face, {220, 0}, {180, 96}, false);
+            CoinPackContents(face, -260, -24, 26);
+            BuyButton(face, {225, 0}, {170, 96}, false);
         } else if (n.rfind("ConsumableBoosterCard", 0) == 0) {
             const std::string kind = n.substr(std::string("ConsumableBoosterCard_").size());
             Item(face, "IMG_Prop", {-250, -24}, kind == "Tube" ? "plus" : kind == "Undo" ? "left" : "star", kBlue);
@@ -298,7 +304,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         for (int i = 1; i <= 3; ++i) {
             GameObject* root = MakeRect("ConsumableItemCardSmall_" + std::to_string(i), list, {0, 220.f - 210.f * (i - 1)}, {600, 190});
             GameObject* face = MakeImage("IMG_Card", root, {0, 0}, {600, 190}, Rgb(246, 238, 226), "card")->gameObject();
-            CoinPackContents(face, -230, 40, 26);
+            CoinPackContents(face, -210, 40, 26);
             BuyButton(face, {0, -40}, {260, 84}, false);
         }
         store->iapConsumablePopupPanel = p.root;
