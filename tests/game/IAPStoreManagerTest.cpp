@@ -331,6 +331,13 @@ TEST_F(IAPStoreManagerTest, RestoreResultAfterThePanelClosedShowsNothing) {
 }
 
 TEST_F(IAPStoreManagerTest, StorePicture) {
+    StartBoard({{4, {1, 1, 2}}, {4, {2, 2, 1}}, {4, {}}});
+    UntilPlay();
+    Step(30, 0.02);
+    Picture("play_screen_store_button.png");
+    ASSERT_TRUE(ui::TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Store")) << "the play screen's store button answers";
+    EXPECT_TRUE(store->iapStorePanel->activeSelf());
+    store->OnIapStorePanelCloseButtonClicked();
     store->OnIapStorePanelOpenFromNormalButton();
     Step(3, 0.2);
     Picture("store_panel.png");
