@@ -6,6 +6,7 @@
 #include "Scenes/SceneKit.h"
 #include "Scripts/IAPPopupCloseButton.h"
 #include "Scripts/IAPStoreManager.h"
+#include "Scripts/NoAdsChoicePopupManager.h"
 #include "engine/ui/UI.h"
 
 namespace StorePanels {
@@ -205,6 +206,41 @@ GameObject* Package(GameObject* overlay, const std::string& name, const std::str
     if (skipFly) MakePlainImage("SkipTicket_fly", fly, {60, 0}, {70, 70}, Rgb(120, 220, 255), "gem");
     root->SetActive(false);
     return root;
+}
+
+// The choice offered before the first interstitial: a dim background, a title, two cards and a tip
+// line, each in its own fade group.
+void BuildNoAdsChoicePopup(GameObject* parent) {
+    GameObject* holder = SceneKit::MakeStretched("NoAdsChoice", parent);
+    holder->SetActive(false);
+    auto* m = holder->AddComponent<NoAdsChoicePopupManager>();
+    GameObject* root = SceneKit::MakeStretched("PANEL_NoAdsChoicePopup", holder);
+    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+    m->backgroundCanvasGroup = bg->gameObject()->AddComponent<CanvasGroup>();
+    GameObject* title = MakeRect("IMG_Title", root, {0, 420}, {640, 160});
+    MakeText("TEXT_Title", title, {0, 30}, {640, 80}, "How do you want to play?", 46, kInk);
+    MakeText("TEXT_Sub", title, {0, -40}, {640, 50}, "An ad is about to play.", 30, Rgb(196, 208, 236));
+    m->titleCanvasGroup = title->AddComponent<CanvasGroup>();
+    auto card = [&](const char* name, float x, const char* head, const char* line, Color color, const char* label) {
+        GameObject* c = MakeImage(name, root, {x, 40}, {320, 520}, kCardFace, "panel")->gameObject();
+        MakeText("TEXT_Head", c, {0, 190}, {290, 60}, head, 36, kDark);
+        MakePlainImage("IMG_Icon", c, {0, 50}, {150, 150}, color, "circle");
+        MakeText("TEXT_Line", c, {0, -90}, {290, 90}, line, 26, kSoft);
+        Button* b = SceneKit::MakeButton("BUT_Choose", c, {0, -200}, {260, 90}, color, "button", label, 34);
+        return std::pair<CanvasGroup*, Button*>{c->AddComponent<CanvasGroup>(), b};
+    };
+    auto withAds = card("IMG_WithAdsCard", -170, "Keep playing", "Watch ads now\nand then.", kBlue, "Play with ads");
+    auto noAds = card("IMG_RemoveAdsCard", 170, "Remove ads", "No more forced\nads, ever.", Rgb(240, 130, 60), "Remove ads");
+    m->withAdsCardCanvasGroup = withAds.first;
+    m->playWithAdsButton = withAds.second;
+    m->removeAdsCardCanvasGroup = noAds.first;
+    m->removeAdsButton = noAds.second;
+    GameObject* tip = MakeRect("IMG_Tip", root, {0, -300}, {640, 60});
+    MakeText("TEXT_Tip", tip, {0, 0}, {640, 60}, "You will only be asked once.", 28, Rgb(196, 208, 236));
+    m->tipCanvasGroup = tip->AddComponent<CanvasGroup>();
+    root->SetActive(false);
+    m->popup = root;
+    holder->SetActive(true);
 }
 
 }  // namespace
@@ -455,6 +491,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         store->iapNotAvailableReminder = hint("IMG_IapNotAvailable", "Ads are already removed. Enjoy!");
     }
     holder->SetActive(true);
+    BuildNoAdsChoicePopup(canvas);
     return store;
 }
 

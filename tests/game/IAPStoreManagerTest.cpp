@@ -7,6 +7,7 @@
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPPopupCloseButton.h"
 #include "Scripts/IAPStoreManager.h"
+#include "Scripts/NoAdsChoicePopupManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -362,6 +363,83 @@ TEST_F(IAPStoreManagerTest, StorePicture) {
     Picture("store_holiday_popup.png");
     store->IAPPurchaseStartCommon();
     Picture("store_pending.png");
+}
+
+}  // namespace
+
+namespace {
+
+class NoAdsChoiceTest : public IAPStoreManagerTest {
+protected:
+    void SetUp() override {
+        IAPStoreManagerTest::SetUp();
+        choice = NoAdsChoicePopupManager::Instance();
+        ASSERT_NE(choice, nullptr);
+        Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = true;
+    }
+    bool Offer() {
+        return choice->TryShowBeforeFirstInterstitial([this] { ++shown; }, [this] { ++completed; });
+    }
+    NoAdsChoicePopupManager* choice = nullptr;
+    int shown = 0, completed = 0;
+};
+
+TEST_F(NoAdsChoiceTest, OffOrResolvedLetsTheInterstitialThrough) {
+    Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = false;
+    EXPECT_FALSE(Offer());
+    EXPECT_FALSE(Data().IsNoAdsChoicePopupResolved()) << "nothing is stored";
+    Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = true;
+    Data().SetNoForcedAdsPurchaseType("Consumable");
+    EXPECT_FALSE(Offer());
+    EXPECT_FALSE(Data().IsNoAdsChoicePopupResolved()) << "a later interstitial may still ask";
+}
+
+TEST_F(NoAdsChoiceTest, FadeIgnoresTapsThenRemoveAdsFailsAndPlayWithAdsShowsTheHeldInterstitial) {
+    ASSERT_TRUE(Offer());
+    EXPECT_TRUE(Data().IsNoAdsChoicePopupResolved()) << "stored before anything is shown";
+    EXPECT_TRUE(choice->IsPopupOpen());
+    choice->HandlePlayWithAdsClicked();
+    EXPECT_TRUE(choice->IsPopupOpen()) << "taps during the fade do nothing";
+    int secondCompleted = 0;
+    EXPECT_TRUE(choice->TryShowBeforeFirstInterstitial([] {}, [&] { ++secondCompleted; })) << "absorbed";
+    Step(25, 0.02);
+    EXPECT_FALSE(choice->IsFading());
+
+    Store().ScriptNextPurchase({Outcome::Fail});
+    choice->HandleRemoveAdsClicked();
+    EXPECT_TRUE(choice->IsPurchasePending());
+    EXPECT_FALSE(choice->removeAdsButton->interactable());
+    Step(8);
+    EXPECT_FALSE(choice->IsPurchasePending());
+    EXPECT_TRUE(choice->playWithAdsButton->interactable()) << "a failure lets the player choose again";
+    store->OnPurchaseFailExitButtonClicked();
+
+    Store().ScriptNextPurchase({Outcome::Deferred});
+    choice->HandleRemoveAdsClicked();
+    Step(8);
+    EXPECT_TRUE(choice->playWithAdsButton->interactable()) << "a deferred purchase counts as a failure here";
+    store->OnIapDeferedPanelCloseButtonClicked();
+
+    choice->HandlePlayWithAdsClicked();
+    EXPECT_FALSE(choice->IsPopupOpen());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(secondCompleted, 0);
+}
+
+TEST_F(NoAdsChoiceTest, SuccessClosesAndCompletesAfterTheOverlay) {
+    ASSERT_TRUE(Offer());
+    Step(25, 0.02);
+    choice->HandleRemoveAdsClicked();
+    for (int i = 0; i < 20 && choice->IsPopupOpen(); ++i) Step(1, 0.02);
+    EXPECT_FALSE(choice->IsPopupOpen());
+    EXPECT_FALSE(Data().NoForcedAdsPurchaseType().empty());
+    EXPECT_TRUE(store->iapPurchasePanel->activeSelf()) << "the no-ads display";
+    EXPECT_EQ(completed, 0) << "completion waits for the overlay";
+    Step(70, 0.02);
+    EXPECT_FALSE(store->iapPurchasePanel->activeSelf());
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(shown, 0) << "the interstitial is dropped";
 }
 
 }  // namespace
