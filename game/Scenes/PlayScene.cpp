@@ -250,7 +250,6 @@ void Build() {
     AdventurePanels::Build(canvas);
     DailyTaskPanels::Build(canvas);
     TrophyPanels::Build(canvas);
-    canvas->AddComponent<AdLoadingManager>();
     auto* coupon = canvas->AddComponent<IAPCouponManager>();
 
     auto* beginner = canvas->AddComponent<BeginnerGuid>();

@@ -5,6 +5,7 @@
 
 #include "Scenes/SceneKit.h"
 #include "Scripts/IAPPopupCloseButton.h"
+#include "Scripts/Ad/AdLoadingManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/NoAdsChoicePopupManager.h"
 #include "engine/ui/UI.h"
@@ -240,6 +241,25 @@ void BuildNoAdsChoicePopup(GameObject* parent) {
     m->tipCanvasGroup = tip->AddComponent<CanvasGroup>();
     root->SetActive(false);
     m->popup = root;
+    holder->SetActive(true);
+}
+
+// The advertisement loading screen: a dim panel with a small television and a remove-ads button.
+void BuildAdLoadingPanel(GameObject* parent) {
+    GameObject* holder = SceneKit::MakeStretched("AdLoading", parent);
+    holder->SetActive(false);
+    auto* m = holder->AddComponent<AdLoadingManager>();
+    GameObject* panel = MakeImage("IMG_AdLoading", holder, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204))->gameObject();
+    GameObject* tv = MakeRect("TV", panel, {0, 80}, {420, 360});
+    MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Rgb(90, 70, 120), "panel");
+    MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Rgb(20, 24, 40), "rect");
+    MakePlainImage("IMG_Screen", tv, {-30, 0}, {300, 240}, Rgb(80, 200, 255), "rect");
+    MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, Color::white(), "num_3");
+    MakePlainImage("IMG_Key", tv, {165, 40}, {40, 40}, kGold, "circle");
+    SceneKit::MakeButton("BUT_NoAds", panel, {0, -260}, {320, 96}, Rgb(240, 130, 60), "button", "Remove ads", 36);
+    panel->SetActive(false);
+    m->adLoadingPanel = panel;
+    m->numSprites = {"num_1", "num_2", "num_3"};
     holder->SetActive(true);
 }
 
@@ -492,6 +512,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     }
     holder->SetActive(true);
     BuildNoAdsChoicePopup(canvas);
+    BuildAdLoadingPanel(canvas);
     return store;
 }
 

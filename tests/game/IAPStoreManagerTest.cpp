@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Scripts/IAPCouponDataManager.h"
+#include "Scripts/Ad/AdLoadingManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPPopupCloseButton.h"
 #include "Scripts/IAPStoreManager.h"
@@ -440,6 +441,54 @@ TEST_F(NoAdsChoiceTest, SuccessClosesAndCompletesAfterTheOverlay) {
     EXPECT_FALSE(store->iapPurchasePanel->activeSelf());
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(shown, 0) << "the interstitial is dropped";
+}
+
+}  // namespace
+
+namespace {
+
+class AdLoadingTest : public IAPStoreManagerTest {};
+
+TEST_F(AdLoadingTest, ShowRunsTheContinuationAtOnce) {
+    int ran = 0;
+    AdLoadingManager::ShowAdLoading([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    AdLoadingManager::ShowAdLoading(nullptr);
+}
+
+TEST_F(AdLoadingTest, TelevisionFadesCountsAndEndsOnceAndPurchasesFreezeResumeOrFinish) {
+    AdLoadingManager* tv = AdLoadingManager::Instance();
+    ASSERT_NE(tv, nullptr);
+    int ran = 0;
+    tv->StartTV([&] { ++ran; });
+    Step(10, 0.02);  // 0.2 s fade-in
+    EXPECT_FLOAT_EQ(tv->FadeInLeft(), 0);
+    EXPECT_EQ(tv->NumImage()->sprite(), "num_3");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 120 && tv->CountDownLeft() > 0; ++i) {
+        Step(1, 0.02);
+        if (seen.empty() || seen.back() != tv->NumImage()->sprite()) seen.push_back(tv->NumImage()->sprite());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"num_3", "num_2", "num_1"}));
+    Step(14, 0.02);
+    EXPECT_FALSE(tv->adLoadingPanel->activeSelf());
+    EXPECT_EQ(ran, 1);
+    Step(10, 0.02);
+    EXPECT_EQ(ran, 1) << "once";
+
+    // A purchase start freezes the countdown, a failure resumes it, a no-ads success finishes.
+    tv->StartTV([&] { ++ran; });
+    Step(20, 0.02);
+    IAPManager::Instance().onItemPurchaseStart.Invoke();
+    const float left = tv->CountDownLeft();
+    Step(10, 0.02);
+    EXPECT_FLOAT_EQ(tv->CountDownLeft(), left);
+    IAPManager::Instance().onItemPurchaseFailed.Invoke();
+    Step(2, 0.02);
+    EXPECT_LT(tv->CountDownLeft(), left);
+    IAPManager::Instance().onNonConsumablePurchaseSuccess.Invoke();
+    EXPECT_FALSE(tv->adLoadingPanel->activeSelf());
+    EXPECT_EQ(ran, 2);
 }
 
 }  // namespace
