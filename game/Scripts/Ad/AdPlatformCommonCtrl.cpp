@@ -4,7 +4,7 @@
 #include "Scripts/AdjustCtrl/AdjustManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/MistplayManager.h"
-#include "engine/detail/EngineState.h"
+#include "engine/Guarded.h"
 
 using AdType = Model_Ad::AdType;
 using AdEvent = Model_Ad::AdEvent;

@@ -3,7 +3,7 @@
 #include "Scripts/Ad/MaxAppOpenCtrl.h"
 #include "Scripts/Ad/MaxBannerCtrl.h"
 #include "Scripts/Ad/MaxInterstitialCtrl.h"
-#include "tests/game/Ad/AdFixture.h"
+#include "support/AdFixture.h"
 
 namespace {
 

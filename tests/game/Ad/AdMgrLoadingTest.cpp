@@ -3,7 +3,7 @@
 #include "Scripts/Ad/MaxBannerCtrl.h"
 #include "Scripts/Ad/MaxRewardedCtrl.h"
 #include "Scripts/TimerManager.h"
-#include "tests/game/Ad/AdFixture.h"
+#include "support/AdFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "Scripts/Ad/InterstitialCooldownManager.h"
 #include "Scripts/Ad/InterstitialCooldownSchedule.h"
-#include "tests/game/Ad/AdFixture.h"
+#include "support/AdFixture.h"
 
 namespace {
 

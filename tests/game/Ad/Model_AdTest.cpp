@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Ad/MaxRewardedCtrl.h"
-#include "tests/game/Ad/AdFixture.h"
+#include "support/AdFixture.h"
 
 namespace {
 
