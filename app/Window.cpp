@@ -193,7 +193,8 @@ private:
         const double dt = double(now - last_) / double(freq);
         last_ = now;
         if (opt_.frames >= 0 && framesRun_ >= opt_.frames) return;
-        // A paused application (minimised, or a payment sheet up) runs no frame.
+        // A paused application (minimised, or the store's payment sheet up) runs no frame; the
+        // window still draws and takes clicks.
         if (engine::Application::isPaused()) return;
         // A run of a set number of frames steps 1/60 s of game time each, as a headless run
         // does, so that both show the same picture; otherwise the game follows the real clock.

@@ -25,6 +25,7 @@
 #include "Scenes/ProgressionPanels.h"
 #include "Scenes/RewardPanels.h"
 #include "Scenes/SceneKit.h"
+#include "Scenes/StorePanels.h"
 #include "Scenes/ShellScenes.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/StoreButtonState.h"
@@ -281,8 +282,6 @@ void Build() {
     AdventurePanels::Build(canvas);
     DailyTaskPanels::Build(canvas);
     TrophyPanels::Build(canvas);
-    canvas->AddComponent<AdLoadingManager>();
-    canvas->AddComponent<IAPStoreManager>();
     auto* coupon = canvas->AddComponent<IAPCouponManager>();
 
     auto* beginner = canvas->AddComponent<BeginnerGuid>();
@@ -326,6 +325,10 @@ void Build() {
     // open from home (lives, the streak event, the adventure panels, ...) draws above it.
     if (home) home->transform()->SetSiblingIndex(guide.root->transform()->GetSiblingIndex() + 1);
     BuildToastLayer(canvas, {noSolution, insufficient, adsNotReady});
+    // The store above the play screen and the home panel.
+    GameObject* homePanel = nullptr;
+    if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();
+    StorePanels::Build(canvas, ui.root, homePanel);
     // Above every panel; the card's flight ends on the home panel's store button.
     BuildCouponClaimPopup(canvas, coupon);
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)

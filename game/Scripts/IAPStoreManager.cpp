@@ -1,42 +1,1615 @@
 #include "Scripts/IAPStoreManager.h"
 
-#include "Scripts/Ad/AdMgr.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Scripts/AdventureManager.h"
 #include "Scripts/AudioManager.h"
-#include "Scripts/DataManager.h"
+#include "Scripts/CustomDateTime.h"
 #include "Scripts/FirebaseManager.h"
+#include "Scripts/IAPCouponDataManager.h"
+#include "Scripts/IAPPopupCloseButton.h"
+#include "Scripts/SkipTicketManager.h"
+#include "Scripts/TimerManager.h"
+#include "Scripts/ViewHelpers.h"
+#include "engine/Debug.h"
+#include "engine/Saturating.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
 
-void IAPStoreManager::Awake() { instance_ = this; }
+using namespace engine;
+using HolidayType = IAPManager::HolidayBundleType;
+using RewardType = IAPManager::HolidayBundleRewardType;
+using PanelState = WindowLogger::ResultPopupState;
 
-// The openers send their analytics already; until the store screen exists they answer with the
-// not-ready reminder, so that the shop buttons and the redirects of unaffordable controls never
-// look dead.
-void IAPStoreManager::OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement) {
-    AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::Instance().LogShopButtonTap(tapPlacement);
-    AdMgr::Instance().PopupAdsNotReady();
-}
-void IAPStoreManager::OnIapStorePanelOpenFromCoinAddButton(const std::string& redirectPlacement) {
-    AudioManager::Instance().PlayAudioButtonPress();
-    if (!redirectPlacement.empty()) FirebaseManager::Instance().LogShopRedirect(redirectPlacement);
-    AdMgr::Instance().PopupAdsNotReady();
-}
-void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& redirectPlacement) {
-    if (!redirectPlacement.empty()) FirebaseManager::Instance().LogShopRedirect(redirectPlacement);
-    AdMgr::Instance().PopupAdsNotReady();
-}
-void IAPStoreManager::OnIapRemoveForcedAdsClicked() { AdMgr::Instance().PopupAdsNotReady(); }
-void IAPStoreManager::InitItemCardsAfterLoading() {}
+namespace {
 
-bool IAPStoreManager::TryAutoPopupIapPanel() { return false; }
-bool IAPStoreManager::TryPopupHolidayBundleOnLevelStart() { return false; }
-bool IAPStoreManager::TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource /*source*/) { return false; }
-void IAPStoreManager::TryPopupConsumableBoosterPanel(IAPManager::BoosterType /*boosterType*/) {}
-void IAPStoreManager::RefreshHolidayBundleButtonState() {}
-bool IAPStoreManager::TryAutoPopupFallbackIapPanel(IAPManager::CustomProductType /*popupType*/, float /*popupDuration*/) {
+// A child by path; a required one that is missing is logged with its path.
+GameObject* FindPath(GameObject* under, std::string_view path, bool required = true) {
+    if (!under) return nullptr;
+    GameObject* go = under->Find(path);
+    if (!go && required) Debug::LogError("IAPStoreManager: missing " + under->name() + "/" + std::string(path));
+    return go;
+}
+template <class T>
+T* FindComp(GameObject* under, std::string_view path, bool required = true) {
+    GameObject* go = FindPath(under, path, required);
+    T* c = go ? go->GetComponent<T>() : nullptr;
+    if (go && !c && required) Debug::LogError("IAPStoreManager: no component at " + under->name() + "/" + std::string(path));
+    return c;
+}
+GameObject* Go(const Ref<Button>& b) { return b ? b->gameObject() : nullptr; }
+
+// "{0}" of a composite format replaced by the argument; an empty format gives an empty text.
+std::string Format0(const std::string& format, const std::string& arg) {
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format.compare(i, 3, "{0}") == 0) {
+            out += arg;
+            i += 2;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+std::string Two(long long v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld", v);
+    return buf;
+}
+// Whole total hours, minutes and seconds of a span (negative spans read 00:00:00).
+std::string TotalHms(TimeSpan span) {
+    if (span <= TimeSpan()) return "00:00:00";
+    const long long total = static_cast<long long>(span.TotalSeconds());
+    return Two(total / 3600) + ":" + Two((total / 60) % 60) + ":" + Two(total % 60);
+}
+void SetColorAlpha(Image* image, float alpha) {
+    if (image) image->SetColor(Color{0, 0, 0, alpha});
+}
+Vector3 Lerp3(Vector3 a, Vector3 b, float c) { return {a.x + (b.x - a.x) * c, a.y + (b.y - a.y) * c, a.z + (b.z - a.z) * c}; }
+int CountAt(int from, int to, float c) {
+    return static_cast<int>(static_cast<double>(from) + static_cast<double>(c) * (static_cast<double>(to) - from));
+}
+const DataManager::IapHolidayBundleConfig& HolidayConfig() {
+    return DataManager::Instance().GameStartConfigs().IapHolidayBundleConfig;
+}
+const IAPManager::CategoryItems* ItemsOf(const IAPManager::Catalogue& catalogue, IAPManager::CustomProductType type) {
+    for (const auto& [kind, items] : catalogue)
+        if (kind == type) return &items;
+    return nullptr;
+}
+const char* RewardName(RewardType t) {
+    switch (t) {
+        case RewardType::Coin: return "Coin";
+        case RewardType::HintBooster: return "HintBooster";
+        case RewardType::SkipTicket: return "SkipTicket";
+        case RewardType::NoAds24Hours: return "NoAds24Hours";
+        case RewardType::PermanentNoAds: return "PermanentNoAds";
+        case RewardType::SpecialBallTheme: return "SpecialBallTheme";
+    }
+    return "Unknown";
+}
+const char* HolidayName(HolidayType t) {
+    switch (t) {
+        case HolidayType::BLACK_FRIDAY: return "BLACK_FRIDAY";
+        case HolidayType::CHRISTMAS: return "CHRISTMAS";
+        case HolidayType::WORLD_CUP: return "WORLD_CUP";
+        case HolidayType::WEEKEND_PACK: return "WEEKEND_PACK";
+        case HolidayType::SORT_BOWL: return "SORT_BOWL";
+    }
+    return "UNKNOWN";
+}
+void Sound() { AudioManager::Instance().PlayAudioButtonPress(); }
+void SetEffectHidden(bool hide, const std::string& source) {
+    if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(hide, source);
+}
+
+}  // namespace
+
+// ---- Top bar ------------------------------------------------------------------------------------
+
+IAPStoreManager::TopPropInfo::TopPropInfo(GameObject* barRoot) : root(barRoot) {
+    if (!barRoot) return;
+    coinText = FindComp<Text>(barRoot, "IMG_Coin/TEXT_Num");
+    addText = FindComp<Text>(barRoot, "IMG_Prop_Add/TEXT_Num");
+    backText = FindComp<Text>(barRoot, "IMG_Prop_Back/TEXT_Num");
+    remindText = FindComp<Text>(barRoot, "IMG_Prop_Remind/TEXT_Num");
+    skipTicketText = FindComp<Text>(barRoot, "IMG_SkipTicket/TEXT_Num");
+    coupon = FindPath(barRoot, "IMG_Coupon");
+    if (GameObject* c = coupon.Get()) {
+        couponDiscountText = FindComp<Text>(c, "IMG_Coupon/TEXT_Value");
+        couponLeftTimeText = FindComp<Text>(c, "TEXT_Num");
+    }
+    initLocalPosition = barRoot->transform()->localPosition();
+}
+
+void IAPStoreManager::TopPropInfo::Show(int coin, int add, int back, int remind, int skip) const {
+    view::SetText(coinText, std::to_string(coin));
+    view::SetText(addText, std::to_string(add));
+    view::SetText(backText, std::to_string(back));
+    view::SetText(remindText, std::to_string(remind));
+    view::SetText(skipTicketText, std::to_string(skip));
+}
+
+// ---- Cards --------------------------------------------------------------------------------------
+
+IAPStoreManager::BasicCard::BasicCard(GameObject* root) : rootTrans(root) {
+    if (!root) return;
+    buyButton = FindComp<Button>(root, "IMG_Card/BUT_Purchase");
+    GameObject* b = Go(buyButton);
+    if (!b) return;
+    enableShowPair = FindPath(b, "EnablePair");
+    disableShowPair = FindPath(b, "DisablePair");
+    discountShowPair = FindPath(b, "DiscountPair");
+    priceText = FindComp<Text>(enableShowPair.Get(), "TEXT_Price");
+    discountNewPriceText = FindComp<Text>(discountShowPair.Get(), "TEXT_NewPrice");
+    discountOldPriceText = FindComp<Text>(discountShowPair.Get(), "TEXT_OldPrice");
+    if (Text* old = discountOldPriceText.Get())
+        discountOldPriceStrikeThroughImage = FindComp<Image>(old->gameObject(), "IMG_StrikeThrough");
+}
+
+void IAPStoreManager::BasicCard::Init(Component* owner, std::function<void()> onButtonClicked) {
+    if (Button* b = buyButton.Get()) {
+        if (onButtonClicked) b->onClick.AddFor(owner, std::move(onButtonClicked), this);
+        b->SetInteractable(false);
+    }
+}
+
+void IAPStoreManager::BasicCard::Hide() { view::SetActive(rootTrans, false); }
+
+void IAPStoreManager::BasicCard::RefreshState(bool isInitialized, const PurchaseState& state) {
+    const bool purchasable = isInitialized && state.IsAvailable;
+    view::SetInteractable(buyButton, purchasable);
+    if (purchasable && state.IsDiscountEnable) {
+        view::SetActive(discountShowPair, true);
+        view::SetText(discountOldPriceText, state.OldPriceStr);
+        if (Image* strike = discountOldPriceStrikeThroughImage.Get(); strike && discountOldPriceText) {
+            auto* rt = strike->gameObject()->GetComponent<RectTransform>();
+            if (rt) rt->SetSizeDelta({discountOldPriceText->preferredWidth(), rt->sizeDelta().y});
+        }
+        view::SetText(discountNewPriceText, state.NewPriceStr);
+        view::SetActive(enableShowPair, false);
+        view::SetActive(disableShowPair, false);
+    } else if (purchasable) {
+        view::SetActive(enableShowPair, true);
+        view::SetText(priceText, state.OldPriceStr);
+        view::SetActive(discountShowPair, false);
+        view::SetActive(disableShowPair, false);
+    } else {
+        view::SetActive(disableShowPair, true);
+        view::SetActive(enableShowPair, false);
+        view::SetActive(discountShowPair, false);
+    }
+}
+
+IAPStoreManager::NonConsumableCard::NonConsumableCard(GameObject* root) : BasicCard(root) {
+    if (GameObject* b = Go(buyButton)) {
+        unlockedShowPair = FindPath(b, "UnlockedPair");
+        unlockedShowText = FindComp<Text>(unlockedShowPair.Get(), "TEXT_Price");
+    }
+}
+
+void IAPStoreManager::NonConsumableCard::RefreshUnlocked(bool isUnlocked, bool isInitialized, const PurchaseState& state,
+                                                        const std::string& info, const char* emptyText) {
+    if (isUnlocked) {
+        view::SetActive(unlockedShowPair, true);
+        view::SetText(unlockedShowText, info.empty() ? emptyText : info);
+        view::SetInteractable(buyButton, false);
+        view::SetActive(enableShowPair, false);
+        view::SetActive(disableShowPair, false);
+        view::SetActive(discountShowPair, false);
+        return;
+    }
+    view::SetActive(unlockedShowPair, false);
+    BasicCard::RefreshState(isInitialized, state);
+}
+
+void IAPStoreManager::NonConsumableCard::RefreshState(bool isUnlocked, bool isInitialized, const PurchaseState& state,
+                                                     const std::string& unlockedInfo) {
+    RefreshUnlocked(isUnlocked, isInitialized, state, unlockedInfo, "Purchased");
+}
+
+IAPStoreManager::ConsumableCard::ConsumableCard(GameObject* root) : BasicCard(root) {
+    coinText = FindComp<Text>(root, "IMG_Card/IMG_Coin/TEXT_Num");
+    addText = FindComp<Text>(root, "IMG_Card/IMG_Prop_Add/TEXT_Num");
+    backText = FindComp<Text>(root, "IMG_Card/IMG_Prop_Back/TEXT_Num");
+    remindText = FindComp<Text>(root, "IMG_Card/IMG_Prop_Remind/TEXT_Num");
+}
+
+void IAPStoreManager::ConsumableCard::Init(Component* owner, int coin, int add, int back, int remind,
+                                           const std::string& format, std::function<void()> onButtonClicked) {
+    view::SetText(coinText, Format0(format, std::to_string(coin)));
+    view::SetText(addText, Format0(format, std::to_string(add)));
+    view::SetText(backText, Format0(format, std::to_string(back)));
+    view::SetText(remindText, Format0(format, std::to_string(remind)));
+    BasicCard::Init(owner, std::move(onButtonClicked));
+}
+
+const std::map<IAPManager::BoosterType, std::string> IAPStoreManager::ConsumableBoosterCard::STORE_DESCRIPTION_FORMAT_DICT = {
+    {IAPManager::BoosterType::BOOSTER_TUBE, "Tube x{0}"},
+    {IAPManager::BoosterType::BOOSTER_UNDO, "Undo x{0}"},
+    {IAPManager::BoosterType::BOOSTER_HINT, "Hint x{0}"},
+};
+const std::map<IAPManager::BoosterType, std::string> IAPStoreManager::ConsumableBoosterCard::POPUP_DESCRIPTION_FORMAT_DICT = {
+    {IAPManager::BoosterType::BOOSTER_TUBE, "Need more Tube Booster?\r\n{0} for a deal you can't miss."},
+    {IAPManager::BoosterType::BOOSTER_UNDO, "Need more Undo Booster?\r\n{0} for a deal you can't miss."},
+    {IAPManager::BoosterType::BOOSTER_HINT, "Need more Hint Booster?\r\n{0} for a deal you can't miss."},
+};
+
+IAPStoreManager::ConsumableBoosterCard::ConsumableBoosterCard(GameObject* root) : BasicCard(root) {
+    boosterNumText = FindComp<Text>(root, "IMG_Card/IMG_Prop/TEXT_Num");
+    boosterDescriptionText = FindComp<Text>(root, "IMG_Card/TEXT_Description");
+}
+
+void IAPStoreManager::ConsumableBoosterCard::Init(Component* owner, int boosterNum, const std::string& numFormat,
+                                                  const std::string& descriptionFormat, std::function<void()> onButtonClicked) {
+    view::SetText(boosterNumText, Format0(numFormat, std::to_string(boosterNum)));
+    view::SetText(boosterDescriptionText, Format0(descriptionFormat, std::to_string(boosterNum)));
+    BasicCard::Init(owner, std::move(onButtonClicked));
+}
+
+IAPStoreManager::ConsumableSkipTicketCard::ConsumableSkipTicketCard(GameObject* root) : BasicCard(root) {
+    skipTicketNumText = FindComp<Text>(root, "IMG_Card/IMG_Coin/TEXT_Num");
+    skipTicketDescriptionText = FindComp<Text>(root, "IMG_Card/TEXT_Description");
+}
+
+void IAPStoreManager::ConsumableSkipTicketCard::Init(Component* owner, int ticketNum, const std::string& numFormat,
+                                                     const std::string& descriptionFormat, std::function<void()> onButtonClicked) {
+    view::SetText(skipTicketNumText, Format0(numFormat, std::to_string(ticketNum)));
+    view::SetText(skipTicketDescriptionText, Format0(descriptionFormat, std::to_string(ticketNum)));
+    BasicCard::Init(owner, std::move(onButtonClicked));
+}
+
+IAPStoreManager::ConsumableHolidayBundleCard::ConsumableHolidayBundleCard(GameObject* root) : NonConsumableCard(root) {
+    RegisterRewardView(RewardType::Coin, FindPath(root, "IMG_Card/IMG_Coin", false));
+    RegisterRewardView(RewardType::HintBooster, FindPath(root, "IMG_Card/IMG_Prop_Remind", false));
+    RegisterRewardView(RewardType::SkipTicket, FindPath(root, "IMG_Card/IMG_SkipTicket", false));
+    leftTimeText = FindComp<Text>(root, "IMG_Card/IMG_LeftTime/TEXT_LeftTime");
+}
+
+void IAPStoreManager::ConsumableHolidayBundleCard::RegisterRewardView(RewardType type, GameObject* node) {
+    if (!node) return;
+    HolidayBundleRewardView v;
+    v.rewardObject = node;
+    v.rewardText = FindComp<Text>(node, "TEXT_Num");
+    rewardViewDict[type] = v;
+}
+
+void IAPStoreManager::ConsumableHolidayBundleCard::HolidayBundleRewardView::SetInfo(bool isActive, const std::string& info) const {
+    view::SetActive(rewardObject, isActive);
+    if (isActive) view::SetText(rewardText, info);
+}
+
+void IAPStoreManager::ConsumableHolidayBundleCard::SetRewardInfo(RewardType type, bool isActive, const std::string& info) {
+    auto it = rewardViewDict.find(type);
+    if (it != rewardViewDict.end()) {
+        it->second.SetInfo(isActive, info);
+        return;
+    }
+    if (isActive)
+        Debug::LogError((rootTrans ? rootTrans->name() : std::string("?")) + " missing holiday bundle reward view: " +
+                        RewardName(type));
+}
+
+std::string IAPStoreManager::ConsumableHolidayBundleCard::GetRewardText(int count, const std::string& singularName,
+                                                                        const std::string& pluralName, bool useThousandsSeparator) {
+    std::string digits = std::to_string(count < 0 ? -static_cast<long long>(count) : static_cast<long long>(count));
+    if (useThousandsSeparator)
+        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    if (count < 0) digits = "-" + digits;
+    return digits + " " + (count == 1 ? singularName : pluralName);
+}
+std::string IAPStoreManager::ConsumableHolidayBundleCard::GetCoinRewardText(int count) {
+    return GetRewardText(count, "Coin", "Coins", true);
+}
+std::string IAPStoreManager::ConsumableHolidayBundleCard::GetHintRewardText(int count) {
+    return GetRewardText(count, "Hint Booster", "Hint Boosters", false);
+}
+std::string IAPStoreManager::ConsumableHolidayBundleCard::GetSkipTicketRewardText(int count) {
+    return GetRewardText(count, "Skip-Ad Card", "Skip-Ad Cards", false);
+}
+
+void IAPStoreManager::ConsumableHolidayBundleCard::SetBundleInfo(const DataManager::IapHolidayBundleConfig& config) {
+    SetRewardInfo(RewardType::Coin, config.Definition.HasReward(RewardType::Coin), GetCoinRewardText(config.CoinNum));
+    SetRewardInfo(RewardType::HintBooster, config.Definition.HasReward(RewardType::HintBooster),
+                  GetHintRewardText(config.BoosterHintCount));
+    SetRewardInfo(RewardType::SkipTicket, config.Definition.HasReward(RewardType::SkipTicket),
+                  GetSkipTicketRewardText(config.SkipTicketCount));
+}
+
+void IAPStoreManager::ConsumableHolidayBundleCard::RefreshState(bool isUnlocked, bool isInitialized, const PurchaseState& state,
+                                                               const std::string& unlockedInfo, const std::string& leftTimeStr) {
+    RefreshUnlocked(isUnlocked, isInitialized, state, unlockedInfo, "Unavailable");
+    if (!leftTimeStr.empty()) view::SetText(leftTimeText, leftTimeStr);
+}
+
+// ---- Creation, first frame, destruction -----------------------------------------------------------
+
+void IAPStoreManager::Awake() {
+    instance_ = this;
+    FindObjects();
+    WriteDailyCoinText();
+    view::SetActive(iapPurchasePanel, false);
+    for (auto* ref : {&purchaseHandleReminder, &purchaseFailReminder, &purchaseCoinPackage1, &purchaseCoinPackage2, &purchaseNoAds,
+                      &purchaseSkipTicket1, &purchaseSkipTicket2, &purchaseSkipTicket3, &purchaseHolidayGiftBundle})
+        view::SetActive(*ref, false);
+    storeTopPropInfo = TopPropInfo(FindPath(iapStorePanel.Get(), "IMG_TopPropInfo"));
+    consumablePopupTopPropInfo = TopPropInfo(FindPath(iapConsumablePopupPanel.Get(), "IMG_TopPropInfo"));
+    consumableBoosterPopupTopPropInfo = TopPropInfo(FindPath(iapConsumableBoosterPopupPanel.Get(), "IMG_TopPropInfo"));
+    consumableSkipTicketPopupTopPropInfo = TopPropInfo(FindPath(iapConsumableSkipTicketPopupPanel.Get(), "IMG_TopPropInfo"));
+    InitHolidayBundleViews();
+    for (GameObject* popup : {iapConsumablePopupPanel.Get(), iapNonconsumablePopupPanel.Get(), iapConsumableSpecPopupPanel.Get(),
+                              iapConsumableBoosterPopupPanel.Get(), iapConsumableSkipTicketPopupPanel.Get()})
+        if (GameObject* panel = GetPopupPanelTransform(popup)) popupPanelInitLocalPositionDict[popup] = panel->transform()->localPosition();
+    for (auto& [type, v] : holidayBundleViewDict)
+        if (GameObject* panel = GetPopupPanelTransform(v.panel.Get()))
+            popupPanelInitLocalPositionDict[v.panel.Get()] = panel->transform()->localPosition();
+    BuildCardLists();
+    WireButtons();
+}
+
+void IAPStoreManager::FindObjects() {
+    if (GameObject* b = Go(iapStoreOpenPanelButton)) {
+        playSceneCoupon = FindPath(b, "Coupon");
+        playSceneCouponLeftTimeText = FindComp<Text>(playSceneCoupon.Get(), "IMG_CouponLeftTime/TEXT_LeftTime");
+    }
+    consumableSpecCoupon = FindPath(iapConsumableSpecPopupPanel.Get(), "IMG_Panel/IMG_Coupon");
+    consumableSpecCouponDiscountText = FindComp<Text>(consumableSpecCoupon.Get(), "IMG_Coupon/TEXT_Value");
+    consumableSpecCouponLeftTimeText = FindComp<Text>(consumableSpecCoupon.Get(), "TEXT_Num");
+    nonconsumableCoupon = FindPath(iapNonconsumablePopupPanel.Get(), "IMG_Panel/IMG_Coupon");
+    nonconsumableCouponDiscountText = FindComp<Text>(nonconsumableCoupon.Get(), "IMG_Coupon/TEXT_Value");
+    nonconsumableCouponLeftTimeText = FindComp<Text>(nonconsumableCoupon.Get(), "TEXT_Num");
+    if (GameObject* overlay = iapPurchasePanel.Get()) {
+        purchasePanelImage = overlay->GetComponent<Image>();
+        purchaseHandleReminder = FindPath(overlay, "TEXT_Purchasing");
+        purchaseFailReminder = FindPath(overlay, "IMG_Fail");
+        purchaseFailExitButton = FindComp<Button>(purchaseFailReminder.Get(), "BUT_Exit");
+        purchaseCoinPackage1 = FindPath(overlay, "Propertybag1");
+        purchaseCoinPackage2 = FindPath(overlay, "Propertybag2");
+        purchaseNoAds = FindPath(overlay, "RemoveForcedAds");
+        purchaseSkipTicket1 = FindPath(overlay, "SkipTicket1");
+        purchaseSkipTicket2 = FindPath(overlay, "SkipTicket2");
+        purchaseSkipTicket3 = FindPath(overlay, "SkipTicket3");
+        purchaseHolidayGiftBundle = FindPath(overlay, "HolidayBundle");
+        purchaseHolidayBundleThemeRewardRoot = FindPath(purchaseHolidayGiftBundle.Get(), "ThemeUnlock", false);
+        purchaseHolidayBundleThemeRewardImage = FindComp<Image>(purchaseHolidayBundleThemeRewardRoot.Get(), "IMG_Theme", false);
+    } else {
+        Debug::LogError("IAPStoreManager: no purchase overlay set");
+    }
+    rootContent = FindPath(iapStorePanel.Get(), "SCROLL_Item/Viewport/Content");
+    if (GameObject* c = rootContent.Get()) {
+        restoreButton = FindComp<Button>(c, "Restore/IMG_Card/BUT_Purchase");
+        dailyCoinButton = FindComp<Button>(c, "FreeCoin/IMG_Card/BUT_Purchase");
+        dailyCoinButtonEnableShow = FindPath(c, "FreeCoin/IMG_Card/BUT_Purchase/EnablePair");
+        dailyCoinButtonDisableShow = FindPath(c, "FreeCoin/IMG_Card/BUT_Purchase/DisablePair");
+        dailyCoinButtonDisableShowText = FindComp<Text>(dailyCoinButtonDisableShow.Get(), "TEXT_Price");
+        dailyCoinText = FindComp<Text>(c, "FreeCoin/IMG_Card/TEXT_Description");
+    }
+    if (GameObject* h = Go(iapHolidayBundleButton)) {
+        iapHolidayBundleButtonLayoutRoot = h->transform()->parent() ? h->transform()->parent()->gameObject() : nullptr;
+        iapHolidayBundleButtonIconImage = FindComp<Image>(h, "IMG_Icon");
+        if (Image* icon = iapHolidayBundleButtonIconImage.Get()) iapHolidayBundleDefaultLobbySprite = icon->sprite();
+        iapHolidayBundleButtonLeftTimeText = FindComp<Text>(h, "IMG_LeftTime/TEXT_LeftTime");
+    }
+}
+
+void IAPStoreManager::BuildCardLists() {
+    GameObject* c = rootContent.Get();
+    auto under = [](GameObject* parent, const std::string& path) { return FindPath(parent, path); };
+    if (c) {
+        storeConsumableSpecCardList.emplace_back(under(c, "NoForcedAds24H"));
+        for (int i = 1; i <= 3; ++i) storeConsumableCardList.emplace_back(under(c, "ConsumableItemCard_" + std::to_string(i)));
+        storeNonconsumableCardList.emplace_back(under(c, "NoForcedAds"));
+        for (const char* n : {"Tube", "Undo", "Hint"})
+            storeConsumableBoosterCardList.emplace_back(under(c, std::string("ConsumableBoosterCard_") + n));
+        for (int i = 1; i <= 3; ++i)
+            storeConsumableSkipTicketCardList.emplace_back(under(c, "ConsumableSkipTicketCard_" + std::to_string(i)));
+    }
+    if (GameObject* p = iapConsumableSpecPopupPanel.Get()) popupConsumableSpecCardList.emplace_back(under(p, "IMG_Panel"));
+    if (GameObject* p = iapConsumablePopupPanel.Get())
+        for (int i = 1; i <= 3; ++i)
+            popupConsumableCardList.emplace_back(under(p, "IMG_Panel/ConsumableItemList/ConsumableItemCardSmall_" + std::to_string(i)));
+    if (GameObject* p = iapNonconsumablePopupPanel.Get()) popupNonconsumableCardList.emplace_back(under(p, "IMG_Panel"));
+    if (GameObject* p = iapConsumableBoosterPopupPanel.Get())
+        for (const char* n : {"Tube", "Undo", "Hint"})
+            popupConsumableBoosterCardList.emplace_back(
+                under(p, std::string("IMG_Panel/ConsumableBoosterItemList/ConsumableBoosterCardSmall_") + n));
+    if (GameObject* p = iapConsumableSkipTicketPopupPanel.Get())
+        for (int i = 1; i <= 3; ++i)
+            popupConsumableSkipTicketCardList.emplace_back(
+                under(p, "IMG_Panel/ConsumableSkipTicketList/ConsumableSkipTicketCardSmall_" + std::to_string(i)));
+}
+
+void IAPStoreManager::WireButtons() {
+    Ref<IAPStoreManager> self(this);
+    auto bind = [this, self](const Ref<Button>& button, void (IAPStoreManager::*handler)()) {
+        if (Button* b = button.Get())
+            b->onClick.AddFor(this, [self, handler] {
+                if (self) (self.Get()->*handler)();
+            }, handler == nullptr ? nullptr : &button);
+    };
+    bind(restoreButton, &IAPStoreManager::OnIapRestoreClicked);
+    bind(purchaseFailExitButton, &IAPStoreManager::OnPurchaseFailExitButtonClicked);
+    bind(dailyCoinButton, &IAPStoreManager::OnDailyCoinButtonClicked);
+    if (Button* b = iapStoreOpenPanelButton.Get())
+        b->onClick.AddFor(this, [self] {
+            if (self) self->OnIapStorePanelOpenFromNormalButton();
+        }, &iapStoreOpenPanelButton);
+    bind(iapStoreClosePanelButton, &IAPStoreManager::OnIapStorePanelCloseButtonClicked);
+    if (Button* b = dailyCoinOpenPanelButton.Get())
+        b->onClick.AddFor(this, [self] {
+            if (self) self->OnIapStorePanelOpenFromCoinAddButton();
+        }, &dailyCoinOpenPanelButton);
+    bind(iapHolidayBundleButton, &IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton);
+    auto initClose = [self](const Ref<IAPPopupCloseButton>& close, void (IAPStoreManager::*handler)()) {
+        if (IAPPopupCloseButton* c = close.Get())
+            c->Init([self, handler] {
+                if (self) (self.Get()->*handler)();
+            });
+    };
+    initClose(iapConsumablePopupCloseButton, &IAPStoreManager::OnIapConsumablePopupClosed);
+    initClose(iapNonconsumablePopupCloseButton, &IAPStoreManager::OnIapNonconsumablePopupClosed);
+    initClose(iapConsumableSpecPopupCloseButton, &IAPStoreManager::OnIapConsumableSpecPopupClosed);
+    initClose(iapConsumableBoosterPopupCloseButton, &IAPStoreManager::OnIapConsumableBoosterPopupClosed);
+    initClose(iapConsumableSkipTicketPopupCloseButton, &IAPStoreManager::OnIapConsumableSkipTicketPopupClosed);
+    bind(iapRestoreCloseButton, &IAPStoreManager::OnIapRestorePanelCloseButtonClicked);
+    bind(iapDeferedCloseButton, &IAPStoreManager::OnIapDeferedPanelCloseButtonClicked);
+}
+
+void IAPStoreManager::Start() {
+    isIapEnable = true;
+    view::SetActive(Go(iapStoreOpenPanelButton), isIapEnable);
+    view::SetActive(Go(dailyCoinOpenPanelButton), isIapEnable);
+    IAPManager& iap = IAPManager::Instance();
+    iap.onItemPurchaseStart.Add(this, &IAPStoreManager::IAPPurchaseStartCommon);
+    iap.onConsumablePurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableItemPurchase);
+    iap.onNonConsumablePurchaseSuccess.Add(this, &IAPStoreManager::IAPNonConsumableItemPurchase);
+    iap.onConsumableSpecPurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableSpecItemPurchase);
+    iap.onConsumableBoosterPurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableBoosterPurchase);
+    iap.onConsumableSkipTicketPurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableSkipTicketPurchase);
+    iap.onConsumableHolidayBundlePurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableHolidayBundlePurchase);
+    iap.onItemPurchaseFailed.Add(this, &IAPStoreManager::IAPPurchaseFailCommon);
+    // The pending overlay never outlives its purchase.
+    iap.onItemPurchaseDeferred.Add(this, &IAPStoreManager::IAPPurchaseDeferred);
+    iap.onItemPurchaseFinished.Add(this, &IAPStoreManager::IAPPurchaseFinished);
+    TimerManager& timer = TimerManager::Instance();
+    timer.On200MsTimerAction.Add(this, &IAPStoreManager::RefreshDailyCoinButtonState);
+    timer.On200MsTimerAction.Add(this, &IAPStoreManager::RefreshItemCards);
+    RefreshCoupon();
+    timer.On200MsTimerAction.Add(this, &IAPStoreManager::RefreshCoupon);
+    subscribed = true;
+}
+
+void IAPStoreManager::OnDestroy() {
+    if (!subscribed) return;
+    if (IAPManager::isInstanceAlive()) {
+        IAPManager& iap = IAPManager::Instance();
+        iap.onItemPurchaseStart.Remove(this, &IAPStoreManager::IAPPurchaseStartCommon);
+        iap.onConsumablePurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableItemPurchase);
+        iap.onNonConsumablePurchaseSuccess.Remove(this, &IAPStoreManager::IAPNonConsumableItemPurchase);
+        iap.onConsumableSpecPurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableSpecItemPurchase);
+        iap.onConsumableBoosterPurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableBoosterPurchase);
+        iap.onConsumableSkipTicketPurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableSkipTicketPurchase);
+        iap.onConsumableHolidayBundlePurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableHolidayBundlePurchase);
+        iap.onItemPurchaseFailed.Remove(this, &IAPStoreManager::IAPPurchaseFailCommon);
+        iap.onItemPurchaseDeferred.Remove(this, &IAPStoreManager::IAPPurchaseDeferred);
+        iap.onItemPurchaseFinished.Remove(this, &IAPStoreManager::IAPPurchaseFinished);
+    }
+    if (TimerManager::isInstanceAlive()) {
+        TimerManager& timer = TimerManager::Instance();
+        timer.On200MsTimerAction.Remove(this, &IAPStoreManager::RefreshDailyCoinButtonState);
+        timer.On200MsTimerAction.Remove(this, &IAPStoreManager::RefreshItemCards);
+        timer.On200MsTimerAction.Remove(this, &IAPStoreManager::RefreshCoupon);
+    }
+    subscribed = false;
+}
+
+bool IAPStoreManager::IsAnyIapPanelShowing() const {
+    for (const auto* ref : {&iapStorePanel, &iapConsumablePopupPanel, &iapConsumableSpecPopupPanel, &iapNonconsumablePopupPanel,
+                            &iapConsumableBoosterPopupPanel, &iapConsumableSkipTicketPopupPanel,
+                            &iapConsumableHolidayBundlePopupPanel, &iapPurchasePanel, &iapRestorePanel, &iapDeferedPanel})
+        if (view::IsShownInHierarchy(*ref)) return true;
     return false;
+}
+
+GameObject* IAPStoreManager::GetPopupPanelTransform(GameObject* popup) const {
+    return popup ? popup->Find("IMG_Panel") : nullptr;
+}
+
+GameObject* IAPStoreManager::PurchasePackage(const std::string& name) const {
+    return iapPurchasePanel ? iapPurchasePanel->Find(name) : nullptr;
+}
+
+void IAPStoreManager::WriteDailyCoinText() {
+    view::SetText(dailyCoinText, "X " + std::to_string(DataManager::Instance().GameStartConfigs().IapExternalReward));
+}
+
+// ---- Openers and closings -------------------------------------------------------------------------
+
+void IAPStoreManager::ShowOwnedOn(const TopPropInfo& bar) {
+    DataManager& d = DataManager::Instance();
+    SetOwnedDataDirect(bar, d.Diamond(), d.BoosterTubeNum(), d.BoosterUndoNum(), d.BoosterHintNum(), d.TotalSkipTicket());
+}
+
+void IAPStoreManager::RefreshStoreCards() {
+    const bool init = isIAPManagerInitialized;
+    RefreshCards(CustomProductType::Consumable, storeConsumableCardList, init);
+    RefreshNoAdsCards(CustomProductType::NonConsumable, storeNonconsumableCardList, init, noForcedAdsPurchaseType);
+    RefreshNoAdsCards(CustomProductType::ConsumableSpec, storeConsumableSpecCardList, init, noForcedAdsPurchaseType);
+    RefreshCards(CustomProductType::ConsumableBooster, storeConsumableBoosterCardList, init);
+    RefreshCards(CustomProductType::ConsumableSkipTicket, storeConsumableSkipTicketCardList, init);
+}
+
+void IAPStoreManager::OnIapStorePanelOpenButtonClicked() {
+    GameObject* panel = iapStorePanel.Get();
+    if (!panel) return;
+    panel->SetActive(true);
+    FirebaseManager::ReportWindowOpen(AppWindow::Name::IAPStorePanel);
+    WriteDailyCoinText();
+    ShowOwnedOn(storeTopPropInfo);
+    isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
+    noForcedAdsPurchaseType = DataManager::Instance().NoForcedAdsPurchaseType();
+    isDailyCoinLocked = false;
+    RefreshStoreCards();
+    RefreshDailyCoinButtonState();
+    if (storeTopPropInfo.coupon)
+        IAPCouponDataManager::RefreshCoupon(storeTopPropInfo.coupon.Get(), storeTopPropInfo.couponLeftTimeText.Get(),
+                                            storeTopPropInfo.couponDiscountText.Get());
+    SetEffectHidden(true, "iap_store");
+}
+
+void IAPStoreManager::ScrollTo(float y) {
+    GameObject* c = rootContent.Get();
+    if (!c) return;
+    Vector3 p = c->transform()->localPosition();
+    p.y = y;
+    c->transform()->SetLocalPosition(p);
+}
+
+void IAPStoreManager::OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement) {
+    Sound();
+    if (FirebaseManager::isInstanceAlive()) FirebaseManager::Instance().LogShopButtonTap(tapPlacement);
+    OnIapStorePanelOpenButtonClicked();
+    ScrollTo(0);
+}
+
+void IAPStoreManager::OnIapStorePanelOpenFromCoinAddButton(const std::string& redirectPlacement) {
+    Sound();
+    if (!redirectPlacement.empty() && FirebaseManager::isInstanceAlive())
+        FirebaseManager::Instance().LogShopRedirect(redirectPlacement);
+    OnIapStorePanelOpenButtonClicked();
+    if (!storeConsumableCardList.empty() && storeConsumableCardList[0].rootTrans)
+        ScrollTo(-40 - storeConsumableCardList[0].rootTrans->transform()->localPosition().y);
+}
+
+void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& redirectPlacement) {
+    if (!redirectPlacement.empty() && FirebaseManager::isInstanceAlive())
+        FirebaseManager::Instance().LogShopRedirect(redirectPlacement);
+    OnIapStorePanelOpenButtonClicked();
+    if (!storeConsumableSkipTicketCardList.empty() && storeConsumableSkipTicketCardList[0].rootTrans)
+        ScrollTo(-40 - storeConsumableSkipTicketCardList[0].rootTrans->transform()->localPosition().y);
+}
+
+void IAPStoreManager::OnIapStorePanelCloseButtonClicked() {
+    Sound();
+    StopAllAnims();
+    view::SetActive(iapStorePanel, false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPStorePanel);
+    SetEffectHidden(false, "iap_store");
+}
+
+void IAPStoreManager::ClosePopup(GameObject* popup, const TopPropInfo* bar, AppWindow::Name window, const char* source) {
+    Sound();
+    StopAllAnims();
+    Ref<GameObject> ref(popup);
+    PlayPopupAnim(false, popup, bar, [ref, window] {
+        view::SetActive(ref, false);
+        FirebaseManager::ReportWindowClose(window);
+    }, nullptr);
+    isFallbackIapPopupShowing = false;
+    SetEffectHidden(false, source);
+}
+
+void IAPStoreManager::OnIapConsumablePopupClosed() {
+    ClosePopup(iapConsumablePopupPanel.Get(), &consumablePopupTopPropInfo, AppWindow::Name::IAPConsumablePackagePopup,
+               "iap_consumable_popup");
+}
+void IAPStoreManager::OnIapNonconsumablePopupClosed() {
+    ClosePopup(iapNonconsumablePopupPanel.Get(), nullptr, AppWindow::Name::IAPNonConsumableNoAdsPopup, "iap_nonconsumable_popup");
+}
+void IAPStoreManager::OnIapConsumableSpecPopupClosed() {
+    ClosePopup(iapConsumableSpecPopupPanel.Get(), nullptr, AppWindow::Name::IAPConsumable24hNoAdsPopup, "iap_consumable_spec_popup");
+}
+void IAPStoreManager::OnIapConsumableBoosterPopupClosed() {
+    ClosePopup(iapConsumableBoosterPopupPanel.Get(), &consumableBoosterPopupTopPropInfo, AppWindow::Name::IAPConsumableBoosterPopup,
+               "iap_consumable_booster_popup");
+}
+void IAPStoreManager::OnIapConsumableSkipTicketPopupClosed() {
+    ClosePopup(iapConsumableSkipTicketPopupPanel.Get(), &consumableSkipTicketPopupTopPropInfo,
+               AppWindow::Name::IAPConsumableSkipTicketPopup, "iap_consumable_skipticket_popup");
+}
+
+void IAPStoreManager::InitItemCardsAfterLoading() {
+    if (itemCardsInitialized) return;
+    const auto& config = HolidayConfig();
+    holidayBundleProductType = config.IsActive && config.Definition.IsNonConsumable ? CustomProductType::NonConsumableHolidayBundle
+                                                                                    : CustomProductType::ConsumableHolidayBundle;
+    SetCurrentHolidayBundleView();
+    itemCardsMatchSuccess = TryInitItemCards(IAPManager::Instance().ShopItemsDict());
+    itemCardsInitialized = true;
+}
+
+// ---- Card binding and refresh ---------------------------------------------------------------------
+
+bool IAPStoreManager::IsHolidayBundleCardCountMatched(int itemCount) const {
+    for (const auto& [type, v] : holidayBundleViewDict)
+        if (static_cast<int>(v.cardList.size()) != itemCount) return false;
+    return true;
+}
+
+bool IAPStoreManager::TryInitItemCards(const IAPManager::Catalogue& catalogue) {
+    bool result = true;
+    Ref<IAPStoreManager> self(this);
+    // One fixed kind: both lists must match the catalogue entry, else both are hidden.
+    auto bindKind = [&](CustomProductType kind, auto& storeList, auto& popupList, const char* name,
+                        const std::function<void(size_t, IAPManager::ShopItem&, std::shared_ptr<IAPManager::ShopItem>)>& bind) {
+        const IAPManager::CategoryItems* items = ItemsOf(catalogue, kind);
+        const size_t count = items ? items->size() : 0;
+        if (items && count == storeList.size() && count == popupList.size()) {
+            for (size_t i = 0; i < count; ++i) bind(i, *(*items)[i].second, (*items)[i].second);
+            return;
+        }
+        Debug::LogError(std::string("IAPStoreManager: ") + name + " cards do not match the catalogue: " + std::to_string(count) +
+                        " items, " + std::to_string(storeList.size()) + " store cards, " + std::to_string(popupList.size()) +
+                        " popup cards");
+        for (auto& c : storeList) c.Hide();
+        for (auto& c : popupList) c.Hide();
+        result = false;
+    };
+    auto storeBuy = [self](std::shared_ptr<IAPManager::ShopItem> item) {
+        return [item] { IAPManager::Instance().Purchase(*item, IAPManager::PurchaseSource::Shop); };
+    };
+    auto popupBuy = [](std::shared_ptr<IAPManager::ShopItem> item, AppWindow::Name window) {
+        return [item, window] {
+            FirebaseManager::ReportPopupInteraction(window, AppWindow::PopupAction::Clicked);
+            IAPManager::Instance().Purchase(*item, IAPManager::PurchaseSource::PopUp, window);
+        };
+    };
+    bindKind(CustomProductType::Consumable, storeConsumableCardList, popupConsumableCardList, "coin pack",
+             [&](size_t i, IAPManager::ShopItem& raw, std::shared_ptr<IAPManager::ShopItem> item) {
+                 auto& c = static_cast<IAPManager::ConsumableItem&>(raw);
+                 storeConsumableCardList[i].Init(this, c.CoinNum, c.AddNum, c.BackNum, c.RemindNum, "{0}", storeBuy(item));
+                 popupConsumableCardList[i].Init(this, c.CoinNum, c.AddNum, c.BackNum, c.RemindNum, "x{0}",
+                                                 popupBuy(item, AppWindow::Name::IAPConsumablePackagePopup));
+             });
+    bindKind(CustomProductType::NonConsumable, storeNonconsumableCardList, popupNonconsumableCardList, "no-ads",
+             [&](size_t i, IAPManager::ShopItem&, std::shared_ptr<IAPManager::ShopItem> item) {
+                 storeNonconsumableCardList[i].Init(this, storeBuy(item));
+                 popupNonconsumableCardList[i].Init(this, popupBuy(item, AppWindow::Name::IAPNonConsumableNoAdsPopup));
+             });
+    bindKind(CustomProductType::ConsumableSpec, storeConsumableSpecCardList, popupConsumableSpecCardList, "24-hour no-ads",
+             [&](size_t i, IAPManager::ShopItem&, std::shared_ptr<IAPManager::ShopItem> item) {
+                 storeConsumableSpecCardList[i].Init(this, storeBuy(item));
+                 popupConsumableSpecCardList[i].Init(this, popupBuy(item, AppWindow::Name::IAPConsumable24hNoAdsPopup));
+             });
+    bindKind(CustomProductType::ConsumableBooster, storeConsumableBoosterCardList, popupConsumableBoosterCardList, "booster",
+             [&](size_t i, IAPManager::ShopItem& raw, std::shared_ptr<IAPManager::ShopItem> item) {
+                 auto& b = static_cast<IAPManager::ConsumableBoosterItem&>(raw);
+                 auto store = ConsumableBoosterCard::STORE_DESCRIPTION_FORMAT_DICT.find(b.BoosterType);
+                 auto popup = ConsumableBoosterCard::POPUP_DESCRIPTION_FORMAT_DICT.find(b.BoosterType);
+                 storeConsumableBoosterCardList[i].Init(
+                     this, b.BoosterNum, "{0}", store != ConsumableBoosterCard::STORE_DESCRIPTION_FORMAT_DICT.end() ? store->second : "",
+                     storeBuy(item));
+                 popupConsumableBoosterCardList[i].Init(
+                     this, b.BoosterNum, "x{0}", popup != ConsumableBoosterCard::POPUP_DESCRIPTION_FORMAT_DICT.end() ? popup->second : "",
+                     popupBuy(item, AppWindow::Name::IAPConsumableBoosterPopup));
+             });
+    bindKind(CustomProductType::ConsumableSkipTicket, storeConsumableSkipTicketCardList, popupConsumableSkipTicketCardList,
+             "skip-ad card", [&](size_t i, IAPManager::ShopItem& raw, std::shared_ptr<IAPManager::ShopItem> item) {
+                 auto& s = static_cast<IAPManager::ConsumableSkipTicketItem&>(raw);
+                 storeConsumableSkipTicketCardList[i].Init(this, s.SkipTicketNum, "{0}", ConsumableSkipTicketCard::STORE_DESCRIPTION_FORMAT,
+                                                           storeBuy(item));
+                 popupConsumableSkipTicketCardList[i].Init(this, s.SkipTicketNum, "x{0}", "",
+                                                           popupBuy(item, AppWindow::Name::IAPConsumableSkipTicketPopup));
+             });
+    // The holiday kind.
+    const IAPManager::CategoryItems* holiday = ItemsOf(catalogue, holidayBundleProductType);
+    if (holiday && IsHolidayBundleCardCountMatched(static_cast<int>(holiday->size()))) {
+        for (auto& [type, v] : holidayBundleViewDict)
+            for (size_t k = 0; k < holiday->size(); ++k) {
+                std::shared_ptr<IAPManager::ShopItem> item = (*holiday)[k].second;
+                v.cardList[k].Init(this, [self, item] {
+                    if (!self) return;
+                    const auto& config = HolidayConfig();
+                    DataManager& d = DataManager::Instance();
+                    d.SetHolidayBundleClickCount(engine::SaturatingAdd(d.HolidayBundleClickCount(), 1));
+                    if (FirebaseManager::isInstanceAlive()) {
+                        FirebaseManager::Instance().LogIAPHolidayBundleClick(config.BundleTypeStr, d.HolidayBundleClickCount(),
+                                                                             self->CurrentHolidayBundlePopupSourceStr(),
+                                                                             GetHolidayBundleProductId(*item));
+                        if (config.BundleType == HolidayType::WORLD_CUP)
+                            FirebaseManager::Instance().LogWorldCupIapButtonTapped(self->CurrentHolidayBundlePopupSourceStr());
+                    }
+                    FirebaseManager::ReportPopupInteraction(AppWindow::Name::IAPHolidayBundlePopup, AppWindow::PopupAction::Clicked);
+                    IAPManager::Instance().Purchase(*item, IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPHolidayBundlePopup);
+                });
+            }
+        return result;
+    }
+    Debug::LogError("IAPStoreManager: holiday cards do not match the catalogue: " + std::to_string(holiday ? holiday->size() : 0) +
+                    " items");
+    for (auto& [type, v] : holidayBundleViewDict)
+        for (auto& c : v.cardList) c.Hide();
+    return false;
+}
+
+template <class Card>
+void IAPStoreManager::RefreshBasicCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized) {
+    if (!itemCardsMatchSuccess) return;
+    const IAPManager::CategoryItems* items = ItemsOf(IAPManager::Instance().ShopItemsDict(), productType);
+    if (!items) return;
+    const int coupon = IAPCouponDataManager::IapCouponDiscountPercentCache;
+    for (size_t i = 0; i < items->size() && i < cards.size(); ++i)
+        cards[i].BasicCard::RefreshState(isInitialized, (*items)[i].second->GetPurchaseState(coupon));
+}
+void IAPStoreManager::RefreshCards(CustomProductType t, std::vector<ConsumableCard>& cards, bool init) { RefreshBasicCards(t, cards, init); }
+void IAPStoreManager::RefreshCards(CustomProductType t, std::vector<ConsumableBoosterCard>& cards, bool init) {
+    RefreshBasicCards(t, cards, init);
+}
+void IAPStoreManager::RefreshCards(CustomProductType t, std::vector<ConsumableSkipTicketCard>& cards, bool init) {
+    RefreshBasicCards(t, cards, init);
+}
+
+template <class Card>
+void IAPStoreManager::RefreshNoAdsCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized,
+                                        const std::string& state) {
+    if (!itemCardsMatchSuccess) return;
+    const IAPManager::CategoryItems* items = ItemsOf(IAPManager::Instance().ShopItemsDict(), productType);
+    if (!items) return;
+    const bool isUnlocked = !state.empty();
+    std::string info;
+    if (state == "Consumable")
+        info = TotalHms(DataManager::Instance().NoForcedAdsExpireTime() - TimerManager::Instance().CurrentTime());
+    const int coupon = IAPCouponDataManager::IapCouponDiscountPercentCache;
+    for (size_t i = 0; i < items->size() && i < cards.size(); ++i)
+        cards[i].RefreshState(isUnlocked, isInitialized, (*items)[i].second->GetPurchaseState(coupon), info);
+}
+
+void IAPStoreManager::RefreshHolidayCards(bool isInitialized, int purchasedCount) {
+    if (!itemCardsMatchSuccess) return;
+    SetCurrentHolidayBundleView();
+    if (!popupComsumableHolidayBundleCardList) return;
+    const IAPManager::CategoryItems* items = ItemsOf(IAPManager::Instance().ShopItemsDict(), holidayBundleProductType);
+    if (!items) return;
+    const auto& config = HolidayConfig();
+    const std::string leftTime = config.GetLeftTimeStr(TimerManager::Instance().CurrentTime());
+    auto& cards = *popupComsumableHolidayBundleCardList;
+    for (size_t i = 0; i < items->size() && i < cards.size(); ++i) {
+        const std::string info = purchasedCount >= config.PurchaseMaxCount ? "Sold Out" : "";
+        cards[i].RefreshState(!info.empty(), isInitialized, (*items)[i].second->GetPurchaseState(0), info, leftTime);
+    }
+}
+
+void IAPStoreManager::RefreshItemCards() {
+    IAPManager& iap = IAPManager::Instance();
+    DataManager& d = DataManager::Instance();
+    if (view::IsShown(iapStorePanel)) {
+        isIAPManagerInitialized = iap.IsInitialized();
+        noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
+        RefreshStoreCards();
+    }
+    if (view::IsShown(iapConsumablePopupPanel)) {
+        isIAPManagerInitialized = iap.IsInitialized();
+        RefreshCards(CustomProductType::Consumable, popupConsumableCardList, isIAPManagerInitialized);
+    }
+    if (view::IsShown(iapNonconsumablePopupPanel)) {
+        isIAPManagerInitialized = iap.IsInitialized();
+        noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
+        RefreshNoAdsCards(CustomProductType::NonConsumable, popupNonconsumableCardList, isIAPManagerInitialized, noForcedAdsPurchaseType);
+    }
+    if (view::IsShown(iapConsumableSpecPopupPanel)) {
+        isIAPManagerInitialized = iap.IsInitialized();
+        noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
+        RefreshNoAdsCards(CustomProductType::ConsumableSpec, popupConsumableSpecCardList, isIAPManagerInitialized, noForcedAdsPurchaseType);
+    }
+    if (view::IsShown(iapConsumableBoosterPopupPanel)) {
+        isIAPManagerInitialized = iap.IsInitialized();
+        RefreshCards(CustomProductType::ConsumableBooster, popupConsumableBoosterCardList, isIAPManagerInitialized);
+    }
+    if (view::IsShown(iapConsumableSkipTicketPopupPanel)) {
+        isIAPManagerInitialized = iap.IsInitialized();
+        RefreshCards(CustomProductType::ConsumableSkipTicket, popupConsumableSkipTicketCardList, isIAPManagerInitialized);
+    }
+    if (view::IsShown(iapConsumableHolidayBundlePopupPanel)) {
+        isIAPManagerInitialized = iap.IsInitialized();
+        RefreshHolidayCards(isIAPManagerInitialized, d.HolidayBundlePurchaseCount());
+    }
+}
+
+// ---- Holiday views --------------------------------------------------------------------------------
+
+void IAPStoreManager::RegisterHolidayBundleView(HolidayType bundleType, GameObject* panel) {
+    HolidayBundleView v;
+    v.panel = panel;
+    if (panel) {
+        v.topPropInfo = TopPropInfo(FindPath(panel, "IMG_TopPropInfo"));
+        v.closeButton = FindComp<IAPPopupCloseButton>(panel, "IMG_Panel/BUT_Exit");
+        v.backgroundButton = FindComp<Button>(panel, "IMG_BackGround");
+        v.cardList.emplace_back(FindPath(panel, "IMG_Panel"));
+        if (Image* theme = FindComp<Image>(panel, "IMG_Panel/IMG_Card/IMG_Theme/IMG_Type", false)) v.specialBallThemeRewardSprite = theme->sprite();
+    }
+    holidayBundleViewDict[bundleType] = std::move(v);
+}
+
+void IAPStoreManager::InitHolidayBundleViews() {
+    holidayBundleViewDict.clear();
+    GameObject* first = iapConsumableHolidayBundlePopupPanel.Get();
+    Transform* parentT = first ? first->transform()->parent() : nullptr;
+    GameObject* parent = parentT ? parentT->gameObject() : nullptr;
+    if (!parent) {
+        Debug::LogError("IAPStoreManager: no holiday popup panel set");
+        return;
+    }
+    const std::pair<HolidayType, const char*> panels[] = {
+        {HolidayType::BLACK_FRIDAY, "PANEL_IAPHolidayBundlePopup_BlackFriday"},
+        {HolidayType::CHRISTMAS, "PANEL_IAPHolidayBundlePopup_Christmas"},
+        {HolidayType::WORLD_CUP, "PANEL_IAPHolidayBundlePopup_WorldCup"},
+        {HolidayType::WEEKEND_PACK, "PANEL_IAPHolidayBundlePopup_Weekend"},
+        {HolidayType::SORT_BOWL, "PANEL_IAPHolidayBundlePopup_SortBowl"},
+    };
+    for (const auto& [type, name] : panels) RegisterHolidayBundleView(type, FindPath(parent, name));
+    Ref<IAPStoreManager> self(this);
+    for (auto& [type, v] : holidayBundleViewDict) {
+        view::SetActive(v.panel, false);
+        if (IAPPopupCloseButton* c = v.closeButton.Get())
+            c->Init([self] {
+                if (self) self->OnIapConsumableHolidayBundlePopupClosed();
+            });
+        if (Button* b = v.backgroundButton.Get())
+            b->onClick.AddFor(this, [self] {
+                if (self) self->OnIapConsumableHolidayBundlePopupClosed();
+            }, b);
+    }
+    SetCurrentHolidayBundleView();
+}
+
+const IAPStoreManager::HolidayBundleView* IAPStoreManager::FindHolidayBundleView(HolidayType type) const {
+    auto it = holidayBundleViewDict.find(type);
+    return it == holidayBundleViewDict.end() ? nullptr : &it->second;
+}
+
+void IAPStoreManager::SetCurrentHolidayBundleView() {
+    const auto& config = HolidayConfig();
+    const HolidayType type = config.IsActive ? config.BundleType : HolidayType::BLACK_FRIDAY;
+    auto it = holidayBundleViewDict.find(type);
+    if (it == holidayBundleViewDict.end()) return;
+    HolidayBundleView& v = it->second;
+    iapConsumableHolidayBundlePopupPanel = v.panel;
+    iapConsumableHolidayBundlePopupCloseButton = v.closeButton;
+    iapConsumableHolidayBundlePopupPanelBackgroundButton = v.backgroundButton;
+    consumableHolidayBundlePopupTopPropInfo = &v.topPropInfo;
+    popupComsumableHolidayBundleCardList = &v.cardList;
+}
+
+void IAPStoreManager::HideInactiveHolidayBundleViews() {
+    for (auto& [type, v] : holidayBundleViewDict)
+        if (v.panel.Get() != iapConsumableHolidayBundlePopupPanel.Get()) view::SetActive(v.panel, false);
+}
+
+bool IAPStoreManager::IsCurrentHolidayBundleWorldCup() const {
+    const auto& config = HolidayConfig();
+    return config.IsActive && config.BundleType == HolidayType::WORLD_CUP;
+}
+
+std::string IAPStoreManager::GetHolidayBundlePopupSourceStr(HolidayBundlePopupSource source) {
+    switch (source) {
+        case HolidayBundlePopupSource::AutoAfter2Levels: return "auto_after_2_levels";
+        case HolidayBundlePopupSource::LevelStart: return "level_start";
+        case HolidayBundlePopupSource::LobbyIcon: return "lobby_icon";
+        default: return "auto_launch";
+    }
+}
+
+std::string IAPStoreManager::GetHolidayBundleProductId(IAPManager::ShopItem& item) {
+    auto& infos = item.SubInfoDict();
+    auto it = infos.find(IAPManager::IAPProduct::DISCOUNT_DEFAULT);
+    return it == infos.end() ? std::string() : it->second.Id;
+}
+
+void IAPStoreManager::RefreshHolidayBundleButtonSprite() {
+    const auto& config = HolidayConfig();
+    const std::string* sprite = nullptr;
+    switch (config.BundleType) {
+        case HolidayType::BLACK_FRIDAY: sprite = &iapHolidayBundleBlackFridayLobbySprite; break;
+        case HolidayType::CHRISTMAS: sprite = &iapHolidayBundleChristmasLobbySprite; break;
+        case HolidayType::WORLD_CUP: sprite = &iapHolidayBundleWorldCupLobbySprite; break;
+        case HolidayType::WEEKEND_PACK: sprite = &iapHolidayBundleWeekendLobbySprite; break;
+        case HolidayType::SORT_BOWL: sprite = &iapHolidayBundleSortBowlLobbySprite; break;
+    }
+    if (Image* icon = iapHolidayBundleButtonIconImage.Get())
+        icon->SetSprite(sprite && !sprite->empty() ? *sprite : iapHolidayBundleDefaultLobbySprite);
+}
+
+void IAPStoreManager::OnIapConsumableHolidayBundlePopupClosed() {
+    if (isHolidayBundlePopupClosing) return;
+    isHolidayBundlePopupClosing = true;
+    Sound();
+    StopAllAnims();
+    Ref<GameObject> panel = iapConsumableHolidayBundlePopupPanel;
+    Ref<IAPStoreManager> self(this);
+    auto done = [panel, self] {
+        view::SetActive(panel, false);
+        FirebaseManager::ReportWindowClose(AppWindow::Name::IAPHolidayBundlePopup);
+        if (self) self->isHolidayBundlePopupClosing = false;
+    };
+    if (currentHolidayBundlePopupSource != HolidayBundlePopupSource::LevelStart &&
+        view::IsShownInHierarchy(iapHolidayBundleButtonLayoutRoot)) {
+        PlayPopupAnim(false, panel.Get(), consumableHolidayBundlePopupTopPropInfo, done, Go(iapHolidayBundleButton));
+        return;
+    }
+    done();
+}
+
+// ---- Popups and triggers --------------------------------------------------------------------------
+
+void IAPStoreManager::OpenFixedPopup(GameObject* popup, AppWindow::Name window, const TopPropInfo* bar, float closeDuration,
+                                     IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh,
+                                     const std::function<void()>& refreshCoupon) {
+    if (!popup) return;
+    popup->SetActive(true);
+    FirebaseManager::ReportWindowOpen(window);
+    PlayPopupAnim(true, popup, bar, nullptr, nullptr);
+    if (bar) ShowOwnedOn(*bar);
+    isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
+    noForcedAdsPurchaseType = DataManager::Instance().NoForcedAdsPurchaseType();
+    refresh();
+    refreshCoupon();
+    if (closeButton) closeButton->Show(closeDuration);
+    SetEffectHidden(true, source);
+}
+
+void IAPStoreManager::OnIapConsumablePopupOpen(float closeDuration) {
+    OpenFixedPopup(iapConsumablePopupPanel.Get(), AppWindow::Name::IAPConsumablePackagePopup, &consumablePopupTopPropInfo,
+                   closeDuration, iapConsumablePopupCloseButton.Get(), "iap_consumable_popup",
+                   [this] { RefreshCards(CustomProductType::Consumable, popupConsumableCardList, isIAPManagerInitialized); },
+                   [this] { RefreshCoupon(); });
+}
+void IAPStoreManager::OnIapNonconsumablePopupOpen(float closeDuration) {
+    OpenFixedPopup(iapNonconsumablePopupPanel.Get(), AppWindow::Name::IAPNonConsumableNoAdsPopup, nullptr, closeDuration,
+                   iapNonconsumablePopupCloseButton.Get(), "iap_nonconsumable_popup",
+                   [this] {
+                       RefreshNoAdsCards(CustomProductType::NonConsumable, popupNonconsumableCardList, isIAPManagerInitialized,
+                                         noForcedAdsPurchaseType);
+                   },
+                   [this] { RefreshCoupon(); });
+}
+void IAPStoreManager::OnIapConsumableSpecPopupOpen(float closeDuration) {
+    OpenFixedPopup(iapConsumableSpecPopupPanel.Get(), AppWindow::Name::IAPConsumable24hNoAdsPopup, nullptr, closeDuration,
+                   iapConsumableSpecPopupCloseButton.Get(), "iap_consumable_spec_popup",
+                   [this] {
+                       RefreshNoAdsCards(CustomProductType::ConsumableSpec, popupConsumableSpecCardList, isIAPManagerInitialized,
+                                         noForcedAdsPurchaseType);
+                   },
+                   [this] { RefreshCoupon(); });
+}
+void IAPStoreManager::OnIapConsumableSkipTicketPopupOpen(float closeDuration) {
+    OpenFixedPopup(iapConsumableSkipTicketPopupPanel.Get(), AppWindow::Name::IAPConsumableSkipTicketPopup,
+                   &consumableSkipTicketPopupTopPropInfo, closeDuration, iapConsumableSkipTicketPopupCloseButton.Get(),
+                   "iap_consumable_skipticket_popup",
+                   [this] { RefreshCards(CustomProductType::ConsumableSkipTicket, popupConsumableSkipTicketCardList, isIAPManagerInitialized); },
+                   [this] { RefreshCoupon(); });
+}
+void IAPStoreManager::OnIapConsumableBoosterPopupOpen(IAPManager::BoosterType boosterType) {
+    for (size_t i = 0; i < popupConsumableBoosterCardList.size(); ++i)
+        view::SetActive(popupConsumableBoosterCardList[i].rootTrans, static_cast<int>(i) == static_cast<int>(boosterType));
+    OpenFixedPopup(iapConsumableBoosterPopupPanel.Get(), AppWindow::Name::IAPConsumableBoosterPopup,
+                   &consumableBoosterPopupTopPropInfo, 0, iapConsumableBoosterPopupCloseButton.Get(), "iap_consumable_booster_popup",
+                   [this] { RefreshCards(CustomProductType::ConsumableBooster, popupConsumableBoosterCardList, isIAPManagerInitialized); },
+                   [this] { RefreshCoupon(); });
+}
+
+void IAPStoreManager::OnIapConsumableHolidayBundlePopupOpen(HolidayBundlePopupSource source) {
+    currentHolidayBundlePopupSource = source;
+    isHolidayBundlePopupClosing = false;
+    SetCurrentHolidayBundleView();
+    HideInactiveHolidayBundleViews();
+    GameObject* panel = iapConsumableHolidayBundlePopupPanel.Get();
+    if (!panel) return;
+    panel->SetActive(true);
+    FirebaseManager::ReportWindowOpen(AppWindow::Name::IAPHolidayBundlePopup);
+    PlayPopupAnim(true, panel, consumableHolidayBundlePopupTopPropInfo, nullptr, nullptr);
+    if (consumableHolidayBundlePopupTopPropInfo) ShowOwnedOn(*consumableHolidayBundlePopupTopPropInfo);
+    DataManager& d = DataManager::Instance();
+    isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
+    RefreshHolidayCards(isIAPManagerInitialized, d.HolidayBundlePurchaseCount());
+    RefreshCoupon();
+    const auto& config = HolidayConfig();
+    if (popupComsumableHolidayBundleCardList)
+        for (auto& card : *popupComsumableHolidayBundleCardList) card.SetBundleInfo(config);
+    if (IAPPopupCloseButton* c = iapConsumableHolidayBundlePopupCloseButton.Get()) c->Show(0);
+    d.SetHolidayBundleOpenCount(engine::SaturatingAdd(d.HolidayBundleOpenCount(), 1));
+    if (FirebaseManager::isInstanceAlive()) {
+        FirebaseManager::Instance().LogIAPHolidayBundleOpen(config.BundleTypeStr, d.HolidayBundleOpenCount());
+        if (config.BundleType == HolidayType::WORLD_CUP)
+            FirebaseManager::Instance().LogWorldCupOfferShow(GetHolidayBundlePopupSourceStr(source));
+    }
+}
+
+bool IAPStoreManager::TryAutoPopupFallbackIapPanel(CustomProductType popupType, float popupDuration) {
+    if (!IAPManager::Instance().IsInitialized() || !isIapEnable) return false;
+    switch (popupType) {
+        case CustomProductType::Consumable: OnIapConsumablePopupOpen(popupDuration); break;
+        case CustomProductType::ConsumableSpec: OnIapConsumableSpecPopupOpen(popupDuration); break;
+        case CustomProductType::NonConsumable: OnIapNonconsumablePopupOpen(popupDuration); break;
+        case CustomProductType::ConsumableSkipTicket: OnIapConsumableSkipTicketPopupOpen(popupDuration); break;
+        default: return false;
+    }
+    isFallbackIapPopupShowing = true;
+    return true;
+}
+
+bool IAPStoreManager::TryAutoPopupIapPanel() {
+    DataManager& d = DataManager::Instance();
+    if (!IAPManager::Instance().IsInitialized() || !isIapEnable || isFallbackIapPopupShowing ||
+        !d.RemoteConfigData().allow_iap_daily_popup)
+        return false;
+    switch (d.GetIAPAutoPopupType()) {
+        case CustomProductType::Consumable: OnIapConsumablePopupOpen(0); return true;
+        case CustomProductType::ConsumableSpec: OnIapConsumableSpecPopupOpen(0); return true;
+        case CustomProductType::NonConsumable: OnIapNonconsumablePopupOpen(0); return true;
+        case CustomProductType::ConsumableSkipTicket: OnIapConsumableSkipTicketPopupOpen(0); return true;
+        default: return false;
+    }
+}
+
+void IAPStoreManager::TryPopupConsumableBoosterPanel(IAPManager::BoosterType boosterType) { OnIapConsumableBoosterPopupOpen(boosterType); }
+
+bool IAPStoreManager::IsHolidayBundleAvailable() {
+    const auto& config = HolidayConfig();
+    if (!config.IsActive) return false;
+    SetCurrentHolidayBundleView();
+    const std::string s = DataManager::Instance().NoForcedAdsPurchaseType();
+    if (config.Definition.HasReward(RewardType::PermanentNoAds)) {
+        if (!s.empty()) return false;
+    } else if (config.Definition.HasReward(RewardType::NoAds24Hours)) {
+        if (s == IAPManager::NO_FORCED_ADS_PURCHASED_LEGACY || s == "NonConsumable") return false;
+    }
+    return config.IsAvailable(DataManager::Instance().HolidayBundlePurchaseCount(), TimerManager::Instance().CurrentTime());
+}
+
+bool IAPStoreManager::CanAutoPopupHolidayBundle() {
+    DataManager& d = DataManager::Instance();
+    if (d.ClassicLevel() < d.RemoteConfigData().iap_daily_popup_min_level) return false;
+    return IsHolidayBundleAvailable();
+}
+
+bool IAPStoreManager::TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource source) {
+    if (!IAPManager::Instance().IsInitialized() || !isIapEnable || !CanAutoPopupHolidayBundle()) return false;
+    OnIapConsumableHolidayBundlePopupOpen(source);
+    return true;
 }
 
 void IAPStoreManager::IncHolidayBundleLevelStartCompleteLevelCount() {
     if (DataManager::Instance().GameMode == MapManager::GameMode::GUIDE) return;
-    ++holidayBundleLevelStartCompleteLevelCount;
+    holidayBundleLevelStartCompleteLevelCount = engine::SaturatingAdd(holidayBundleLevelStartCompleteLevelCount, 1);
+}
+
+bool IAPStoreManager::TryPopupHolidayBundleOnLevelStart() {
+    const RemoteConfigData& rc = DataManager::Instance().RemoteConfigData();
+    const int interval = rc.iap_holiday_level_start_popup_interval;
+    const int limit = rc.iap_holiday_level_start_popup_count_in_one_session;
+    if (interval <= 0 || limit <= 0 || holidayBundleLevelStartPopupCount >= limit ||
+        holidayBundleLevelStartCompleteLevelCount < interval || !TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource::LevelStart))
+        return false;
+    holidayBundleLevelStartCompleteLevelCount = 0;
+    ++holidayBundleLevelStartPopupCount;
+    return true;
+}
+
+void IAPStoreManager::RefreshHolidayBundleButtonState() {
+    const bool a = IsHolidayBundleAvailable();
+    if (GameObject* root = iapHolidayBundleButtonLayoutRoot.Get(); root && root->activeSelf() != a) root->SetActive(a);
+    if (!a) return;
+    RefreshHolidayBundleButtonSprite();
+    view::SetText(iapHolidayBundleButtonLeftTimeText, HolidayConfig().GetLeftTimeStr(TimerManager::Instance().CurrentTime()));
+}
+
+void IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton() {
+    Sound();
+    if (!IsHolidayBundleAvailable()) {
+        RefreshHolidayBundleButtonState();
+        return;
+    }
+    if (IsCurrentHolidayBundleWorldCup() && FirebaseManager::isInstanceAlive()) FirebaseManager::Instance().LogWorldCupLobbyIconTap();
+    OnIapConsumableHolidayBundlePopupOpen(HolidayBundlePopupSource::LobbyIcon);
+}
+
+void IAPStoreManager::ReportIapPopupPurchaseClicked(AppWindow::Name popupWindowName) {
+    FirebaseManager::ReportPopupInteraction(popupWindowName, AppWindow::PopupAction::Clicked);
+}
+
+// ---- Overlay and purchase events ------------------------------------------------------------------
+
+void IAPStoreManager::SetOwnedDataDirect(const TopPropInfo& bar, int coin, int add, int back, int remind, int skip) {
+    coinNum = coin;
+    addNum = add;
+    backNum = back;
+    remindNum = remind;
+    skipTicketNum = skip;
+    bar.Show(coin, add, back, remind, skip);
+}
+
+void IAPStoreManager::SetOverlayColor(float alpha) { SetColorAlpha(purchasePanelImage.Get(), alpha); }
+
+void IAPStoreManager::ShowOverlay(bool success) {
+    view::SetActive(iapPurchasePanel, true);
+    FirebaseManager::ReportIapPurchasePanelOpen(success ? PanelState::Success : PanelState::Pending);
+    SetOverlayColor(0.8f);
+}
+
+void IAPStoreManager::HideOverlayPackages() {
+    for (auto* ref : {&purchaseCoinPackage1, &purchaseCoinPackage2, &purchaseNoAds, &purchaseSkipTicket1, &purchaseSkipTicket2,
+                      &purchaseSkipTicket3, &purchaseHolidayGiftBundle})
+        view::SetActive(*ref, false);
+}
+
+void IAPStoreManager::IAPPurchaseStartCommon() {
+    overlayTakenOver = false;
+    ShowOverlay(false);
+    view::SetActive(purchaseHandleReminder, true);
+}
+
+void IAPStoreManager::IAPPurchaseFailCommon() {
+    overlayTakenOver = true;
+    view::SetActive(iapPurchasePanel, true);
+    FirebaseManager::ReportIapPurchasePanelOpen(PanelState::Failed);
+    SetOverlayColor(0.8f);
+    view::SetActive(purchaseHandleReminder, false);
+    view::SetActive(purchaseFailReminder, true);
+}
+
+// After every answer to a purchase of this run: a pending overlay that no success routine or
+// failure box took over goes away.
+void IAPStoreManager::IAPPurchaseFinished() {
+    if (overlayTakenOver || !view::IsShown(iapPurchasePanel) || !view::IsShown(purchaseHandleReminder)) return;
+    view::SetActive(purchaseHandleReminder, false);
+    view::SetActive(iapPurchasePanel, false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+}
+
+void IAPStoreManager::IAPPurchaseDeferred() {
+    if (view::IsShown(iapPurchasePanel) && view::IsShown(purchaseHandleReminder) && !overlayTakenOver) {
+        view::SetActive(purchaseHandleReminder, false);
+        view::SetActive(iapPurchasePanel, false);
+        FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    }
+    overlayTakenOver = true;
+    ShowIapDeferedPanel();
+}
+
+void IAPStoreManager::IAPConsumableItemPurchase(bool isAnimWithTreasureBox) { PlayNumChangeAnim(isAnimWithTreasureBox, false, nullptr); }
+void IAPStoreManager::IAPNonConsumableItemPurchase() { PlayRemoveForcedAdsAnim(); }
+void IAPStoreManager::IAPConsumableSpecItemPurchase() { PlayRemoveForcedAdsAnim(); }
+void IAPStoreManager::IAPConsumableBoosterPurchase() { PlayNumChangeAnim(false, false, nullptr); }
+void IAPStoreManager::IAPConsumableSkipTicketPurchase(int ticketIncNum) { PlaySkipTicketNumChangeAnim(ticketIncNum); }
+void IAPStoreManager::IAPConsumableHolidayBundlePurchase() {
+    Ref<IAPStoreManager> self(this);
+    PlayHolidayBundleRewardAnim(HolidayConfig(), [self] {
+        if (!self || self->IsHolidayBundleAvailable()) return;
+        view::SetActive(self->iapConsumableHolidayBundlePopupPanel, false);
+        FirebaseManager::ReportWindowClose(AppWindow::Name::IAPHolidayBundlePopup);
+    });
+}
+
+// ---- Routine starters and stoppers ----------------------------------------------------------------
+
+namespace {
+void Restart(Component* owner, RoutineHandle& handle, Routine routine) {
+    if (handle) owner->StopCoroutine(handle);
+    handle = owner->StartCoroutine(std::move(routine));
+}
+void Stop(Component* owner, RoutineHandle& handle) {
+    if (handle) owner->StopCoroutine(handle);
+}
+}  // namespace
+
+void IAPStoreManager::PlayPopupAnim(bool isFadeIn, GameObject* popupObj, const TopPropInfo* topPropInfo,
+                                    std::function<void()> onComplete, GameObject* endTarget) {
+    Vector3 endLocal{};
+    if (!isFadeIn) {
+        GameObject* target = endTarget ? endTarget : Go(iapStoreOpenPanelButton);
+        GameObject* panel = GetPopupPanelTransform(popupObj);
+        Transform* parent = panel ? panel->transform()->parent() : nullptr;
+        if (target && parent) endLocal = parent->InverseTransformPoint(target->transform()->position());
+    }
+    std::optional<TopPropInfo> bar;
+    if (topPropInfo) bar = *topPropInfo;
+    Restart(this, popupAnimCoroutine, PopupAnim(isFadeIn, Ref<GameObject>(popupObj), bar, std::move(onComplete), endLocal));
+}
+void IAPStoreManager::PlayNumChangeAnim(bool box, bool gift, std::function<void()> onComplete) {
+    overlayTakenOver = true;
+    Restart(this, ownedNumChangeAnimCoroutine, NumChangeAnim(box, gift, std::move(onComplete)));
+}
+void IAPStoreManager::PlaySkipTicketNumChangeAnim(int ticketIncNum) {
+    overlayTakenOver = true;
+    Restart(this, skipTicketChangeAnimCoroutine, SkipTicketNumChangeAnim(ticketIncNum));
+}
+void IAPStoreManager::PlayHolidayBundleRewardAnim(const DataManager::IapHolidayBundleConfig& config, std::function<void()> onComplete) {
+    overlayTakenOver = true;
+    Stop(this, ownedNumChangeAnimCoroutine);
+    Stop(this, skipTicketChangeAnimCoroutine);
+    Restart(this, ownedNumChangeAnimCoroutine, HolidayBundleRewardAnim(config, std::move(onComplete)));
+}
+void IAPStoreManager::PlayRemoveForcedAdsAnim() {
+    overlayTakenOver = true;
+    Restart(this, removeForcedAdsAnimCoroutine, RemoveForcedAdAnim());
+}
+void IAPStoreManager::PlayDailyCoinGetAnim() {
+    Restart(this, dailyCoinGetAnimCoroutine, DailyCoinGetAnim(DataManager::Instance().Diamond()));
+}
+void IAPStoreManager::StartIapNotReadyReminderAnim() {
+    AudioManager::Instance().PlayAudioReminder();
+    StopIapNotReadyReminderAnim();
+    iapNotReadyReminderCoroutine = StartCoroutine(ReminderAnim(true));
+}
+void IAPStoreManager::StartIapNotAvailableReminderAnim() {
+    AudioManager::Instance().PlayAudioReminder();
+    StopIapNotAvailableReminderAnim();
+    iapNotAvailableReminderCoroutine = StartCoroutine(ReminderAnim(false));
+}
+void IAPStoreManager::StopIapNotReadyReminderAnim() {
+    view::SetActive(iapNotReadyReminder, false);
+    Stop(this, iapNotReadyReminderCoroutine);
+    iapNotReadyReminderCoroutine.Reset();
+}
+void IAPStoreManager::StopIapNotAvailableReminderAnim() {
+    view::SetActive(iapNotAvailableReminder, false);
+    Stop(this, iapNotAvailableReminderCoroutine);
+    iapNotAvailableReminderCoroutine.Reset();
+}
+void IAPStoreManager::StartDailyCoinButtonUnlockDelay() {
+    if (isDailyCoinRewarded) return;
+    StopDailyCoinButtonUnlockDelay();
+    dailyCoinButtonUnlockDelayCoroutine = StartCoroutine(DailyCoinButtonUnlockDelay(1));
+}
+void IAPStoreManager::StopDailyCoinButtonUnlockDelay() { Stop(this, dailyCoinButtonUnlockDelayCoroutine); }
+
+void IAPStoreManager::StopAllAnims() {
+    Stop(this, dailyCoinGetAnimCoroutine);
+    Stop(this, removeForcedAdsAnimCoroutine);
+    Stop(this, ownedNumChangeAnimCoroutine);
+    Stop(this, skipTicketChangeAnimCoroutine);
+    Stop(this, popupAnimCoroutine);
+    StopIapNotReadyReminderAnim();
+    StopIapNotAvailableReminderAnim();
+    StopDailyCoinButtonUnlockDelay();
+}
+
+// ---- Routines -------------------------------------------------------------------------------------
+
+Routine IAPStoreManager::PopupAnim(bool isFadeIn, Ref<GameObject> popup, std::optional<TopPropInfo> bar,
+                                   std::function<void()> onComplete, Vector3 endLocal) {
+    const float duration = isFadeIn ? 0.25f : 0.5f;
+    GameObject* popupObj = popup.Get();
+    Ref<GameObject> panel(GetPopupPanelTransform(popupObj));
+    Ref<GameObject> barObj(popupObj ? popupObj->Find("IMG_TopPropInfo") : nullptr);
+    Ref<Image> background(popupObj ? FindComp<Image>(popupObj, "IMG_BackGround", false) : nullptr);
+    Vector3 rest{};
+    if (auto it = popupPanelInitLocalPositionDict.find(popupObj); it != popupPanelInitLocalPositionDict.end()) rest = it->second;
+    const Vector3 barRest = bar ? bar->initLocalPosition : Vector3{};
+    const Vector3 barUp = bar ? Vector3{barRest.x, barRest.y + 250, barRest.z} : Vector3{};
+    const Vector3 scaleFrom = isFadeIn ? Vector3{0, 0, 0} : Vector3{1, 1, 1};
+    const Vector3 scaleTo = isFadeIn ? Vector3{1, 1, 1} : Vector3{0, 0, 0};
+    const Vector3 posFrom = rest;
+    const Vector3 posTo = isFadeIn ? rest : endLocal;
+    const Vector3 barFrom = isFadeIn ? barUp : barRest;
+    const Vector3 barTo = isFadeIn ? barRest : barUp;
+    const float bgFrom = isFadeIn ? 0.f : 0.8f;
+    const float bgTo = isFadeIn ? 0.8f : 0.f;
+    auto apply = [&](float c) {
+        if (GameObject* p = panel.Get()) {
+            p->transform()->SetLocalScale(Lerp3(scaleFrom, scaleTo, c));
+            p->transform()->SetLocalPosition(Lerp3(posFrom, posTo, c));
+        }
+        if (GameObject* b = barObj.Get()) b->transform()->SetLocalPosition(Lerp3(barFrom, barTo, c));
+        SetColorAlpha(background.Get(), bgFrom + (bgTo - bgFrom) * c);
+    };
+    float k = 0;
+    while (true) {
+        if (k >= 1) {
+            apply(1);
+            if (onComplete) onComplete();
+            popupAnimCoroutine.Reset();
+            co_return;
+        }
+        k += Time::deltaTime() / duration;
+        apply(std::clamp(k, 0.f, 1.f));
+        co_await NextFrame{};
+    }
+}
+
+// Counts the mirror's numbers up to the end values over 1 s on the bar, optionally fading the overlay.
+Routine IAPStoreManager::CountUp(TopPropInfo bar, int endCoin, int endAdd, int endBack, int endRemind, int endSkip, bool dim) {
+    const int c0 = coinNum, a0 = addNum, b0 = backNum, r0 = remindNum, s0 = skipTicketNum;
+    float t = 0;
+    while (true) {
+        t += Time::deltaTime();
+        if (t >= 1) break;
+        const float c = std::clamp(t, 0.f, 1.f);
+        SetOwnedDataDirect(bar, CountAt(c0, endCoin, c), CountAt(a0, endAdd, c), CountAt(b0, endBack, c), CountAt(r0, endRemind, c),
+                           CountAt(s0, endSkip, c));
+        if (dim) SetOverlayColor(0.8f - 0.8f * c);
+        co_await NextFrame{};
+    }
+    SetOwnedDataDirect(bar, endCoin, endAdd, endBack, endRemind, endSkip);
+}
+
+const IAPStoreManager::TopPropInfo& IAPStoreManager::CountUpTarget(bool withBooster, bool withHoliday) const {
+    if (withBooster && view::IsShown(iapConsumablePopupPanel)) return consumablePopupTopPropInfo;
+    if (withBooster && view::IsShown(iapConsumableBoosterPopupPanel)) return consumableBoosterPopupTopPropInfo;
+    if (withHoliday && consumableHolidayBundlePopupTopPropInfo && view::IsShown(iapConsumableHolidayBundlePopupPanel))
+        return *consumableHolidayBundlePopupTopPropInfo;
+    return storeTopPropInfo;
+}
+
+namespace {
+void ShowFly(GameObject* package, const char* item, bool on) {
+    if (!package) return;
+    if (GameObject* fly = package->Find(std::string("Propertybag2_fly/") + item)) fly->SetActive(on);
+}
+}  // namespace
+
+Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete) {
+    AudioManager::Instance().PlayAudioIapPackagePurchase();
+    ShowOverlay(true);
+    view::SetActive(purchaseHandleReminder, false);
+    DataManager& d = DataManager::Instance();
+    const int endCoin = d.Diamond(), endAdd = d.BoosterTubeNum(), endBack = d.BoosterUndoNum(), endRemind = d.BoosterHintNum(),
+              endSkip = d.TotalSkipTicket();
+    Ref<GameObject> package = isAnimWithGiftBox ? purchaseHolidayGiftBundle : isAnimWithTreasureBox ? purchaseCoinPackage1 : purchaseCoinPackage2;
+    view::SetActive(package, true);
+    ShowFly(package.Get(), "Coin_fly", coinNum != endCoin);
+    ShowFly(package.Get(), "Hint_fly", remindNum != endRemind);
+    ShowFly(package.Get(), "Tube_fly", addNum != endAdd);
+    ShowFly(package.Get(), "Back_fly", backNum != endBack);
+    if (isAnimWithTreasureBox || isAnimWithGiftBox) {
+        co_await WaitForSeconds{0.3f};
+        AudioManager::Instance().PlayAudioIapPackageBoxOpen();
+        co_await WaitForSeconds{1.2f};
+    } else {
+        co_await WaitForSeconds{1.5f};
+    }
+    AudioManager::Instance().PlayAudioCoinCollect();
+    co_await CountUp(CountUpTarget(true, true), endCoin, endAdd, endBack, endRemind, endSkip, true);
+    SetOverlayColor(0);
+    view::SetActive(package, false);
+    view::SetActive(iapPurchasePanel, false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    if (onComplete) onComplete();
+}
+
+Routine IAPStoreManager::SkipTicketNumChangeAnim(int ticketIncNum) {
+    AudioManager::Instance().PlayAudioIapPackagePurchase();
+    ShowOverlay(true);
+    view::SetActive(purchaseHandleReminder, false);
+    const int endSkip = DataManager::Instance().TotalSkipTicket();
+    Ref<GameObject> package = ticketIncNum > 75 ? purchaseSkipTicket3 : ticketIncNum > 25 ? purchaseSkipTicket2 : purchaseSkipTicket1;
+    view::SetActive(package, true);
+    co_await WaitForSeconds{0.8f};
+    const TopPropInfo& bar = view::IsShown(iapConsumableSkipTicketPopupPanel) ? consumableSkipTicketPopupTopPropInfo : storeTopPropInfo;
+    co_await CountUp(bar, coinNum, addNum, backNum, remindNum, endSkip, true);
+    SetOverlayColor(0);
+    view::SetActive(package, false);
+    view::SetActive(iapPurchasePanel, false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+}
+
+void IAPStoreManager::SetHolidayBundleThemeRewardActive(HolidayType bundleType, bool active) {
+    view::SetActive(purchaseHolidayBundleThemeRewardRoot, false);
+    if (!active) return;
+    if (!purchaseHolidayBundleThemeRewardRoot || !purchaseHolidayBundleThemeRewardImage) {
+        Debug::LogError(std::string("Missing purchase panel theme reward view for holiday bundle: ") + HolidayName(bundleType));
+        return;
+    }
+    const HolidayBundleView* v = FindHolidayBundleView(bundleType);
+    if (!v || v->specialBallThemeRewardSprite.empty()) {
+        Debug::LogError(std::string("Missing special ball theme reward sprite for holiday bundle: ") + HolidayName(bundleType));
+        return;
+    }
+    purchaseHolidayBundleThemeRewardImage->SetSprite(v->specialBallThemeRewardSprite);
+    view::SetActive(purchaseHolidayBundleThemeRewardRoot, true);
+}
+
+Routine IAPStoreManager::HolidayBundleRewardAnim(DataManager::IapHolidayBundleConfig config, std::function<void()> onComplete) {
+    AudioManager::Instance().PlayAudioIapPackagePurchase();
+    ShowOverlay(true);
+    view::SetActive(purchaseHandleReminder, false);
+    DataManager& d = DataManager::Instance();
+    const int endCoin = d.Diamond(), endAdd = d.BoosterTubeNum(), endBack = d.BoosterUndoNum(), endRemind = d.BoosterHintNum(),
+              endSkip = d.TotalSkipTicket();
+    GameObject* gift = purchaseHolidayGiftBundle.Get();
+    const auto& def = config.Definition;
+    ShowFly(gift, "Coin_fly", def.HasReward(RewardType::Coin) && coinNum != endCoin);
+    ShowFly(gift, "Hint_fly", def.HasReward(RewardType::HintBooster) && remindNum != endRemind);
+    ShowFly(gift, "SkipTicket_fly", def.HasReward(RewardType::SkipTicket) && skipTicketNum != endSkip);
+    ShowFly(gift, "Tube_fly", false);
+    ShowFly(gift, "Back_fly", false);
+    if (gift)
+        if (GameObject* noAds = gift->Find("RemoveForcedAds"))
+            noAds->SetActive(def.HasReward(RewardType::NoAds24Hours) || def.HasReward(RewardType::PermanentNoAds));
+    SetHolidayBundleThemeRewardActive(config.BundleType, def.HasReward(RewardType::SpecialBallTheme));
+    view::SetActive(purchaseHolidayGiftBundle, true);
+    co_await WaitForSeconds{0.3f};
+    AudioManager::Instance().PlayAudioIapPackageBoxOpen();
+    co_await WaitForSeconds{1.2f};
+    AudioManager::Instance().PlayAudioCoinCollect();
+    co_await CountUp(CountUpTarget(false, true), endCoin, endAdd, endBack, endRemind, endSkip, true);
+    SetOverlayColor(0);
+    view::SetActive(purchaseHolidayGiftBundle, false);
+    view::SetActive(iapPurchasePanel, false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    if (onComplete) onComplete();
+}
+
+Routine IAPStoreManager::RemoveForcedAdAnim() {
+    AudioManager::Instance().PlayAudioForcedAdRemoved();
+    ShowOverlay(true);
+    view::SetActive(purchaseHandleReminder, false);
+    view::SetActive(purchaseNoAds, true);
+    co_await WaitForSeconds{1.1f};
+    view::SetActive(purchaseNoAds, false);
+    view::SetActive(iapPurchasePanel, false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+}
+
+Routine IAPStoreManager::DailyCoinGetAnim(int newCoinNum) {
+    AudioManager::Instance().PlayAudioCoinCollect();
+    co_await CountUp(storeTopPropInfo, newCoinNum, addNum, backNum, remindNum, skipTicketNum, false);
+}
+
+Routine IAPStoreManager::ReminderAnim(bool notReady) {
+    view::SetActive(notReady ? iapNotReadyReminder : iapNotAvailableReminder, true);
+    co_await WaitForSeconds{2};
+    if (notReady) StopIapNotReadyReminderAnim();
+    else StopIapNotAvailableReminderAnim();
+}
+
+Routine IAPStoreManager::DailyCoinButtonUnlockDelay(float delay) {
+    co_await WaitForSeconds{delay};
+    isDailyCoinLocked = false;
+    RefreshDailyCoinButtonState();
+}
+
+// ---- Side panels ----------------------------------------------------------------------------------
+
+void IAPStoreManager::RefreshDailyCoinButtonState() {
+    if (!view::IsShown(iapStorePanel)) return;
+    DataManager& d = DataManager::Instance();
+    const TimeSpan elapsed = CustomDateTime::GetSubTimeSpan(d.LastIAPCoinClaimTime(), TimerManager::Instance().CurrentTime());
+    const TimeSpan interval = d.GameStartConfigs().IapExternalRewardInterval;
+    if (elapsed > interval) {
+        view::SetInteractable(dailyCoinButton, true);
+        view::SetActive(dailyCoinButtonEnableShow, true);
+        view::SetActive(dailyCoinButtonDisableShow, false);
+        return;
+    }
+    view::SetInteractable(dailyCoinButton, false);
+    view::SetActive(dailyCoinButtonEnableShow, false);
+    view::SetActive(dailyCoinButtonDisableShow, true);
+    const TimeSpan left = interval - elapsed;
+    const int h = left.Hours() + left.Days() * 24;
+    view::SetText(dailyCoinButtonDisableShowText, h <= 0 ? Two(left.Minutes()) + ":" + Two(left.Seconds())
+                                                         : Two(h) + ":" + Two(left.Minutes()) + ":" + Two(left.Seconds()));
+}
+
+void IAPStoreManager::OnDailyCoinButtonClicked() {
+    Sound();
+    SkipTicketManager* chooser = SkipTicketManager::Instance();
+    if (!chooser) return;
+    Ref<IAPStoreManager> self(this);
+    chooser->OpenSkipTicketChoose(SkipTicketManager::SkipTicketRewardType::IAP_STORE_FREE_COIN,
+                                  DataManager::Instance().GameStartConfigs().IapExternalReward, [self] {
+                                      DataManager& d = DataManager::Instance();
+                                      d.SetDiamond(engine::SaturatingAdd(d.Diamond(), d.GameStartConfigs().IapExternalReward));
+                                      d.SetLastIAPCoinClaimTime(TimerManager::Instance().CurrentTime());
+                                      if (!self) return;
+                                      self->RefreshDailyCoinButtonState();
+                                      self->PlayDailyCoinGetAnim();
+                                  });
+}
+
+void IAPStoreManager::DailyCoinGet() {
+    DataManager& d = DataManager::Instance();
+    d.SetDiamond(engine::SaturatingAdd(d.Diamond(), d.GameStartConfigs().IapExternalReward));
+    d.SetLastIAPCoinClaimTime(TimerManager::Instance().CurrentTime());
+    isDailyCoinRewarded = true;
+    isDailyCoinLocked = false;
+    StopDailyCoinButtonUnlockDelay();
+    RefreshDailyCoinButtonState();
+    PlayDailyCoinGetAnim();
+}
+
+void IAPStoreManager::RefreshCoupon() {
+    if (view::IsShown(Go(iapStoreOpenPanelButton)) && playSceneCoupon)
+        IAPCouponDataManager::RefreshCouponInButton(playSceneCoupon.Get(), playSceneCouponLeftTimeText.Get());
+    auto bar = [](const Ref<GameObject>& panel, const TopPropInfo& info) {
+        if (view::IsShown(panel) && info.coupon)
+            IAPCouponDataManager::RefreshCoupon(info.coupon.Get(), info.couponLeftTimeText.Get(), info.couponDiscountText.Get());
+    };
+    bar(iapStorePanel, storeTopPropInfo);
+    bar(iapConsumablePopupPanel, consumablePopupTopPropInfo);
+    bar(iapConsumableBoosterPopupPanel, consumableBoosterPopupTopPropInfo);
+    bar(iapConsumableSkipTicketPopupPanel, consumableSkipTicketPopupTopPropInfo);
+    SetCurrentHolidayBundleView();
+    if (view::IsShown(iapConsumableHolidayBundlePopupPanel) && consumableHolidayBundlePopupTopPropInfo)
+        view::SetActive(consumableHolidayBundlePopupTopPropInfo->coupon, false);
+    if (view::IsShown(iapNonconsumablePopupPanel) && nonconsumableCoupon)
+        IAPCouponDataManager::RefreshCoupon(nonconsumableCoupon.Get(), nonconsumableCouponLeftTimeText.Get(),
+                                            nonconsumableCouponDiscountText.Get());
+    if (view::IsShown(iapConsumableSpecPopupPanel) && consumableSpecCoupon)
+        IAPCouponDataManager::RefreshCoupon(consumableSpecCoupon.Get(), consumableSpecCouponLeftTimeText.Get(),
+                                            consumableSpecCouponDiscountText.Get());
+}
+
+void IAPStoreManager::OnIapRemoveForcedAdsClicked() {
+    Sound();
+    std::string productId;
+    if (!IAPManager::Instance().TryGetNoAdsProductId(productId)) {
+        StartIapNotReadyReminderAnim();
+    } else if (DataManager::Instance().NoForcedAdsPurchaseType().empty()) {
+        IAPManager::Instance().Purchase(productId, IAPManager::PurchaseSource::Shop);
+    } else {
+        StartIapNotAvailableReminderAnim();
+    }
+}
+
+void IAPStoreManager::OnPurchaseFailExitButtonClicked() {
+    Sound();
+    view::SetActive(purchaseFailReminder, false);
+    view::SetActive(iapPurchasePanel, false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+}
+
+void IAPStoreManager::OnIapRestoreClicked() {
+    Sound();
+    Ref<IAPStoreManager> self(this);
+    IAPManager::Instance().RestorePurchase(
+        [self](bool ok) {
+            if (self) self->ShowIapRestorePanel(ok);
+        },
+        [self](bool ok, const std::string& msg) {
+            if (self) self->RefreshIapRestorePanel(ok, msg);
+        });
+}
+
+void IAPStoreManager::ShowIapRestorePanel(bool isSuccess) {
+    view::SetActive(iapRestorePanel, true);
+    FirebaseManager::ReportWindowOpen(AppWindow::Name::IAPRestorePopup);
+    view::SetActive(iapRestoreStartSuccessText, isSuccess);
+    view::SetActive(iapRestoreStartErrorText, !isSuccess);
+    view::SetActive(iapRestoreEndSuccessText, false);
+    view::SetActive(iapRestoreEndErrorText, false);
+}
+
+void IAPStoreManager::RefreshIapRestorePanel(bool isSuccess, const std::string& /*msg*/) {
+    if (!view::IsShownInHierarchy(iapRestorePanel)) return;
+    view::SetActive(iapRestoreStartSuccessText, false);
+    view::SetActive(iapRestoreStartErrorText, false);
+    view::SetActive(iapRestoreEndSuccessText, isSuccess);
+    view::SetActive(iapRestoreEndErrorText, !isSuccess);
+}
+
+void IAPStoreManager::OnIapRestorePanelCloseButtonClicked() {
+    Sound();
+    view::SetActive(iapRestorePanel, false);
+    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPRestorePopup);
+}
+
+void IAPStoreManager::ShowIapDeferedPanel() { view::SetActive(iapDeferedPanel, true); }
+
+void IAPStoreManager::OnIapDeferedPanelCloseButtonClicked() {
+    Sound();
+    view::SetActive(iapDeferedPanel, false);
 }

@@ -1,57 +1,396 @@
 #pragma once
-// IAPStoreManager: the store screen of the play scene, its openers and its automatic purchase
-// popups.
+// IAPStoreManager: the play scene's in-game store.  It owns the scrolling store panel with its
+// product cards, the free-coins and restore cards, the five fixed purchase popups (coin packs,
+// 24-hour no-ads, permanent no-ads, booster bundles, skip-ad cards), the five holiday-bundle
+// popups (one shown at a time), the purchase overlay shown while a store purchase runs, the
+// restore and deferred-purchase panels and the coupon badges, and the entry points through which
+// the rest of the game opens the store.
 //
-// Interim: the store screen is not built yet.  The openers play the button sound, send their
-// "shop_button_tap" / "shop_redirect" events and show the not-ready reminder; every popup trigger
-// answers false and shows nothing, and the holiday-bundle button stays as it is.  Won levels are
-// still counted toward the level-start holiday popup.
+// The scene builder (Scenes/StorePanels) sets the editor references below; everything else is
+// found by path at creation.  A missing required child is logged with its path and the feature
+// needing it does nothing.
+//
+//   IAPStoreManager::instance()->OnIapStorePanelOpenFromCoinAddButton("no_moves_popup");
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "Scripts/AnalyticsEventBuilder.h"
+#include "Scripts/AppWindow.h"
+#include "Scripts/DataManager.h"
 #include "Scripts/IAPManager.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/ui/UI.h"
+
+class IAPPopupCloseButton;
 
 class IAPStoreManager : public engine::Component {
 public:
     enum class HolidayBundlePopupSource { AutoLaunch = 0, AutoAfter2Levels = 1, LevelStart = 2, LobbyIcon = 3 };
+    using CustomProductType = IAPManager::CustomProductType;
+    using PurchaseState = IAPManager::PurchaseState;
 
+    // ---- Owned-balance bar at the top of the store and of three popups ------------------------
+    struct TopPropInfo {
+        engine::Ref<engine::GameObject> root;
+        engine::Ref<engine::Text> coinText, addText, backText, remindText, skipTicketText;
+        engine::Ref<engine::GameObject> coupon;
+        engine::Ref<engine::Text> couponDiscountText, couponLeftTimeText;
+        engine::Vector3 initLocalPosition{};
+
+        TopPropInfo() = default;
+        explicit TopPropInfo(engine::GameObject* barRoot);
+        void Show(int coinNum, int addNum, int backNum, int remindNum, int skipTicketNum) const;
+    };
+
+    // ---- Cards --------------------------------------------------------------------------------
+    class BasicCard {
+    public:
+        BasicCard() = default;
+        explicit BasicCard(engine::GameObject* root);
+        void Init(engine::Component* owner, std::function<void()> onButtonClicked);
+        void Hide();
+        void RefreshState(bool isInitialized, const PurchaseState& state);
+
+        engine::Ref<engine::GameObject> rootTrans;
+        engine::Ref<engine::Button> buyButton;
+        engine::Ref<engine::GameObject> enableShowPair, disableShowPair, discountShowPair;
+        engine::Ref<engine::Text> priceText, discountNewPriceText, discountOldPriceText;
+        engine::Ref<engine::Image> discountOldPriceStrikeThroughImage;
+    };
+    class NonConsumableCard : public BasicCard {
+    public:
+        NonConsumableCard() = default;
+        explicit NonConsumableCard(engine::GameObject* root);
+        void RefreshState(bool isUnlocked, bool isInitialized, const PurchaseState& state, const std::string& unlockedInfo);
+
+        engine::Ref<engine::GameObject> unlockedShowPair;
+        engine::Ref<engine::Text> unlockedShowText;
+
+    protected:
+        void RefreshUnlocked(bool isUnlocked, bool isInitialized, const PurchaseState& state, const std::string& info,
+                             const char* emptyText);
+    };
+    class ConsumableSpecCard : public NonConsumableCard {
+    public:
+        using NonConsumableCard::NonConsumableCard;
+    };
+    class ConsumableCard : public BasicCard {
+    public:
+        ConsumableCard() = default;
+        explicit ConsumableCard(engine::GameObject* root);
+        void Init(engine::Component* owner, int coinNum, int addNum, int backNum, int remindNum, const std::string& format,
+                  std::function<void()> onButtonClicked);
+        engine::Ref<engine::Text> coinText, addText, backText, remindText;
+    };
+    class ConsumableBoosterCard : public BasicCard {
+    public:
+        static const std::map<IAPManager::BoosterType, std::string> STORE_DESCRIPTION_FORMAT_DICT;
+        static const std::map<IAPManager::BoosterType, std::string> POPUP_DESCRIPTION_FORMAT_DICT;
+        ConsumableBoosterCard() = default;
+        explicit ConsumableBoosterCard(engine::GameObject* root);
+        void Init(engine::Component* owner, int boosterNum, const std::string& numFormat, const std::string& descriptionFormat,
+                  std::function<void()> onButtonClicked);
+        engine::Ref<engine::Text> boosterNumText, boosterDescriptionText;
+    };
+    class ConsumableSkipTicketCard : public BasicCard {
+    public:
+        static constexpr const char* STORE_DESCRIPTION_FORMAT = "Skip-Ad\r\nCards x{0}";
+        ConsumableSkipTicketCard() = default;
+        explicit ConsumableSkipTicketCard(engine::GameObject* root);
+        void Init(engine::Component* owner, int ticketNum, const std::string& numFormat, const std::string& descriptionFormat,
+                  std::function<void()> onButtonClicked);
+        engine::Ref<engine::Text> skipTicketNumText, skipTicketDescriptionText;
+    };
+    class ConsumableHolidayBundleCard : public NonConsumableCard {
+    public:
+        struct HolidayBundleRewardView {
+            engine::Ref<engine::GameObject> rewardObject;
+            engine::Ref<engine::Text> rewardText;
+            void SetInfo(bool isActive, const std::string& info) const;
+        };
+        ConsumableHolidayBundleCard() = default;
+        explicit ConsumableHolidayBundleCard(engine::GameObject* root);
+        void RefreshState(bool isUnlocked, bool isInitialized, const PurchaseState& state, const std::string& unlockedInfo,
+                          const std::string& leftTimeStr);
+        void SetBundleInfo(const DataManager::IapHolidayBundleConfig& config);
+        void RegisterRewardView(IAPManager::HolidayBundleRewardType type, engine::GameObject* node);
+        void SetRewardInfo(IAPManager::HolidayBundleRewardType type, bool isActive, const std::string& info);
+        static std::string GetCoinRewardText(int count);
+        static std::string GetHintRewardText(int count);
+        static std::string GetSkipTicketRewardText(int count);
+        static std::string GetRewardText(int count, const std::string& singularName, const std::string& pluralName,
+                                         bool useThousandsSeparator);
+
+        std::map<IAPManager::HolidayBundleRewardType, HolidayBundleRewardView> rewardViewDict;
+        engine::Ref<engine::Text> leftTimeText;
+    };
+
+    // ---- Holiday views -------------------------------------------------------------------------
+    struct HolidayBundleView {
+        engine::Ref<engine::GameObject> panel;
+        TopPropInfo topPropInfo;
+        engine::Ref<IAPPopupCloseButton> closeButton;
+        engine::Ref<engine::Button> backgroundButton;
+        std::vector<ConsumableHolidayBundleCard> cardList;
+        std::string specialBallThemeRewardSprite;  // empty: none
+    };
+
+    // ---- Instance and state ------------------------------------------------------------------
     // The play scene's store; null until created and again once destroyed.
     static IAPStoreManager* instance() { return instance_.Get(); }
 
-    // True while the fallback purchase popup is shown.
+    bool IsAnyIapPanelShowing() const;
+    bool IsIapEnable() const { return isIapEnable; }
+    void SetIsIapEnable(bool v) { isIapEnable = v; }
+    bool IsFallbackIapPopupShowing() const { return isFallbackIapPopupShowing; }
+    bool ItemCardsInitialized() const { return itemCardsInitialized; }
+    bool ItemCardsMatchSuccess() const { return itemCardsMatchSuccess; }
+
+    // True while the fallback purchase popup is shown (read by the purchase reports).
     bool isFallbackIapPopupShowing = false;
 
-    // Openers (the store itself is not built yet: the not-ready reminder shows instead).
-    // Placements are the constants of FirebaseManager::ShopButtonTapPlacement and ShopRedirectPlacement.
+    // ---- Editor-set references (the scene builder fills them) --------------------------------
+    engine::Ref<engine::GameObject> iapStorePanel, iapConsumablePopupPanel, iapConsumableBoosterPopupPanel,
+        iapConsumableSkipTicketPopupPanel, iapConsumableSpecPopupPanel, iapNonconsumablePopupPanel,
+        iapConsumableHolidayBundlePopupPanel, iapPurchasePanel, iapRestorePanel, iapDeferedPanel;
+    engine::Ref<engine::Button> iapRestoreCloseButton, iapDeferedCloseButton, iapStoreOpenPanelButton,
+        iapStoreClosePanelButton, dailyCoinOpenPanelButton, iapHolidayBundleButton;
+    engine::Ref<engine::GameObject> iapRestoreStartSuccessText, iapRestoreStartErrorText, iapRestoreEndSuccessText,
+        iapRestoreEndErrorText;
+    std::string iapHolidayBundleBlackFridayLobbySprite, iapHolidayBundleChristmasLobbySprite,
+        iapHolidayBundleWorldCupLobbySprite, iapHolidayBundleWeekendLobbySprite, iapHolidayBundleSortBowlLobbySprite;
+    engine::Ref<IAPPopupCloseButton> iapConsumablePopupCloseButton, iapNonconsumablePopupCloseButton,
+        iapConsumableSpecPopupCloseButton, iapConsumableBoosterPopupCloseButton, iapConsumableSkipTicketPopupCloseButton;
+    engine::Ref<engine::GameObject> iapNotReadyReminder, iapNotAvailableReminder;
+
+    // ---- Openers and closings ----------------------------------------------------------------
     void OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement);
-    void OnIapStorePanelOpenFromNormalButton() {
-        OnIapStorePanelOpenFromNormalButton(AnalyticsEventBuilder::ShopButtonTapPlacement::PLAY_SHOP_BUTTON);
-    }
+    void OnIapStorePanelOpenFromNormalButton() { OnIapStorePanelOpenFromNormalButton("play_shop_button"); }
     void OnIapStorePanelOpenFromCoinAddButton(const std::string& redirectPlacement);
     void OnIapStorePanelOpenFromCoinAddButton() { OnIapStorePanelOpenFromCoinAddButton(""); }
     void OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& redirectPlacement);
-    void OnIapRemoveForcedAdsClicked();
+    void OnIapStorePanelOpenFromSkipTicketAddButton() { OnIapStorePanelOpenFromSkipTicketAddButton(""); }
+    void OnIapStorePanelOpenButtonClicked();
+    void OnIapStorePanelCloseButtonClicked();
+    void OnIapConsumablePopupClosed();
+    void OnIapNonconsumablePopupClosed();
+    void OnIapConsumableSpecPopupClosed();
+    void OnIapConsumableBoosterPopupClosed();
+    void OnIapConsumableSkipTicketPopupClosed();
     void InitItemCardsAfterLoading();
+    engine::GameObject* GetPopupPanelTransform(engine::GameObject* popup) const;
 
-    // Popup triggers (not built yet: each answers false and shows nothing).
-    bool TryAutoPopupIapPanel();
-    bool TryPopupHolidayBundleOnLevelStart();
-    bool TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource source);
-    void TryPopupConsumableBoosterPanel(IAPManager::BoosterType boosterType);
-    void RefreshHolidayBundleButtonState();
-    // The purchase popup shown in place of an interstitial that could not be shown, closing by
-    // itself after popupDuration seconds.  Interim: answers false and shows nothing.
+    // ---- Cards ---------------------------------------------------------------------------------
+    bool TryInitItemCards(const IAPManager::Catalogue& shopItemsDict);
+    bool IsHolidayBundleCardCountMatched(int itemCount) const;
+    void RefreshItemCards();
+
+    // ---- Holiday views -------------------------------------------------------------------------
+    void SetCurrentHolidayBundleView();
+    void HideInactiveHolidayBundleViews();
+    bool IsCurrentHolidayBundleWorldCup() const;
+    static std::string GetHolidayBundlePopupSourceStr(HolidayBundlePopupSource source);
+    std::string CurrentHolidayBundlePopupSourceStr() const { return GetHolidayBundlePopupSourceStr(currentHolidayBundlePopupSource); }
+    static std::string GetHolidayBundleProductId(IAPManager::ShopItem& item);
+    void RefreshHolidayBundleButtonSprite();
+    void OnIapConsumableHolidayBundlePopupClosed();
+    const HolidayBundleView* FindHolidayBundleView(IAPManager::HolidayBundleType type) const;
+    engine::GameObject* CurrentHolidayPopup() const { return iapConsumableHolidayBundlePopupPanel.Get(); }
+
+    // ---- Popups and triggers -------------------------------------------------------------------
+    void OnIapConsumablePopupOpen(float closeDuration);
+    void OnIapNonconsumablePopupOpen(float closeDuration);
+    void OnIapConsumableSpecPopupOpen(float closeDuration);
+    void OnIapConsumableSkipTicketPopupOpen(float closeDuration);
+    void OnIapConsumableBoosterPopupOpen(IAPManager::BoosterType boosterType);
+    void OnIapConsumableHolidayBundlePopupOpen(HolidayBundlePopupSource source);
     bool TryAutoPopupFallbackIapPanel(IAPManager::CustomProductType popupType, float popupDuration);
-
-    // Counts a won level (outside the guide) toward the level-start holiday popup.
+    bool TryAutoPopupIapPanel();
+    void TryPopupConsumableBoosterPanel(IAPManager::BoosterType boosterType);
+    bool IsHolidayBundleAvailable();
+    bool CanAutoPopupHolidayBundle();
+    bool TryPopupConsumableHolidayBundlePanel(HolidayBundlePopupSource source);
     void IncHolidayBundleLevelStartCompleteLevelCount();
     int HolidayBundleLevelStartCompleteLevelCount() const { return holidayBundleLevelStartCompleteLevelCount; }
+    int HolidayBundleLevelStartPopupCount() const { return holidayBundleLevelStartPopupCount; }
+    bool TryPopupHolidayBundleOnLevelStart();
+    void RefreshHolidayBundleButtonState();
+    void OnIapHolidayBundlePopupOpenFromNormalButton();
+    void ReportIapPopupPurchaseClicked(AppWindow::Name popupWindowName);
+
+    // ---- Overlay, count-ups and hints ----------------------------------------------------------
+    void SetOwnedDataDirect(const TopPropInfo& topPropInfo, int newCoinNum, int newAddPropNum, int newBackPropNum,
+                            int newRemindPropNum, int newSkipTicketNum);
+    void IAPPurchaseStartCommon();
+    void IAPPurchaseFailCommon();
+    void IAPConsumableItemPurchase(bool isAnimWithTreasureBox);
+    void IAPNonConsumableItemPurchase();
+    void IAPConsumableSpecItemPurchase();
+    void IAPConsumableBoosterPurchase();
+    void IAPConsumableSkipTicketPurchase(int skipTicketNum);
+    void IAPConsumableHolidayBundlePurchase();
+    void IAPPurchaseFinished();
+    void IAPPurchaseDeferred();
+    void PlayPopupAnim(bool isFadeIn, engine::GameObject* popupObj, const TopPropInfo* topPropInfo,
+                       std::function<void()> onComplete, engine::GameObject* endTarget);
+    void PlayNumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete);
+    void PlaySkipTicketNumChangeAnim(int ticketIncNum);
+    void PlayHolidayBundleRewardAnim(const DataManager::IapHolidayBundleConfig& config, std::function<void()> onComplete);
+    void PlayRemoveForcedAdsAnim();
+    void PlayDailyCoinGetAnim();
+    void StartIapNotReadyReminderAnim();
+    void StartIapNotAvailableReminderAnim();
+    void StopIapNotReadyReminderAnim();
+    void StopIapNotAvailableReminderAnim();
+    void StartDailyCoinButtonUnlockDelay();
+    void StopDailyCoinButtonUnlockDelay();
+    void StopAllAnims();
+    bool IsPopupAnimRunning() const { return static_cast<bool>(popupAnimCoroutine); }
+    int MirrorCoins() const { return coinNum; }
+    int MirrorSkipTickets() const { return skipTicketNum; }
+
+    // ---- Side panels ---------------------------------------------------------------------------
+    void RefreshDailyCoinButtonState();
+    void OnDailyCoinButtonClicked();
+    void DailyCoinGet();
+    void RefreshCoupon();
+    void OnIapRemoveForcedAdsClicked();
+    void OnPurchaseFailExitButtonClicked();
+    void OnIapRestoreClicked();
+    void ShowIapRestorePanel(bool isSuccess);
+    void RefreshIapRestorePanel(bool isSuccess, const std::string& msg);
+    void OnIapRestorePanelCloseButtonClicked();
+    void ShowIapDeferedPanel();
+    void OnIapDeferedPanelCloseButtonClicked();
+
+    // Found objects the tests and the window checks read.
+    engine::GameObject* RootContent() const { return rootContent.Get(); }
+    engine::GameObject* PurchaseHandleReminder() const { return purchaseHandleReminder.Get(); }
+    engine::GameObject* PurchaseFailReminder() const { return purchaseFailReminder.Get(); }
+    engine::GameObject* PurchasePackage(const std::string& name) const;
+    engine::Image* PurchasePanelImage() const { return purchasePanelImage.Get(); }
+    const TopPropInfo& StoreTopPropInfo() const { return storeTopPropInfo; }
+    const TopPropInfo& ConsumablePopupTopPropInfo() const { return consumablePopupTopPropInfo; }
+    const TopPropInfo& SkipTicketPopupTopPropInfo() const { return consumableSkipTicketPopupTopPropInfo; }
+    const std::vector<ConsumableCard>& StoreConsumableCards() const { return storeConsumableCardList; }
+    const std::vector<NonConsumableCard>& StoreNonconsumableCards() const { return storeNonconsumableCardList; }
+    const std::vector<ConsumableSpecCard>& StoreConsumableSpecCards() const { return storeConsumableSpecCardList; }
+    const std::vector<ConsumableBoosterCard>& StoreBoosterCards() const { return storeConsumableBoosterCardList; }
+    const std::vector<ConsumableSkipTicketCard>& StoreSkipTicketCards() const { return storeConsumableSkipTicketCardList; }
+    const std::vector<ConsumableCard>& PopupConsumableCards() const { return popupConsumableCardList; }
+    const std::vector<ConsumableHolidayBundleCard>* CurrentHolidayCards() const { return popupComsumableHolidayBundleCardList; }
+    engine::Button* DailyCoinButton() const { return dailyCoinButton.Get(); }
+    engine::Text* DailyCoinCountdownText() const { return dailyCoinButtonDisableShowText.Get(); }
 
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 
 private:
+    void FindObjects();
+    void BuildCardLists();
+    void WireButtons();
+    void InitHolidayBundleViews();
+    void RegisterHolidayBundleView(IAPManager::HolidayBundleType bundleType, engine::GameObject* panel);
+    void RefreshCards(CustomProductType productType, std::vector<ConsumableCard>& cards, bool isInitialized);
+    void RefreshCards(CustomProductType productType, std::vector<ConsumableBoosterCard>& cards, bool isInitialized);
+    void RefreshCards(CustomProductType productType, std::vector<ConsumableSkipTicketCard>& cards, bool isInitialized);
+    template <class Card>
+    void RefreshNoAdsCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized,
+                           const std::string& noForcedAdsPurchaseType);
+    void RefreshHolidayCards(bool isInitialized, int purchasedCount);
+    template <class Card>
+    void RefreshBasicCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized);
+    void RefreshStoreCards();
+    void ClosePopup(engine::GameObject* popup, const TopPropInfo* bar, AppWindow::Name window, const char* source);
+    void OpenFixedPopup(engine::GameObject* popup, AppWindow::Name window, const TopPropInfo* bar, float closeDuration,
+                        IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh,
+                        const std::function<void()>& refreshCoupon);
+    void ShowOwnedOn(const TopPropInfo& bar);
+    void SetOverlayColor(float alpha);
+    void ShowOverlay(bool success);
+    void HideOverlayPackages();
+    const TopPropInfo& CountUpTarget(bool withBooster, bool withHoliday) const;
+    void WriteDailyCoinText();
+    void SetHolidayBundleThemeRewardActive(IAPManager::HolidayBundleType bundleType, bool active);
+    void ScrollTo(float y);
+
+    engine::Routine PopupAnim(bool isFadeIn, engine::Ref<engine::GameObject> popup, std::optional<TopPropInfo> bar,
+                              std::function<void()> onComplete, engine::Vector3 endLocal);
+    engine::Routine CountUp(TopPropInfo bar, int endCoin, int endAdd, int endBack, int endRemind, int endSkip, bool dim);
+    engine::Routine NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete);
+    engine::Routine SkipTicketNumChangeAnim(int ticketIncNum);
+    engine::Routine HolidayBundleRewardAnim(DataManager::IapHolidayBundleConfig config, std::function<void()> onComplete);
+    engine::Routine RemoveForcedAdAnim();
+    engine::Routine DailyCoinGetAnim(int newCoinNum);
+    engine::Routine ReminderAnim(bool notReady);
+    engine::Routine DailyCoinButtonUnlockDelay(float delay);
+
     static inline engine::Ref<IAPStoreManager> instance_;
+
+    bool isIapEnable = false;
+    bool itemCardsInitialized = false;
+    bool itemCardsMatchSuccess = false;
+    bool isIAPManagerInitialized = false;
+    std::string noForcedAdsPurchaseType;
+    CustomProductType holidayBundleProductType = CustomProductType::ConsumableHolidayBundle;
+    HolidayBundlePopupSource currentHolidayBundlePopupSource = HolidayBundlePopupSource::AutoLaunch;
+    bool isHolidayBundlePopupClosing = false;
     int holidayBundleLevelStartCompleteLevelCount = 0;
+    int holidayBundleLevelStartPopupCount = 0;
+    bool isDailyCoinRewarded = false;
+    bool isDailyCoinLocked = false;
+    bool subscribed = false;
+    // The failure box or a success routine took the overlay over from the pending state.
+    bool overlayTakenOver = false;
+    int coinNum = 0, addNum = 0, backNum = 0, remindNum = 0, skipTicketNum = 0;
+
+    // Found at creation.
+    engine::Ref<engine::GameObject> playSceneCoupon, consumableSpecCoupon, nonconsumableCoupon;
+    engine::Ref<engine::Text> playSceneCouponLeftTimeText, consumableSpecCouponDiscountText, consumableSpecCouponLeftTimeText,
+        nonconsumableCouponDiscountText, nonconsumableCouponLeftTimeText;
+    engine::Ref<engine::Image> purchasePanelImage;
+    engine::Ref<engine::GameObject> purchaseHandleReminder, purchaseFailReminder, purchaseCoinPackage1, purchaseCoinPackage2,
+        purchaseNoAds, purchaseSkipTicket1, purchaseSkipTicket2, purchaseSkipTicket3, purchaseHolidayGiftBundle,
+        purchaseHolidayBundleThemeRewardRoot;
+    engine::Ref<engine::Button> purchaseFailExitButton;
+    engine::Ref<engine::Image> purchaseHolidayBundleThemeRewardImage;
+    engine::Ref<engine::GameObject> rootContent;
+    engine::Ref<engine::Button> restoreButton, dailyCoinButton;
+    engine::Ref<engine::GameObject> dailyCoinButtonEnableShow, dailyCoinButtonDisableShow;
+    engine::Ref<engine::Text> dailyCoinButtonDisableShowText, dailyCoinText;
+    engine::Ref<engine::GameObject> iapHolidayBundleButtonLayoutRoot;
+    engine::Ref<engine::Image> iapHolidayBundleButtonIconImage;
+    std::string iapHolidayBundleDefaultLobbySprite;
+    engine::Ref<engine::Text> iapHolidayBundleButtonLeftTimeText;
+    TopPropInfo storeTopPropInfo, consumablePopupTopPropInfo, consumableBoosterPopupTopPropInfo,
+        consumableSkipTicketPopupTopPropInfo;
+    std::map<const engine::GameObject*, engine::Vector3> popupPanelInitLocalPositionDict;
+
+    std::vector<ConsumableSpecCard> storeConsumableSpecCardList;
+    std::vector<ConsumableCard> storeConsumableCardList;
+    std::vector<NonConsumableCard> storeNonconsumableCardList;
+    std::vector<ConsumableBoosterCard> storeConsumableBoosterCardList;
+    std::vector<ConsumableSkipTicketCard> storeConsumableSkipTicketCardList;
+    std::vector<ConsumableSpecCard> popupConsumableSpecCardList;
+    std::vector<ConsumableCard> popupConsumableCardList;
+    std::vector<NonConsumableCard> popupNonconsumableCardList;
+    std::vector<ConsumableBoosterCard> popupConsumableBoosterCardList;
+    std::vector<ConsumableSkipTicketCard> popupConsumableSkipTicketCardList;
+
+    std::map<IAPManager::HolidayBundleType, HolidayBundleView> holidayBundleViewDict;
+    engine::Ref<IAPPopupCloseButton> iapConsumableHolidayBundlePopupCloseButton;
+    engine::Ref<engine::Button> iapConsumableHolidayBundlePopupPanelBackgroundButton;
+    const TopPropInfo* consumableHolidayBundlePopupTopPropInfo = nullptr;
+    std::vector<ConsumableHolidayBundleCard>* popupComsumableHolidayBundleCardList = nullptr;
+
+    engine::RoutineHandle dailyCoinGetAnimCoroutine, ownedNumChangeAnimCoroutine, skipTicketChangeAnimCoroutine,
+        removeForcedAdsAnimCoroutine, popupAnimCoroutine, iapNotReadyReminderCoroutine, iapNotAvailableReminderCoroutine,
+        dailyCoinButtonUnlockDelayCoroutine;
 };

@@ -2,6 +2,8 @@
 // trusted time synchronised to the still device clock.
 #include <gtest/gtest.h>
 
+#include "Scripts/IAPStoreManager.h"
+
 #include "Scripts/LifeSystemDataManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/NormalButtonCtrl.h"
@@ -61,6 +63,9 @@ TEST_F(LifeSystemManagerTest, ReviveByCoinsAtExactlyThePriceAndOneCoinShort) {
     EXPECT_EQ(data.Diamond(), 899);
     EXPECT_TRUE(Shown("IMG_LifeNoMoves")) << "the store opens over it";
     EXPECT_TRUE(driver->externalContainer);
+    ASSERT_TRUE(IAPStoreManager::instance());
+    EXPECT_TRUE(IAPStoreManager::instance()->iapStorePanel->activeSelf()) << "the store opened at the coin packs";
+    IAPStoreManager::instance()->OnIapStorePanelCloseButtonClicked();
     data.SetDiamond(900);
     ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
     EXPECT_EQ(data.Diamond(), 0);

@@ -1,7 +1,196 @@
 #include "Scripts/Ad/AdLoadingManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Scripts/AudioManager.h"
+#include "Scripts/IAPManager.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+using namespace engine;
+
+namespace {
+const Color kClear{1, 1, 1, 0};
+const Color kOpaque{1, 1, 1, 1};
+const Vector3 kScreenInit{0.2f, 0.2f, 0.2f};
+const Vector3 kScreenStep{1, 0.1f, 1};
+Vector3 Lerp3(Vector3 a, Vector3 b, float c) { return {a.x + (b.x - a.x) * c, a.y + (b.y - a.y) * c, a.z + (b.z - a.z) * c}; }
+Color LerpColor(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+Image* ImageAt(GameObject* panel, const char* path) {
+    GameObject* go = panel->Find(path);
+    if (!go) Debug::LogError(std::string("AdLoadingManager: missing ") + panel->name() + "/" + path);
+    return go ? go->GetComponent<Image>() : nullptr;
+}
+}  // namespace
+
 void AdLoadingManager::ShowAdLoading(const std::function<void()>& onAdLoadingFinished) {
     if (onAdLoadingFinished) onAdLoadingFinished();
 }
 
-void AdLoadingManager::Awake() { instance_ = this; }
+void AdLoadingManager::Awake() {
+    instance_ = this;
+    GameObject* panel = adLoadingPanel.Get();
+    if (!panel) return;
+    panelBackgroundImage = panel->GetComponent<Image>();
+    screenImage = ImageAt(panel, "TV/IMG_Screen");
+    numImage = ImageAt(panel, "TV/IMG_Num");
+    backgroundScreenImage = ImageAt(panel, "TV/IMG_ScreenBackground");
+    tvImage = ImageAt(panel, "TV/IMG_TV");
+    keyImage = ImageAt(panel, "TV/IMG_Key");
+    if (GameObject* b = panel->Find("BUT_NoAds")) noAdsButton = b->GetComponent<Button>();
+    if (Button* b = noAdsButton.Get()) {
+        Ref<AdLoadingManager> self(this);
+        b->onClick.AddFor(this, [self] {
+            if (self) self->HandleOnRemoveAdsClicked();
+        });
+    }
+}
+
+void AdLoadingManager::Start() {
+    IAPManager& iap = IAPManager::Instance();
+    iap.onItemPurchaseStart.Add(this, &AdLoadingManager::NoForcedAdsPurchaseStartCommon);
+    iap.onNonConsumablePurchaseSuccess.Add(this, &AdLoadingManager::NoForcedAdsNonConsumableItemPurchase);
+    iap.onItemPurchaseFailed.Add(this, &AdLoadingManager::NoForcedAdsPurchaseFailCommon);
+    subscribed = true;
+}
+
+void AdLoadingManager::OnDestroy() {
+    if (subscribed && IAPManager::isInstanceAlive()) {
+        IAPManager& iap = IAPManager::Instance();
+        iap.onItemPurchaseStart.Remove(this, &AdLoadingManager::NoForcedAdsPurchaseStartCommon);
+        iap.onNonConsumablePurchaseSuccess.Remove(this, &AdLoadingManager::NoForcedAdsNonConsumableItemPurchase);
+        iap.onItemPurchaseFailed.Remove(this, &AdLoadingManager::NoForcedAdsPurchaseFailCommon);
+    }
+}
+
+void AdLoadingManager::SetColors(Color c, bool withBackground) {
+    for (auto* img : {&screenImage, &tvImage, &keyImage, &backgroundScreenImage})
+        if (Image* i = img->Get()) i->SetColor(c);
+    if (withBackground)
+        if (Image* i = panelBackgroundImage.Get()) i->SetColor(c);
+}
+
+void AdLoadingManager::StopAll() {
+    for (auto* h : {&fadeIn, &countDown, &fadeOut}) {
+        if (*h) StopCoroutine(*h);
+        h->Reset();
+    }
+}
+
+void AdLoadingManager::InitTV() {
+    if (Image* n = numImage.Get()) {
+        n->transform()->SetLocalScale({0, 0, 0});
+        n->SetColor(kOpaque);
+    }
+    if (Image* s = screenImage.Get()) s->transform()->SetLocalScale(kScreenInit);
+    SetColors(kClear, true);
+    if (Button* b = noAdsButton.Get()) b->SetInteractable(false);
+    tvFadeInProgressTime = FADE_IN_TIME;
+    tvCountDownProgressTime = STAY_TIME;
+    tvFadeOutProgressTime = FADE_OUT_TIME;
+    shownDigit = -1;
+    StopAll();
+}
+
+void AdLoadingManager::StartTV(std::function<void()> onFinished) {
+    if (!adLoadingPanel) return;
+    onAdLoadingFinished = std::move(onFinished);
+    adLoadingPanel->SetActive(true);
+    InitTV();
+    fadeIn = StartCoroutine(FadeIn());
+}
+
+void AdLoadingManager::HandleOnRemoveAdsClicked() {
+    AudioManager::Instance().PlayAudioButtonPress();
+    const auto& ids = IAPManager::IAPProduct::ProductIdsDict.at(IAPManager::IAPProduct::Type::NO_FORCED_ADS);
+    IAPManager::Instance().Purchase(ids.at(IAPManager::IAPProduct::DISCOUNT_DEFAULT), IAPManager::PurchaseSource::Shop);
+}
+
+void AdLoadingManager::HandleOnAnimFinished() {
+    StopAll();
+    if (GameObject* p = adLoadingPanel.Get()) p->SetActive(false);
+    // The continuation runs once.
+    std::function<void()> then = std::move(onAdLoadingFinished);
+    onAdLoadingFinished = nullptr;
+    if (then) then();
+}
+
+void AdLoadingManager::NoForcedAdsPurchaseStartCommon() {
+    if (PanelShown()) StopAll();  // the phase times stay: the screen freezes
+}
+void AdLoadingManager::NoForcedAdsNonConsumableItemPurchase() {
+    if (PanelShown()) HandleOnAnimFinished();
+}
+void AdLoadingManager::NoForcedAdsPurchaseFailCommon() {
+    if (!PanelShown()) return;
+    StopAll();
+    if (tvFadeInProgressTime > 0) fadeIn = StartCoroutine(FadeIn());
+    else if (tvCountDownProgressTime > 0) countDown = StartCoroutine(CountDown());
+    else if (tvFadeOutProgressTime > 0) fadeOut = StartCoroutine(FadeOut());
+    else HandleOnAnimFinished();
+}
+
+void AdLoadingManager::ShowDigit(int k) {
+    if (numSprites.empty()) return;
+    // The index is clamped to the sprite list.
+    k = std::clamp(k, 0, static_cast<int>(numSprites.size()) - 1);
+    if (k == shownDigit) return;
+    shownDigit = k;
+    if (Image* n = numImage.Get()) n->SetSprite(numSprites[static_cast<size_t>(k)]);
+}
+
+Routine AdLoadingManager::FadeIn() {
+    while (tvFadeInProgressTime > 0) {
+        tvFadeInProgressTime -= Time::deltaTime();
+        const float t = std::clamp(1 - tvFadeInProgressTime / FADE_IN_TIME, 0.f, 1.f);
+        SetColors(LerpColor(kClear, kOpaque, t), true);
+        const float time = tvFadeInProgressTime;
+        if (Image* s = screenImage.Get(); s && time < 0.1f) {
+            if (time >= 0.05f) s->transform()->SetLocalScale(Lerp3(kScreenInit, kScreenStep, std::clamp((0.1f - time) / 0.05f, 0.f, 1.f)));
+            else s->transform()->SetLocalScale(Lerp3(kScreenStep, {1, 1, 1}, std::clamp((0.05f - time) / 0.05f, 0.f, 1.f)));
+        }
+        if (tvFadeInProgressTime > 0) co_await NextFrame{};
+    }
+    tvFadeInProgressTime = 0;
+    SetColors(kOpaque, true);
+    if (Image* s = screenImage.Get()) s->transform()->SetLocalScale({1, 1, 1});
+    fadeIn.Reset();
+    countDown = StartCoroutine(CountDown());
+}
+
+Routine AdLoadingManager::CountDown() {
+    if (fadeIn) StopCoroutine(fadeIn);
+    ShowDigit(static_cast<int>(numSprites.size()) - 1);
+    co_await NextFrame{};
+    while (tvCountDownProgressTime > 0) {
+        tvCountDownProgressTime -= Time::deltaTime() * SPEED_UP_K;
+        const double time = tvCountDownProgressTime;
+        const int k = static_cast<int>(std::floor(time));
+        const float f = static_cast<float>(time - std::floor(time));
+        ShowDigit(k);
+        float scale = 1;
+        if (f > 0.9f) scale = std::clamp((1 - f) / 0.1f, 0.f, 1.f);
+        else if (f < 0.1f) scale = std::clamp(f / 0.1f, 0.f, 1.f);
+        if (Image* n = numImage.Get()) n->transform()->SetLocalScale({scale, scale, scale});
+        if (tvCountDownProgressTime > 0) co_await NextFrame{};
+    }
+    tvCountDownProgressTime = 0;
+    countDown.Reset();
+    fadeOut = StartCoroutine(FadeOut());
+}
+
+Routine AdLoadingManager::FadeOut() {
+    if (countDown) StopCoroutine(countDown);
+    co_await NextFrame{};
+    while (tvFadeOutProgressTime > 0) {
+        tvFadeOutProgressTime -= Time::deltaTime();
+        const float t = std::clamp(1 - tvFadeOutProgressTime / FADE_OUT_TIME, 0.f, 1.f);
+        SetColors(LerpColor(kOpaque, kClear, t), false);
+        if (tvFadeOutProgressTime > 0) co_await NextFrame{};
+    }
+    tvFadeOutProgressTime = 0;
+    fadeOut.Reset();
+    HandleOnAnimFinished();
+}

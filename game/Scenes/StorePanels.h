@@ -1,0 +1,23 @@
+#pragma once
+// The store of the play scene: the store panel with its scrolling cards, the five purchase popups,
+// the five holiday-bundle popups under one parent, the purchase overlay with its packages and
+// flying items, the restore and deferred panels, the play screen's store and coin-add buttons and
+// the home panel's holiday-bundle button and remove-ads hints; then the IAPStoreManager wired to
+// them.
+//
+// Paths the game and its tests use:
+//   Canvas/IAPStore/IAPStorePanel/SCROLL_Item/Viewport/Content/<card>   store cards
+//   Canvas/IAPStore/IAPPurchasePanel                                    purchase overlay
+//   Canvas/IMG_PlayUI/BUT_Store                                         the play screen's store button
+#include "engine/GameObject.h"
+
+class IAPStoreManager;
+
+namespace StorePanels {
+
+constexpr const char* kRootName = "IAPStore";
+// Builds everything under `canvas`; playUi is the in-level interface root, homePanel the home
+// panel (either may be null: its buttons are then left out).
+IAPStoreManager* Build(engine::GameObject* canvas, engine::GameObject* playUi, engine::GameObject* homePanel);
+
+}  // namespace StorePanels

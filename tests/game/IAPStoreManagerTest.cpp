@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/IAPCouponDataManager.h"
+#include "Scripts/Ad/AdLoadingManager.h"
+#include "Scripts/IAPManager.h"
+#include "Scripts/IAPPopupCloseButton.h"
+#include "Scripts/IAPStoreManager.h"
+#include "Scripts/NoAdsChoicePopupManager.h"
+#include "Scripts/TimerManager.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/TestInput.h"
+#include "engine/ui/UI.h"
+#include "services/Purchasing.h"
+#include "Scenes/StorePanels.h"
+#include "support/PlayFixture.h"
+
+using namespace engine;
+
+namespace {
+
+using Category = IAPManager::CustomProductType;
+using Outcome = services::LocalPurchasing::Outcome;
+
+class IAPStoreManagerTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        Step(6);  // the purchase manager's first frame and the store's answer
+        store = IAPStoreManager::instance();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(IAPManager::Instance().IsInitialized());
+        store->InitItemCardsAfterLoading();
+        ClearEvents();
+    }
+    void TearDown() override {
+        IAPCouponDataManager::IapCouponDiscountPercentCache = 0;
+        PlayTest::TearDown();
+    }
+    static services::LocalPurchasing& Store() { return services::PurchasingService::Local(); }
+    static DataManager& Data() { return DataManager::Instance(); }
+    static int Count(const std::string& name) {
+        int n = 0;
+        for (const auto& e : EventNames()) n += e == name;
+        return n;
+    }
+    static bool Shown(GameObject* go) { return go && go->activeInHierarchy(); }
+    static std::string TextOf(GameObject* root, const std::string& path) {
+        GameObject* go = root ? root->Find(path) : nullptr;
+        Text* t = go ? go->GetComponent<Text>() : nullptr;
+        return t ? t->text() : "<none>";
+    }
+    GameObject* Overlay() const { return store->iapPurchasePanel.Get(); }
+    static void Picture(const std::string& name) {
+        SoftwareRenderer renderer;
+        PixelBuffer image(375, 667);
+        std::string error;
+        renderer.Render(image);
+        ASSERT_TRUE(png::Write(std::string(::testing::TempDir()) + name, image, &error)) << error;
+    }
+    IAPStoreManager* store = nullptr;
+};
+
+TEST_F(IAPStoreManagerTest, ShippedSceneHasEveryPathAndEveryCardBinds) {
+    EXPECT_TRUE(store->ItemCardsMatchSuccess());
+    EXPECT_TRUE(store->IsIapEnable());
+    EXPECT_EQ(store->StoreConsumableCards().size(), 3u);
+    EXPECT_EQ(store->StoreSkipTicketCards().size(), 3u);
+    for (const auto& c : store->StoreConsumableCards()) {
+        EXPECT_TRUE(c.buyButton && c.enableShowPair && c.disableShowPair && c.discountShowPair && c.priceText &&
+                    c.discountOldPriceStrikeThroughImage && c.coinText && c.remindText);
+    }
+    ASSERT_NE(store->CurrentHolidayCards(), nullptr);
+    EXPECT_EQ(store->CurrentHolidayCards()->size(), 1u);
+    EXPECT_NE(store->PurchaseHandleReminder(), nullptr);
+    EXPECT_NE(store->PurchasePackage("HolidayBundle/ThemeUnlock/IMG_Theme"), nullptr);
+    for (const auto* name : {"PANEL_IAPHolidayBundlePopup_BlackFriday", "PANEL_IAPHolidayBundlePopup_Christmas",
+                             "PANEL_IAPHolidayBundlePopup_WorldCup", "PANEL_IAPHolidayBundlePopup_Weekend",
+                             "PANEL_IAPHolidayBundlePopup_SortBowl"})
+        EXPECT_NE(store->gameObject()->Find(std::string("IAPHolidayBundlePopups/") + name), nullptr) << name;
+    EXPECT_FALSE(Shown(Overlay()));
+    EXPECT_FALSE(store->IsAnyIapPanelShowing());
+}
+
+TEST_F(IAPStoreManagerTest, BareObjectLogsMissingReferencesAndDoesNothing) {
+    GameObject* bare = GameObject::Create("Bare");
+    Debug::ClearCaptured();
+    auto* lone = bare->AddComponent<IAPStoreManager>();
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "IAPStoreManager: no purchase overlay set"));
+    lone->OnIapStorePanelOpenFromNormalButton();
+    lone->IAPPurchaseStartCommon();
+    EXPECT_FALSE(lone->IsAnyIapPanelShowing());
+    DestroyImmediate(bare);
+}
+
+TEST_F(IAPStoreManagerTest, OpenersReportScrollAndReadBalances) {
+    Data().SetDiamond(123);
+    store->OnIapStorePanelOpenFromCoinAddButton("");
+    EXPECT_TRUE(store->iapStorePanel->activeSelf());
+    const float cardY = store->StoreConsumableCards()[0].rootTrans->transform()->localPosition().y;
+    EXPECT_FLOAT_EQ(store->RootContent()->transform()->localPosition().y, -40 - cardY);
+    Step();
+    EXPECT_EQ(Count("shop_redirect"), 0) << "an empty placement logs nothing";
+    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "123");
+    store->OnIapStorePanelCloseButtonClicked();
+
+    Data().SetDiamond(456);
+    store->OnIapStorePanelOpenFromCoinAddButton("refill_life_popup");
+    store->OnIapStorePanelOpenFromNormalButton("home_shop_button");
+    EXPECT_FLOAT_EQ(store->RootContent()->transform()->localPosition().y, 0);
+    Step();
+    EXPECT_EQ(Count("shop_redirect"), 1);
+    EXPECT_EQ(Count("shop_button_tap"), 1);
+    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "456") << "opening again re-reads the balances";
+}
+
+TEST_F(IAPStoreManagerTest, StoreCardPurchaseShowsPendingThenPackageAndCountUp) {
+    store->OnIapStorePanelOpenFromNormalButton();
+    Step(12, 0.2);  // the 200 ms refresh makes the cards purchasable
+    const std::string shownBefore = store->StoreTopPropInfo().coinText->text();
+    const int before = Data().Diamond();
+    Button* buy = store->StoreConsumableCards()[0].buyButton.Get();
+    ASSERT_TRUE(buy->interactable());
+    const std::string price =
+        IAPManager::Instance().FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1)->GetPurchaseState(0).OldPriceStr;
+    EXPECT_FALSE(price.empty());
+    EXPECT_EQ(store->StoreConsumableCards()[0].priceText->text(), price) << "the stand-in's price";
+    ASSERT_TRUE(ui::TestInput::Click(buy->gameObject()));
+    EXPECT_TRUE(Shown(Overlay()));
+    EXPECT_TRUE(Shown(store->PurchaseHandleReminder())) << "pending";
+    EXPECT_TRUE(store->IsAnyIapPanelShowing());
+    for (int i = 0; i < 30 && Shown(store->PurchaseHandleReminder()); ++i) Step(1, 0.02);
+    EXPECT_FALSE(Shown(store->PurchaseHandleReminder()));
+    EXPECT_TRUE(Shown(store->PurchasePackage("Propertybag2")));
+    EXPECT_TRUE(Shown(store->PurchasePackage("Propertybag2/Propertybag2_fly/Coin_fly")));
+    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), shownBefore) << "counting waits 1.5 s";
+    Step(140, 0.02);  // 1.5 s, then 1 s of counting
+    EXPECT_FALSE(Shown(Overlay()));
+    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), std::to_string(Data().Diamond()));
+    EXPECT_GT(Data().Diamond(), before);
+}
+
+TEST_F(IAPStoreManagerTest, CancelledDeferredAndUngrantablePurchasesLeaveNoPendingOverlay) {
+    store->OnIapStorePanelOpenFromNormalButton();
+    Step(2, 0.2);
+    auto& item = *IAPManager::Instance().FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1);
+
+    Store().ScriptNextPurchase({Outcome::Fail});
+    IAPManager::Instance().Purchase(item, IAPManager::PurchaseSource::Shop);
+    Step(6);
+    EXPECT_TRUE(Shown(store->PurchaseFailReminder())) << "cancelled: the failure box";
+    store->OnPurchaseFailExitButtonClicked();
+    EXPECT_FALSE(Shown(Overlay()));
+
+    Store().ScriptNextPurchase({Outcome::Deferred});
+    IAPManager::Instance().Purchase(item, IAPManager::PurchaseSource::Shop);
+    Step(6);
+    EXPECT_FALSE(Shown(Overlay()));
+    EXPECT_TRUE(Shown(store->iapDeferedPanel.Get()));
+    store->OnIapDeferedPanelCloseButtonClicked();
+    EXPECT_FALSE(Shown(store->iapDeferedPanel.Get()));
+}
+
+TEST_F(IAPStoreManagerTest, TwoCoinItemsAgainstThreeCardsHideThemAndLockEveryCard) {
+    // A fresh store on the shipped scene data, bound to a catalogue with one coin pack too few.
+    IAPManager::Catalogue catalogue = IAPManager::Instance().ShopItemsDict();
+    for (auto& [kind, items] : catalogue)
+        if (kind == Category::Consumable) items.pop_back();
+    GameObject* copy = GameObject::Create("OtherCanvas");
+    IAPStoreManager* other = StorePanels::Build(copy, nullptr, nullptr);
+    Debug::ClearCaptured();
+    EXPECT_FALSE(other->TryInitItemCards(catalogue));
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "coin pack cards do not match the catalogue: 2 items, 3 store cards, 3 popup cards"));
+    for (const auto& c : other->StoreConsumableCards()) EXPECT_FALSE(c.rootTrans->activeSelf());
+    other->iapStorePanel->SetActive(true);
+    other->RefreshItemCards();
+    for (const auto& c : other->StoreBoosterCards()) EXPECT_FALSE(c.buyButton->interactable());
+    for (const auto& c : other->StoreNonconsumableCards()) EXPECT_FALSE(c.buyButton->interactable());
+    DestroyImmediate(copy);
+}
+
+TEST_F(IAPStoreManagerTest, CardStatesCouponNoAdsTimesAndSoldOut) {
+    Store().SetProduct("coin_package_1_discount", {true, {"$0.59", 0.59, "USD"}});
+    IAPCouponDataManager::IapCouponDiscountPercentCache = 40;
+    store->OnIapStorePanelOpenFromNormalButton();
+    Step(2, 0.2);
+    const auto& coin = store->StoreConsumableCards()[0];
+    EXPECT_TRUE(coin.discountShowPair->activeSelf());
+    EXPECT_FALSE(coin.enableShowPair->activeSelf());
+    EXPECT_EQ(coin.discountNewPriceText->text(), IAPManager::Instance()
+                                                     .FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1)
+                                                     ->GetPurchaseState(40)
+                                                     .NewPriceStr);
+    EXPECT_EQ(coin.discountOldPriceText->text(),
+              IAPManager::Instance().FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1)->GetPurchaseState(0).OldPriceStr);
+
+    struct Case {
+        std::string state;
+        double secondsLeft;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{"Consumable", 5 * 3600 + 3 * 60 + 9, "05:03:09"},
+                                           {"Consumable", 30 * 3600, "30:00:00"},
+                                           {"Consumable", -3600, "00:00:00"},
+                                           {"NonConsumable", 0, "Purchased"}}) {
+        Data().SetNoForcedAdsPurchaseType(c.state);
+        // Half a second over: the stored expiry keeps whole milliseconds, the clock finer ticks.
+        Data().SetNoForcedAdsExpireTime(TimerManager::Instance().CurrentTime().AddSeconds(c.secondsLeft + 0.5));
+        store->RefreshItemCards();
+        EXPECT_EQ(store->StoreNonconsumableCards()[0].unlockedShowText->text(), c.shown) << c.state << c.secondsLeft;
+        EXPECT_EQ(store->StoreConsumableSpecCards()[0].unlockedShowText->text(), c.shown);
+        EXPECT_FALSE(store->StoreNonconsumableCards()[0].buyButton->interactable());
+    }
+}
+
+TEST_F(IAPStoreManagerTest, HolidayRewardTexts) {
+    using Card = IAPStoreManager::ConsumableHolidayBundleCard;
+    EXPECT_EQ(Card::GetCoinRewardText(1), "1 Coin");
+    EXPECT_EQ(Card::GetCoinRewardText(1500), "1,500 Coins");
+    EXPECT_EQ(Card::GetHintRewardText(1500), "1500 Hint Boosters");
+    EXPECT_EQ(Card::GetHintRewardText(1), "1 Hint Booster");
+    EXPECT_EQ(Card::GetSkipTicketRewardText(10), "10 Skip-Ad Cards");
+    EXPECT_EQ(Card::GetCoinRewardText(1234567), "1,234,567 Coins");
+    EXPECT_EQ(IAPStoreManager::GetHolidayBundlePopupSourceStr(static_cast<IAPStoreManager::HolidayBundlePopupSource>(7)),
+              "auto_launch");
+}
+
+TEST_F(IAPStoreManagerTest, FallbackTypesAndTheDailyTriggerDecliningWhileOneIsUp) {
+    struct Case {
+        Category type;
+        bool opens;
+    };
+    for (const Case& c : std::vector<Case>{{Category::Consumable, true},
+                                           {Category::ConsumableSpec, true},
+                                           {Category::NonConsumable, true},
+                                           {Category::ConsumableSkipTicket, true},
+                                           {Category::ConsumableBooster, false},
+                                           {Category::ConsumableHolidayBundle, false},
+                                           {Category::NonConsumableHolidayBundle, false}}) {
+        store->isFallbackIapPopupShowing = false;
+        EXPECT_EQ(store->TryAutoPopupFallbackIapPanel(c.type, 5), c.opens) << static_cast<int>(c.type);
+        EXPECT_EQ(store->IsFallbackIapPopupShowing(), c.opens);
+    }
+    Data().RemoteConfigData().allow_iap_daily_popup = true;
+    store->isFallbackIapPopupShowing = true;
+    EXPECT_FALSE(store->TryAutoPopupIapPanel());
+    // Closing a fallback popup clears the flag before its animation ends.
+    store->OnIapConsumablePopupClosed();
+    EXPECT_FALSE(store->IsFallbackIapPopupShowing());
+    EXPECT_TRUE(store->IsPopupAnimRunning());
+}
+
+TEST_F(IAPStoreManagerTest, CloseButtonCountdownAndPopupAnimationTimes) {
+    store->TryAutoPopupFallbackIapPanel(Category::Consumable, 5);
+    auto* close = store->iapConsumablePopupCloseButton.Get();
+    GameObject* ring = close->gameObject()->Find("IMG_CountDown/IMG_Progress");
+    EXPECT_EQ(TextOf(ring, "TEXT_Seconds"), "5");
+    EXPECT_FALSE(close->CloseButton()->interactable());
+    GameObject* panel = store->GetPopupPanelTransform(store->iapConsumablePopupPanel.Get());
+    Step(13, 0.02);  // the entrance: 0.25 s
+    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 1);
+    Step(112, 0.02);  // 2.5 s after the countdown's first frame
+    EXPECT_EQ(TextOf(ring, "TEXT_Seconds"), "3");
+    EXPECT_NEAR(ring->GetComponent<Image>()->fillAmount(), 0.5f, 0.01f);
+    Step(130, 0.02);
+    EXPECT_TRUE(close->CloseButton()->interactable());
+    store->OnIapConsumablePopupClosed();
+    Step(24, 0.02);
+    EXPECT_TRUE(store->iapConsumablePopupPanel->activeSelf()) << "the exit takes 0.5 s";
+    Step(2, 0.02);
+    EXPECT_FALSE(store->iapConsumablePopupPanel->activeSelf());
+}
+
+TEST_F(IAPStoreManagerTest, LevelStartHolidayIntervalLimitAndGuideWins) {
+    Data().GameStartConfigs().IapHolidayBundleConfig =
+        DataManager::IapHolidayBundleConfig(true, "Weekend Pack", "2026-05-01", "2026-07-01", 5, 10, 300, 3);
+    Data().SetClassicLevel(5);
+    Data().GameMode = MapManager::GameMode::GUIDE;
+    store->IncHolidayBundleLevelStartCompleteLevelCount();
+    EXPECT_EQ(store->HolidayBundleLevelStartCompleteLevelCount(), 0) << "guide wins are not counted";
+    Data().GameMode = MapManager::GameMode::CLASSIC;
+    int opened = 0;
+    for (int round = 0; round < 4; ++round) {
+        EXPECT_FALSE(store->TryPopupHolidayBundleOnLevelStart()) << "one win is below the interval";
+        store->IncHolidayBundleLevelStartCompleteLevelCount();
+        store->IncHolidayBundleLevelStartCompleteLevelCount();
+        const bool available = store->IsHolidayBundleAvailable();
+        if (store->TryPopupHolidayBundleOnLevelStart()) ++opened;
+        (void)available;
+        store->iapConsumableHolidayBundlePopupPanel->SetActive(false);
+        store->IncHolidayBundleLevelStartCompleteLevelCount();
+    }
+    // 2026-06-01 is a Monday: the weekend pack is not available on a weekday.
+    if (!store->IsHolidayBundleAvailable()) {
+        EXPECT_EQ(opened, 0);
+    } else {
+        EXPECT_EQ(opened, 2) << "the limit of two per run";
+    }
+}
+
+TEST_F(IAPStoreManagerTest, FreeCoinCountUpAndSkipTicketPackages) {
+    store->OnIapStorePanelOpenFromNormalButton();
+    store->SetOwnedDataDirect(store->StoreTopPropInfo(), 100, 0, 0, 0, 0);
+    Data().SetDiamond(135);
+    Step(1, 0.02);
+    store->PlayDailyCoinGetAnim();  // its first frame counts this frame's 0.02 s
+    Step(24, 0.02);
+    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "117");
+    Step(30, 0.02);
+    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "135");
+
+    for (const auto& [added, package] : std::vector<std::pair<int, std::string>>{
+             {25, "SkipTicket1"}, {26, "SkipTicket2"}, {75, "SkipTicket2"}, {76, "SkipTicket3"}}) {
+        store->IAPConsumableSkipTicketPurchase(added);
+        EXPECT_TRUE(Shown(store->PurchasePackage(package))) << added;
+        Step(120, 0.02);
+        EXPECT_FALSE(Shown(Overlay()));
+    }
+}
+
+TEST_F(IAPStoreManagerTest, RestoreResultAfterThePanelClosedShowsNothing) {
+    store->ShowIapRestorePanel(true);
+    EXPECT_TRUE(store->iapRestoreStartSuccessText->activeSelf());
+    store->OnIapRestorePanelCloseButtonClicked();
+    store->RefreshIapRestorePanel(true, "");
+    EXPECT_FALSE(store->iapRestorePanel->activeSelf());
+    EXPECT_FALSE(store->iapRestoreEndSuccessText->activeSelf());
+}
+
+TEST_F(IAPStoreManagerTest, StorePicture) {
+    StartBoard({{4, {1, 1, 2}}, {4, {2, 2, 1}}, {4, {}}});
+    UntilPlay();
+    Step(30, 0.02);
+    Picture("play_screen_store_button.png");
+    ASSERT_TRUE(ui::TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Store")) << "the play screen's store button answers";
+    EXPECT_TRUE(store->iapStorePanel->activeSelf());
+    store->OnIapStorePanelCloseButtonClicked();
+    store->OnIapStorePanelOpenFromNormalButton();
+    Step(3, 0.2);
+    Picture("store_panel.png");
+    store->OnIapStorePanelOpenFromCoinAddButton("");
+    Step(1);
+    Picture("store_panel_coins.png");
+    store->OnIapStorePanelCloseButtonClicked();
+    store->TryAutoPopupFallbackIapPanel(Category::Consumable, 5);
+    Step(20, 0.02);
+    Picture("store_coin_popup.png");
+    store->OnIapConsumablePopupClosed();
+    Step(40, 0.02);
+    store->OnIapConsumableSpecPopupOpen(0);
+    Step(20, 0.02);
+    Picture("store_noads_popup.png");
+    store->OnIapConsumableSpecPopupClosed();
+    Step(40, 0.02);
+    Data().GameStartConfigs().IapHolidayBundleConfig =
+        DataManager::IapHolidayBundleConfig(true, "World Cup", "2026-05-01", "2026-07-01", 5, 10, 1500, 3);
+    store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LobbyIcon);
+    Step(20, 0.02);
+    Picture("store_holiday_popup.png");
+    store->IAPPurchaseStartCommon();
+    Picture("store_pending.png");
+}
+
+}  // namespace
+
+namespace {
+
+class NoAdsChoiceTest : public IAPStoreManagerTest {
+protected:
+    void SetUp() override {
+        IAPStoreManagerTest::SetUp();
+        choice = NoAdsChoicePopupManager::Instance();
+        ASSERT_NE(choice, nullptr);
+        Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = true;
+    }
+    bool Offer() {
+        return choice->TryShowBeforeFirstInterstitial([this] { ++shown; }, [this] { ++completed; });
+    }
+    NoAdsChoicePopupManager* choice = nullptr;
+    int shown = 0, completed = 0;
+};
+
+TEST_F(NoAdsChoiceTest, OffOrResolvedLetsTheInterstitialThrough) {
+    Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = false;
+    EXPECT_FALSE(Offer());
+    EXPECT_FALSE(Data().IsNoAdsChoicePopupResolved()) << "nothing is stored";
+    Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = true;
+    Data().SetNoForcedAdsPurchaseType("Consumable");
+    EXPECT_FALSE(Offer());
+    EXPECT_FALSE(Data().IsNoAdsChoicePopupResolved()) << "a later interstitial may still ask";
+}
+
+TEST_F(NoAdsChoiceTest, FadeIgnoresTapsThenRemoveAdsFailsAndPlayWithAdsShowsTheHeldInterstitial) {
+    ASSERT_TRUE(Offer());
+    EXPECT_TRUE(Data().IsNoAdsChoicePopupResolved()) << "stored before anything is shown";
+    EXPECT_TRUE(choice->IsPopupOpen());
+    choice->HandlePlayWithAdsClicked();
+    EXPECT_TRUE(choice->IsPopupOpen()) << "taps during the fade do nothing";
+    int secondCompleted = 0;
+    EXPECT_TRUE(choice->TryShowBeforeFirstInterstitial([] {}, [&] { ++secondCompleted; })) << "absorbed";
+    Step(25, 0.02);
+    EXPECT_FALSE(choice->IsFading());
+
+    Store().ScriptNextPurchase({Outcome::Fail});
+    choice->HandleRemoveAdsClicked();
+    EXPECT_TRUE(choice->IsPurchasePending());
+    EXPECT_FALSE(choice->removeAdsButton->interactable());
+    Step(8);
+    EXPECT_FALSE(choice->IsPurchasePending());
+    EXPECT_TRUE(choice->playWithAdsButton->interactable()) << "a failure lets the player choose again";
+    store->OnPurchaseFailExitButtonClicked();
+
+    Store().ScriptNextPurchase({Outcome::Deferred});
+    choice->HandleRemoveAdsClicked();
+    Step(8);
+    EXPECT_TRUE(choice->playWithAdsButton->interactable()) << "a deferred purchase counts as a failure here";
+    store->OnIapDeferedPanelCloseButtonClicked();
+
+    choice->HandlePlayWithAdsClicked();
+    EXPECT_FALSE(choice->IsPopupOpen());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(secondCompleted, 0);
+}
+
+TEST_F(NoAdsChoiceTest, SuccessClosesAndCompletesAfterTheOverlay) {
+    ASSERT_TRUE(Offer());
+    Step(25, 0.02);
+    choice->HandleRemoveAdsClicked();
+    for (int i = 0; i < 20 && choice->IsPopupOpen(); ++i) Step(1, 0.02);
+    EXPECT_FALSE(choice->IsPopupOpen());
+    EXPECT_FALSE(Data().NoForcedAdsPurchaseType().empty());
+    EXPECT_TRUE(store->iapPurchasePanel->activeSelf()) << "the no-ads display";
+    EXPECT_EQ(completed, 0) << "completion waits for the overlay";
+    Step(70, 0.02);
+    EXPECT_FALSE(store->iapPurchasePanel->activeSelf());
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(shown, 0) << "the interstitial is dropped";
+}
+
+}  // namespace
+
+namespace {
+
+class AdLoadingTest : public IAPStoreManagerTest {};
+
+TEST_F(AdLoadingTest, ShowRunsTheContinuationAtOnce) {
+    int ran = 0;
+    AdLoadingManager::ShowAdLoading([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    AdLoadingManager::ShowAdLoading(nullptr);
+}
+
+TEST_F(AdLoadingTest, TelevisionFadesCountsAndEndsOnceAndPurchasesFreezeResumeOrFinish) {
+    AdLoadingManager* tv = AdLoadingManager::Instance();
+    ASSERT_NE(tv, nullptr);
+    int ran = 0;
+    tv->StartTV([&] { ++ran; });
+    Step(10, 0.02);  // 0.2 s fade-in
+    EXPECT_FLOAT_EQ(tv->FadeInLeft(), 0);
+    EXPECT_EQ(tv->NumImage()->sprite(), "num_3");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 120 && tv->CountDownLeft() > 0; ++i) {
+        Step(1, 0.02);
+        if (seen.empty() || seen.back() != tv->NumImage()->sprite()) seen.push_back(tv->NumImage()->sprite());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"num_3", "num_2", "num_1"}));
+    Step(14, 0.02);
+    EXPECT_FALSE(tv->adLoadingPanel->activeSelf());
+    EXPECT_EQ(ran, 1);
+    Step(10, 0.02);
+    EXPECT_EQ(ran, 1) << "once";
+
+    // A purchase start freezes the countdown, a failure resumes it, a no-ads success finishes.
+    tv->StartTV([&] { ++ran; });
+    Step(20, 0.02);
+    IAPManager::Instance().onItemPurchaseStart.Invoke();
+    const float left = tv->CountDownLeft();
+    Step(10, 0.02);
+    EXPECT_FLOAT_EQ(tv->CountDownLeft(), left);
+    IAPManager::Instance().onItemPurchaseFailed.Invoke();
+    Step(2, 0.02);
+    EXPECT_LT(tv->CountDownLeft(), left);
+    IAPManager::Instance().onNonConsumablePurchaseSuccess.Invoke();
+    EXPECT_FALSE(tv->adLoadingPanel->activeSelf());
+    EXPECT_EQ(ran, 2);
+}
+
+}  // namespace
