@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scenes/PlayScene.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/IAPPopupCloseButton.h"
 #include "Scripts/Ad/AdLoadingManager.h"
@@ -473,7 +474,8 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
 
     // ---- Play screen buttons ----
     if (playUi) {
-        Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {322, 388}, {84, 84}, kGreen, "button");
+        // In the row of event buttons under the top bar, beside the daily tasks.
+        Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {180, PlayScene::kEventRowY}, {84, 84}, kGreen, "button");
         MakePlainImage("IMG_Icon", storeButton->gameObject(), {0, 8}, {46, 46}, kGold, "coin");
         MakeText("TEXT_Label", storeButton->gameObject(), {0, -28}, {84, 24}, "Shop", 22, kInk);
         GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-20, -56}, {120, 34}, Rgb(240, 84, 96), "bar")->gameObject();
@@ -482,8 +484,15 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         coupon->SetActive(false);
         store->iapStoreOpenPanelButton = storeButton;
         if (GameObject* coins = playUi->Find("IMG_Coins")) {
-            Button* add = SceneKit::MakeButton("BUT_Add", coins, {100, 0}, {44, 44}, kGreen, "circle");
-            MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {26, 26}, kInk, "plus");
+            // Inside the counter's right end (the settings gear stands just right of it): the icon
+            // and the number move left to make room.
+            Button* add = SceneKit::MakeButton("BUT_Add", coins, {60, 0}, {40, 40}, kGreen, "circle");
+            MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {24, 24}, kInk, "plus");
+            if (GameObject* icon = coins->FindChild("IMG_Icon")) RT(icon)->SetAnchoredPosition({-60, 0});
+            if (GameObject* num = coins->FindChild("TEXT_Num")) {
+                RT(num)->SetAnchoredPosition({2, 0});
+                RT(num)->SetSizeDelta({74, 56});
+            }
             store->dailyCoinOpenPanelButton = add;
         }
     }

@@ -697,10 +697,13 @@ void ScenePlayManager::CheckNoMoreMove(bool isAllFix) {
 void ScenePlayManager::ShowRestartRemind(bool show) {
     isRestartRemindDisplaying = show;
     SetActive(restartRemindObj, show);
-    // The reminder takes the row under the top bar: the adventure button's bubble gives way.
+    // The reminder takes the row under the top bar: the adventure button's bubble and the shop
+    // button beside the daily tasks give way while it shows.
     if (show)
         if (AdventureManager* adventure = AdventureManager::Instance())
             if (AdventurePlayButtonCtrl* b = adventure->adventurePlayButtonCtrl.Get()) b->SetRemindState(false, "");
+    if (IAPStoreManager* store = IAPStoreManager::instance())
+        if (engine::Button* shop = store->iapStoreOpenPanelButton.Get()) shop->gameObject()->SetActive(!show);
 }
 
 bool ScenePlayManager::HasNextStep() const { return ContainerCtrl::BoardOf(containers).HasMoveLeft(); }

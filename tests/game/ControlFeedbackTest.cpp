@@ -1,6 +1,8 @@
 // Controls that cannot do what the player asks say why, and the guide says what to do next.
 #include <gtest/gtest.h>
 
+#include "Scripts/IAPStoreManager.h"
+
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AdventurePlayButtonCtrl.h"
@@ -41,7 +43,7 @@ TEST_F(ControlFeedbackTest, TheLockedAdventureButtonNamesTheLevelThatUnlocksIt) 
     EXPECT_FALSE(reminder->activeInHierarchy()) << "it goes after two seconds";
 }
 
-TEST_F(ControlFeedbackTest, AnUnaffordableContinueAnswersWithTheReminderAboveThePopup) {
+TEST_F(ControlFeedbackTest, AnUnaffordableContinueOpensTheStore) {
     DataManager& data = DataManager::Instance();
     data.RemoteConfigData().life_system_enable = true;
     StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
@@ -51,11 +53,8 @@ TEST_F(ControlFeedbackTest, AnUnaffordableContinueAnswersWithTheReminderAboveThe
     Step(30);
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
     Step(2);
-    EXPECT_TRUE(AdMgr::Instance().AdNotReadyRemindShow());
-    engine::GameObject* reminder = driver->g_adsNotReadyRemind.Get();
-    ASSERT_NE(reminder, nullptr);
-    EXPECT_TRUE(reminder->activeInHierarchy());
-    EXPECT_TRUE(InToastLayer(reminder));
+    ASSERT_NE(IAPStoreManager::instance(), nullptr);
+    EXPECT_TRUE(IAPStoreManager::instance()->iapStorePanel->activeSelf()) << "the store opens at the coin packs";
     EXPECT_EQ(data.Diamond(), 0) << "nothing was bought";
 }
 

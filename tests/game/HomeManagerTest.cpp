@@ -417,8 +417,7 @@ TEST_F(SplashTest, LogosFadeInHoldFadeOutThenThePlaySceneLoads) {
 
 namespace {
 
-// The store openers the screens call send their analytics with the placement constants, while
-// the store screen itself is still to come.
+// The store openers the screens call send their analytics with the placement constants, once each.
 TEST_F(HomeManagerTest, StoreOpenersSendTheirPlacements) {
     LoadHome();
     ClearEvents();
@@ -427,6 +426,7 @@ TEST_F(HomeManagerTest, StoreOpenersSendTheirPlacements) {
     ASSERT_NE(store, nullptr);
     store->OnIapStorePanelOpenFromNormalButton();
     store->OnIapStorePanelOpenFromCoinAddButton();  // no placement: no redirect event
+    store->OnIapStorePanelCloseButtonClicked();      // the store covers every popup while it is up
     DataManager::Instance().SetDiamond(0);
     DataManager::Instance().RemoteConfigData().life_system_enable = true;
     DataManager::Instance().SetLiveHeartNum(2);
