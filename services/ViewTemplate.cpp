@@ -52,7 +52,7 @@ bool IsNumberList(const json& v, size_t min, size_t max) {
 }
 engine::Vector2 ToPoint(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
 
-using Spec = ViewComponentSpec;
+using Def = ViewComponentSpec;
 using Kind = ViewPropKind;
 
 void AddLayoutProps(std::vector<ViewPropSpec>& p) {
@@ -84,11 +84,11 @@ void BuildLayout(GameObject& go, const ViewProps& p) {
 
 struct Registry {
     std::mutex m;
-    std::map<std::string, std::shared_ptr<const Spec>> specs;
+    std::map<std::string, std::shared_ptr<const Def>> defs;
     Registry() {
-        auto add = [&](Spec s) {
+        auto add = [&](Def s) {
             std::string type = s.type;
-            specs[type] = std::make_shared<const Spec>(std::move(s));
+            defs[type] = std::make_shared<const Def>(std::move(s));
         };
         add({"Image",
              {{"color", Kind::Color, ""}, {"sprite", Kind::String, ""}, {"raycastTarget", Kind::Bool, ""},
@@ -133,10 +133,10 @@ struct Registry {
                  g->SetInteractable(p.Bool("interactable", true));
                  g->SetBlocksRaycasts(p.Bool("blocksRaycasts", true));
              }});
-        Spec vertical{"VerticalLayoutGroup", {}, BuildLayout<engine::VerticalLayoutGroup>};
+        Def vertical{"VerticalLayoutGroup", {}, BuildLayout<engine::VerticalLayoutGroup>};
         AddLayoutProps(vertical.props);
         add(vertical);
-        Spec horizontal{"HorizontalLayoutGroup", {}, BuildLayout<engine::HorizontalLayoutGroup>};
+        Def horizontal{"HorizontalLayoutGroup", {}, BuildLayout<engine::HorizontalLayoutGroup>};
         AddLayoutProps(horizontal.props);
         add(horizontal);
         add({"LayoutElement",
@@ -153,15 +153,15 @@ struct Registry {
              }});
     }
 };
-Registry& Specs() {
+Registry& Defs() {
     static Registry r;
     return r;
 }
-std::shared_ptr<const Spec> FindSpec(const std::string& type) {
-    auto& r = Specs();
+std::shared_ptr<const Def> FindSpec(const std::string& type) {
+    auto& r = Defs();
     std::lock_guard l(r.m);
-    auto it = r.specs.find(type);
-    return it == r.specs.end() ? nullptr : it->second;
+    auto it = r.defs.find(type);
+    return it == r.defs.end() ? nullptr : it->second;
 }
 bool IsInterfaceType(const std::string& t) {
     static const std::set<std::string> kTypes{"Image", "RawImage", "Text", "Button", "CanvasGroup",
@@ -187,9 +187,9 @@ struct Reader {
         return false;
     }
 
-    bool CheckProp(const ViewPropSpec& spec, const json& v, const std::string& where) {
-        const std::string at = where + " property '" + spec.name + "'";
-        switch (spec.kind) {
+    bool CheckProp(const ViewPropSpec& def, const json& v, const std::string& where) {
+        const std::string at = where + " property '" + def.name + "'";
+        switch (def.kind) {
             case Kind::Number:
                 if (!v.is_number()) return Fail(at + " is not a number");
                 if (!IsNumber(v)) return Fail(at + " is not a finite number within a million");
@@ -225,7 +225,7 @@ struct Reader {
             }
             case Kind::Reference:
                 if (!v.is_string()) return Fail(at + " is not a path");
-                refs.push_back({where, spec.name, v.get<std::string>(), spec.requiredType});
+                refs.push_back({where, def.name, v.get<std::string>(), def.requiredType});
                 return true;
         }
         return Fail(at + " has an unknown kind");
@@ -290,15 +290,15 @@ struct Reader {
                     return Fail(where + " has a component without a type");
                 ViewTemplate::Component comp;
                 comp.type = c["type"].get<std::string>();
-                comp.spec = FindSpec(comp.type);
-                if (!comp.spec) return Fail(where + " has an unknown component type '" + comp.type + "'");
+                comp.def = FindSpec(comp.type);
+                if (!comp.def) return Fail(where + " has an unknown component type '" + comp.type + "'");
                 comp.registered = !IsInterfaceType(comp.type);
                 if (types.count(comp.type)) return Fail(where + " carries two " + comp.type + " components");
                 const std::string cw = where + " " + comp.type;
                 for (auto& [k, v] : c.items()) {
                     if (k == "type") continue;
                     const ViewPropSpec* ps = nullptr;
-                    for (auto& s : comp.spec->props)
+                    for (auto& s : comp.def->props)
                         if (s.name == k) ps = &s;
                     if (!ps) return Fail(cw + " has an unknown property '" + k + "'");
                     if (!CheckProp(*ps, v, cw)) return false;
@@ -366,7 +366,7 @@ struct Builder {
             if (c.registered)
                 later.emplace_back(go, &c);
             else
-                c.spec->build(*go, ViewProps(c.props, build));
+                c.def->build(*go, ViewProps(c.props, build));
         }
         for (auto& child : node.children)
             Make(child, go, path.empty() ? child.name : path + "/" + child.name, false);
@@ -431,11 +431,11 @@ engine::Prefab ViewProps::Subtree(const std::string& name) const {
     return engine::Prefab{path, [view, textures, path](GameObject* parent) { return view->BuildSubtree(path, parent, textures); }};
 }
 
-void ViewTemplate::RegisterComponent(ViewComponentSpec spec) {
-    auto& r = Specs();
+void ViewTemplate::RegisterComponent(ViewComponentSpec def) {
+    auto& r = Defs();
     std::lock_guard l(r.m);
-    std::string type = spec.type;
-    r.specs[type] = std::make_shared<const ViewComponentSpec>(std::move(spec));
+    std::string type = def.type;
+    r.defs[type] = std::make_shared<const ViewComponentSpec>(std::move(def));
 }
 
 bool ViewTemplate::IsKnownType(const std::string& type) { return FindSpec(type) != nullptr; }
@@ -493,7 +493,7 @@ engine::GameObject* ViewTemplate::BuildSubtree(const std::string& path, engine::
     build.view = shared_from_this();
     Builder b{build, {}};
     GameObject* root = b.Make(*node, parent, path == "." ? "" : path, true);
-    for (auto it = b.later.rbegin(); it != b.later.rend(); ++it) it->second->spec->build(*it->first, ViewProps(it->second->props, build));
+    for (auto it = b.later.rbegin(); it != b.later.rend(); ++it) it->second->def->build(*it->first, ViewProps(it->second->props, build));
     if (node->active) root->SetActive(true);
     return root;
 }

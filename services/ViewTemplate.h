@@ -110,7 +110,7 @@ public:
     static constexpr size_t kMaxTextChars = 1000;
 
     // Adds (or replaces) a component type the game's templates may use.
-    static void RegisterComponent(ViewComponentSpec spec);
+    static void RegisterComponent(ViewComponentSpec def);
     static bool IsKnownType(const std::string& type);
 
     // Reads and checks a template.  `pictures` are the catalog keys a picture property may name.
@@ -131,7 +131,7 @@ public:
     struct Component {
         std::string type;
         nlohmann::json props;
-        std::shared_ptr<const ViewComponentSpec> spec;
+        std::shared_ptr<const ViewComponentSpec> def;
         bool registered = false;
     };
     struct Node {

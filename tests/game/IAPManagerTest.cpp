@@ -184,7 +184,7 @@ TEST_F(IAPTest, CompletionsGrantByCategoryRaiseTheirEventAndReportOnlyPurchasesO
         {"coin_package_2", {3000, 2, 3, 3, 0, ""}, "consumable", 0},   // AddNum 2: no treasure box
         {"coin_package_3", {8000, 5, 5, 5, 0, ""}, "consumable", 1},   // AddNum 5: treasure box
         {"no_forced_ads", {0, 0, 0, 0, 0, "NonConsumable"}, "noads", -1},
-        {"no_forced_ads_24_hour", {0, 0, 0, 0, 0, "Consumable"}, "spec", -1},
+        {"no_forced_ads_24_hour", {0, 0, 0, 0, 0, "Consumable"}, "special", -1},
         {"tube_bundle_1", {0, 5, 0, 0, 0, ""}, "booster", -1},
         {"rewind_bundle_1", {0, 0, 5, 0, 0, ""}, "booster", -1},
         {"hint_bundle_1", {0, 0, 0, 5, 0, ""}, "booster", -1},
@@ -213,7 +213,7 @@ TEST_F(IAPTest, CompletionsGrantByCategoryRaiseTheirEventAndReportOnlyPurchasesO
             int argument = -1;
             iap.onConsumablePurchaseSuccess.Add(this, [&](bool box) { event = "consumable", argument = box; });
             iap.onNonConsumablePurchaseSuccess.Add(this, [&] { event = "noads"; });
-            iap.onConsumableSpecPurchaseSuccess.Add(this, [&] { event = "spec"; });
+            iap.onConsumableSpecPurchaseSuccess.Add(this, [&] { event = "special"; });
             iap.onConsumableBoosterPurchaseSuccess.Add(this, [&] { event = "booster"; });
             iap.onConsumableSkipTicketPurchaseSuccess.Add(this, [&](int n) { event = "tickets", argument = n; });
             ClearEvents();
