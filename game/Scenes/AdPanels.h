@@ -8,7 +8,7 @@ class AdPlaceholderView;
 
 namespace AdPanels {
 
-// Height of the banner strip on the 750 x 1334 canvas; the booster bar ends above it.
+// Height of the banner strip on the canvas; the booster bar ends above it.
 constexpr float kBannerHeight = 56;
 
 // Builds both under `canvas` (call last, so they draw on top) and returns their view.

@@ -125,7 +125,7 @@ AdventureRewardCard_TicketRefill* MakeTicketCard(GameObject* parent, Vector2 pos
 }
 
 AdventurePanelCtrl* BuildPanel(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventurePanel", canvas, {0, 0}, {750, 1334}, Rgb(30, 40, 70), "background")->gameObject();
+    GameObject* root = MakeImage("IMG_AdventurePanel", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(30, 40, 70), "background")->gameObject();
     root->SetActive(false);
     auto* panel = root->AddComponent<AdventurePanelCtrl>();
     panel->adventureTitleText = MakeText("TEXT_Title", root, {0, 580}, {500, 70}, "Adventure", 52, kInk);
@@ -206,7 +206,7 @@ GameObject* BuildTicketPopup(GameObject* canvas) {
 }
 
 GameObject* BuildRewardPopup(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventureReward", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 0))->gameObject();
+    GameObject* root = MakeImage("IMG_AdventureReward", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0))->gameObject();
     root->SetActive(false);
     auto* c = root->AddComponent<AdventureRewardPanelCtrl>();
     c->glow = MakeImage("IMG_Glow", root, {0, 60}, {640, 640}, Rgb(255, 220, 120, 60), "circle")->gameObject();
@@ -257,7 +257,7 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
 }
 
 GameObject* BuildWinPopup(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventureWin", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 0))->gameObject();
+    GameObject* root = MakeImage("IMG_AdventureWin", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0))->gameObject();
     root->SetActive(false);
     auto* c = root->AddComponent<AdventureWinPanelCtrl>();
     c->glow = MakeImage("IMG_Glow", root, {0, 150}, {560, 560}, Rgb(255, 220, 120, 70), "circle")->gameObject();

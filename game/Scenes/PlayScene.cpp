@@ -20,6 +20,7 @@
 #include "Scripts/LevelSetCtrl.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/LocalizationText.h"
+#include "Scripts/MapArrange.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scenes/BoardTemplates.h"
 #include "Scenes/ProgressionPanels.h"
@@ -46,9 +47,10 @@ const Color kSoftInk = Rgb(196, 208, 236);
 const Color kPlate = Rgb(22, 30, 58, 200);
 const Color kAccent = Rgb(255, 200, 64);
 
-// The board area (750 x 1000 board units) scaled into the space between the bars, with margins.
+// The board area (MAP_SHOW_AREA_RECT, in board units) scaled into the space between the bars, with margins.
 constexpr float kBoardY = -18;
 constexpr float kBoardScale = 0.74f;
+constexpr MapManager::RectSize kBoardArea = MapManager::MapArrange::MAP_SHOW_AREA_RECT;
 
 // A counter pill: icon on the left, number on the right.
 Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
@@ -92,9 +94,9 @@ BoosterParts Booster(const std::string& name, GameObject* parent, float x, const
 }
 
 void BuildBackground(GameObject* canvas) {
-    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92), "background");
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(36, 48, 92), "background");
     SceneKit::MakePlainImage("IMG_Glow", canvas, {0, 120}, {900, 900}, Rgb(66, 86, 160, 70), "circle");
-    SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {750, 260}, Rgb(24, 32, 66, 160), "rect");
+    SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {SceneKit::kCanvasWidth, 260}, Rgb(24, 32, 66, 160), "rect");
 }
 
 struct PlayUi {
@@ -111,7 +113,7 @@ PlayUi BuildPlayUi(GameObject* canvas) {
     ui.root = SceneKit::MakeStretched("IMG_PlayUI", canvas);
     // The top bar, left to right: restart, tickets, the level, coins, and the settings gear (added
     // by the shell's builder at kGearPosition).
-    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {750, kTopBarHeight}, Rgb(20, 28, 56, 170), "rect");
+    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {SceneKit::kCanvasWidth, kTopBarHeight}, Rgb(20, 28, 56, 170), "rect");
     ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Rgb(72, 108, 230), "button");
     MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, kInk);  // ↺
     ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Rgb(120, 220, 255));
@@ -211,7 +213,7 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
 // flies into the home panel's store button when claimed.
 void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     GameObject* root = SceneKit::MakeStretched("Popup_CouponClaim", canvas);
-    SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 0));
+    SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0));
     GameObject* card = SceneKit::MakeImage(IAPCouponManager::kPanelPath, root, {0, 0}, {580, 660}, Rgb(250, 246, 238), "panel")->gameObject();
     const Color ink = Rgb(70, 60, 90);
     MakeText("TEXT_Title", card, {0, 250}, {480, 80}, "A gift for you!", 50, ink);
@@ -252,7 +254,7 @@ void Build() {
     ProductCatalogue::Install(IAPManager::Instance());
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
     BuildBackground(canvas);
-    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, kBoardY}, {750, 1000});
+    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, kBoardY}, {kBoardArea.width, kBoardArea.height});
     board->transform()->SetLocalScale({kBoardScale, kBoardScale, 1});
 
     PlayUi ui = BuildPlayUi(canvas);

@@ -130,7 +130,7 @@ struct PopupParts {
 // A purchase popup: a dimmed background that takes taps, the card "IMG_Panel" and its close button.
 PopupParts Popup(GameObject* parent, const std::string& name, Vector2 size, const std::string& title, bool topBar) {
     GameObject* root = SceneKit::MakeStretched(name, parent);
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204));
     bg->gameObject()->AddComponent<Button>()->transition = Selectable::Transition::None;
     if (topBar) TopBar(root, {0, 600});
     GameObject* panel = MakeImage("IMG_Panel", root, {0, -20}, size, kCardFace, "panel")->gameObject();
@@ -165,7 +165,7 @@ PopupParts NoAdsPopup(GameObject* parent, const std::string& name, const std::st
 GameObject* HolidayPanel(GameObject* parent, const std::string& name, const std::string& title, Color accent, bool hints,
                          const std::string& themeSprite) {
     GameObject* root = SceneKit::MakeStretched(name, parent);
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204));
     bg->gameObject()->AddComponent<Button>()->transition = Selectable::Transition::None;
     TopBar(root, {0, 600});
     GameObject* panel = MakeImage("IMG_Panel", root, {0, -20}, {640, 860}, kCardFace, "panel")->gameObject();
@@ -217,7 +217,7 @@ void BuildNoAdsChoicePopup(GameObject* parent) {
     holder->SetActive(false);
     auto* m = holder->AddComponent<NoAdsChoicePopupManager>();
     GameObject* root = SceneKit::MakeStretched("PANEL_NoAdsChoicePopup", holder);
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204));
     m->backgroundCanvasGroup = bg->gameObject()->AddComponent<CanvasGroup>();
     GameObject* title = MakeRect("IMG_Title", root, {0, 420}, {640, 160});
     MakeText("TEXT_Title", title, {0, 30}, {640, 80}, "How do you want to play?", 46, kInk);
@@ -250,7 +250,7 @@ void BuildAdLoadingPanel(GameObject* parent) {
     GameObject* holder = SceneKit::MakeStretched("AdLoading", parent);
     holder->SetActive(false);
     auto* m = holder->AddComponent<AdLoadingManager>();
-    GameObject* panel = MakeImage("IMG_AdLoading", holder, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204))->gameObject();
+    GameObject* panel = MakeImage("IMG_AdLoading", holder, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204))->gameObject();
     GameObject* tv = MakeRect("TV", panel, {0, 80}, {420, 360});
     MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Rgb(90, 70, 120), "panel");
     MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Rgb(20, 24, 40), "rect");
@@ -273,7 +273,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     auto* store = holder->AddComponent<IAPStoreManager>();
 
     // ---- Store panel ----
-    GameObject* panel = MakeImage("IAPStorePanel", holder, {0, 0}, {750, 1334}, kNight, "background")->gameObject();
+    GameObject* panel = MakeImage("IAPStorePanel", holder, {0, 0}, SceneKit::kCanvasSize, kNight, "background")->gameObject();
     store->iapStorePanel = panel;
     MakeText("TEXT_Title", panel, {0, 520}, {400, 80}, "Shop", 60, kInk);
     store->iapStoreClosePanelButton = SceneKit::MakeButton("BUT_Close", panel, {310, 520}, {84, 84}, kRed, "button", "X", 44);
@@ -443,7 +443,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
 
     // ---- Purchase overlay (on top of the store) ----
     {
-        Image* overlay = MakeImage("IAPPurchasePanel", holder, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+        Image* overlay = MakeImage("IAPPurchasePanel", holder, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204));
         GameObject* o = overlay->gameObject();
         MakeText("TEXT_Purchasing", o, {0, 0}, {600, 80}, "Purchasing...", 48, kInk);
         GameObject* fail = MakeImage("IMG_Fail", o, {0, 0}, {560, 400}, kCardFace, "panel")->gameObject();
