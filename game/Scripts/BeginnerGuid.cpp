@@ -6,12 +6,11 @@
 #include "Scripts/MapArrange.h"
 #include "Scripts/NextStepSolver.h"
 #include "Scripts/ScenePlayManager.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/ui/UI.h"
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
+using view::SetActive;
 }  // namespace
 
 void BeginnerGuid::Awake() {

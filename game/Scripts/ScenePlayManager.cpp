@@ -33,6 +33,7 @@
 #include "Scripts/StoreButtonState.h"
 #include "Scripts/StoreManager.h"
 #include "Scripts/ThemeManagement.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -42,16 +43,12 @@ using Mode = MapManager::GameMode;
 using Booster = IAPManager::BoosterType;
 
 namespace {
+using view::SetActive;
+using view::SetText;
 constexpr float kUndoBallDelay = 0.1f;
 constexpr float kWinNextStepDelay = 0.5f;
 constexpr float kGuideNextLevelDelay = 2.f;
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (engine::Text* text = t.Get(); text && text->text() != s) text->SetText(s);
-}
 StoreButton* AddView() {
     StoreButtonState* s = StoreButtonState::Instance();
     return s ? s->addButton.get() : nullptr;
