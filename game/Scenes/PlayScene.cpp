@@ -140,6 +140,9 @@ PlayUi BuildPlayUi(GameObject* canvas) {
 struct Guide {
     GameObject *root, *lv1, *lv2, *lv3;
     Button* skip;
+    Transform* hand;
+    Text* tip;
+    LocalizationText* tipLocalization;
 };
 
 Guide BuildGuide(GameObject* canvas) {
@@ -151,7 +154,10 @@ Guide BuildGuide(GameObject* canvas) {
     Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap the tube the hand points at to pick up its top ball.", 36, kInk);
     auto* loc = tip->gameObject()->AddComponent<LocalizationText>();
     loc->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_1;
+    g.tip = tip;
+    g.tipLocalization = loc;
     GameObject* hand = SceneKit::MakeRect("GuideHand", g.lv1, {0, 0}, {70, 90});
+    g.hand = hand->transform();
     hand->GetComponent<RectTransform>()->SetPivot({0.5f, 1.45f});
     SceneKit::MakePlainImage("IMG_Hand", hand, {0, 0}, {70, 90}, kAccent, "arrow_up");
     g.lv1->SetActive(false);
@@ -291,6 +297,9 @@ void Build() {
     beginner->guide_lv2 = guide.lv2;
     beginner->guide_lv3 = guide.lv3;
     beginner->guideSkipButton = guide.skip;
+    beginner->guidePoint = guide.hand;
+    beginner->guideText = guide.tip;
+    beginner->guideTextLocalization = guide.tipLocalization;
 
     auto* driver = canvas->AddComponent<ScenePlayManager>();
     driver->g_gameCanvasTrans = board->transform();

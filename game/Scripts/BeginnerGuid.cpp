@@ -15,13 +15,6 @@ using view::SetActive;
 
 void BeginnerGuid::Awake() {
     instance_ = this;
-    if (engine::GameObject* lv1 = guide_lv1.Get()) {
-        if (engine::GameObject* hand = lv1->FindChild("GuideHand")) guidePoint = hand->transform();
-        if (engine::GameObject* text = lv1->FindChild("TEXT_Introduct (1)")) {
-            guideText = text->GetComponent<engine::Text>();
-            guideTextLocalization = text->GetComponent<LocalizationText>();
-        }
-    }
     if (engine::Button* skip = guideSkipButton.Get()) skip->onClick.Add(this, &BeginnerGuid::OnGuideSkipButtonClicked);
 }
 

@@ -68,8 +68,6 @@ bool DailyTaskManager::DailyTaskRewardedInfo::TryGetFromString(std::string_view 
 
 void DailyTaskProgressBarCtrl::Awake() {
     progressRect = gameObject()->GetComponent<engine::RectTransform>();
-    if (engine::GameObject* fill = gameObject()->Find("IMG_Fill")) fillRect = fill->GetComponent<engine::RectTransform>();
-    if (engine::GameObject* text = gameObject()->Find("TEXT_Progress")) progressText = text->GetComponent<engine::Text>();
 }
 
 void DailyTaskProgressBarCtrl::SetProgress(int value, int target) {

@@ -98,6 +98,7 @@ TEST_F(PrizeWinAddTest, FadesInCountsHoldsAndFadesOut) {
     auto* img = SceneKit::MakeImage("Prize", canvas, {0, 0}, {200, 60}, engine::Color::white());
     engine::Text* text = SceneKit::MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {200, 60}, "", 30, engine::Color::white());
     auto* prize = img->gameObject()->AddComponent<PrizeWinAdd>();
+    prize->showText = text;
     prize->CoinPrizeAddInit(1000, 1150, 0.3f, 1);
     Step(14);  // the first frame starts the fade; 0.3 s of fading follows
     EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::SHOW);
@@ -135,6 +136,7 @@ TEST_F(PrizeWinAddTest, NeverShowsMoreThanItsEndAtTheIntegerMaximum) {
     auto* img = SceneKit::MakeImage("Prize", canvas, {0, 0}, {200, 60}, engine::Color::white());
     engine::Text* text = SceneKit::MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {200, 60}, "", 30, engine::Color::white());
     auto* prize = img->gameObject()->AddComponent<PrizeWinAdd>();
+    prize->showText = text;
     constexpr int kMax = std::numeric_limits<int>::max();
     prize->CoinPrizeAddInit(kMax - 40, kMax, 0, 1);
     Step(80);
