@@ -219,15 +219,16 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
 // flies into the home panel's store button when claimed.
 void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     GameObject* root = SceneKit::MakeStretched("Popup_CouponClaim", canvas);
-    SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0));
+    manager->claimBackgroundImage = SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0));
     GameObject* card = SceneKit::MakeImage(IAPCouponManager::kPanelPath, root, {0, 0}, {580, 660}, Rgb(250, 246, 238), "panel")->gameObject();
+    manager->claimPopupTrans = card->transform();
     const Color ink = Rgb(70, 60, 90);
     MakeText("TEXT_Title", card, {0, 250}, {480, 80}, "A gift for you!", 50, ink);
     GameObject* coupon = SceneKit::MakePlainImage("IMG_Coupon", card, {0, 40}, {440, 220}, Rgb(240, 84, 96), "bar")->gameObject();
-    MakeText("TEXT_Value", coupon, {0, 22}, {400, 120}, "", 96, kInk);
+    manager->discountText = MakeText("TEXT_Value", coupon, {0, 22}, {400, 120}, "", 96, kInk);
     MakeText("TEXT_Off", coupon, {0, -68}, {400, 50}, "OFF", 40, kInk);
     MakeText("TEXT_Line", card, {0, -140}, {500, 80}, "On every pack in the shop,\nfor a limited time", 28, ink);
-    SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Rgb(86, 204, 120), "button", "Claim", 44);
+    manager->claimButton = SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Rgb(86, 204, 120), "button", "Claim", 44);
     root->SetActive(false);
     manager->claimPopup = root;
 }

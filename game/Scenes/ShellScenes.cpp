@@ -150,7 +150,8 @@ void BuildHomePanel(GameObject* canvas) {
     Button* store = SceneKit::MakeButton("BUT_Store", row, {0, 0}, {240, 110}, kBlue, "button", "Shop", 44);
     GameObject* coupon = SceneKit::MakePlainImage("Coupon", store->gameObject(), {90, 50}, {120, 40}, Rgb(240, 84, 96), "bar")->gameObject();
     GameObject* couponTime = SceneKit::MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {120, 40});
-    MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 36}, "", 22, kInk);
+    ctrl->iapStoreCoupon = coupon;
+    ctrl->iapStoreCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 36}, "", 22, kInk);
     Button* removeAds = SceneKit::MakeButton("BUT_RemoveAds", row, {0, 0}, {240, 110}, Rgb(240, 130, 60), "button", "No Ads", 44);
     ctrl->iapStoreButton = store;
     ctrl->iapRemoveForcedAdsButton = removeAds;

@@ -113,13 +113,17 @@ void TopBar(GameObject* parent, Vector2 pos) {
 // The close button of a purchase popup with its countdown ring.
 IAPPopupCloseButton* CloseButton(GameObject* panel, Vector2 pos) {
     Button* b = SceneKit::MakeButton("BUT_Exit", panel, pos, {76, 76}, kRed, "button", "X", 40);
-    GameObject* cd = MakeImage("IMG_CountDown", b->gameObject(), {0, 0}, {76, 76}, Rgb(60, 56, 90), "circle")->gameObject();
-    Image* ring = MakePlainImage("IMG_Progress", cd, {0, 0}, {70, 70}, kGold, "circle");
+    GameObject* cd = MakeImage(IAPPopupCloseButton::kCountDownPath, b->gameObject(), {0, 0}, {76, 76}, Rgb(60, 56, 90), "circle")->gameObject();
+    Image* ring = MakePlainImage(IAPPopupCloseButton::kProgressPath, cd, {0, 0}, {70, 70}, kGold, "circle");
     ring->SetType(Image::Type::Filled);
     ring->SetFillMethod(Image::FillMethod::Radial360);
-    MakeText("TEXT_Seconds", ring->gameObject(), {0, 0}, {60, 60}, "", 36, kInk);
+    Text* seconds = MakeText(IAPPopupCloseButton::kSecondsPath, ring->gameObject(), {0, 0}, {60, 60}, "", 36, kInk);
     cd->SetActive(false);
-    return b->gameObject()->AddComponent<IAPPopupCloseButton>();
+    auto* close = b->gameObject()->AddComponent<IAPPopupCloseButton>();
+    close->countDownObj = cd;
+    close->countDownCircleImage = ring;
+    close->countDownText = seconds;
+    return close;
 }
 
 struct PopupParts {

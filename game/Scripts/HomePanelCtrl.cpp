@@ -42,11 +42,6 @@ void HomePanelCtrl::Awake() {
     if (engine::Text* t = adventureTitleText.Get()) adventureTitleBaseColor = t->color();
     if (engine::Button* b = iapStoreButton.Get()) {
         iapStoreButtonLayoutRoot = FindLayoutItemRoot(b->gameObject());
-        if (engine::GameObject* coupon = b->gameObject()->FindChild("Coupon")) {
-            iapStoreCoupon = coupon;
-            if (engine::GameObject* t = coupon->Find("IMG_CouponLeftTime/TEXT_LeftTime"))
-                iapStoreCouponLeftTimeText = t->GetComponent<engine::Text>();
-        }
     }
     if (engine::Button* b = iapRemoveForcedAdsButton.Get())
         iapRemoveForcedAdsButtonLayoutRoot = FindLayoutItemRoot(b->gameObject());
