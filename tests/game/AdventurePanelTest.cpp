@@ -767,8 +767,8 @@ TEST_F(AdventurePanelTest, LastLevelStartRequestsTheAdventureGift) {
         bool requested;
     } cases[] = {
         {3, firstPieces(23), false},  // 9 + 16 + 23 = 48 of 50 finished
-        {3, firstPieces(24), true},   // 49: the last level is the one starting
         {2, firstPieces(15), false},
+        {3, firstPieces(24), true},  // 49: the last level is the one starting (a request stays pending: last)
     };
     for (const Case& c : cases) {
         Running(1, c.stage, c.won);
@@ -777,15 +777,14 @@ TEST_F(AdventurePanelTest, LastLevelStartRequestsTheAdventureGift) {
         Step();
         ASSERT_NE(Adv().CurrentConfig(), nullptr);
         ASSERT_EQ(Adv().CurrentConfig()->GetTotalLevel(), 50);
-        std::vector<std::string> calls;
-        ScenePlayManager::callRecorder = [&calls](const std::string& call) { calls.push_back(call); };
+        const bool before = MegaRewardsManager::Instance().IsRequestPending(MegaRewardsManager::Placement::ADVENTURE_EVENT);
         Data().GameMode = MapManager::GameMode::ADVENTURE;
         driver->ContainersClear();
         driver->LevelStart();
-        ScenePlayManager::callRecorder = nullptr;
-        ASSERT_EQ(driver->gameState, ScenePlayManager::GameState::INIT_GAME);
-        const bool requested = std::find(calls.begin(), calls.end(), "MegaRewardsManager.RequestOffer") != calls.end();
-        EXPECT_EQ(requested, c.requested) << "stage " << c.stage << ", " << c.won.size() << " won" << ::testing::PrintToString(calls);
+        ASSERT_EQ(driver->State(), ScenePlayManager::GameState::INIT_GAME);
+        const bool requested = MegaRewardsManager::Instance().IsRequestPending(MegaRewardsManager::Placement::ADVENTURE_EVENT);
+        EXPECT_FALSE(before);
+        EXPECT_EQ(requested, c.requested) << "stage " << c.stage << ", " << c.won.size() << " won";
     }
 }
 
