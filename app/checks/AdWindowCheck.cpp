@@ -80,7 +80,7 @@ struct Route {
                 return;
             }
             case Step::Play:
-                if (!driver || driver->gameState != ScenePlayManager::GameState::PLAY_GAME || driver->containers.size() < 2) {
+                if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME || driver->containers.size() < 2) {
                     since = frame;  // the settling counts from the start of play
                     return;
                 }

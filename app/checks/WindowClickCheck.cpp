@@ -48,7 +48,7 @@ int main() {
             if (framesRun >= playFrame + 2 * kSettleFrames) window_input::Quit();
             return;
         }
-        if (!driver || driver->gameState != ScenePlayManager::GameState::PLAY_GAME) return;
+        if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME) return;
         if (playFrame < 0) playFrame = framesRun;
         if (framesRun != playFrame + kSettleFrames) return;
         if (driver->containers.empty() || !driver->containers[0]) return;

@@ -93,7 +93,7 @@ struct Flow {
 
     bool Playing() const {
         const ScenePlayManager* d = ScenePlayManager::Instance();
-        return d && d->gameState == ScenePlayManager::GameState::PLAY_GAME;
+        return d && d->State() == ScenePlayManager::GameState::PLAY_GAME;
     }
     ContainerCtrl* Tube(int i) const { return ScenePlayManager::Instance()->containers.at(static_cast<size_t>(i)).Get(); }
     void Fail(const std::string& w) {

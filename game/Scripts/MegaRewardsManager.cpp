@@ -79,7 +79,7 @@ MegaRewardsManager::FetchResult::FetchResult(const nlohmann::json& rawData) {
     }
 }
 
-void MegaRewardsManager::RequestOffer(Placement /*placement*/) {}
+void MegaRewardsManager::RequestOffer(Placement placement) { pendingRequests_.insert(placement); }
 
 bool MegaRewardsManager::TryGetReadyOffer(Placement /*placement*/, std::shared_ptr<RewardCacheData>& readyOffer) {
     readyOffer.reset();

@@ -3,10 +3,11 @@
 //
 // What exists: the placements, the request record (UserData) and the response record
 // (FetchResult, built from the backend's answer with its checks).  Interim: the offer cache, the
-// fetch and the popups come later; RequestOffer and the fetch callbacks do nothing, no offer is
-// ever ready, the popups never open and there is no cache to save.
+// fetch and the popups come later; RequestOffer only notes the placement as asked for, the fetch
+// callbacks do nothing, no offer is ever ready, the popups never open and there is no cache to save.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +97,8 @@ public:
     };
 
     void RequestOffer(Placement placement);
+    // Whether an offer of this placement was asked for and not fetched yet.
+    bool IsRequestPending(Placement placement) const { return pendingRequests_.contains(placement); }
     bool TryGetReadyOffer(Placement placement, std::shared_ptr<RewardCacheData>& readyOffer);
     bool TryPopupMegaRewards(Placement placement, std::shared_ptr<RewardCacheData> availableOffer,
                              std::function<void()> onClosed);
@@ -106,5 +109,6 @@ public:
     // Writes the offer cache to the plain store and flushes it; nothing while there is no cache.
     void SaveRewardCache();
 
-protected:
+private:
+    std::set<Placement> pendingRequests_;
 };

@@ -138,7 +138,7 @@ std::vector<ScreenEntry> Build() {
     });
     add("play: the moment of a win", [](ScreenStage& s) {
         WinOnePour(s);
-        for (int i = 0; i < 200 && ScenePlayManager::Instance()->gameState != ScenePlayManager::GameState::END_GAME; ++i) s.Frames(1);
+        for (int i = 0; i < 200 && ScenePlayManager::Instance()->State() != ScenePlayManager::GameState::END_GAME; ++i) s.Frames(1);
         s.Frames(10);
     });
     add("play: no move left reminder", [](ScreenStage& s) {
