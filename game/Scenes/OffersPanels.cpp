@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "Scenes/PlayScene.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/ExternalOffers/ExternalOfferRewardClaimPanelCtrl.h"
 #include "Scripts/ExternalOffers/ExternalOfferRewardPanelCtrl.h"
@@ -223,9 +222,8 @@ void Build(GameObject* canvas, GameObject* playUi, GameObject* homePanel) {
     GameObject* popups = SceneKit::MakeStretched(kPopupsRootName, canvas);
     ExternalOfferRewardClaimPanelCtrl* claim = BuildClaimPopup(canvas);
     ExternalOfferRewardPanelCtrl* reward = BuildRewardPanel(canvas);
-    // In the event row, between the adventure button and the shop.
-    GameObject* playWidget =
-        playUi ? SceneKit::MakeRect(kPlayWidgetRootName, playUi, {-120, PlayScene::kEventRowY}, {120, 120}) : nullptr;
+    // Under the adventure button, in the margin left of the board (the board is at most five tubes wide).
+    GameObject* playWidget = playUi ? SceneKit::MakeRect(kPlayWidgetRootName, playUi, {-288, 265}, {120, 120}) : nullptr;
     GameObject* homeArea = homePanel ? BuildHomeWidgetArea(homePanel) : nullptr;
 
     auto* offers = GameObject::Create("ExternalOffersManager")->AddComponent<ExternalOffersManager>();

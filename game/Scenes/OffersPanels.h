@@ -1,6 +1,6 @@
 #pragma once
 // The play scene's external-offer pieces: the reward claim popup, the reward animation panel, the
-// layer the offer popups open in, the play widget's place in the event row, the home panel's five
+// layer the offer popups open in, the play widget's place under the adventure button, the home panel's five
 // widget slots ("OfferRoot_01" to "OfferRoot_05", a column along its left edge), and the offers
 // managers, each on a root object of its own with its references set.
 //
