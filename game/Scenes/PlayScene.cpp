@@ -13,6 +13,7 @@
 #include "Scenes/DailyTaskPanels.h"
 #include "Scenes/TrophyPanels.h"
 #include "Scenes/ProductCatalogue.h"
+#include "Scenes/OffersPanels.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/IAPCouponManager.h"
@@ -341,6 +342,8 @@ void Build() {
     GameObject* homePanel = nullptr;
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();
     StorePanels::Build(canvas, ui.root, homePanel);
+    // The offers' popups and reward panels above the store.
+    OffersPanels::Build(canvas, ui.root, homePanel);
     // Above every panel; the card's flight ends on the home panel's store button.
     BuildCouponClaimPopup(canvas, coupon);
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)

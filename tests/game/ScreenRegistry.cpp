@@ -12,6 +12,7 @@
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/DailyTaskManager.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/InAppUpdateManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -254,6 +255,23 @@ std::vector<ScreenEntry> Build() {
         Play(s, Mode::CLASSIC, 11);
         NetworkManager::Instance()->OpenNetworkErrorPanelByAutoCheck();
         s.Frames(60);
+    });
+
+    // External offers: the claim popup with every row, and the reward panel while it counts.
+    add("external offers: reward claim popup", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        ExternalOffersManager::Instance().rewardClaimPanel->Show(
+            {{"coin", 1250000}, {"hint", 3}, {"undo", 5}, {"tube", 2}, {"skip_ticket", 1}}, [] {});
+        s.Frames(30);
+    });
+    add("external offers: reward panel counting", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        const int coins = Data().Diamond();
+        Data().SetDiamond(coins + 500);
+        ExternalOffersManager::Instance().rewardPanel->Show(
+            {{ExternalOfferRewardType::Coin, "coin", 500, coins, coins + 500}, {ExternalOfferRewardType::Hint, "hint", 2, 0, 2}},
+            [] {});
+        s.Frames(90);
     });
 
     // Daily tasks.
