@@ -100,7 +100,7 @@ MistplayManager::PopupView MistplayPopup(GameObject* canvas, bool unlocked) {
 void OwnedItem(GameObject* strip, const std::string& name, float x, Color color, const std::string& sprite) {
     GameObject* pill = MakePlainImage(name, strip, {x, 0}, {128, 60}, Rgb(40, 34, 70), "bar")->gameObject();
     MakePlainImage("IMG_Icon", pill, {-40, 0}, {40, 40}, color, sprite);
-    MakeText("TEXT_Num", pill, {18, 0}, {76, 50}, "0", 26, kWhite);
+    Line("TEXT_Num", pill, {18, 0}, {84, 50}, "0", 26, kWhite);
 }
 
 MistplayManager::ResultView MistplayResult(GameObject* canvas) {
@@ -111,17 +111,17 @@ MistplayManager::ResultView MistplayResult(GameObject* canvas) {
     v.backgroundImage = dim;
     v.checkingText = Line("TEXT_Checking", root, {0, 0}, {600, 80}, "Checking your Mistplay account...", 36, kWhite);
 
-    GameObject* fail = MakePlainImage("IMG_Fail", root, {0, 0}, {600, 560}, kCard, "panel")->gameObject();
-    Line("TEXT_Title", fail, {0, 190}, {500, 70}, "Not linked yet", 48, kInk);
-    Line("TEXT_Info", fail, {0, 40}, {520, 150},
+    GameObject* fail = MakePlainImage("IMG_Fail", root, {0, 0}, {600, 480}, kCard, "panel")->gameObject();
+    Line("TEXT_Title", fail, {0, 160}, {500, 70}, "Not linked yet", 48, kInk);
+    Line("TEXT_Info", fail, {0, 20}, {520, 150},
          "We could not confirm your Mistplay account.\nInstall Mistplay, link your account\nand come back to claim.", 28,
          kSoftInk);
     v.failView.rootObj = fail;
-    v.failView.exitButton = MakeButton("BUT_Exit", fail, {0, -180}, {280, 100}, kGreen, "button", "OK", 44);
+    v.failView.exitButton = MakeButton("BUT_Exit", fail, {0, -150}, {280, 100}, kGreen, "button", "OK", 44);
 
     GameObject* rewardRoot = MakeRect("IMG_Reward", root, {0, 0}, {750, 1334});
     v.rewardView.rootObj = rewardRoot;
-    GameObject* strip = MakeRect("IMG_TopPropInfo", rewardRoot, {0, 560}, {700, 70});
+    GameObject* strip = MakeRect("IMG_TopPropInfo", rewardRoot, {0, 400}, {700, 70});
     OwnedItem(strip, "IMG_Coin", -276, kGold, "coin");
     OwnedItem(strip, "IMG_Prop_Add", -138, Rgb(150, 200, 255), "tube");
     OwnedItem(strip, "IMG_Prop_Back", 0, Rgb(120, 170, 255), "arrow_left");
@@ -192,10 +192,10 @@ struct PartnerLook {
 
 template <class M>
 void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const PartnerLook& look) {
-    // The popup: "IMG_BackGround" (the dim layer) and "IMG_Panel" (the card) under a stretched root.
+    // The popup: the dim layer holding the card, under a stretched root.
     GameObject* popup = SceneKit::MakeStretched("Popup_" + look.name, canvas);
-    SceneKit::MakeImage("IMG_BackGround", popup, {0, 0}, {750, 1334}, kDim);
-    GameObject* panel = SceneKit::MakeImage("IMG_Panel", popup, {0, 0}, {620, 820}, kCard, "panel")->gameObject();
+    GameObject* dimLayer = SceneKit::MakeImage(M::kBackgroundPath, popup, {0, 0}, {750, 1334}, kDim)->gameObject();
+    GameObject* panel = SceneKit::MakeImage("IMG_Panel", dimLayer, {0, 0}, {620, 820}, kCard, "panel")->gameObject();
     Line("TEXT_Title", panel, {0, 340}, {400, 80}, look.brand, 52, kInk);
     m.exitButton = MakeButton("BUT_Exit", panel, {260, 360}, {76, 76}, Rgb(235, 87, 87), "button", "X", 40);
     m.itemTextList.clear();
@@ -225,11 +225,11 @@ void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const Partner
     Line("TEXT_Info", reward, {0, -130}, {440, 60}, "Coins added", 32, kSoftInk);
     m.reward = reward;
     reward->SetActive(false);
-    GameObject* fail = MakePlainImage("IMG_CheckFail", result, {0, 0}, {600, 560}, kCard, "panel")->gameObject();
-    Line("TEXT_Title", fail, {0, 190}, {500, 70}, "Not linked yet", 48, kInk);
-    Line("TEXT_Info", fail, {0, 40}, {520, 150}, "We could not confirm your account.\nFinish linking in " + look.brand + "\nand come back to claim.",
+    GameObject* fail = MakePlainImage("IMG_CheckFail", result, {0, 0}, {600, 480}, kCard, "panel")->gameObject();
+    Line("TEXT_Title", fail, {0, 160}, {500, 70}, "Not linked yet", 48, kInk);
+    Line("TEXT_Info", fail, {0, 20}, {520, 150}, "We could not confirm your account.\nFinish linking in " + look.brand + "\nand come back to claim.",
          28, kSoftInk);
-    m.exitFailButton = MakeButton("BUT_Exit", fail, {0, -180}, {280, 100}, kGreen, "button", "OK", 44);
+    m.exitFailButton = MakeButton("BUT_Exit", fail, {0, -150}, {280, 100}, kGreen, "button", "OK", 44);
     m.checkFailPopup = fail;
     fail->SetActive(false);
     result->SetActive(false);

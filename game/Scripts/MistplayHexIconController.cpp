@@ -142,10 +142,12 @@ engine::Routine LevelWinProgressView::PlayProgressAnimation(int fromLevel, int t
                                                             std::function<void()> onComplete) {
     const int target = std::max(1, unlockLevel);
     const LevelWinProgressContentView bar = lockedProgress;
-    co_await CoroutineHelper::Tween(PROGRESS_ANIM_DURATION, CoroutineHelper::EaseLinear, [=](float t) {
+    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
+    std::function<void(float)> step = [=](float t) {
         const float value = static_cast<float>(fromLevel) + static_cast<float>(toLevel - fromLevel) * Mathf::Clamp01(t);
         bar.SetProgress(value / static_cast<float>(target), Mathf::FloorToInt(value), target);
-    });
+    };
+    co_await CoroutineHelper::Tween(PROGRESS_ANIM_DURATION, CoroutineHelper::EaseLinear, std::move(step));
     bar.SetProgress(static_cast<float>(std::clamp(toLevel, 0, target)) / static_cast<float>(target), toLevel, target);
     if (onComplete) onComplete();
 }

@@ -55,7 +55,7 @@ void MistplayManager::PopupView::Init() {
     if (backgroundImage) backgroundVisibleColor = backgroundImage->color();
     if (panelRect) {
         panelVisibleScale = panelRect->localScale();
-        panelVisiblePosition = panelRect->position();
+        panelVisiblePosition = panelRect->localPosition();
     }
     rootObj->SetActive(false);
 }
@@ -73,7 +73,7 @@ void MistplayManager::PopupView::ResetVisual() const {
     if (backgroundImage) backgroundImage->SetColor(backgroundVisibleColor);
     if (panelRect) {
         panelRect->SetLocalScale(panelVisibleScale);
-        panelRect->SetPosition(panelVisiblePosition);
+        panelRect->SetLocalPosition(panelVisiblePosition);
     }
 }
 
@@ -108,21 +108,26 @@ engine::Routine MistplayManager::PopupView::PlayTransition(bool isFadeIn, bool h
     const Color toColor = isFadeIn ? backgroundVisibleColor : clear;
     const Vector3 fromScale = isFadeIn ? Vector3{0, 0, 0} : panelVisibleScale;
     const Vector3 toScale = isFadeIn ? panelVisibleScale : Vector3{0, 0, 0};
+    // Positions in the panel's parent space: the origin comes as a world point.
+    engine::Transform* space = panel->parent();
+    const Vector3 origin = space ? space->InverseTransformPoint(originPosition) : originPosition;
     Vector3 fromPos = panelVisiblePosition, toPos = panelVisiblePosition;
     if (hasOriginPosition) {
-        if (isFadeIn) fromPos = originPosition;
+        if (isFadeIn) fromPos = origin;
         else {
-            fromPos = panel->position();
-            toPos = originPosition;
+            fromPos = panel->localPosition();
+            toPos = origin;
         }
     }
-    co_await CoroutineHelper::Tween(POPUP_ANIM_DURATION, CoroutineHelper::EaseLinear, [=](float t) {
+    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
+    std::function<void(float)> step = [=](float t) {
         if (bg) bg->SetColor(LerpColor(fromColor, toColor, t));
         if (panel) {
             panel->SetLocalScale(Vector3::LerpUnclamped(fromScale, toScale, t));
-            panel->SetPosition(Vector3::LerpUnclamped(fromPos, toPos, t));
+            panel->SetLocalPosition(Vector3::LerpUnclamped(fromPos, toPos, t));
         }
-    });
+    };
+    co_await CoroutineHelper::Tween(POPUP_ANIM_DURATION, CoroutineHelper::EaseLinear, std::move(step));
     if (onComplete) onComplete();
 }
 
@@ -238,17 +243,21 @@ engine::Routine MistplayManager::ResultView::PlayTubeRewardPresentation(int coin
 }
 
 engine::Routine MistplayManager::ResultView::PlayTubeCountAnimation(int before, int after) {
-    co_await CoroutineHelper::Tween(REWARD_COUNT_ANIM_DURATION, CoroutineHelper::EaseLinear, [this, before, after](float t) {
+    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
+    std::function<void(float)> step = [this, before, after](float t) {
         const double value = before + static_cast<double>(after - before) * Mathf::Clamp01(t);
         SetRewardTubeCount(t >= 1.f ? after : static_cast<int>(std::nearbyint(value)));  // a half goes to the even neighbour
-    });
+    };
+    co_await CoroutineHelper::Tween(REWARD_COUNT_ANIM_DURATION, CoroutineHelper::EaseLinear, std::move(step));
 }
 
 engine::Routine MistplayManager::ResultView::PlayBackgroundFadeOut(Color start) {
     engine::Ref<engine::Image> bg = backgroundImage;
-    co_await CoroutineHelper::Tween(REWARD_BACKGROUND_FADE_DURATION, CoroutineHelper::EaseLinear, [bg, start](float t) {
+    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
+    std::function<void(float)> step = [bg, start](float t) {
         if (bg) bg->SetColor(LerpColor(start, Color{0, 0, 0, 0}, t));
-    });
+    };
+    co_await CoroutineHelper::Tween(REWARD_BACKGROUND_FADE_DURATION, CoroutineHelper::EaseLinear, std::move(step));
 }
 
 // ---- Creation ---------------------------------------------------------------------------------

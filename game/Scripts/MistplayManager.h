@@ -80,7 +80,7 @@ public:
         engine::Ref<ProgressBarCtrl_Rect> progressBarCtrl;
         engine::Color backgroundVisibleColor{0, 0, 0, RESULT_BACKGROUND_ALPHA};
         engine::Vector3 panelVisibleScale{1, 1, 1};
-        engine::Vector3 panelVisiblePosition{0, 0, 0};
+        engine::Vector3 panelVisiblePosition{0, 0, 0};  // in the panel's parent space (the layout moves the world)
         ::PopupView window;  // bound by the builder to rootObj and the popup's window id
 
         void Init();

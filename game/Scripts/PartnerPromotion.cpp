@@ -32,10 +32,10 @@ void PartnerItemTexts::SetText(const std::string& title, const std::string& desc
 template <class T>
 void PartnerPromotion<T>::BindViews() {
     if (engine::GameObject* root = popup.Get()) {
-        if (engine::GameObject* bg = root->FindChild("IMG_BackGround")) backgroundImage = bg->GetComponent<engine::Image>();
-        if (engine::GameObject* panel = root->FindChild("IMG_Panel")) {
+        if (engine::GameObject* bg = root->Find(kBackgroundPath)) backgroundImage = bg->GetComponent<engine::Image>();
+        if (engine::GameObject* panel = root->Find(kPanelPath)) {
             popupTrans = panel->transform();
-            popupPosition = panel->transform()->position();
+            popupPosition = panel->transform()->localPosition();
         }
     }
     popupWindow.Bind(popup, PopupWindow());
@@ -217,8 +217,11 @@ void PartnerPromotion<T>::OnCheckFailExitButtonClicked() {
 template <class T>
 void PartnerPromotion<T>::PlayPopupAnim(bool isFadeIn, bool fromButton, std::function<void()> onComplete) {
     StopPopupAnim();
+    // Positions in the card's parent space, so the card moves the same in every window size.
     const bool buttonShown = promotionButton && promotionButton->gameObject()->activeInHierarchy();
-    const Vector3 buttonPos = promotionButton ? promotionButton->transform()->position() : popupPosition;
+    engine::Transform* space = popupTrans ? popupTrans->parent() : nullptr;
+    const Vector3 buttonPos =
+        promotionButton && space ? space->InverseTransformPoint(promotionButton->transform()->position()) : popupPosition;
     const Vector3 origin = fromButton && buttonShown ? buttonPos : popupPosition;
     const Vector3 from = isFadeIn ? origin : popupPosition;
     const Vector3 to = isFadeIn ? popupPosition : (fromButton ? buttonPos : popupPosition);
@@ -230,14 +233,16 @@ engine::Routine PartnerPromotion<T>::PopupAnim(bool isFadeIn, Vector3 from, Vect
     engine::Ref<engine::Image> bg = backgroundImage;
     engine::Ref<engine::Transform> panel = popupTrans;
     const Color dimClear{0, 0, 0, 0}, dim{0, 0, 0, 0.8f};
-    co_await CoroutineHelper::Tween(PopupAnimSeconds, CoroutineHelper::EaseLinear, [=](float t) {
+    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
+    std::function<void(float)> step = [=](float t) {
         const float k = isFadeIn ? t : 1.f - t;
         if (bg) bg->SetColor(Color::Lerp(dimClear, dim, k));
         if (panel) {
             panel->SetLocalScale(Vector3{k, k, k});
-            panel->SetPosition(Vector3::LerpUnclamped(from, to, t));
+            panel->SetLocalPosition(Vector3::LerpUnclamped(from, to, t));
         }
-    });
+    };
+    co_await CoroutineHelper::Tween(PopupAnimSeconds, CoroutineHelper::EaseLinear, std::move(step));
     popupAnim.Reset();
     if (onComplete) onComplete();
 }
@@ -249,7 +254,7 @@ void PartnerPromotion<T>::StopPopupAnim() {
     // A cut animation leaves the popup whole.
     if (popupTrans) {
         popupTrans->SetLocalScale({1, 1, 1});
-        popupTrans->SetPosition(popupPosition);
+        popupTrans->SetLocalPosition(popupPosition);
     }
     if (backgroundImage) backgroundImage->SetColor(Color{0, 0, 0, 0.8f});
 }
@@ -281,9 +286,11 @@ void PartnerPromotion<T>::PlayPromotionButtonAnim(bool isFadeIn, std::function<v
 template <class T>
 engine::Routine PartnerPromotion<T>::ButtonAnim(std::function<void()> onComplete) {
     engine::Ref<engine::Button> button = promotionButton;
-    co_await CoroutineHelper::Tween(PopupAnimSeconds, CoroutineHelper::EaseLinear, [button](float t) {
+    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
+    std::function<void(float)> step = [button](float t) {
         if (button) button->transform()->SetLocalScale({t, t, t});
-    });
+    };
+    co_await CoroutineHelper::Tween(PopupAnimSeconds, CoroutineHelper::EaseLinear, std::move(step));
     if (button) button->transform()->SetLocalScale({1, 1, 1});
     promotionButtonAnim.Reset();
     if (onComplete) onComplete();
@@ -318,14 +325,17 @@ engine::Routine PartnerPromotion<T>::RewardAnim(int coinFrom, int coinTo) {
     co_await engine::WaitForSeconds{1.0f};
     AudioManager::Instance().PlayAudioCoinCollect();
     engine::Ref<engine::Text> text = rewardCoinText;
-    co_await CoroutineHelper::Tween(0.5f, CoroutineHelper::EaseLinear, [text, coinFrom, coinTo](float t) {
+    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
+    std::function<void(float)> step = [text, coinFrom, coinTo](float t) {
         const double value = coinFrom + static_cast<double>(coinTo - coinFrom) * Mathf::Clamp01(t);
         view::SetText(text, std::to_string(t >= 1.f ? coinTo : static_cast<int>(std::nearbyint(value))));
-    });
+    };
+    co_await CoroutineHelper::Tween(0.5f, CoroutineHelper::EaseLinear, std::move(step));
     engine::Ref<engine::Image> bg = resultBackgroundImage;
-    co_await CoroutineHelper::Tween(0.5f, CoroutineHelper::EaseLinear, [bg](float t) {
+    std::function<void(float)> fade = [bg](float t) {
         if (bg) bg->SetColor(Color::Lerp(ResultBackgroundStartColor, Color{0, 0, 0, 0}, t));
-    });
+    };
+    co_await CoroutineHelper::Tween(0.5f, CoroutineHelper::EaseLinear, std::move(fade));
     view::SetActive(reward, false);
     resultWindow.Close();
     rewardAnim.Reset();

@@ -37,6 +37,9 @@ class PartnerPromotion : public Singleton<T> {
 public:
     static constexpr engine::Color ResultBackgroundStartColor{0, 0, 0, 0.8f};
     static constexpr float PopupAnimSeconds = 0.3f;
+    // Children of the popup: the dim layer, and the card on it.
+    static constexpr const char* kBackgroundPath = "IMG_BackGround";
+    static constexpr const char* kPanelPath = "IMG_BackGround/IMG_Panel";
 
     // ---- Editor-set (the scene builder fills them, then calls BindViews) ----------------------
     engine::Ref<engine::Button> promotionButton;
@@ -51,7 +54,7 @@ public:
     engine::Ref<engine::GameObject> reward;
     engine::Ref<engine::Text> rewardCoinText;
 
-    // Finds the popup's "IMG_BackGround" and "IMG_Panel", binds the four buttons and the windows,
+    // Finds the popup's dim layer and card (kBackgroundPath, kPanelPath), binds the four buttons and the windows,
     // hides the promotion button and the popup.
     void BindViews();
 
@@ -135,7 +138,7 @@ protected:
     engine::Ref<engine::Image> backgroundImage;
     engine::Ref<engine::Transform> popupTrans;
     PopupView popupWindow, resultWindow, checkFailWindow;
-    engine::Vector3 popupPosition{0, 0, 0};
+    engine::Vector3 popupPosition{0, 0, 0};  // the card's own place, in its parent's space
 
 private:
     engine::Routine PopupAnim(bool isFadeIn, engine::Vector3 from, engine::Vector3 to, std::function<void()> onComplete);
