@@ -7,7 +7,10 @@
 
 #include "Scenes/PartnerPanels.h"
 #include "Scenes/SceneKit.h"
+#include "Scripts/AdjustCtrl/AdjustCtrl.h"
+#include "Scripts/AdjustCtrl/AdjustManager.h"
 #include "Scripts/AlmediaManager.h"
+#include "Scripts/GameAnalyticsManager.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/VybsManager.h"
 #include "engine/Application.h"
@@ -164,4 +167,41 @@ TEST_F(PartnerPromotionTest, VybsButtonFollowsTheSavedLevelWinCount) {
         EXPECT_EQ(vybs.IsPromotionButtonShown(), shownAfterWin);
     }
     EXPECT_EQ(Data().VybsPromotionButtonToShowLevel(), 0) << "never below 0";
+}
+
+TEST_F(PartnerPromotionTest, AlmediaAutoPopupRulesAndItsButtonForThreeWins) {
+    AdjustCtrl::ResetForTests();
+    GameAnalyticsManager::Instance();
+    AdjustManager::Instance();
+    engine::Runtime::Frames(30, 0.02);  // the attribution ids arrive
+    ASSERT_FALSE(AdjustCtrl::AdjustId().empty());
+    ASSERT_FALSE(AdjustCtrl::AdvertisingId().empty());
+    AlmediaManager& m = AlmediaManager::Instance();
+    Data().SetClassicLevel(5);
+    EXPECT_FALSE(m.TryAutoPopupAlmediaLink()) << "switched off by default";
+    Remote().almedia_enable = true;
+    Data().SetClassicLevel(4);
+    EXPECT_FALSE(m.TryAutoPopupAlmediaLink()) << "needs classic level 5";
+    Data().SetClassicLevel(5);
+    ASSERT_TRUE(m.TryAutoPopupAlmediaLink());
+    EXPECT_TRUE(m.IsPopupShown());
+    EXPECT_FALSE(m.IsPromotionButtonShown());
+    engine::Runtime::Frames(20, 0.02);
+    ASSERT_TRUE(engine::ui::TestInput::ClickPath("Canvas/Popup_Almedia/IMG_BackGround/IMG_Panel/BUT_Exit"));
+    engine::Runtime::Frames(20, 0.02);
+    EXPECT_FALSE(m.IsPopupShown());
+    EXPECT_TRUE(m.IsPromotionButtonShown()) << "shown when the popup closes";
+    std::vector<bool> buttonAfterWin, popupAtStart;
+    for (int win = 0; win < 9; ++win) {
+        m.IncPopupInterval();
+        buttonAfterWin.push_back(m.IsPromotionButtonShown());
+        popupAtStart.push_back(m.TryAutoPopupAlmediaLink());
+        if (m.IsPopupShown()) m.OnExitButtonClicked();
+        engine::Runtime::Frames(20, 0.02);
+    }
+    // The button hides at the third win after each popup and comes back when the next one closes.
+    EXPECT_EQ(buttonAfterWin, (std::vector<bool>{true, true, false, true, true, false, true, true, false}));
+    EXPECT_EQ(popupAtStart, (std::vector<bool>{false, false, true, false, false, true, false, false, false}))
+        << "three wins apart, three per run";
+    EXPECT_EQ(m.AutoPopupCount(), 3);
 }
