@@ -8,6 +8,7 @@
 #include "Scripts/AdventureManager.h"
 #include "Scripts/Ad/AdLoadingManager.h"
 #include "Scenes/AdPanels.h"
+#include "Scenes/PartnerPanels.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
@@ -349,6 +350,7 @@ void Build() {
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)
         if (auto* ctrl = home->homePanel->GetComponent<HomePanelCtrl>(); ctrl && ctrl->iapStoreButton)
             coupon->homeStoreButton = ctrl->iapStoreButton->gameObject();
+    PartnerPanels::Build(canvas, homePanel);
     AdPanels::BuildAdPlaceholder(canvas);  // last: above every panel
 }
 

@@ -17,6 +17,10 @@
 #include "Scripts/InAppUpdateManager.h"
 #include "Scripts/LevelSetCtrl.h"
 #include "Scripts/LifeSystemManager.h"
+#include "Scripts/AlmediaManager.h"
+#include "Scripts/MistplayManager.h"
+#include "Scripts/VybsManager.h"
+#include "engine/Clock.h"
 #include "Scripts/MapArrange.h"
 #include "Scripts/NetworkManager.h"
 #include "Scripts/RainbowFestManager.h"
@@ -89,6 +93,24 @@ void WinOnePour(ScreenStage& s) {
     s.SettleBalls();
     s.Tap(1);
     s.Tap(0);
+}
+
+// The Mistplay promotion made available: the partner's eligibility answer set through its seam.
+MistplayManager& EligibleMistplay() {
+    Data().RemoteConfigData().mistplay_enable = 1;
+    MistplayManager& m = MistplayManager::Instance();
+    m.Init();
+    m.HexIconController().SetIsLaunchFinished(true);  // the launch ran with the promotion switched off
+    m.HexIconController().SetIsEligible(true);
+    return m;
+}
+
+// The game goes to the background for `seconds` and comes back.
+void AwayFor(ScreenStage& s, int seconds) {
+    engine::Runtime::SetPaused(true);
+    engine::Clock::Advance(engine::TimeSpan::FromSeconds(seconds));
+    engine::Runtime::SetPaused(false);
+    s.Frames(2);
 }
 
 std::vector<ScreenEntry> Build() {
@@ -338,6 +360,87 @@ std::vector<ScreenEntry> Build() {
         if (RainbowFestManager* m = RainbowFestManager::Instance()) m->OpenPage();
         s.Frames(60);
     });
+
+    // Reward partners.
+    add("Mistplay: home entry and the Vybs button", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        ScenePlayManager::Instance()->StopPlay();
+        Data().SetIsMistplayPopuped(true);  // the home popup was shown before
+        Data().SetVybsPromotionButtonToShowLevel(5);
+        HomeManager::Instance()->OpenHomePanel(false);
+        EligibleMistplay().RefreshHomeEntryState();
+        VybsManager::Instance().RefreshPromotionButtonInLobby();
+        s.Frames(60);
+    });
+    add("Mistplay: locked popup", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 3);
+        EligibleMistplay().OpenLockedPopup(MistplayManager::PopupOpenSource::GAMEPLAY_AUTO);
+        s.Frames(60);
+    });
+    add("Mistplay: unlocked popup", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        EligibleMistplay().OpenUnlockedPopup(MistplayManager::PopupOpenSource::GAMEPLAY_AUTO);
+        s.Frames(60);
+    });
+    add("Mistplay: milestones not available", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        EligibleMistplay().OpenUnlockedPopup(MistplayManager::PopupOpenSource::GAMEPLAY_AUTO);
+        s.Frames(30);
+        s.Click("Canvas/IMG_MistplayUnlocked/IMG_Panel/BUT_CTA");
+        s.Frames(30);
+    });
+    add("Mistplay: checking the link", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        EligibleMistplay().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+        s.Frames(30);
+    });
+    add("Mistplay: link not confirmed", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        EligibleMistplay().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+        AwayFor(s, 5);
+        s.Frames(30);
+    });
+    add("Mistplay: tube boosters granted", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        EligibleMistplay().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+        AwayFor(s, 60);
+        s.Frames(60);
+    });
+    for (const char* partner : {"Almedia", "Vybs"}) {
+        const std::string name = partner;
+        auto open = [name] {
+            if (name == "Almedia") AlmediaManager::Instance().OpenPopup();
+            else VybsManager::Instance().OpenPopup(false);
+        };
+        add(name + ": popup", [open](ScreenStage& s) {
+            Play(s, Mode::CLASSIC, 11);
+            open();
+            s.Frames(60);
+        });
+        add(name + ": checking the link", [open, name](ScreenStage& s) {
+            Play(s, Mode::CLASSIC, 11);
+            open();
+            s.Frames(30);
+            s.Click("Canvas/Popup_" + name + "/IMG_BackGround/IMG_Panel/BUT_Link");
+            s.Frames(30);
+        });
+        add(name + ": link not confirmed", [open, name](ScreenStage& s) {
+            Play(s, Mode::CLASSIC, 11);
+            open();
+            s.Frames(30);
+            s.Click("Canvas/Popup_" + name + "/IMG_BackGround/IMG_Panel/BUT_Link");
+            AwayFor(s, 10);
+            s.Frames(30);
+        });
+        add(name + ": coins granted", [open, name](ScreenStage& s) {
+            Play(s, Mode::CLASSIC, 11);
+            open();
+            s.Frames(30);
+            s.Click("Canvas/Popup_" + name + "/IMG_BackGround/IMG_Panel/BUT_Link");
+            AwayFor(s, 60);
+            s.Frames(60);
+        });
+    }
 
     // The developer's level panel: taps on the settings popup's title (only developer builds open
     // it; elsewhere the settings popup stays, and is checked again).
