@@ -26,6 +26,8 @@
 #include "Scripts/SettingCtrl.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
+#include "engine/Application.h"
+#include "engine/FakeWebClient.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
@@ -366,6 +368,50 @@ TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLev
         Step(2);
         EXPECT_NE(first.Get(), nullptr) << "the started level was not started again";
     }
+}
+
+// The whole gift flow on the play scene: the event's last reward closes into the gift box, a tap
+// opens the cached offer 1 s later, and its call to action opens the offer's link and starts one
+// classic level.
+TEST_F(AdventurePanelTest, TheLastRewardOpensTheGiftThenItsOfferThenOneClassicLevel) {
+    using Placement = MegaRewardsManager::Placement;
+    engine::FakeWebClient web;
+    engine::Application::ClearOpenedUrls();
+    MegaRewardsManager& mega = MegaRewardsManager::Instance();
+    nlohmann::json offer{{"id", "gift-1"}, {"entry_url", "https://offers.test/gift-1"}, {"impression_url", "https://offers.test/imp"},
+                         {"creative", {{"image_url", "https://offers.test/gift-1.png"}, {"title", "A partner's gift"}, {"cta_text", "Get it"}}}};
+    mega.OnFetchSuccess(Placement::ADVENTURE_EVENT,
+                        MegaRewardsManager::FetchResult(nlohmann::json{{"result", "ok"}, {"rewards", nlohmann::json::array({offer})}}));
+    MapManager::Instance().ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
+    std::vector<int> won(24);
+    std::iota(won.begin(), won.end(), 1);
+    Running(1, 3, won, 2);
+    Data().GameMode = MapManager::GameMode::ADVENTURE;
+    manager->OpenAdventurePanel(false);
+    manager->CloseAdventurePanel();
+    manager->OpenAdventureWinPanel();
+    manager->CloseAdventureWinPanel();
+    manager->OpenAdventurePanel(true);
+    for (int i = 0; i < 200 && !manager->adventureRewardPanel->activeSelf(); ++i) Step(1);
+    Step(30);
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));
+    Step(30);
+    ASSERT_TRUE(Shown(mega.megaRewardsGiftPopup)) << "the gift box instead of the classic level";
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_MegaRewardsGift/IMG_Gift/IMG_Hit"));
+    Step(60);
+    ASSERT_TRUE(Shown(mega.megaRewardsPopup));
+    EXPECT_FALSE(Shown(mega.megaRewardsGiftPopup));
+    EXPECT_EQ(mega.titleText->text(), "A partner's gift");
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE) << "the classic level waits for the offer";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_MegaRewards/IMG_Panel/BUT_CTA"));
+    EXPECT_EQ(engine::Application::OpenedUrls(), std::vector<std::string>{"https://offers.test/gift-1"});
+    EXPECT_FALSE(Shown(mega.megaRewardsPopup));
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::CLASSIC);
+    EXPECT_EQ(Data().MegaRewardsImpCount(), 1);
+    MegaRewardsManager::Offer left;
+    EXPECT_FALSE(mega.TryGetReadyOffer(Placement::ADVENTURE_EVENT, left)) << "the offer is spent";
 }
 
 TEST_F(AdventurePanelTest, LeavingDuringTheRevealLosesNothing) {
