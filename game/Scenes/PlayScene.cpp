@@ -12,6 +12,7 @@
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
+#include "Scenes/MegaRewardsPanels.h"
 #include "Scenes/TrophyPanels.h"
 #include "Scenes/ProductCatalogue.h"
 #include "Scenes/OffersPanels.h"
@@ -343,6 +344,8 @@ void Build() {
     GameObject* homePanel = nullptr;
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();
     StorePanels::Build(canvas, ui.root, homePanel);
+    // The mega-rewards offer opens over the win panel, the daily tasks and the adventure panel.
+    MegaRewardsPanels::Build(canvas);
     // The offers' popups and reward panels above the store.
     OffersPanels::Build(canvas, ui.root, homePanel);
     // Above every panel; the card's flight ends on the home panel's store button.

@@ -27,6 +27,8 @@
 #include "Scripts/SettingCtrl.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
+#include "engine/Application.h"
+#include "engine/FakeWebClient.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
@@ -367,6 +369,50 @@ TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLev
         Step(2);
         EXPECT_NE(first.Get(), nullptr) << "the started level was not started again";
     }
+}
+
+// The whole gift flow on the play scene: the event's last reward closes into the gift box, a tap
+// opens the cached offer 1 s later, and its call to action opens the offer's link and starts one
+// classic level.
+TEST_F(AdventurePanelTest, TheLastRewardOpensTheGiftThenItsOfferThenOneClassicLevel) {
+    using Placement = MegaRewardsManager::Placement;
+    engine::FakeWebClient web;
+    engine::Application::ClearOpenedUrls();
+    MegaRewardsManager& mega = MegaRewardsManager::Instance();
+    nlohmann::json offer{{"id", "gift-1"}, {"entry_url", "https://offers.test/gift-1"}, {"impression_url", "https://offers.test/imp"},
+                         {"creative", {{"image_url", "https://offers.test/gift-1.png"}, {"title", "A partner's gift"}, {"cta_text", "Get it"}}}};
+    mega.OnFetchSuccess(Placement::ADVENTURE_EVENT,
+                        MegaRewardsManager::FetchResult(nlohmann::json{{"result", "ok"}, {"rewards", nlohmann::json::array({offer})}}));
+    MapManager::Instance().ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
+    std::vector<int> won(24);
+    std::iota(won.begin(), won.end(), 1);
+    Running(1, 3, won, 2);
+    Data().GameMode = MapManager::GameMode::ADVENTURE;
+    manager->OpenAdventurePanel(false);
+    manager->CloseAdventurePanel();
+    manager->OpenAdventureWinPanel();
+    manager->CloseAdventureWinPanel();
+    manager->OpenAdventurePanel(true);
+    for (int i = 0; i < 200 && !manager->adventureRewardPanel->activeSelf(); ++i) Step(1);
+    Step(30);
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));
+    Step(30);
+    ASSERT_TRUE(Shown(mega.megaRewardsGiftPopup)) << "the gift box instead of the classic level";
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_MegaRewardsGift/IMG_Gift/IMG_Hit"));
+    Step(60);
+    ASSERT_TRUE(Shown(mega.megaRewardsPopup));
+    EXPECT_FALSE(Shown(mega.megaRewardsGiftPopup));
+    EXPECT_EQ(mega.titleText->text(), "A partner's gift");
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE) << "the classic level waits for the offer";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_MegaRewards/IMG_Panel/BUT_CTA"));
+    EXPECT_EQ(engine::Application::OpenedUrls(), std::vector<std::string>{"https://offers.test/gift-1"});
+    EXPECT_FALSE(Shown(mega.megaRewardsPopup));
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::CLASSIC);
+    EXPECT_EQ(Data().MegaRewardsImpCount(), 1);
+    MegaRewardsManager::Offer left;
+    EXPECT_FALSE(mega.TryGetReadyOffer(Placement::ADVENTURE_EVENT, left)) << "the offer is spent";
 }
 
 TEST_F(AdventurePanelTest, LeavingDuringTheRevealLosesNothing) {
@@ -778,12 +824,18 @@ TEST_F(AdventurePanelTest, LastLevelStartRequestsTheAdventureGift) {
         Step();
         ASSERT_NE(Adv().CurrentConfig(), nullptr);
         ASSERT_EQ(Adv().CurrentConfig()->GetTotalLevel(), 50);
-        const bool before = MegaRewardsManager::Instance().IsRequestPending(MegaRewardsManager::Placement::ADVENTURE_EVENT);
+        auto& config = Data().RemoteConfigData();
+        config.mega_rewards_enabled = true;
+        config.mega_rewards_placement_adventure_event_enabled = true;
+        config.mega_rewards_daily_cap = 0;
+        if (config.mega_rewards_android_adventure_event.empty()) config.mega_rewards_android_adventure_event = "adventure-placement";
+        MegaRewardsManager& mega = MegaRewardsManager::Instance();
+        const bool before = mega.isInSync;
         Data().GameMode = MapManager::GameMode::ADVENTURE;
         driver->ContainersClear();
         driver->LevelStart();
         ASSERT_EQ(driver->State(), ScenePlayManager::GameState::INIT_GAME);
-        const bool requested = MegaRewardsManager::Instance().IsRequestPending(MegaRewardsManager::Placement::ADVENTURE_EVENT);
+        const bool requested = mega.isInSync;  // the start sent the fetch of the adventure offer
         EXPECT_FALSE(before);
         EXPECT_EQ(requested, c.requested) << "stage " << c.stage << ", " << c.won.size() << " won";
     }

@@ -22,6 +22,7 @@
 #include "Scripts/VybsManager.h"
 #include "engine/Clock.h"
 #include "Scripts/MapArrange.h"
+#include "Scripts/MegaRewardsManager.h"
 #include "Scripts/NetworkManager.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/Rate.h"
@@ -30,6 +31,7 @@
 #include "Scripts/ThemeManagement.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Assets.h"
+#include "engine/FakeWebClient.h"
 #include "engine/ui/TestInput.h"
 #include "support/PlayFixture.h"
 
@@ -84,6 +86,34 @@ void Play(ScreenStage& s, Mode mode, int level) {
     if (Data().AdventureEndTime() <= TimerManager::Instance().CurrentTime()) RunningAdventure(1, {});
     Data().SetIsFreeSkipTicketClaimed(true);  // the skip-ticket guide was seen (it has a screen of its own)
     s.StartShipped(mode, level);
+}
+
+// A mega-rewards offer whose picture and impression link the web fake answers (the picture after
+// `pictureDelay` seconds).
+MegaRewardsManager::Offer MegaOffer(double pictureDelay) {
+    static engine::FakeWebClient web(false);
+    web.Install();  // each test's reset uninstalls it
+    engine::PixelBuffer picture(540, 380);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int dx = x - 380, dy = y - 120;
+            const bool sun = dx * dx + dy * dy < 60 * 60;
+            const bool hill = y > 260 + (x % 180 < 90 ? x % 90 : 90 - x % 90) / 2;
+            engine::Rgba8 c = sun ? engine::Rgba8{255, 214, 92, 255}
+                              : hill ? engine::Rgba8{86, 180, 110, 255}
+                                     : engine::Rgba8{uint8_t(120 + y / 4), uint8_t(170 + y / 8), 240, 255};
+            picture.Set(x, y, c);
+        }
+    web.AnswerPicture("https://cdn.mega.test/offer-1.png", picture, pictureDelay);
+    web.Answer("https://track.mega.test/imp?id=offer-1", {200, "ok"});
+    auto offer = std::make_shared<MegaRewardsManager::RewardCacheData>();
+    offer->reward.id = "offer-1";
+    offer->reward.entry_url = "https://play.mega.test/offer-1";
+    offer->reward.impression_url = "https://track.mega.test/imp?id=offer-1";
+    offer->reward.creative = {"https://cdn.mega.test/offer-1.png", "Play & Earn Rewards",
+                              "Install Puzzle Quest and reach level 10 to earn 500 coins.", "Play now",
+                              "Rewards are granted by our partner once the task is done. Terms apply."};
+    return offer;
 }
 
 // A classic level won by one pour: tube 1 into tube 0.
@@ -345,6 +375,34 @@ std::vector<ScreenEntry> Build() {
         Play(s, Mode::CLASSIC, 30);
         AdventureManager::Instance()->OpenAdventureWinPanel();
         s.Frames(90);
+    });
+
+    // Mega-rewards offers.
+    add("mega rewards: offer", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        MegaRewardsManager::Instance().TryPopupMegaRewards(MegaRewardsManager::Placement::DAILY_TASK_COMPLETE, MegaOffer(0), {});
+        s.Frames(30);
+    });
+    add("mega rewards: offer with its picture loading", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        MegaRewardsManager::Instance().TryPopupMegaRewards(MegaRewardsManager::Placement::DAILY_CHALLENGE, MegaOffer(60), {});
+        s.Frames(30);
+    });
+    add("mega rewards: gift box", [](ScreenStage& s) {
+        RunningAdventure(1, {1, 2});
+        Play(s, Mode::CLASSIC, 30);
+        AdventureManager::Instance()->OpenAdventurePanel(false);
+        s.Frames(30);
+        MegaRewardsManager::Instance().ShowMegaRewardsGiftPopup(MegaRewardsManager::Placement::ADVENTURE_EVENT, MegaOffer(0), [] {});
+        s.Frames(30);
+    });
+    add("mega rewards: gift box opening", [](ScreenStage& s) {
+        RunningAdventure(1, {1, 2});
+        Play(s, Mode::CLASSIC, 30);
+        MegaRewardsManager::Instance().ShowMegaRewardsGiftPopup(MegaRewardsManager::Placement::ADVENTURE_EVENT, MegaOffer(0), [] {});
+        s.Frames(30);
+        s.Click("Canvas/IMG_MegaRewardsGift/IMG_Gift/IMG_Hit");
+        s.Frames(30);
     });
 
     // Dazidav Eziv.
