@@ -463,6 +463,10 @@ TEST_F(AdLoadingTest, TelevisionFadesCountsAndEndsOnceAndPurchasesFreezeResumeOr
     tv->StartTV([&] { ++ran; });
     Step(10, 0.02);  // 0.2 s fade-in
     EXPECT_FLOAT_EQ(tv->FadeInLeft(), 0);
+    // Faded in, the dim keeps its own dark colour (the fade is a tint over it, not a white fill).
+    const Image* dim = tv->adLoadingPanel->GetComponent<Image>();
+    EXPECT_LT(dim->color().r, 0.1f);
+    EXPECT_FLOAT_EQ(dim->tint().a, 1);
     EXPECT_EQ(tv->NumImage()->sprite(), "num_3");
     std::vector<std::string> seen;
     for (int i = 0; i < 120 && tv->CountDownLeft() > 0; ++i) {

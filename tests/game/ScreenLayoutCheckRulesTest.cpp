@@ -106,6 +106,27 @@ TEST_F(ScreenLayoutCheckRules, AButtonAboveADimLayerIsNamed) {
     EXPECT_TRUE(Has(faults, {"beneath the modal Canvas/IMG_Popup reaches Canvas/BUT_Theme"})) << Joined(faults);
 }
 
+// A banner drawn by another client lies over a modal's dim and takes its own taps beside it, but
+// whatever it covers is named.
+TEST_F(ScreenLayoutCheckRules, AFloatingBannerMayLieOverADimButNotOverAControlOrText) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_Popup", canvas, {600, 500}, "Popup");
+    p.exit->onClick.AddFor(p.exit, [] {});
+    Button("BUT_Low", p.panel, {-150, -200}, {200, 90});
+    SceneKit::MakeText("TEXT_Low", p.panel, {150, -200}, {200, 60}, "Ready", 30, Color::white());
+    Button("BUT_Banner", canvas, {0, -639}, {750, 56});
+    LayoutCheck::Options opt;
+    opt.floatingNames = {"BUT_Banner"};
+    auto faults = LayoutCheck::Run("fixture", opt);
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
+    EXPECT_TRUE(Has(LayoutCheck::Run("fixture", {}), {"Canvas/BUT_Banner is drawn above the dim layer"})) << "only a floating view may";
+
+    // The popup moved down: its button and text now lie under the banner.
+    dynamic_cast<engine::RectTransform*>(p.panel->transform())->SetAnchoredPosition({0, -420});
+    faults = LayoutCheck::Run("fixture", opt);
+    EXPECT_TRUE(Has(faults, {"BUT_Low", "overlaps Canvas/BUT_Banner"})) << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"Canvas/BUT_Banner", "covers the text", "TEXT_Low"})) << Joined(faults);
+}
+
 TEST_F(ScreenLayoutCheckRules, ADimLayerThatLetsTapsThroughIsNamed) {
     Button("BUT_Restart", canvas, {-300, 590}, {96, 96});
     SceneKit::MakePlainImage("IMG_Dim", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 150));
