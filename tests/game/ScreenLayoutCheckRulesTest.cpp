@@ -127,6 +127,30 @@ TEST_F(ScreenLayoutCheckRules, AFloatingBannerMayLieOverADimButNotOverAControlOr
     EXPECT_TRUE(Has(faults, {"Canvas/BUT_Banner", "covers the text", "TEXT_Low"})) << Joined(faults);
 }
 
+// A popup built as a full-screen holder with its dim first and its panel beside it: the panel is
+// part of the popup, what lies outside the holder is not.
+TEST_F(ScreenLayoutCheckRules, ADimBesideItsPanelBelongsToItsHolder) {
+    engine::GameObject* holder = SceneKit::MakeStretched("PANEL_Offer", canvas);
+    SceneKit::MakeImage("IMG_BackGround", holder, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+    engine::GameObject* panel = SceneKit::MakeImage("IMG_Panel", holder, {0, 0}, {600, 500}, Rgb(255, 252, 246), "panel")->gameObject();
+    Button("BUT_Buy", panel, {0, -120}, {240, 90});
+    Button("BUT_Theme", canvas, {-300, 590}, {96, 96});  // drawn over the popup's dim
+    const auto faults = Check();
+    EXPECT_FALSE(Has(faults, {"IMG_Panel"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"BUT_Buy"})) << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"Canvas/BUT_Theme is drawn above the dim layer of the modal Canvas/PANEL_Offer/IMG_BackGround"})) << Joined(faults);
+}
+
+// Letters a scrolling list's mask cuts away are not seen, so they cover nothing and run into nothing.
+TEST_F(ScreenLayoutCheckRules, TextCutAwayByAMaskIsNotSeen) {
+    engine::GameObject* list = SceneKit::MakeRect("SCROLL_List", canvas, {0, 0}, {600, 200});
+    list->AddComponent<engine::RectMask2D>();
+    SceneKit::MakeText("TEXT_Below", list, {0, -110}, {400, 60}, "Half hidden", 40, Color::white());
+    SceneKit::MakeText("TEXT_Caption", canvas, {0, -140}, {400, 50}, "Under the list", 30, Color::white());
+    const auto faults = Check();
+    EXPECT_FALSE(Has(faults, {"runs into"})) << Joined(faults);
+}
+
 TEST_F(ScreenLayoutCheckRules, ADimLayerThatLetsTapsThroughIsNamed) {
     Button("BUT_Restart", canvas, {-300, 590}, {96, 96});
     SceneKit::MakePlainImage("IMG_Dim", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 150));
