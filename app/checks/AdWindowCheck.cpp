@@ -13,10 +13,9 @@
 #include <string>
 
 #include "../Window.h"
-#include "Scenes/GameScenes.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameServices.h"
+#include "Scripts/GameBoot.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/LoadingManager.h"
 #include "Scripts/MapManager.h"
@@ -34,14 +33,10 @@ namespace {
 
 using engine::ui::TestInput;
 using window_input::Click;
+using window_input::Shown;
 
 constexpr int kFrames = 3600;
 constexpr int kSettleFrames = 30;
-
-bool Shown(const char* path) {
-    engine::GameObject* go = TestInput::Find(path);
-    return go && go->activeInHierarchy();
-}
 
 // The steps of the route, each waiting for its screen before it clicks.
 struct Route {
@@ -149,9 +144,7 @@ int main() {
     engine::Runtime::ResetForTests();
     engine::PlayerPrefs::Save();
 
-    GameScenes::RegisterGameScenes();
-    engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
-    GameServices::StartLongLivedServices();
+    if (!GameBoot::Start()) return 2;
 
     Route route;
     WindowRunOptions options;

@@ -14,9 +14,8 @@
 
 #include "../PaymentSheet.h"
 #include "../Window.h"
-#include "Scenes/GameScenes.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameServices.h"
+#include "Scripts/GameBoot.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/LoadingManager.h"
@@ -125,9 +124,7 @@ int main(int argc, char** argv) {
     engine::Runtime::ResetForTests();
     engine::PlayerPrefs::Save();
 
-    GameScenes::RegisterGameScenes();
-    engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
-    GameServices::StartLongLivedServices();
+    if (!GameBoot::Start()) return 2;
     PaymentSheet::Install();
 
     Route route;
