@@ -21,6 +21,7 @@
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/SkipTicketManager.h"
+#include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
@@ -136,15 +137,8 @@ struct Route {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/ballsort-adwindow-XXXXXX";
-    if (!mkdtemp(tmpl)) return 2;
-    engine::Application::SetPersistentDataPath(tmpl);
-    // A player past the guide: loading ends on the home panel.
-    DataManager::Instance().SetIsGuideModeFinished(true);
-    engine::Runtime::ResetForTests();
-    engine::PlayerPrefs::Save();
-
-    if (!GameBoot::Start()) return 2;
+    WindowCheckRun run("adwindow", WindowCheckRun::Player::PastTheGuide);
+    if (!run.Boot()) return 2;
 
     Route route;
     WindowRunOptions options;
@@ -154,10 +148,6 @@ int main() {
 
     std::printf("window ran: %d, last step: %d, banner shown: %d, placeholder shown: %d, paid after close: %d\n", rc,
                 static_cast<int>(route.step), route.bannerSeen, route.placeholderSeen, route.paid);
-    engine::Runtime::ResetForTests();
-    SDL_Quit();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (rc != 0) return 2;
     return route.bannerSeen && route.placeholderSeen && route.paid ? 0 : 1;
 }

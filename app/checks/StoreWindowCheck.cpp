@@ -23,6 +23,7 @@
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/LoadingManager.h"
 #include "Scripts/ScenePlayManager.h"
+#include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
@@ -168,17 +169,10 @@ struct Route {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char tmpl[] = "/tmp/ballsort-storewindow-XXXXXX";
-    if (!mkdtemp(tmpl)) return 2;
-    engine::Application::SetPersistentDataPath(tmpl);
-    // A player past the guide: loading ends on the home panel.
-    DataManager::Instance().SetIsGuideModeFinished(true);
-    engine::Runtime::ResetForTests();
-    engine::PlayerPrefs::Save();
+    WindowCheckRun run("storewindow", WindowCheckRun::Player::PastTheGuide);
     auto& purchasing = services::PurchasingService::Local();
     for (int i = 0; i < 3; ++i) purchasing.SetProduct(kPackIds[i], {true, {kPackPrices[i], 1.99 + 3 * i, "USD"}});
-
-    if (!GameBoot::Start()) return 2;
+    if (!run.Boot()) return 2;
     PaymentSheet::Install();
 
     Route route;
@@ -197,10 +191,6 @@ int main(int argc, char** argv) {
                 rc, static_cast<int>(route.step), route.pricesShown, route.pendingSeen, route.pendingUnderSheet, route.packageSeen,
                 route.countedUp, route.counterValues.size(), route.paid, route.pictured, route.why.empty() ? "" : "; ",
                 route.why.c_str());
-    engine::Runtime::ResetForTests();
-    SDL_Quit();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (rc != 0) return 2;
     return route.why.empty() && route.pricesShown && route.pendingSeen && route.pendingUnderSheet && route.packageSeen &&
                    route.countedUp && route.paid && route.pictured

@@ -20,6 +20,7 @@
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"
+#include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
 #include "engine/Runtime.h"
@@ -142,10 +143,8 @@ struct Flow {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/ballsort-flow-XXXXXX";
-    if (!mkdtemp(tmpl)) return 2;
-    engine::Application::SetPersistentDataPath(tmpl);
-    if (!GameBoot::Start()) return 2;
+    WindowCheckRun run("flow", WindowCheckRun::Player::New);
+    if (!run.Boot()) return 2;
 
     Flow flow;
     WindowRunOptions options;
@@ -157,10 +156,6 @@ int main() {
     const int rc = RunWindow(options);
     std::printf("window ran: %d; restart by click: %d; win panel showed +%d, Next paid %d%s%s\n", rc, flow.restartOk, flow.shown,
                 flow.paid, flow.why.empty() ? "" : "; ", flow.why.c_str());
-    engine::Runtime::ResetForTests();
-    SDL_Quit();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (rc != 0 || !flow.done) return 2;
     return flow.restartOk && flow.winOk ? 0 : 1;
 }

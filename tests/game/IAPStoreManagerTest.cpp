@@ -18,7 +18,7 @@
 #include "engine/ui/UI.h"
 #include "services/Purchasing.h"
 #include "Scenes/StorePanels.h"
-#include "support/PlayFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace engine;
 
@@ -27,15 +27,10 @@ namespace {
 using Category = IAPManager::CustomProductType;
 using Outcome = services::LocalPurchasing::Outcome;
 
-class IAPStoreManagerTest : public PlayTest {
+class IAPStoreManagerTest : public StoreTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
-        Step(6);  // the purchase manager's first frame and the store's answer
-        store = IAPStoreManager::instance();
-        ASSERT_NE(store, nullptr);
-        ASSERT_TRUE(IAPManager::Instance().IsInitialized());
-        store->InitItemCardsAfterLoading();
+        StoreTest::SetUp();
         ClearEvents();
     }
     void TearDown() override {
@@ -63,7 +58,6 @@ protected:
         renderer.Render(image);
         ASSERT_TRUE(png::Write(std::string(::testing::TempDir()) + name, image, &error)) << error;
     }
-    IAPStoreManager* store = nullptr;
 };
 
 TEST_F(IAPStoreManagerTest, ShippedSceneHasEveryPathAndEveryCardBinds) {

@@ -18,7 +18,7 @@
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/Text.h"
 #include "services/Purchasing.h"
-#include "support/PlayFixture.h"
+#include "support/StoreFixture.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ struct Card {
     GameObject* root;
 };
 
-class StoreCardsScreenshotTest : public PlayTest {
+class StoreCardsScreenshotTest : public StoreTest {
 protected:
     void BeforeScene() override {
         // Every product its own price: $1.09, $2.19, ...
@@ -78,12 +78,7 @@ protected:
         }
     }
     void SetUp() override {
-        PlayTest::SetUp();
-        Step(6);  // the purchase manager's first frame and the store's answer
-        store = IAPStoreManager::instance();
-        ASSERT_NE(store, nullptr);
-        ASSERT_TRUE(IAPManager::Instance().IsInitialized());
-        store->InitItemCardsAfterLoading();
+        StoreTest::SetUp();
         ASSERT_TRUE(store->ItemCardsMatchSuccess());
     }
 
@@ -117,7 +112,6 @@ protected:
         Step(1, 0.02);
     }
 
-    IAPStoreManager* store = nullptr;
     std::vector<Card> list;
 };
 
