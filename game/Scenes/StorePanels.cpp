@@ -258,7 +258,7 @@ void BuildAdLoadingPanel(GameObject* parent) {
     MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Rgb(90, 70, 120), "panel");
     MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Rgb(20, 24, 40), "rect");
     MakePlainImage("IMG_Screen", tv, {-30, 0}, {300, 240}, Rgb(80, 200, 255), "rect");
-    MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, Color::white(), "num_3");
+    MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, kNight, "num_3");
     MakePlainImage("IMG_Key", tv, {165, 40}, {40, 40}, kGold, "circle");
     SceneKit::MakeButton("BUT_NoAds", panel, {0, -260}, {320, 96}, Rgb(240, 130, 60), "button", "Remove ads", 36);
     panel->SetActive(false);
