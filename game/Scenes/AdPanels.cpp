@@ -39,7 +39,7 @@ AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas) {
         SceneKit::MakeButton("BUT_Close", root, {0, -420}, {300, 100}, Rgb(86, 204, 120), "button", "Close", 40);
 
     // The banner strip along the bottom edge.
-    engine::Button* banner = SceneKit::MakeButton("BUT_AdBanner", canvas, {0, -SceneKit::kCanvasHeight / 2 + kBannerHeight / 2},
+    engine::Button* banner = SceneKit::MakeButton(kBannerName, canvas, {0, -SceneKit::kCanvasHeight / 2 + kBannerHeight / 2},
                                                   {SceneKit::kCanvasWidth, kBannerHeight}, Rgb(245, 245, 250), "", "", 24);
     OwnLayer(banner->gameObject(), kBannerSortingOrder);
     SceneKit::MakeText("TEXT_Banner", banner->gameObject(), {0, 0}, {700, 44}, "Ad  \xC2\xB7  Sponsored banner", 26,

@@ -61,7 +61,7 @@ Row RewardRow(GameObject* list, const TypeLook& look) {
 
 // The claim popup: a dim layer holding a card with the reward rows and the claim button.
 ExternalOfferRewardClaimPanelCtrl* BuildClaimPopup(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage(kClaimPopupName, canvas, {0, 0}, {750, 1334}, Color(0, 0, 0, 0.8f));
+    Image* dim = SceneKit::MakeImage(kClaimPopupName, canvas, {0, 0}, SceneKit::kCanvasSize, Color(0, 0, 0, 0.8f));
     GameObject* root = dim->gameObject();
     auto* ctrl = root->AddComponent<ExternalOfferRewardClaimPanelCtrl>();
     ctrl->backgroundImage = dim;
@@ -158,7 +158,7 @@ std::shared_ptr<AnimatorController> RewardBoxController(const float counterX[5],
 
 // The reward panel: a dim layer holding the balance bar along the top and the box in the middle.
 ExternalOfferRewardPanelCtrl* BuildRewardPanel(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage(kRewardPanelName, canvas, {0, 0}, {750, 1334}, Color(0, 0, 0, 0.8f));
+    Image* dim = SceneKit::MakeImage(kRewardPanelName, canvas, {0, 0}, SceneKit::kCanvasSize, Color(0, 0, 0, 0.8f));
     GameObject* root = dim->gameObject();
     auto* ctrl = root->AddComponent<ExternalOfferRewardPanelCtrl>();
     ctrl->backgroundImage = dim;
@@ -185,7 +185,7 @@ ExternalOfferRewardPanelCtrl* BuildRewardPanel(GameObject* canvas) {
     ctrl->tubeText = texts[3];
     ctrl->skipTicketText = texts[4];
 
-    GameObject* reward = SceneKit::MakeRect("IMG_Reward", root, {0, 0}, {750, 1334});
+    GameObject* reward = SceneKit::MakeRect("IMG_Reward", root, {0, 0}, SceneKit::kCanvasSize);
     SceneKit::MakePlainImage("IMG_Glow", reward, {0, 40}, {560, 560}, Rgb(255, 220, 120, 70), "circle");
     GameObject* box = SceneKit::MakePlainImage("IMG_Box", reward, {0, -20}, {260, 180}, Rgb(196, 120, 60), "rounded")->gameObject();
     SceneKit::MakePlainImage("IMG_Band", box, {0, 0}, {50, 180}, kGold, "rect");

@@ -6,14 +6,19 @@
 #include <sstream>
 #include <tuple>
 
+#include "Scenes/AdPanels.h"
 #include "Scenes/PlayScene.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
+#include "Scripts/Ad/AdCtrl.h"
+#include "Scripts/Ad/AdLoadingManager.h"
 #include "Scripts/Ad/AdMgr.h"
+#include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/DailyTaskManager.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/HomeManager.h"
+#include "Scripts/IAPStoreManager.h"
 #include "Scripts/InAppUpdateManager.h"
 #include "Scripts/LevelSetCtrl.h"
 #include "Scripts/LifeSystemManager.h"
@@ -23,16 +28,21 @@
 #include "engine/Clock.h"
 #include "Scripts/MapArrange.h"
 #include "Scripts/MegaRewardsManager.h"
+#include "Scripts/NoAdsChoicePopupManager.h"
 #include "Scripts/NetworkManager.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/Rate.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/ThemeManagement.h"
+#include "Scripts/ViewHelpers.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Assets.h"
 #include "engine/FakeWebClient.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/TestInput.h"
+#include "services/Purchasing.h"
+#include "services/AdMediation.h"
 #include "support/PlayFixture.h"
 
 namespace {
@@ -114,6 +124,37 @@ MegaRewardsManager::Offer MegaOffer(double pictureDelay) {
                               "Install Puzzle Quest and reach level 10 to earn 500 coins.", "Play now",
                               "Rewards are granted by our partner once the task is done. Terms apply."};
     return offer;
+}
+
+// A classic level with the store ready: the purchase stand-in has answered and the cards are bound,
+// as at the end of loading.
+IAPStoreManager& StoreOnPlay(ScreenStage& s) {
+    Play(s, Mode::CLASSIC, 11);
+    IAPStoreManager* store = IAPStoreManager::instance();
+    EXPECT_NE(store, nullptr) << "the play scene has no store";
+    if (!store->ItemCardsInitialized()) store->InitItemCardsAfterLoading();
+    return *store;
+}
+
+// The store opened from the play screen's store button, its cards refreshed.
+IAPStoreManager& OpenStore(ScreenStage& s) {
+    IAPStoreManager& store = StoreOnPlay(s);
+    s.Click("Canvas/IMG_PlayUI/BUT_Store");
+    s.Frames(30);
+    return store;
+}
+
+// A tap on the store's first coin pack.
+void ClickFirstCoinPack() {
+    const auto& cards = IAPStoreManager::instance()->StoreConsumableCards();
+    engine::Button* buy = cards.empty() ? nullptr : cards[0].buyButton.Get();
+    EXPECT_TRUE(buy && engine::ui::TestInput::Click(buy->gameObject())) << "the coin pack did not take the tap";
+}
+
+// The holiday bundle of that name running, as the remote configuration sets it.
+void RunningHolidayBundle(const std::string& name) {
+    Data().GameStartConfigs().IapHolidayBundleConfig =
+        DataManager::IapHolidayBundleConfig(true, name, "2026-05-01", "2026-07-01", 5, 10, 1500, 3);
 }
 
 // A classic level won by one pour: tube 1 into tube 0.
@@ -499,6 +540,79 @@ std::vector<ScreenEntry> Build() {
             s.Frames(60);
         });
     }
+    // The store.
+    add("store panel", [](ScreenStage& s) { OpenStore(s); });
+    add("store panel scrolled to the bottom", [](ScreenStage& s) {
+        OpenStore(s);
+        auto* list = engine::ui::TestInput::Find("Canvas/IAPStore/IAPStorePanel/SCROLL_Item");
+        auto* scroll = list ? list->GetComponent<engine::ScrollRect>() : nullptr;
+        EXPECT_NE(scroll, nullptr) << "the store has no scrolling list";
+        if (scroll) scroll->SetVerticalNormalizedPosition(0);
+        s.Frames(10);
+    });
+    using Booster = IAPManager::BoosterType;
+    for (auto [name, open] : std::vector<std::pair<std::string, std::function<void(IAPStoreManager&)>>>{
+             {"store popup: coins", [](IAPStoreManager& m) { m.OnIapConsumablePopupOpen(5); }},
+             {"store popup: remove ads", [](IAPStoreManager& m) { m.OnIapNonconsumablePopupOpen(5); }},
+             {"store popup: remove ads for 24 hours", [](IAPStoreManager& m) { m.OnIapConsumableSpecPopupOpen(5); }},
+             {"store popup: skip tickets", [](IAPStoreManager& m) { m.OnIapConsumableSkipTicketPopupOpen(5); }},
+             {"store popup: hint boosters", [](IAPStoreManager& m) { m.OnIapConsumableBoosterPopupOpen(Booster::BOOSTER_HINT); }},
+         })
+        add(name, [open = open](ScreenStage& s) {
+            open(StoreOnPlay(s));
+            s.Frames(40);
+        });
+    for (const char* holiday : {IAPManager::HolidayBundleName::BLACK_FRIDAY, IAPManager::HolidayBundleName::CHRISTMAS,
+                                IAPManager::HolidayBundleName::WORLD_CUP, IAPManager::HolidayBundleName::WEEKEND_PACK,
+                                IAPManager::HolidayBundleName::SORT_BOWL})
+        add(std::string("store holiday popup: ") + holiday, [name = std::string(holiday)](ScreenStage& s) {
+            IAPStoreManager& store = StoreOnPlay(s);
+            RunningHolidayBundle(name);
+            store.OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LobbyIcon);
+            s.Frames(40);
+        });
+    add("store: purchase pending", [](ScreenStage& s) {
+        services::PurchasingService::Local().ScriptNextPurchase({services::LocalPurchasing::Outcome::NeverAnswer});
+        OpenStore(s);
+        ClickFirstCoinPack();
+        s.Frames(10);
+    });
+    add("store: coin package counting up", [](ScreenStage& s) {
+        OpenStore(s);
+        ClickFirstCoinPack();
+        IAPStoreManager* store = IAPStoreManager::instance();
+        for (int i = 0; i < 60 && view::IsShown(store->PurchaseHandleReminder()); ++i) s.Frames(1);
+        s.Frames(90);  // the package flown in, its count-up under way
+    });
+    add("store: purchase failed", [](ScreenStage& s) {
+        services::PurchasingService::Local().ScriptNextPurchase({services::LocalPurchasing::Outcome::Fail});
+        OpenStore(s);
+        ClickFirstCoinPack();
+        s.Frames(20);
+    });
+    add("store: restore panel", [](ScreenStage& s) {
+        StoreOnPlay(s).ShowIapRestorePanel(true);
+        s.Frames(30);
+    });
+    add("store: deferred purchase panel", [](ScreenStage& s) {
+        StoreOnPlay(s).ShowIapDeferedPanel();
+        s.Frames(30);
+    });
+    add("no-ads choice popup", [](ScreenStage& s) {
+        StoreOnPlay(s);
+        Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = true;
+        NoAdsChoicePopupManager* choice = NoAdsChoicePopupManager::Instance();
+        EXPECT_NE(choice, nullptr);
+        EXPECT_TRUE(choice && choice->TryShowBeforeFirstInterstitial([] {}, [] {})) << "the choice popup did not open";
+        s.Frames(40);
+    });
+    add("advertisement loading panel", [](ScreenStage& s) {
+        StoreOnPlay(s);
+        AdLoadingManager* tv = AdLoadingManager::Instance();
+        EXPECT_NE(tv, nullptr);
+        if (tv) tv->StartTV([] {});
+        s.Frames(40);
+    });
 
     // The developer's level panel: taps on the settings popup's title (only developer builds open
     // it; elsewhere the settings popup stays, and is checked again).
@@ -525,14 +639,27 @@ const std::vector<ScreenEntry>& ShippedScreens() {
 const std::vector<ScreenCondition>& ScreenConditions() {
     static const std::vector<ScreenCondition> conditions = {
         {"plain", [](ScreenStage&) {}},
+        // The mediation stand-in answers and loads only the banner, which the ad manager then shows
+        // (full-screen advertisements never finish loading, so none opens over a screen).
+        {"banner shown",
+         [](ScreenStage& s) {
+             services::LocalAdMediation& ads = services::AdMediation::Local();
+             ads.DefaultScript().loadDelayFrames = 1 << 30;
+             if (Model_Ad::AdCtrlGroup* banners = Model_Ad::Instance().FindGroup(Model_Ad::AdType::BANNER))
+                 for (auto& unit : banners->AdCtrls) ads.Script(unit->SlotId()).loadDelayFrames = 1;
+             ads.CompleteInitialization();
+             for (int i = 0; i < 300 && ads.ShownBanner().empty(); ++i) s.Frames(1);
+             EXPECT_NE(ads.ShownBanner(), "") << "no banner was shown";
+         }},
     };
     return conditions;
 }
 
 LayoutCheck::Options PlaySceneLayoutOptions() {
     LayoutCheck::Options o;
-    o.barPaths = {PlayScene::kTopBarPath, PlayScene::kBoosterBarPath};
+    o.barPaths = {PlayScene::kTopBarPath, PlayScene::kBoosterBarPath, AdPanels::kBannerPath};
     o.overlayNames = {PlayScene::kToastLayerName};
+    o.floatingNames = {AdPanels::kBannerName};
     return o;
 }
 
