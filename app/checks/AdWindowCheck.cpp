@@ -25,6 +25,7 @@
 #include "WindowInput.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
+#include "services/ObscuredPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/ui/TestInput.h"
@@ -146,8 +147,10 @@ int main() {
     engine::Application::SetPersistentDataPath(tmpl);
     // A player past the guide: loading ends on the home panel.
     DataManager::Instance().SetIsGuideModeFinished(true);
-    engine::Runtime::ResetForTests();
+    // Saved before the world's reset, which drops both stores unsaved: the launch reads the folder.
+    services::ObscuredPrefs::Save();
     engine::PlayerPrefs::Save();
+    engine::Runtime::ResetForTests();
 
     GameScenes::RegisterGameScenes();
     engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());

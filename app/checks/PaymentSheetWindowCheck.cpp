@@ -23,6 +23,7 @@
 #include "WindowInput.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
+#include "services/ObscuredPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -122,8 +123,10 @@ int main(int argc, char** argv) {
     if (!mkdtemp(tmpl)) return 2;
     engine::Application::SetPersistentDataPath(tmpl);
     DataManager::Instance().SetIsGuideModeFinished(true);
-    engine::Runtime::ResetForTests();
+    // Saved before the world's reset, which drops both stores unsaved: the launch reads the folder.
+    services::ObscuredPrefs::Save();
     engine::PlayerPrefs::Save();
+    engine::Runtime::ResetForTests();
 
     GameScenes::RegisterGameScenes();
     engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());

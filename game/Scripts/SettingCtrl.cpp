@@ -9,6 +9,7 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/ShareCtrl.h"
 #include "Scripts/ThemeManagement.h"
+#include "engine/Runtime.h"
 
 namespace {
 constexpr AppWindow::Name kPopup = AppWindow::Name::SettingPopup;
@@ -117,3 +118,8 @@ void SettingCtrl::OnShareClicked() {
     Report(AppWindow::PopupAction::Share);
     ShareCtrl::ShareGame("Setting");
 }
+
+namespace {
+// Measured again by the next settings button.
+const engine::ResetHook kReset("setting button position", [] { SettingCtrl::SettingButtonPosition = {}; });
+}  // namespace

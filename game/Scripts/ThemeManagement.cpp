@@ -11,6 +11,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/ScrollCtrl.h"
+#include "engine/Runtime.h"
 
 namespace {
 
@@ -331,3 +332,11 @@ void ThemeManagement::ThemeUnlockExit() {
     if (engine::GameObject* g = unlockEffectCopy_.Get()) engine::Destroy(g);
     Show(purchaseSuccess.Get(), false);
 }
+
+namespace {
+// No theme is being tried on in a new world.
+const engine::ResetHook kReset("theme experience indices", [] {
+    ThemeManagement::ballThemeExpIndex = -1;
+    ThemeManagement::ballThemeTempIndex = -1;
+});
+}  // namespace
