@@ -42,10 +42,7 @@ bool InAppUpdateManager::IsVersionLower(const std::string& current, const std::s
     return false;
 }
 
-bool InAppUpdateManager::IsPanelShown() const {
-    engine::GameObject* p = updatePanel.Get();
-    return p && p->activeSelf();
-}
+bool InAppUpdateManager::IsPanelShown() const { return updatePanel.IsOpen(); }
 
 void InAppUpdateManager::BindButtons() {
     for (engine::Button* b : {forceUpdateButton.Get(), flexibleUpdateButton.Get()})
@@ -67,18 +64,17 @@ void InAppUpdateManager::CheckVerstion() {
 
 void InAppUpdateManager::OpenUpdatePanel(bool force, const std::string& info) {
     isForce = force;
-    Show(updatePanel, true);
+    updatePanel.Open();
     Show(forceButtonList, force);
     Show(flexibleButtonList, !force);
     if (engine::Button* b = exitButton.Get()) b->gameObject()->SetActive(!force);
     if (!info.empty())
         if (engine::Text* t = updateInfo.Get()) t->SetText(info);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::InAppUpdatePopup);
 }
 
 void InAppUpdateManager::OnUpdateButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::InAppUpdatePopup, AppWindow::PopupAction::Update);
+    updatePanel.Report(AppWindow::PopupAction::Update);
     AdMgr::Instance().MaskAd(Model_Ad::AdType::APP_OPEN);
     // The popup stays: a forced update cannot be dismissed.
     StoreOpener::OpenGooglePlay(StoreOpener::GAME_PACKAGE, StoreOpener::GOOGLE_PLAY_PACKAGE);
@@ -86,6 +82,5 @@ void InAppUpdateManager::OnUpdateButtonClicked() {
 
 void InAppUpdateManager::OnExitButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    Show(updatePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::InAppUpdatePopup);
+    updatePanel.Close();
 }

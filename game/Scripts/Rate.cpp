@@ -8,12 +8,6 @@
 #include "Scripts/StoreOpener.h"
 #include "engine/Debug.h"
 
-namespace {
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-}  // namespace
-
 void Rate::Awake() {
     instance_ = this;
     if (engine::Button* b = rateButton.Get()) b->onClick.Add(this, &Rate::OnRateClicked);
@@ -39,8 +33,7 @@ bool Rate::CheckRateStatusNow() {
 }
 
 void Rate::OpenRatePanel() {
-    Show(panelRate, true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::UserRatePopup);
+    panelRate.Open();
     ShowStars(0);
     if (engine::Button* b = rateButton.Get()) b->SetInteractable(false);
     rateValue = 0;
@@ -60,16 +53,15 @@ void Rate::SetRateValue(int n) {
 }
 
 void Rate::OnRateLaterClicked() {
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::UserRatePopup, AppWindow::PopupAction::Later);
+    panelRate.Report(AppWindow::PopupAction::Later);
     DataManager& data = DataManager::Instance();
     data.SetRateLevel(data.Level() + 10);
-    Show(panelRate, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::UserRatePopup);
+    panelRate.Close();
     AudioManager::Instance().PlayAudioButtonPress();
 }
 
 void Rate::OnRateClicked() {
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::UserRatePopup, AppWindow::PopupAction::Rate);
+    panelRate.Report(AppWindow::PopupAction::Rate);
     DataManager::Instance().SetRateLevel(-1);
     if (rateValue == 5) {
         AdMgr::Instance().MaskAd(Model_Ad::AdType::APP_OPEN);
@@ -77,17 +69,14 @@ void Rate::OnRateClicked() {
         if (!StoreOpener::TryOpenLimited(StoreOpener::GAME_PACKAGE, StoreOpener::GOOGLE_PLAY_PACKAGE))
             engine::Debug::LogWarning("Rate: the store app could not be opened");
     } else {
-        Show(panelRateAfter, true);
-        FirebaseManager::ReportWindowOpen(AppWindow::Name::UserRateFinishPopup);
+        panelRateAfter.Open();
     }
-    Show(panelRate, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::UserRatePopup);
+    panelRate.Close();
     AudioManager::Instance().PlayAudioButtonPress();
 }
 
 void Rate::OnRateAfterContinueClicked() {
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::UserRateFinishPopup, AppWindow::PopupAction::Continue);
-    Show(panelRateAfter, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::UserRateFinishPopup);
+    panelRateAfter.Report(AppWindow::PopupAction::Continue);
+    panelRateAfter.Close();
     AudioManager::Instance().PlayAudioButtonPress();
 }
