@@ -62,6 +62,7 @@ public:
     engine::GameObject* Get() const { return root_.Get(); }
     engine::GameObject* operator->() const { return root_.Get(); }
     operator engine::GameObject*() const { return root_.Get(); }
+    operator const engine::Ref<engine::GameObject>&() const { return root_; }
     AppWindow::Name Window() const { return window_; }
 
 private:

@@ -279,19 +279,13 @@ void RainbowFestManager::OpenPopup() {
         Show(popup.Get(), false);
         return;
     }
-    Show(popup.Get(), true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::RainbowFestPopup);
+    popup.Open();
     if (auto* t = popupInfoText.Get()) t->SetText("Win " + std::to_string(Target()) + " levels to activate Dazidav Eziv!");
     SetBar(popupProgressBarCtrl.Get());
     FirebaseManager::Instance().LogRainbowFestPopupShown();
 }
 
-void RainbowFestManager::ClosePopup() {
-    engine::GameObject* p = popup.Get();
-    if (!p || !p->activeSelf()) return;
-    p->SetActive(false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::RainbowFestPopup);
-}
+void RainbowFestManager::ClosePopup() { popup.Close(); }
 
 void RainbowFestManager::OnPopupExitClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
@@ -300,15 +294,14 @@ void RainbowFestManager::OnPopupExitClicked() {
 
 void RainbowFestManager::OnPopupInfoClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::RainbowFestPopup, AppWindow::PopupAction::OpenInfo);
+    popup.Report(AppWindow::PopupAction::OpenInfo);
     OpenPage();
     FirebaseManager::Instance().LogRainbowFestInfoClicked();
 }
 
 void RainbowFestManager::OpenPage() {
     if (!IsFeatureEnabled()) return;
-    Show(infoPage.Get(), true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::RainbowFestInfoPopup);
+    infoPage.Open();
     auto set = [](const engine::Ref<engine::Text>& t, const std::string& s) {
         if (auto* x = t.Get()) x->SetText(s);
     };
@@ -319,12 +312,7 @@ void RainbowFestManager::OpenPage() {
     set(info5Text, "Rainbow Tube can receive any color balls!");
 }
 
-void RainbowFestManager::ClosePage() {
-    engine::GameObject* page = infoPage.Get();
-    if (!page || !page->activeSelf()) return;
-    page->SetActive(false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::RainbowFestInfoPopup);
-}
+void RainbowFestManager::ClosePage() { infoPage.Close(); }
 
 void RainbowFestManager::OnInfoPageClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
@@ -333,7 +321,7 @@ void RainbowFestManager::OnInfoPageClicked() {
 
 void RainbowFestManager::OnPopupPlayClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::RainbowFestPopup, AppWindow::PopupAction::Play);
+    popup.Report(AppWindow::PopupAction::Play);
     ClosePopup();
     FirebaseManager::Instance().LogRainbowFestPlayClicked();
     DataManager& data = DataManager::Instance();

@@ -51,7 +51,6 @@ T* FindIn(const engine::Ref<engine::GameObject>& root, std::string_view path) {
     if constexpr (std::is_same_v<T, engine::GameObject>) return go;
     else return go->GetComponent<T>();
 }
-bool IsShown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 
 }  // namespace
 
@@ -162,7 +161,7 @@ void SkipTicketManager::BindButtons() {
 
 // ---------------------------------------------------------------- chooser
 
-bool SkipTicketManager::IsChooseOpen() const { return IsShown(skipTicketChoose); }
+bool SkipTicketManager::IsChooseOpen() const { return skipTicketChoose.IsOpen(); }
 
 void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std::function<void()> onRewarded,
                                              std::function<void()> onLeft) {
@@ -170,8 +169,7 @@ void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std
     ++adAttempt;
     if (skipTicketUsedAnim) StopCoroutine(skipTicketUsedAnim);
     skipTicketUsedAnim.Reset();
-    SetActive(skipTicketChoose, true);
-    FirebaseManager::ReportWindowOpen(Window::SkipTicketUsePopup);
+    skipTicketChoose.Open();
     SetActive(skipTicketChooseUsedAnim, false);
     SetSkipTicketChooseButtonLockState(false);
 
@@ -224,16 +222,14 @@ void SkipTicketManager::CloseChoose(bool dropRequest) {
     skipTicketChooseButtonUnlockDelay.Reset();
     SetSkipTicketChooseButtonLockState(false);
     SetActive(skipTicketChooseUsedAnim, false);
-    if (!wasOpen) return;
-    SetActive(skipTicketChoose, false);
-    FirebaseManager::ReportWindowClose(Window::SkipTicketUsePopup);
+    if (!skipTicketChoose.Close()) return;
     EffectHide(false, kChooseSource);
     if (left) left();
 }
 
 void SkipTicketManager::OnSkipTicketChooseRewardedAdButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(Window::SkipTicketUsePopup, Action::WatchAd);
+    skipTicketChoose.Report(Action::WatchAd);
     if (!RewardedAdPort::IsLoaded()) {
         RewardedAdPort::PopupNotReady();
         return;
@@ -271,11 +267,11 @@ void SkipTicketManager::OnSkipTicketChooseTicketButtonClicked() {
     const std::string item = ItemName(skipTicketRewardType);
     fb.LogSkipTicketTapped(item);
     if (data.TotalSkipTicket() <= 0) {
-        FirebaseManager::ReportPopupInteraction(Window::SkipTicketUsePopup, Action::OpenShop);
+        skipTicketChoose.Report(Action::OpenShop);
         OpenSkipTicketPurchaseRemind();
         return;
     }
-    FirebaseManager::ReportPopupInteraction(Window::SkipTicketUsePopup, Action::UseTicket);
+    skipTicketChoose.Report(Action::UseTicket);
     if (data.SkipTicket() <= 0) {
         data.SetFreeSkipTicket(std::max(0, data.FreeSkipTicket() - 1));
         if (data.FreeSkipTicket() == 0 && !data.IsSkipTicketIapSatisfied()) data.SetIsSkipTicketIapSatisfied(true);
@@ -328,8 +324,7 @@ void SkipTicketManager::OnSkipTicketChooseExitButtonClicked() {
 // ---------------------------------------------------------------- tutorial
 
 void SkipTicketManager::OpenSkipTicketGuide() {
-    SetActive(skipTicketGuide, true);
-    FirebaseManager::ReportWindowOpen(Window::SkipTicketTutorialPopup);
+    skipTicketGuide.Open();
     SetActive(skipTicketGuideClaimAnim, false);
     SetInteractable(skipTicketGuideClaimButton, true);
     SetInteractable(skipTicketGuideExitButton, false);
@@ -342,8 +337,8 @@ void SkipTicketManager::OpenSkipTicketGuide() {
 
 void SkipTicketManager::OnSkipTicketGuideClaimButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    if (!IsShown(skipTicketGuide) || skipTicketClaimAnim) return;  // one claim per showing
-    FirebaseManager::ReportPopupInteraction(Window::SkipTicketTutorialPopup, Action::Claimed);
+    if (!skipTicketGuide.IsOpen() || skipTicketClaimAnim) return;  // one claim per showing
+    skipTicketGuide.Report(Action::Claimed);
     DataManager& data = DataManager::Instance();
     data.SetFreeSkipTicket(engine::SaturatingAdd(data.FreeSkipTicket(), engine::NonNegative(freeSkipTicketRewardNum)));
     data.SetIsFreeSkipTicketClaimed(true);
@@ -364,9 +359,7 @@ void SkipTicketManager::CloseGuide() {
     if (skipTicketClaimAnim) StopCoroutine(skipTicketClaimAnim);
     skipTicketClaimAnim.Reset();
     SetActive(skipTicketGuideClaimAnim, false);
-    if (!IsShown(skipTicketGuide)) return;
-    SetActive(skipTicketGuide, false);
-    FirebaseManager::ReportWindowClose(Window::SkipTicketTutorialPopup);
+    if (!skipTicketGuide.Close()) return;
     EffectHide(false, kGuideSource);
 }
 
@@ -378,8 +371,7 @@ void SkipTicketManager::OnSkipTicketGuideExitButtonClicked() {
 // ---------------------------------------------------------------- purchase reminder
 
 void SkipTicketManager::OpenSkipTicketPurchaseRemind() {
-    SetActive(skipTicketPurchaseRemind, true);
-    FirebaseManager::ReportWindowOpen(Window::SkipTicketPurchaseRemindPopup);
+    skipTicketPurchaseRemind.Open();
     skipTicketNum = DataManager::Instance().TotalSkipTicket();
     SetText(skipTicketPurchaseRemindNumText, std::to_string(skipTicketNum));
     EffectHide(true, kRemindSource);
@@ -391,9 +383,7 @@ void SkipTicketManager::OnSkipTicketAddButtonClicked() {
 }
 
 void SkipTicketManager::ClosePurchaseRemind() {
-    if (!IsShown(skipTicketPurchaseRemind)) return;
-    SetActive(skipTicketPurchaseRemind, false);
-    FirebaseManager::ReportWindowClose(Window::SkipTicketPurchaseRemindPopup);
+    if (!skipTicketPurchaseRemind.Close()) return;
     EffectHide(false, kRemindSource);
 }
 
@@ -404,7 +394,7 @@ void SkipTicketManager::OnSkipTicketPurchaseRemindExitButtonClicked() {
 
 void SkipTicketManager::OnSkipTicketPurchaseRemindShopButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(Window::SkipTicketPurchaseRemindPopup, Action::OpenShop);
+    skipTicketPurchaseRemind.Report(Action::OpenShop);
     ClosePurchaseRemind();
     CloseChoose(true);
     if (IAPStoreManager* store = IAPStoreManager::instance())
