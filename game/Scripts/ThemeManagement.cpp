@@ -188,8 +188,7 @@ std::vector<int> ThemeManagement::CardOrder(int cardCount, int expIndex, const s
 }
 
 void ThemeManagement::ThemeChoose() {
-    Show(themePanel.Get(), true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::ThemePanel);
+    themePanel.Open();
     if (firstOpen) ThemeObjInit();
     BallButtonDown();
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(true, "theme");
@@ -288,8 +287,7 @@ void ThemeManagement::OnThemeExitButtonClicked() {
     if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->ContainersBallThemeChange(ballThemeTempIndex);
     if (data.GameMode == MapManager::GameMode::ADVENTURE)
         data.SetIsAdventureBallTrying(ballThemeExpIndex >= 0 && ballThemeExpIndex == ballThemeTempIndex);
-    Show(themePanel.Get(), false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::ThemePanel);
+    themePanel.Close();
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(false, "theme");
     AudioManager::Instance().PlayAudioButtonPress();
 }
