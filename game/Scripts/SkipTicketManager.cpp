@@ -9,6 +9,7 @@
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/IAPStoreManager.h"
@@ -302,18 +303,17 @@ engine::Routine SkipTicketManager::SkipTicketUsedRoutine() {
 
 engine::Routine SkipTicketManager::CountTicketText(engine::Ref<engine::Text> text, int target, float duration) {
     const int from = skipTicketNum;
-    float progress = 0;
-    for (;;) {
-        progress += engine::Time::deltaTime() / duration;
-        if (progress >= 1) {
+    // Made outside the co_await expression: GCC 12 mishandles temporaries there.
+    engine::Routine count = CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, [this, text, from, target](float e) {
+        if (e >= 1) {
             skipTicketNum = target;
             SetText(text, std::to_string(target));
-            co_return;
+            return;
         }
-        const float value = static_cast<float>(from) + static_cast<float>(static_cast<double>(target) - from) * std::min(progress, 1.f);
+        const float value = static_cast<float>(from) + static_cast<float>(static_cast<double>(target) - from) * e;
         SetText(text, std::to_string(engine::SaturatingRound<int>(value)));
-        co_await engine::NextFrame{};
-    }
+    });
+    co_await count;
 }
 
 void SkipTicketManager::OnSkipTicketChooseExitButtonClicked() {
