@@ -10,6 +10,7 @@
 #include "Scripts/HomeManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/ScenePlayManager.h"
+#include "engine/Saturating.h"
 #include "engine/Time.h"
 
 namespace {
@@ -100,7 +101,7 @@ void RainbowFestManager::ClearDisabledState() {
 void RainbowFestManager::Activate(int classicLevel) {
     DataManager& data = DataManager::Instance();
     data.SetIsRainbowFestActive(true);
-    data.SetRainbowFestSessionCount(data.RainbowFestSessionCount() + 1);
+    data.SetRainbowFestSessionCount(engine::SaturatingAdd(data.RainbowFestSessionCount(), 1));
     data.SetRainbowFestStreakLength(0);
     FirebaseManager::Instance().LogRainbowFestActivated(classicLevel, data.RainbowFestSessionCount());
 }
@@ -123,7 +124,7 @@ void RainbowFestManager::OnClassicLevelWon(int completedClassicLevel) {
         return;  // the unlocking win is not counted
     }
     if (data.IsRainbowFestActive()) {
-        data.SetRainbowFestStreakLength(data.RainbowFestStreakLength() + 1);
+        data.SetRainbowFestStreakLength(engine::SaturatingAdd(data.RainbowFestStreakLength(), 1));
         return;
     }
     const int target = Target();
@@ -146,7 +147,7 @@ void RainbowFestManager::IncProgress() {
 void RainbowFestManager::IncStreakLength() {
     DataManager& data = DataManager::Instance();
     if (IsFeatureEnabled() && data.GameMode == Mode::CLASSIC && data.IsRainbowFestActive())
-        data.SetRainbowFestStreakLength(data.RainbowFestStreakLength() + 1);
+        data.SetRainbowFestStreakLength(engine::SaturatingAdd(data.RainbowFestStreakLength(), 1));
 }
 
 void RainbowFestManager::OnLevelWinFinished(const std::function<void()>& onUnlocked, const std::function<void()>& onLocked) {

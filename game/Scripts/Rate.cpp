@@ -7,6 +7,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/StoreOpener.h"
 #include "engine/Debug.h"
+#include "engine/Saturating.h"
 
 void Rate::Awake() {
     instance_ = this;
@@ -55,7 +56,7 @@ void Rate::SetRateValue(int n) {
 void Rate::OnRateLaterClicked() {
     panelRate.Report(AppWindow::PopupAction::Later);
     DataManager& data = DataManager::Instance();
-    data.SetRateLevel(data.Level() + 10);
+    data.SetRateLevel(engine::SaturatingAdd(data.Level(), 10));
     panelRate.Close();
     AudioManager::Instance().PlayAudioButtonPress();
 }
