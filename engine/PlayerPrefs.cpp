@@ -1,5 +1,7 @@
 #include "engine/PlayerPrefs.h"
 
+#include "engine/Runtime.h"
+
 namespace engine {
 namespace {
 
@@ -31,5 +33,10 @@ std::string PlayerPrefs::FilePath() { return Store().FilePath(); }
 bool PlayerPrefs::HasUnsavedChanges() { return Store().HasUnsavedChanges(); }
 void PlayerPrefs::ReloadForTests() { Store().Reload(); }
 void PlayerPrefs::ResetForTests() { Store().Reset(); }
+
+namespace {
+// A reset world reads the data folder again on the next use.
+const ResetHook kReset("player prefs", [] { PlayerPrefs::ResetForTests(); });
+}  // namespace
 
 }  // namespace engine

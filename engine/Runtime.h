@@ -55,4 +55,12 @@ private:
     static void TearDown();
 };
 
+// Registers a reset hook while the program's statics are set up, so a subsystem's state is reset
+// from its first use on, whoever touches it first:
+//
+//   namespace { const engine::ResetHook kReset("haptics", [] { Haptics::ResetForTests(); }); }
+struct ResetHook {
+    ResetHook(const std::string& name, std::function<void()> hook) { Runtime::AddResetHook(name, std::move(hook)); }
+};
+
 }  // namespace engine

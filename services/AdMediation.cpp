@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "services/Delivery.h"
 #include "services/ServiceSlot.h"
@@ -327,5 +328,10 @@ IAdMediation& AdMediation::Get() { return Slot().Get(); }
 LocalAdMediation& AdMediation::Local() { return Slot().GetLocal(); }
 void AdMediation::Set(IAdMediation* mediation) { Slot().Set(mediation); }
 void AdMediation::ResetForTests() { Slot().Reset(); }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("ad mediation", [] { AdMediation::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

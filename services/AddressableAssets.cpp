@@ -422,13 +422,6 @@ IAddressableAssets* g_assets = nullptr;
 
 LocalAddressableAssets& AddressableAssets::Local() {
     static LocalAddressableAssets local;
-    // A reset world forgets every catalog, file and pending answer.
-    static const bool hooked = (engine::Runtime::AddResetHook("addressable assets", [] {
-                                    g_assets = nullptr;
-                                    local.Reset();
-                                }),
-                                true);
-    (void)hooked;
     return local;
 }
 IAddressableAssets& AddressableAssets::Get() { return g_assets ? *g_assets : Local(); }
@@ -437,5 +430,10 @@ void AddressableAssets::ResetForTests() {
     g_assets = nullptr;
     Local().Reset();
 }
+
+namespace {
+// A reset world forgets every catalog, file and pending answer.
+const engine::ResetHook kReset("addressable assets", [] { AddressableAssets::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

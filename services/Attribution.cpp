@@ -1,7 +1,7 @@
 #include "services/Attribution.h"
 
+#include "engine/Runtime.h"
 #include "services/Delivery.h"
-
 #include "services/ServiceSlot.h"
 
 namespace services {
@@ -115,5 +115,10 @@ IAttribution& AttributionService::Instance() { return Slot().Get(); }
 LocalAttribution& AttributionService::Local() { return Slot().GetLocal(); }
 void AttributionService::Set(IAttribution* service) { Slot().Set(service); }
 void AttributionService::ResetForTests() { Slot().Reset(); }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("attribution", [] { AttributionService::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

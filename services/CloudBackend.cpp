@@ -1,6 +1,7 @@
 #include "services/CloudBackend.h"
 
 #include "engine/Clock.h"
+#include "engine/Runtime.h"
 #include "services/ServiceSlot.h"
 
 namespace services {
@@ -66,10 +67,19 @@ IBackendInstallations& CloudBackend::Installations() { return InstallationsSlot(
 LocalBackendInstallations& CloudBackend::LocalInstallations() { return InstallationsSlot().GetLocal(); }
 void CloudBackend::SetInstallations(IBackendInstallations* installations) { InstallationsSlot().Set(installations); }
 
+namespace {
+// Set by a reset: the saved values are read again on the next use, from the data folder as it is then.
+bool g_remoteConfigStale = false;
+}  // namespace
+
 PersistedRemoteConfig& CloudBackend::RemoteConfig() {
     static PersistedRemoteConfig layer(RemoteConfigService::Instance());
     // The client may have been replaced since the last call.
     layer.SetInner(RemoteConfigService::Instance());
+    if (g_remoteConfigStale) {
+        g_remoteConfigStale = false;
+        layer.Reload();
+    }
     return layer;
 }
 
@@ -82,7 +92,12 @@ void CloudBackend::ResetForTests() {
     InstallationsSlot().Reset();
     ServerClock() = DeviceUnixMs;
     LocalOffers().Reset();
-    RemoteConfig().Reload();
+    g_remoteConfigStale = true;
 }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("cloud backend", [] { CloudBackend::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

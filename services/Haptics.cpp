@@ -1,5 +1,6 @@
 #include "services/Haptics.h"
 
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 
 namespace services {
@@ -55,5 +56,10 @@ void Haptics::ResetForTests() {
     Local().SetSupported(true);
     Local().Clear();
 }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("haptics", [] { Haptics::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

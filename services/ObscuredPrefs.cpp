@@ -9,6 +9,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Crypto.h"
 #include "engine/Debug.h"
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 
 namespace services {
@@ -186,5 +187,10 @@ void ObscuredPrefs::ResetForTests() {
     F().replacement.reset();
     F().local->ResetForTests();
 }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("obscured prefs", [] { ObscuredPrefs::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

@@ -1,6 +1,7 @@
 #include "services/Purchasing.h"
 
 #include "engine/Debug.h"
+#include "engine/Runtime.h"
 #include "services/Delivery.h"
 #include "services/ServiceSlot.h"
 
@@ -281,5 +282,10 @@ IPurchasing& PurchasingService::Instance() { return Slot().Get(); }
 LocalPurchasing& PurchasingService::Local() { return Slot().GetLocal(); }
 void PurchasingService::Set(IPurchasing* service) { Slot().Set(service); }
 void PurchasingService::ResetForTests() { Slot().Reset(); }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("purchasing", [] { PurchasingService::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

@@ -14,6 +14,7 @@
 #include "engine/Debug.h"
 #include "engine/Json.h"
 #include "engine/Parse.h"
+#include "engine/Runtime.h"
 
 namespace services {
 
@@ -263,5 +264,10 @@ void RemoteConfigService::ResetForTests() {
     Current() = nullptr;
     Local().Reset();
 }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("remote config", [] { RemoteConfigService::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

@@ -1,5 +1,6 @@
 #include "services/SecondAnalytics.h"
 
+#include "engine/Runtime.h"
 #include "services/ServiceSlot.h"
 
 namespace services {
@@ -29,5 +30,10 @@ ISecondAnalytics& SecondAnalyticsService::Instance() { return Slot().Get(); }
 LocalSecondAnalytics& SecondAnalyticsService::Local() { return Slot().GetLocal(); }
 void SecondAnalyticsService::Set(ISecondAnalytics* service) { Slot().Set(service); }
 void SecondAnalyticsService::ResetForTests() { Slot().Reset(); }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("second analytics", [] { SecondAnalyticsService::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

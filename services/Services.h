@@ -2,9 +2,10 @@
 // What all the local service stand-ins share.
 namespace services {
 
-// Puts every stand-in back to its first state and drops both key-value stores from memory
-// without saving them, so the next use reads the data folder as it is then.  For tests and
-// benchmarks that start a fresh world.
+// Keeps the stand-ins' sent lines for reading back, then resets the world (engine::Runtime::
+// ResetForTests): every stand-in registers its reset there, back to its first state, and both
+// key-value stores are dropped from memory without saving, so the next use reads the data folder
+// as it is then.  For tests and benchmarks that start a fresh world.
 void ResetServicesForTests();
 
 }  // namespace services

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Debug.h"
+#include "engine/Runtime.h"
 #include "engine/Task.h"
 
 namespace services {
@@ -64,5 +65,10 @@ void ShareSheet::ResetForTests() {
     g_current = nullptr;
     Local().Reset();
 }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("share sheet", [] { ShareSheet::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

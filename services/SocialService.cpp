@@ -1,7 +1,7 @@
 #include "services/SocialService.h"
 
+#include "engine/Runtime.h"
 #include "services/Delivery.h"
-
 #include "services/ServiceSlot.h"
 
 namespace services {
@@ -43,5 +43,10 @@ ISocialService& SocialService::Instance() { return Slot().Get(); }
 LocalSocialService& SocialService::Local() { return Slot().GetLocal(); }
 void SocialService::Set(ISocialService* service) { Slot().Set(service); }
 void SocialService::ResetForTests() { Slot().Reset(); }
+
+namespace {
+// Every reset world starts with the local stand-in as it was at launch.
+const engine::ResetHook kReset("social service", [] { SocialService::ResetForTests(); });
+}  // namespace
 
 }  // namespace services

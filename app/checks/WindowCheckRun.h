@@ -18,6 +18,7 @@
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
+#include "services/ObscuredPrefs.h"
 
 class WindowCheckRun {
 public:
@@ -32,8 +33,10 @@ public:
         engine::Application::SetPersistentDataPath(folder_);
         if (player == Player::PastTheGuide) {
             DataManager::Instance().SetIsGuideModeFinished(true);
-            engine::Runtime::ResetForTests();
+            // Saved before the world's reset, which drops both stores unsaved: the launch reads the folder.
+            services::ObscuredPrefs::Save();
             engine::PlayerPrefs::Save();
+            engine::Runtime::ResetForTests();
         }
     }
     WindowCheckRun(const WindowCheckRun&) = delete;

@@ -13,6 +13,7 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/ScrollCtrl.h"
 #include "Scripts/TimerManager.h"
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 
 using State = AdventurePuzzlePieceCtrl::State;
@@ -271,3 +272,8 @@ void AdventurePanelCtrl::StartNewGame(MapManager::GameMode gameMode) {
         driver->LevelStart();
     }
 }
+
+namespace {
+// Gift offers are wired again by whoever provides them.
+const engine::ResetHook kReset("adventure gift offers", [] { AdventurePanelCtrl::giftOffers = {}; });
+}  // namespace

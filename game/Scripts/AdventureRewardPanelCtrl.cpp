@@ -10,6 +10,7 @@
 #include "Scripts/EffectColorCtrl.h"
 #include "Scripts/FirebaseManager.h"
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 
 using AdventurePopupFade::Lerp;
@@ -178,3 +179,11 @@ engine::Routine AdventureRewardPanelCtrl::FadeOutAnim(float duration) {
     if (auto action = std::exchange(OnClosed, nullptr)) action();
     if (AdventureManager* m = AdventureManager::Instance()) m->CloseAdventureRewardPanel();
 }
+
+namespace {
+// What the last opener asked for goes with the world (a closing callback may hold the opener's objects).
+const engine::ResetHook kReset("adventure reward panel", [] {
+    AdventureRewardPanelCtrl::EndPosition = {};
+    AdventureRewardPanelCtrl::OnClosed = nullptr;
+});
+}  // namespace

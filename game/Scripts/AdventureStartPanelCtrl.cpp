@@ -16,6 +16,7 @@
 #include "Scripts/SettingCtrl.h"
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 
 using AdventurePopupFade::Lerp;
@@ -282,3 +283,13 @@ engine::Routine AdventureWinPanelCtrl::FadeOut(float duration) {
         AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, "AdventureWin", nullptr, nullptr, nullptr);
     });
 }
+
+namespace {
+// What the last opener asked for goes with the world (a closing callback may hold the opener's objects).
+const engine::ResetHook kReset("adventure start and expire panels", [] {
+    AdventureStartPanelCtrl::EndPosition = {};
+    AdventureStartPanelCtrl::OnClosed = nullptr;
+    AdventureExpirePanelCtrl::EndPosition = {};
+    AdventureExpirePanelCtrl::OnClosed = nullptr;
+});
+}  // namespace

@@ -327,15 +327,11 @@ void DailyTaskManager::OnDailyTaskTutorialRemindClick() {
 
 // ================================================================ panel
 
-bool DailyTaskManager::IsPanelShown() const {
-    const engine::GameObject* p = dailyTaskPanel.Get();
-    return p && p->activeSelf();
-}
+bool DailyTaskManager::IsPanelShown() const { return dailyTaskPanel.IsOpen(); }
 
 void DailyTaskManager::OpenDailyTaskPanel(std::function<void()> onClosed) {
     onDailyTaskPanelClosed = std::move(onClosed);
-    view::SetActive(dailyTaskPanel.Get(), true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::DailyTaskPanel);
+    dailyTaskPanel.Open();
     CreateTaskCards();
     RefreshTaskCardState();
     SetTicketText(DataManager::Instance().AdventureTicketNum(), MAX_TICKET_NUM);
@@ -348,8 +344,7 @@ void DailyTaskManager::CloseDailyTaskPanel() {
     StopTicketClaimAnim();
     StopBoosterClaimAnim();
     StopTicketReachLimitReminderAnim();
-    view::SetActive(dailyTaskPanel.Get(), false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::DailyTaskPanel);
+    dailyTaskPanel.Close();
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(false, "daily_task");
     std::function<void()> onClosed = std::move(onDailyTaskPanelClosed);
     onDailyTaskPanelClosed = nullptr;

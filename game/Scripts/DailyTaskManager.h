@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Scripts/AdventureDataManager.h"
+#include "Scripts/PopupView.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -104,7 +105,7 @@ public:
     engine::Ref<engine::Text> dailyTaskButtonReminderText;
     engine::Ref<engine::GameObject> dailyTaskTutorialRemindObj;
     engine::Ref<engine::EventTrigger> dailyTaskTutorialRemindEventTrigger;
-    engine::Ref<engine::GameObject> dailyTaskPanel;
+    PopupView dailyTaskPanel{AppWindow::Name::DailyTaskPanel};
     engine::Ref<engine::Button> dailyTaskCloseButton;
     engine::Ref<engine::Text> ticketText;
     engine::Ref<engine::GameObject> leftTimeRootObj;

@@ -11,6 +11,7 @@
 #include "engine/Debug.h"
 #include "engine/Parse.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Runtime.h"
 #include "engine/Saturating.h"
 #include "services/ObscuredPrefs.h"
 
@@ -1035,3 +1036,12 @@ std::string DataManager::IapHolidayBundleConfig::GetLeftTimeStr(DateTime current
     }
     return buf;
 }
+
+namespace {
+// The managers that answer these wire them again when they wake.
+const engine::ResetHook kReset("data manager sources", [] {
+    DataManager::AdventureRealLevelSource = nullptr;
+    DataManager::CoinCollectReporter = nullptr;
+    DataManager::FreeLiveHeartsClaimer = nullptr;
+});
+}  // namespace

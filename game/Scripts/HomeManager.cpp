@@ -6,6 +6,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/MistplayManager.h"
 #include "Scripts/TimerManager.h"
+#include "engine/Runtime.h"
 
 void HomeManager::Awake() { instance_ = this; }
 
@@ -80,3 +81,8 @@ bool HomeManager::TryPartnerHomePopup() {
 void HomeManager::RefreshHolidayBundleButton() {
     if (IAPStoreManager* store = IAPStoreManager::instance()) store->RefreshHolidayBundleButtonState();
 }
+
+namespace {
+// Each run counts its wins from zero.
+const engine::ResetHook kReset("home manager", [] { HomeManager::completeLevelCount = 0; });
+}  // namespace

@@ -6,6 +6,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/Saturating.h"
 #include "engine/ui/Text.h"
 
@@ -74,3 +75,12 @@ void IAPCouponDataManager::RefreshCoupon(engine::GameObject* coupon, engine::Tex
     if (discountText && discountText->gameObject()->activeInHierarchy())
         discountText->SetText(std::to_string(IapCouponDiscountPercentCache) + "%");
 }
+
+namespace {
+// The coupon caches are read from the saved data again by the next Init; the run's levels count from zero.
+const engine::ResetHook kReset("iap coupon data", [] {
+    IAPCouponDataManager::IapCouponDiscountPercentCache = 0;
+    IAPCouponDataManager::IapCouponDiscountExpireTimeCache = engine::DateTime::MinValue();
+    IAPCouponDataManager::CompleteLevelCount = 0;
+});
+}  // namespace

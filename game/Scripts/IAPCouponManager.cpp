@@ -41,10 +41,9 @@ bool IAPCouponManager::TryOpenCouponClaimPopup() {
         if (today < firstDay.AddDays(presentDay)) continue;
         toClaimCouponDiscountPercent = percent;
         toClaimCouponActiveSeconds = seconds;
-        if (claimPopup) claimPopup->SetActive(true);
+        claimPopup.Open();
         PlayPopupAnim(true, nullptr);
         SetDiscountValue(percent);
-        FirebaseManager::ReportWindowOpen(AppWindow::Name::IAPCouponClaimPopup);
         return true;
     }
     return false;
@@ -52,7 +51,7 @@ bool IAPCouponManager::TryOpenCouponClaimPopup() {
 
 void IAPCouponManager::OnClaimClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::IAPCouponClaimPopup, AppWindow::PopupAction::Claimed);
+    claimPopup.Report(AppWindow::PopupAction::Claimed);
     if (toClaimCouponDiscountPercent > 0 && toClaimCouponActiveSeconds > 0) {
         IAPCouponDataManager::ClaimCoupon(toClaimCouponDiscountPercent, toClaimCouponActiveSeconds);
         toClaimCouponDiscountPercent = 0;
@@ -60,8 +59,7 @@ void IAPCouponManager::OnClaimClicked() {
     }
     PlayPopupAnim(false, [self = engine::Ref<IAPCouponManager>(this)] {
         if (!self) return;
-        if (self->claimPopup) self->claimPopup->SetActive(false);
-        FirebaseManager::ReportWindowClose(AppWindow::Name::IAPCouponClaimPopup);
+        self->claimPopup.Close();
     });
 }
 

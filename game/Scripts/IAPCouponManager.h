@@ -13,6 +13,7 @@
 // "IMG_Panel/BUT_CTA" (claim).
 #include <functional>
 
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -44,7 +45,7 @@ public:
 
     // Editor-set.
     engine::Ref<engine::GameObject> homeStoreButton;
-    engine::Ref<engine::GameObject> claimPopup;
+    PopupView claimPopup{AppWindow::Name::IAPCouponClaimPopup};
 
     // Opens the claim popup when a coupon is offerable; true when it opened.
     bool TryOpenCouponClaimPopup();

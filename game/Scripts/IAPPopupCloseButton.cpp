@@ -17,8 +17,7 @@ void IAPPopupCloseButton::Init(std::function<void()> onClick) {
 }
 
 void IAPPopupCloseButton::WriteSeconds() {
-    // A negative time left counts as 0.
-    const float left = countDownLeftSec > 0 ? countDownLeftSec : 0;
+    const double left = countDown_.Left();
     if (Text* t = countDownText.Get()) t->SetText(std::to_string(static_cast<long long>(std::ceil(left))));
 }
 
@@ -29,8 +28,7 @@ void IAPPopupCloseButton::Show(float countDownSec) {
         StopCountDown();
         return;
     }
-    countDownTotalSec = countDownSec;
-    countDownLeftSec = countDownSec;
+    countDown_.Start(countDownSec);
     if (Button* b = closeButton.Get()) b->SetInteractable(false);
     if (GameObject* cd = countDownObj.Get()) cd->SetActive(true);
     if (Image* ring = countDownCircleImage.Get()) ring->SetFillAmount(1);
@@ -53,15 +51,14 @@ Routine IAPPopupCloseButton::CountDown() {
     // The first step runs in the frame after Show.
     co_await NextFrame{};
     while (true) {
-        if (countDownLeftSec <= 0) {
+        if (!(countDown_.Left() > 0)) {
             if (Button* b = closeButton.Get()) b->SetInteractable(true);
             if (GameObject* cd = countDownObj.Get()) cd->SetActive(false);
             countDown.Reset();
             co_return;
         }
-        countDownLeftSec -= Time::deltaTime();
-        if (Image* ring = countDownCircleImage.Get())
-            ring->SetFillAmount(countDownTotalSec > 0 ? countDownLeftSec / countDownTotalSec : 0);
+        countDown_.Tick(Time::deltaTime());
+        if (Image* ring = countDownCircleImage.Get()) ring->SetFillAmount(static_cast<float>(1 - countDown_.Progress()));
         WriteSeconds();
         co_await NextFrame{};
     }

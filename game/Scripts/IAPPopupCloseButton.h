@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Timer.h"
 #include "engine/ui/UI.h"
 
 class IAPPopupCloseButton : public engine::Component {
@@ -32,7 +33,7 @@ public:
     void StopCountDown();
 
     bool IsCountingDown() const { return static_cast<bool>(countDown); }
-    float LeftSeconds() const { return countDownLeftSec; }
+    float LeftSeconds() const { return static_cast<float>(countDown_.Left()); }
     engine::Button* CloseButton() const { return closeButton.Get(); }
 
 protected:
@@ -43,7 +44,6 @@ private:
     void WriteSeconds();
 
     engine::Ref<engine::Button> closeButton;
-    float countDownTotalSec = 0;
-    float countDownLeftSec = 0;
+    engine::Timer countDown_;
     engine::RoutineHandle countDown;
 };

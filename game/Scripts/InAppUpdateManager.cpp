@@ -40,10 +40,7 @@ bool InAppUpdateManager::IsVersionLower(const std::string& current, const std::s
     return false;
 }
 
-bool InAppUpdateManager::IsPanelShown() const {
-    engine::GameObject* p = updatePanel.Get();
-    return p && p->activeSelf();
-}
+bool InAppUpdateManager::IsPanelShown() const { return updatePanel.IsOpen(); }
 
 void InAppUpdateManager::BindButtons() {
     for (engine::Button* b : {forceUpdateButton.Get(), flexibleUpdateButton.Get()})
@@ -65,18 +62,17 @@ void InAppUpdateManager::CheckVerstion() {
 
 void InAppUpdateManager::OpenUpdatePanel(bool force, const std::string& info) {
     isForce = force;
-    view::SetActive(updatePanel, true);
+    updatePanel.Open();
     view::SetActive(forceButtonList, force);
     view::SetActive(flexibleButtonList, !force);
     if (engine::Button* b = exitButton.Get()) b->gameObject()->SetActive(!force);
     if (!info.empty())
         if (engine::Text* t = updateInfo.Get()) t->SetText(info);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::InAppUpdatePopup);
 }
 
 void InAppUpdateManager::OnUpdateButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::InAppUpdatePopup, AppWindow::PopupAction::Update);
+    updatePanel.Report(AppWindow::PopupAction::Update);
     AdMgr::Instance().MaskAd(Model_Ad::AdType::APP_OPEN);
     // The popup stays: a forced update cannot be dismissed.
     StoreOpener::OpenGooglePlay(StoreOpener::GAME_PACKAGE, StoreOpener::GOOGLE_PLAY_PACKAGE);
@@ -84,6 +80,5 @@ void InAppUpdateManager::OnUpdateButtonClicked() {
 
 void InAppUpdateManager::OnExitButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    view::SetActive(updatePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::InAppUpdatePopup);
+    updatePanel.Close();
 }

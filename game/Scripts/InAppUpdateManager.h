@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/PopupView.h"
 #include "Scripts/Singleton.h"
 #include "engine/Object.h"
 #include "engine/ui/Selectable.h"
@@ -19,7 +20,7 @@ public:
     static constexpr int VERSION_PARTS = 4;
     static constexpr int FORCE_PRIORITY = 4;
 
-    engine::Ref<engine::GameObject> updatePanel;
+    PopupView updatePanel{AppWindow::Name::InAppUpdatePopup};
     engine::Ref<engine::Text> updateInfo;
     engine::Ref<engine::Button> exitButton;
     engine::Ref<engine::Button> forceUpdateButton;

@@ -6,6 +6,7 @@
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/MistplayManager.h"
@@ -93,19 +94,13 @@ void LargeLevelWinPanelCtrl::LevelWinNextAdButtonPress() {
 
 engine::Routine LargeLevelWinPanelCtrl::ClaimRoutine() {
     const int start = levelWinCoinClaimShow;
-    float progress = 0;
-    for (;;) {
-        progress += engine::Time::deltaTime() / CLAIM_COUNT_TIME;
-        if (progress >= 1) {
-            levelWinCoinClaimShow = levelWinCoinClaim;
-            SetText(diamondLevelAddText, "+" + std::to_string(levelWinCoinClaimShow));
-            break;
-        }
-        const float v = static_cast<float>(start) + static_cast<float>(levelWinCoinClaim - start) * std::min(progress, 1.f);
-        levelWinCoinClaimShow = engine::SaturatingRound<int>(v);
+    // Made outside the co_await expression: GCC 12 mishandles temporaries there.
+    engine::Routine count = CoroutineHelper::Tween(CLAIM_COUNT_TIME, CoroutineHelper::EaseLinear, [this, start](float e) {
+        const float v = static_cast<float>(start) + static_cast<float>(levelWinCoinClaim - start) * e;
+        levelWinCoinClaimShow = e >= 1 ? levelWinCoinClaim : engine::SaturatingRound<int>(v);
         SetText(diamondLevelAddText, "+" + std::to_string(levelWinCoinClaimShow));
-        co_await engine::NextFrame{};
-    }
+    });
+    co_await count;
     co_await engine::WaitForSeconds{CLAIM_HOLD_TIME};
     claimRoutine.Reset();
     MistplayManager::Instance().MoveFirstLevelWinHexToHomeIfNeeded();

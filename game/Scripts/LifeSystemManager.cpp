@@ -269,12 +269,11 @@ engine::Routine LifeSystemManager::ConsumeAnim(LiveHeartBox box, std::function<v
 void LifeSystemManager::OpenLevelNoMovesPopup() {
     ++levelNoMovesPopupCount;
     if (!levelNoMovesPopup) return;
-    SetActive(levelNoMovesPopup, true);
+    levelNoMovesPopup.Open();
     extraTubePurchaseCost = DataManager::Instance().RemoteConfigData().revive_coin_cost;
     SetText(noMovesPrice, std::to_string(extraTubePurchaseCost));
     RefreshNoMoves();
     TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshNoMoves);
-    FirebaseManager::ReportWindowOpen(Window::LifeSystemNoMovesPopup);
 }
 
 void LifeSystemManager::RefreshNoMoves() { SetText(noMovesCoin, std::to_string(DataManager::Instance().Diamond())); }
@@ -282,12 +281,12 @@ void LifeSystemManager::RefreshNoMoves() { SetText(noMovesCoin, std::to_string(D
 void LifeSystemManager::OnNoMovesContinue() {
     DataManager& data = DataManager::Instance();
     if (data.Diamond() < extraTubePurchaseCost) {
-        FirebaseManager::ReportPopupInteraction(Window::LifeSystemNoMovesPopup, Action::OpenShop);
+        levelNoMovesPopup.Report(Action::OpenShop);
         if (IAPStoreManager* store = IAPStoreManager::instance())
             store->OnIapStorePanelOpenFromCoinAddButton(FirebaseManager::ShopRedirectPlacement::NO_MOVES_POPUP);
         return;
     }
-    FirebaseManager::ReportPopupInteraction(Window::LifeSystemNoMovesPopup, Action::Continue);
+    levelNoMovesPopup.Report(Action::Continue);
     data.SetDiamond(data.Diamond() - extraTubePurchaseCost);
     RefreshNoMoves();
     if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->AddContainerTakeEffect(true);
@@ -301,9 +300,7 @@ void LifeSystemManager::OnNoMovesExit() {
 
 void LifeSystemManager::CloseNoMoves() {
     TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshNoMoves);
-    if (!IsShown(levelNoMovesPopup)) return;
-    SetActive(levelNoMovesPopup, false);
-    FirebaseManager::ReportWindowClose(Window::LifeSystemNoMovesPopup);
+    levelNoMovesPopup.Close();
 }
 
 // ---------------------------------------------------------------- level-lose popup
@@ -448,7 +445,7 @@ void LifeSystemManager::CloseConfirm() {
 void LifeSystemManager::OpenHeartRefillPopup(bool fromHome) {
     if (!heartRefillPopup) return;
     StopClaimAnim();
-    SetActive(heartRefillPopup, true);
+    heartRefillPopup.Open();
     refillFromHome = fromHome;
     SetActive(refillCoinHome, fromHome);
     SetActive(refillCoinPlay, !fromHome);
@@ -463,7 +460,6 @@ void LifeSystemManager::OpenHeartRefillPopup(bool fromHome) {
     refillCoinRefreshing = true;
     RefreshRefill();
     TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshRefill);
-    FirebaseManager::ReportWindowOpen(Window::LifeSystemRefillPopup);
 }
 
 void LifeSystemManager::RefreshRefill() {
@@ -483,7 +479,7 @@ void LifeSystemManager::RefreshRefill() {
 
 void LifeSystemManager::OnRefillAd() {
     if (Lives::IsLiveHeartArriveMax() || claimAnim) return;
-    FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::WatchAd);
+    heartRefillPopup.Report(Action::WatchAd);
     if (!RewardedAdPort::IsLoaded()) {
         RewardedAdPort::PopupNotReady();
         return;
@@ -503,12 +499,12 @@ void LifeSystemManager::OnRefillAll() {
     DataManager& data = DataManager::Instance();
     const int c = data.Diamond();
     if (c < refillPurchaseCost) {
-        FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::OpenShop);
+        heartRefillPopup.Report(Action::OpenShop);
         if (IAPStoreManager* store = IAPStoreManager::instance())
             store->OnIapStorePanelOpenFromCoinAddButton(FirebaseManager::ShopRedirectPlacement::REFILL_LIFE_POPUP);
         return;
     }
-    FirebaseManager::ReportPopupInteraction(Window::LifeSystemRefillPopup, Action::RefillAll);
+    heartRefillPopup.Report(Action::RefillAll);
     data.SetDiamond(c - refillPurchaseCost);
     ClaimLiveHearts(Lives::MAX_LIVE_HEART_NUM - Lives::LiveHeartNum());
     FirebaseManager::Instance().LogBoosterUse("refill_life");
@@ -608,7 +604,5 @@ void LifeSystemManager::CloseRefill() {
     coinAnim.Reset();
     refillLivesRefreshing = true;
     refillCoinRefreshing = true;
-    if (!IsShown(heartRefillPopup)) return;
-    SetActive(heartRefillPopup, false);
-    FirebaseManager::ReportWindowClose(Window::LifeSystemRefillPopup);
+    heartRefillPopup.Close();
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -61,7 +62,9 @@ public:
     };
 
     // ---- Editor-set (the streak variants rfLevelLosePopup and rfLevelLoseConfirmPopup may be absent)
-    engine::Ref<engine::GameObject> heartRefillPopup, levelLosePopup, levelLoseConfirmPopup, levelNoMovesPopup;
+    PopupView heartRefillPopup{AppWindow::Name::LifeSystemRefillPopup};
+    engine::Ref<engine::GameObject> levelLosePopup, levelLoseConfirmPopup;
+    PopupView levelNoMovesPopup{AppWindow::Name::LifeSystemNoMovesPopup};
     engine::Ref<engine::GameObject> rfLevelLosePopup, rfLevelLoseConfirmPopup;
 
     // ---- Found by path at creation

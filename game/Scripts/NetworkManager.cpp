@@ -31,10 +31,7 @@ void NetworkManager::Start() {
     subscribed = true;
 }
 
-bool NetworkManager::IsPanelShown() const {
-    engine::GameObject* p = networkErrorPanel.Get();
-    return p && p->activeSelf();
-}
+bool NetworkManager::IsPanelShown() const { return networkErrorPanel.IsOpen(); }
 
 bool NetworkManager::IsRetryOn() const {
     engine::Button* b = retryButton.Get();
@@ -70,11 +67,7 @@ void NetworkManager::SetRetry(bool on) {
     if (engine::GameObject* g = disablePairObj.Get()) g->SetActive(!on);
 }
 
-void NetworkManager::ShowPanel() {
-    if (IsPanelShown()) return;
-    if (engine::GameObject* p = networkErrorPanel.Get()) p->SetActive(true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::NetworkErrorPopup);
-}
+void NetworkManager::ShowPanel() { networkErrorPanel.Open(); }
 
 void NetworkManager::OpenNetworkErrorPanelByAutoCheck() {
     StopRoutine(networkErrorResumeCoroutine);
@@ -92,7 +85,7 @@ void NetworkManager::OpenNetworkErrorPanelByTimeSync() {
 
 void NetworkManager::OnRetryClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::NetworkErrorPopup, AppWindow::PopupAction::Retry);
+    networkErrorPanel.Report(AppWindow::PopupAction::Retry);
     SetRetry(false);
     TimerManager& timer = TimerManager::Instance();
     timer.DelegateOnSyncSuccess.Remove(this, &NetworkManager::CloseNetworkErrorPanel);
@@ -101,10 +94,8 @@ void NetworkManager::OnRetryClicked() {
 }
 
 void NetworkManager::CloseNetworkErrorPanel() {
-    const bool wasShown = IsPanelShown();
-    if (engine::GameObject* p = networkErrorPanel.Get()) p->SetActive(false);
+    networkErrorPanel.Close();
     StopRoutine(networkErrorResumeCoroutine);
     StopRoutine(networkErrorCheckCoroutine);
     networkErrorCheckCoroutine = StartCoroutine(NetworkErrorCheck());
-    if (wasShown) FirebaseManager::ReportWindowClose(AppWindow::Name::NetworkErrorPopup);
 }

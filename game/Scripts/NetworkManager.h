@@ -8,6 +8,7 @@
 //                it): nothing polls; Retry starts a synchronisation ("Network Retry") and stays off
 //                until it answers; success closes the popup, failure turns Retry on again.
 // The player cannot dismiss it.  Closing restarts the poll from its 3 s wait.
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -21,7 +22,7 @@ public:
     static NetworkManager* Instance() { return instance_.Get(); }
     static bool IsConnected();
 
-    engine::Ref<engine::GameObject> networkErrorPanel;
+    PopupView networkErrorPanel{AppWindow::Name::NetworkErrorPopup};
     engine::Ref<engine::Button> retryButton;
     engine::Ref<engine::GameObject> enablePairObj;
     engine::Ref<engine::GameObject> disablePairObj;

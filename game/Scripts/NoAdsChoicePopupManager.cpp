@@ -72,9 +72,8 @@ bool NoAdsChoicePopupManager::TryShowBeforeFirstInterstitial(const Action& showI
     isNoAdsPurchaseRequested = false;
     isNoAdsPurchasePending = false;
     const bool fade = PreparePopupFadeIn();
-    popup->SetActive(true);
+    popup.Open();
     if (fade) popupFadeCoroutine = StartCoroutine(PlayPopupFadeIn());
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::NoAdsChoicePopup);
     return true;
 }
 
@@ -142,7 +141,7 @@ void NoAdsChoicePopupManager::StopPopupFadeIn() {
 void NoAdsChoicePopupManager::HandlePlayWithAdsClicked() {
     if (!IsPopupOpen() || isNoAdsPurchasePending || IsFading()) return;
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::NoAdsChoicePopup, AppWindow::PopupAction::Play);
+    popup.Report(AppWindow::PopupAction::Play);
     Action show = std::move(pendingInterstitialAction);
     pendingInterstitialAction = nullptr;
     pendingInterstitialCompleteAction = nullptr;
@@ -155,16 +154,15 @@ void NoAdsChoicePopupManager::ClosePopup() {
     StopPopupFadeIn();
     SetPopupCanvasGroupsAlpha(1);
     SetChoiceCardsBlockRaycasts(true);
-    popup->SetActive(false);
+    popup.Close();
     SetButtonsInteractable(true);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::NoAdsChoicePopup);
 }
 
 void NoAdsChoicePopupManager::HandleRemoveAdsClicked() {
     std::string productId;
     if (!IsPopupOpen() || isNoAdsPurchasePending || IsFading() || !TryGetAvailableNoAdsProductId(productId)) return;
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::NoAdsChoicePopup, AppWindow::PopupAction::Clicked);
+    popup.Report(AppWindow::PopupAction::Clicked);
     isNoAdsPurchaseRequested = true;
     IAPManager::Instance().Purchase(productId, IAPManager::PurchaseSource::PopUp, AppWindow::Name::NoAdsChoicePopup);
     if (!isNoAdsPurchasePending) {

@@ -8,6 +8,7 @@
 // The scene builder sets the popup, its two buttons and the five fade groups.
 #include <functional>
 
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -29,12 +30,12 @@ public:
     // The play scene's popup manager; null until created and again once destroyed.
     static NoAdsChoicePopupManager* Instance() { return instance_.Get(); }
 
-    engine::Ref<engine::GameObject> popup;
+    PopupView popup{AppWindow::Name::NoAdsChoicePopup};
     engine::Ref<engine::Button> playWithAdsButton, removeAdsButton;
     engine::Ref<engine::CanvasGroup> backgroundCanvasGroup, titleCanvasGroup, tipCanvasGroup, withAdsCardCanvasGroup,
         removeAdsCardCanvasGroup;
 
-    bool IsPopupOpen() const { return popup && popup->activeSelf(); }
+    bool IsPopupOpen() const { return popup.IsOpen(); }
     bool IsFading() const { return static_cast<bool>(popupFadeCoroutine); }
     bool IsPurchasePending() const { return isNoAdsPurchasePending; }
 

@@ -13,6 +13,13 @@
 // reports twice.  The fade runs on the root's CanvasGroup (added when missing) and stops when the
 // root is hidden; with blockInputWhileFading the group takes no taps until the fade ends.  A popup
 // bound to no root (or a destroyed one) opens and closes nothing and reports nothing.
+//
+// A manager may declare the popup as its root field, window and options fixed where it is declared;
+// the builder then hands the root like any other reference, and the field reads like one:
+//
+//   PopupView panelRate{AppWindow::Name::UserRatePopup};      // member of the manager
+//   rate->panelRate = root;                                   // in the builder: binds the root
+//   if (rate->panelRate->activeSelf()) ...
 #include "Scripts/AppWindow.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -33,7 +40,14 @@ public:
     PopupView(engine::Ref<engine::GameObject> root, AppWindow::Name window, Options options = {}) {
         Bind(std::move(root), window, options);
     }
+    explicit PopupView(AppWindow::Name window, Options options = {}) : window_(window), options_(options) {}
     void Bind(engine::Ref<engine::GameObject> root, AppWindow::Name window, Options options = {});
+    // Binds a new root, keeping the window and the options (a running fade stays with the old root).
+    PopupView& operator=(engine::Ref<engine::GameObject> root) {
+        root_ = std::move(root);
+        fade_.Reset();
+        return *this;
+    }
 
     bool Open();
     bool Close();
@@ -44,6 +58,11 @@ public:
     bool IsOpen() const { return root_ && root_->activeSelf(); }
     bool IsFading() const;
     engine::GameObject* Root() const { return root_.Get(); }
+    // The root, read like the reference it replaces.
+    engine::GameObject* Get() const { return root_.Get(); }
+    engine::GameObject* operator->() const { return root_.Get(); }
+    operator engine::GameObject*() const { return root_.Get(); }
+    operator const engine::Ref<engine::GameObject>&() const { return root_; }
     AppWindow::Name Window() const { return window_; }
 
 private:

@@ -11,6 +11,7 @@
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/ViewHelpers.h"
+#include "engine/Saturating.h"
 #include "engine/Time.h"
 
 namespace {
@@ -97,7 +98,7 @@ void RainbowFestManager::ClearDisabledState() {
 void RainbowFestManager::Activate(int classicLevel) {
     DataManager& data = DataManager::Instance();
     data.SetIsRainbowFestActive(true);
-    data.SetRainbowFestSessionCount(data.RainbowFestSessionCount() + 1);
+    data.SetRainbowFestSessionCount(engine::SaturatingAdd(data.RainbowFestSessionCount(), 1));
     data.SetRainbowFestStreakLength(0);
     FirebaseManager::Instance().LogRainbowFestActivated(classicLevel, data.RainbowFestSessionCount());
 }
@@ -120,7 +121,7 @@ void RainbowFestManager::OnClassicLevelWon(int completedClassicLevel) {
         return;  // the unlocking win is not counted
     }
     if (data.IsRainbowFestActive()) {
-        data.SetRainbowFestStreakLength(data.RainbowFestStreakLength() + 1);
+        data.SetRainbowFestStreakLength(engine::SaturatingAdd(data.RainbowFestStreakLength(), 1));
         return;
     }
     const int target = Target();
@@ -143,7 +144,7 @@ void RainbowFestManager::IncProgress() {
 void RainbowFestManager::IncStreakLength() {
     DataManager& data = DataManager::Instance();
     if (IsFeatureEnabled() && data.GameMode == Mode::CLASSIC && data.IsRainbowFestActive())
-        data.SetRainbowFestStreakLength(data.RainbowFestStreakLength() + 1);
+        data.SetRainbowFestStreakLength(engine::SaturatingAdd(data.RainbowFestStreakLength(), 1));
 }
 
 void RainbowFestManager::OnLevelWinFinished(const std::function<void()>& onUnlocked, const std::function<void()>& onLocked) {
@@ -276,19 +277,13 @@ void RainbowFestManager::OpenPopup() {
         view::SetActive(popup.Get(), false);
         return;
     }
-    view::SetActive(popup.Get(), true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::RainbowFestPopup);
+    popup.Open();
     if (auto* t = popupInfoText.Get()) t->SetText("Win " + std::to_string(Target()) + " levels to activate Dazidav Eziv!");
     SetBar(popupProgressBarCtrl.Get());
     FirebaseManager::Instance().LogRainbowFestPopupShown();
 }
 
-void RainbowFestManager::ClosePopup() {
-    engine::GameObject* p = popup.Get();
-    if (!p || !p->activeSelf()) return;
-    p->SetActive(false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::RainbowFestPopup);
-}
+void RainbowFestManager::ClosePopup() { popup.Close(); }
 
 void RainbowFestManager::OnPopupExitClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
@@ -297,15 +292,14 @@ void RainbowFestManager::OnPopupExitClicked() {
 
 void RainbowFestManager::OnPopupInfoClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::RainbowFestPopup, AppWindow::PopupAction::OpenInfo);
+    popup.Report(AppWindow::PopupAction::OpenInfo);
     OpenPage();
     FirebaseManager::Instance().LogRainbowFestInfoClicked();
 }
 
 void RainbowFestManager::OpenPage() {
     if (!IsFeatureEnabled()) return;
-    view::SetActive(infoPage.Get(), true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::RainbowFestInfoPopup);
+    infoPage.Open();
     auto set = [](const engine::Ref<engine::Text>& t, const std::string& s) {
         if (auto* x = t.Get()) x->SetText(s);
     };
@@ -316,12 +310,7 @@ void RainbowFestManager::OpenPage() {
     set(info5Text, "Rainbow Tube can receive any color balls!");
 }
 
-void RainbowFestManager::ClosePage() {
-    engine::GameObject* page = infoPage.Get();
-    if (!page || !page->activeSelf()) return;
-    page->SetActive(false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::RainbowFestInfoPopup);
-}
+void RainbowFestManager::ClosePage() { infoPage.Close(); }
 
 void RainbowFestManager::OnInfoPageClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
@@ -330,7 +319,7 @@ void RainbowFestManager::OnInfoPageClicked() {
 
 void RainbowFestManager::OnPopupPlayClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::RainbowFestPopup, AppWindow::PopupAction::Play);
+    popup.Report(AppWindow::PopupAction::Play);
     ClosePopup();
     FirebaseManager::Instance().LogRainbowFestPlayClicked();
     DataManager& data = DataManager::Instance();

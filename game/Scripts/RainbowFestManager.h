@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "Scripts/PopupView.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -29,8 +30,8 @@ public:
 
     // Editor-set.
     engine::Ref<engine::GameObject> lobbyIcon;
-    engine::Ref<engine::GameObject> popup;
-    engine::Ref<engine::GameObject> infoPage;
+    PopupView popup{AppWindow::Name::RainbowFestPopup};
+    PopupView infoPage{AppWindow::Name::RainbowFestInfoPopup};
     engine::Ref<engine::GameObject> levelWinBanner;
 
     // Found below them at creation.

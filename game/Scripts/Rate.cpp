@@ -8,9 +8,7 @@
 #include "Scripts/StoreOpener.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
-
-namespace {
-}  // namespace
+#include "engine/Saturating.h"
 
 void Rate::Awake() {
     instance_ = this;
@@ -37,8 +35,7 @@ bool Rate::CheckRateStatusNow() {
 }
 
 void Rate::OpenRatePanel() {
-    view::SetActive(panelRate, true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::UserRatePopup);
+    panelRate.Open();
     ShowStars(0);
     if (engine::Button* b = rateButton.Get()) b->SetInteractable(false);
     rateValue = 0;
@@ -58,16 +55,15 @@ void Rate::SetRateValue(int n) {
 }
 
 void Rate::OnRateLaterClicked() {
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::UserRatePopup, AppWindow::PopupAction::Later);
+    panelRate.Report(AppWindow::PopupAction::Later);
     DataManager& data = DataManager::Instance();
-    data.SetRateLevel(data.Level() + 10);
-    view::SetActive(panelRate, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::UserRatePopup);
+    data.SetRateLevel(engine::SaturatingAdd(data.Level(), 10));
+    panelRate.Close();
     AudioManager::Instance().PlayAudioButtonPress();
 }
 
 void Rate::OnRateClicked() {
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::UserRatePopup, AppWindow::PopupAction::Rate);
+    panelRate.Report(AppWindow::PopupAction::Rate);
     DataManager::Instance().SetRateLevel(-1);
     if (rateValue == 5) {
         AdMgr::Instance().MaskAd(Model_Ad::AdType::APP_OPEN);
@@ -75,17 +71,14 @@ void Rate::OnRateClicked() {
         if (!StoreOpener::TryOpenLimited(StoreOpener::GAME_PACKAGE, StoreOpener::GOOGLE_PLAY_PACKAGE))
             engine::Debug::LogWarning("Rate: the store app could not be opened");
     } else {
-        view::SetActive(panelRateAfter, true);
-        FirebaseManager::ReportWindowOpen(AppWindow::Name::UserRateFinishPopup);
+        panelRateAfter.Open();
     }
-    view::SetActive(panelRate, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::UserRatePopup);
+    panelRate.Close();
     AudioManager::Instance().PlayAudioButtonPress();
 }
 
 void Rate::OnRateAfterContinueClicked() {
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::UserRateFinishPopup, AppWindow::PopupAction::Continue);
-    view::SetActive(panelRateAfter, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::UserRateFinishPopup);
+    panelRateAfter.Report(AppWindow::PopupAction::Continue);
+    panelRateAfter.Close();
     AudioManager::Instance().PlayAudioButtonPress();
 }

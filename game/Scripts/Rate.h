@@ -7,6 +7,7 @@
 // popup.  The rating popup closes whatever the store opener manages.
 #include <vector>
 
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
@@ -16,12 +17,12 @@ class Rate : public engine::Component {
 public:
     static Rate* Instance() { return instance_.Get(); }
 
-    engine::Ref<engine::GameObject> panelRate;
+    PopupView panelRate{AppWindow::Name::UserRatePopup};
     std::vector<engine::Ref<engine::Image>> starList;
     engine::Ref<engine::Button> rateButton;
     engine::Ref<engine::Button> rateLaterButton;
     engine::Ref<engine::Button> rateAfterButton;
-    engine::Ref<engine::GameObject> panelRateAfter;
+    PopupView panelRateAfter{AppWindow::Name::UserRateFinishPopup};
     std::string imgSpriteStarOn = "star";
     std::string imgSpriteStarOff = "star_off";
 

@@ -1,6 +1,7 @@
 #include "Scripts/RewardedAdPort.h"
 
 #include "Scripts/Ad/AdMgr.h"
+#include "engine/Runtime.h"
 
 bool RewardedAdPort::IsLoaded() {
     if (script.isLoaded) return script.isLoaded();
@@ -16,3 +17,8 @@ void RewardedAdPort::Show(const std::string& placement, Action onSuccess, Action
 }
 
 void RewardedAdPort::PopupNotReady() { AdMgr::Instance().PopupAdsNotReady(); }
+
+namespace {
+// Back to the advertisement manager.
+const engine::ResetHook kReset("rewarded ad port", [] { RewardedAdPort::script = {}; });
+}  // namespace

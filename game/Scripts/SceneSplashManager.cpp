@@ -1,5 +1,6 @@
 #include "Scripts/SceneSplashManager.h"
 
+#include "Scripts/CoroutineHelper.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -37,26 +38,14 @@ void SceneSplashManager::StopLogoFadeAnim() {
 }
 
 engine::Routine SceneSplashManager::LogoFade() {
+    // The fades are made outside the co_await expressions: GCC 12 mishandles temporaries there.
+    engine::Routine fadeIn = CoroutineHelper::Tween(FadeInDuration, CoroutineHelper::EaseLinear, [this](float e) { SetLogoAlpha(e); });
+    engine::Routine fadeOut =
+        CoroutineHelper::Tween(FadeOutDuration, CoroutineHelper::EaseLinear, [this](float e) { SetLogoAlpha(1 - e); });
     co_await engine::WaitForSeconds{Delay};
-    for (float progress = 0;;) {
-        progress += engine::Time::deltaTime() / FadeInDuration;
-        if (progress >= 1) {
-            SetLogoAlpha(1);
-            break;
-        }
-        SetLogoAlpha(engine::Mathf::Clamp01(progress));
-        co_await engine::NextFrame{};
-    }
+    co_await fadeIn;
     co_await engine::WaitForSeconds{DisplayDuration};
-    for (float progress = 0;;) {
-        progress += engine::Time::deltaTime() / FadeOutDuration;
-        if (progress >= 1) {
-            SetLogoAlpha(0);
-            break;
-        }
-        SetLogoAlpha(engine::Mathf::Clamp01(1 - progress));
-        co_await engine::NextFrame{};
-    }
+    co_await fadeOut;
     co_await engine::NextFrame{};
     engine::SceneManager::LoadScene(PLAY_SCENE);
 }

@@ -9,10 +9,9 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/ShareCtrl.h"
 #include "Scripts/ThemeManagement.h"
+#include "engine/Runtime.h"
 
 namespace {
-constexpr AppWindow::Name kPopup = AppWindow::Name::SettingPopup;
-void Report(AppWindow::PopupAction action) { FirebaseManager::ReportPopupInteraction(kPopup, action); }
 engine::Image* ToggleImage(const engine::Ref<engine::Button>& b) { return b ? b->GetComponent<engine::Image>() : nullptr; }
 }  // namespace
 
@@ -36,10 +35,7 @@ void SettingCtrl::Start() {
     if (engine::Button* b = SettingOpenButton.Get()) SettingButtonPosition = b->transform()->position();
 }
 
-bool SettingCtrl::IsPanelShown() const {
-    engine::GameObject* p = SettingPanel.Get();
-    return p && p->activeSelf();
-}
+bool SettingCtrl::IsPanelShown() const { return SettingPanel.IsOpen(); }
 
 void SettingCtrl::RefreshToggleImages() {
     const AudioManager& audio = AudioManager::Instance();
@@ -51,15 +47,11 @@ void SettingCtrl::RefreshToggleImages() {
 
 void SettingCtrl::EnterSettingPanel() {
     AudioManager::Instance().PlayAudioButtonPress();
-    if (engine::GameObject* p = SettingPanel.Get()) p->SetActive(true);
+    SettingPanel.Open();
     RefreshToggleImages();
-    FirebaseManager::ReportWindowOpen(kPopup);
 }
 
-void SettingCtrl::Hide() {
-    if (engine::GameObject* p = SettingPanel.Get()) p->SetActive(false);
-    FirebaseManager::ReportWindowClose(kPopup);
-}
+void SettingCtrl::Hide() { SettingPanel.Close(); }
 
 void SettingCtrl::ExitSettingPanel() {
     AudioManager::Instance().PlayAudioButtonPress();
@@ -68,7 +60,7 @@ void SettingCtrl::ExitSettingPanel() {
 
 void SettingCtrl::OnContinueClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    Report(AppWindow::PopupAction::ReturnHome);
+    SettingPanel.Report(AppWindow::PopupAction::ReturnHome);
     ScenePlayManager* driver = ScenePlayManager::Instance();
     const bool moved = driver && driver->HasMoved();
     if (DataManager::Instance().RemoteConfigData().life_system_enable && moved) {
@@ -83,7 +75,7 @@ void SettingCtrl::OnContinueClicked() {
 
 void SettingCtrl::OnThemeClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    Report(AppWindow::PopupAction::OpenTheme);
+    SettingPanel.Report(AppWindow::PopupAction::OpenTheme);
     ThemeManagement* themes = ThemeManagement::Instance();
     if (DataManager::Instance().IsContainerOnlyShowPeek) {
         if (themes) themes->PlayThemeDisableRemindAnim();
@@ -95,7 +87,7 @@ void SettingCtrl::OnThemeClicked() {
 
 void SettingCtrl::OnSoundClicked() {
     // Reported first; the click plays after the flip, so it is heard only when sound came on.
-    Report(AppWindow::PopupAction::ToggleSound);
+    SettingPanel.Report(AppWindow::PopupAction::ToggleSound);
     DataManager& data = DataManager::Instance();
     data.SetAudioEnable(!data.AudioEnable());
     AudioManager& audio = AudioManager::Instance();
@@ -105,7 +97,7 @@ void SettingCtrl::OnSoundClicked() {
 }
 
 void SettingCtrl::OnVibrationClicked() {
-    Report(AppWindow::PopupAction::ToggleVibration);
+    SettingPanel.Report(AppWindow::PopupAction::ToggleVibration);
     DataManager& data = DataManager::Instance();
     data.SetShakeEnable(!data.ShakeEnable());
     AudioManager::Instance().SoftShakeCtrl();
@@ -114,6 +106,11 @@ void SettingCtrl::OnVibrationClicked() {
 
 void SettingCtrl::OnShareClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    Report(AppWindow::PopupAction::Share);
+    SettingPanel.Report(AppWindow::PopupAction::Share);
     ShareCtrl::ShareGame("Setting");
 }
+
+namespace {
+// Measured again by the next settings button.
+const engine::ResetHook kReset("setting button position", [] { SettingCtrl::SettingButtonPosition = {}; });
+}  // namespace

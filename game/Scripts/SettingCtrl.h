@@ -2,6 +2,7 @@
 // SettingCtrl: the settings popup opened by the gear on the play screen: sound, vibration, the
 // theme picker, sharing, and the way home (which costs a life once a move was made while lives
 // are switched on, so it asks first).  The toggles persist at once in the plain store.
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -10,7 +11,7 @@
 
 class SettingCtrl : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> SettingPanel;
+    PopupView SettingPanel{AppWindow::Name::SettingPopup};
     engine::Ref<engine::Button> SettingOpenButton;
     engine::Ref<engine::Button> SettingExitButton;
     engine::Ref<engine::Button> SettingContinueButton;

@@ -9,6 +9,7 @@
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/IAPStoreManager.h"
@@ -157,7 +158,7 @@ void SkipTicketManager::BindButtons() {
 
 // ---------------------------------------------------------------- chooser
 
-bool SkipTicketManager::IsChooseOpen() const { return IsShown(skipTicketChoose); }
+bool SkipTicketManager::IsChooseOpen() const { return skipTicketChoose.IsOpen(); }
 
 void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std::function<void()> onRewarded,
                                              std::function<void()> onLeft) {
@@ -165,8 +166,7 @@ void SkipTicketManager::OpenSkipTicketChoose(Type rewardType, int rewardNum, std
     ++adAttempt;
     if (skipTicketUsedAnim) StopCoroutine(skipTicketUsedAnim);
     skipTicketUsedAnim.Reset();
-    SetActive(skipTicketChoose, true);
-    FirebaseManager::ReportWindowOpen(Window::SkipTicketUsePopup);
+    skipTicketChoose.Open();
     SetActive(skipTicketChooseUsedAnim, false);
     SetSkipTicketChooseButtonLockState(false);
 
@@ -219,16 +219,14 @@ void SkipTicketManager::CloseChoose(bool dropRequest) {
     skipTicketChooseButtonUnlockDelay.Reset();
     SetSkipTicketChooseButtonLockState(false);
     SetActive(skipTicketChooseUsedAnim, false);
-    if (!wasOpen) return;
-    SetActive(skipTicketChoose, false);
-    FirebaseManager::ReportWindowClose(Window::SkipTicketUsePopup);
+    if (!skipTicketChoose.Close()) return;
     EffectHide(false, kChooseSource);
     if (left) left();
 }
 
 void SkipTicketManager::OnSkipTicketChooseRewardedAdButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(Window::SkipTicketUsePopup, Action::WatchAd);
+    skipTicketChoose.Report(Action::WatchAd);
     if (!RewardedAdPort::IsLoaded()) {
         RewardedAdPort::PopupNotReady();
         return;
@@ -266,11 +264,11 @@ void SkipTicketManager::OnSkipTicketChooseTicketButtonClicked() {
     const std::string item = ItemName(skipTicketRewardType);
     fb.LogSkipTicketTapped(item);
     if (data.TotalSkipTicket() <= 0) {
-        FirebaseManager::ReportPopupInteraction(Window::SkipTicketUsePopup, Action::OpenShop);
+        skipTicketChoose.Report(Action::OpenShop);
         OpenSkipTicketPurchaseRemind();
         return;
     }
-    FirebaseManager::ReportPopupInteraction(Window::SkipTicketUsePopup, Action::UseTicket);
+    skipTicketChoose.Report(Action::UseTicket);
     if (data.SkipTicket() <= 0) {
         data.SetFreeSkipTicket(std::max(0, data.FreeSkipTicket() - 1));
         if (data.FreeSkipTicket() == 0 && !data.IsSkipTicketIapSatisfied()) data.SetIsSkipTicketIapSatisfied(true);
@@ -301,18 +299,17 @@ engine::Routine SkipTicketManager::SkipTicketUsedRoutine() {
 
 engine::Routine SkipTicketManager::CountTicketText(engine::Ref<engine::Text> text, int target, float duration) {
     const int from = skipTicketNum;
-    float progress = 0;
-    for (;;) {
-        progress += engine::Time::deltaTime() / duration;
-        if (progress >= 1) {
+    // Made outside the co_await expression: GCC 12 mishandles temporaries there.
+    engine::Routine count = CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, [this, text, from, target](float e) {
+        if (e >= 1) {
             skipTicketNum = target;
             SetText(text, std::to_string(target));
-            co_return;
+            return;
         }
-        const float value = static_cast<float>(from) + static_cast<float>(static_cast<double>(target) - from) * std::min(progress, 1.f);
+        const float value = static_cast<float>(from) + static_cast<float>(static_cast<double>(target) - from) * e;
         SetText(text, std::to_string(engine::SaturatingRound<int>(value)));
-        co_await engine::NextFrame{};
-    }
+    });
+    co_await count;
 }
 
 void SkipTicketManager::OnSkipTicketChooseExitButtonClicked() {
@@ -323,8 +320,7 @@ void SkipTicketManager::OnSkipTicketChooseExitButtonClicked() {
 // ---------------------------------------------------------------- tutorial
 
 void SkipTicketManager::OpenSkipTicketGuide() {
-    SetActive(skipTicketGuide, true);
-    FirebaseManager::ReportWindowOpen(Window::SkipTicketTutorialPopup);
+    skipTicketGuide.Open();
     SetActive(skipTicketGuideClaimAnim, false);
     SetInteractable(skipTicketGuideClaimButton, true);
     SetInteractable(skipTicketGuideExitButton, false);
@@ -337,8 +333,8 @@ void SkipTicketManager::OpenSkipTicketGuide() {
 
 void SkipTicketManager::OnSkipTicketGuideClaimButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    if (!IsShown(skipTicketGuide) || skipTicketClaimAnim) return;  // one claim per showing
-    FirebaseManager::ReportPopupInteraction(Window::SkipTicketTutorialPopup, Action::Claimed);
+    if (!skipTicketGuide.IsOpen() || skipTicketClaimAnim) return;  // one claim per showing
+    skipTicketGuide.Report(Action::Claimed);
     DataManager& data = DataManager::Instance();
     data.SetFreeSkipTicket(engine::SaturatingAdd(data.FreeSkipTicket(), engine::NonNegative(freeSkipTicketRewardNum)));
     data.SetIsFreeSkipTicketClaimed(true);
@@ -359,9 +355,7 @@ void SkipTicketManager::CloseGuide() {
     if (skipTicketClaimAnim) StopCoroutine(skipTicketClaimAnim);
     skipTicketClaimAnim.Reset();
     SetActive(skipTicketGuideClaimAnim, false);
-    if (!IsShown(skipTicketGuide)) return;
-    SetActive(skipTicketGuide, false);
-    FirebaseManager::ReportWindowClose(Window::SkipTicketTutorialPopup);
+    if (!skipTicketGuide.Close()) return;
     EffectHide(false, kGuideSource);
 }
 
@@ -373,8 +367,7 @@ void SkipTicketManager::OnSkipTicketGuideExitButtonClicked() {
 // ---------------------------------------------------------------- purchase reminder
 
 void SkipTicketManager::OpenSkipTicketPurchaseRemind() {
-    SetActive(skipTicketPurchaseRemind, true);
-    FirebaseManager::ReportWindowOpen(Window::SkipTicketPurchaseRemindPopup);
+    skipTicketPurchaseRemind.Open();
     skipTicketNum = DataManager::Instance().TotalSkipTicket();
     SetText(skipTicketPurchaseRemindNumText, std::to_string(skipTicketNum));
     EffectHide(true, kRemindSource);
@@ -386,9 +379,7 @@ void SkipTicketManager::OnSkipTicketAddButtonClicked() {
 }
 
 void SkipTicketManager::ClosePurchaseRemind() {
-    if (!IsShown(skipTicketPurchaseRemind)) return;
-    SetActive(skipTicketPurchaseRemind, false);
-    FirebaseManager::ReportWindowClose(Window::SkipTicketPurchaseRemindPopup);
+    if (!skipTicketPurchaseRemind.Close()) return;
     EffectHide(false, kRemindSource);
 }
 
@@ -399,7 +390,7 @@ void SkipTicketManager::OnSkipTicketPurchaseRemindExitButtonClicked() {
 
 void SkipTicketManager::OnSkipTicketPurchaseRemindShopButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(Window::SkipTicketPurchaseRemindPopup, Action::OpenShop);
+    skipTicketPurchaseRemind.Report(Action::OpenShop);
     ClosePurchaseRemind();
     CloseChoose(true);
     if (IAPStoreManager* store = IAPStoreManager::instance())

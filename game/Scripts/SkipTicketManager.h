@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Scripts/IAPManager.h"
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -60,7 +61,9 @@ public:
     static SkipTicketManager* Instance() { return instance_.Get(); }
 
     // ---- Editor-set
-    engine::Ref<engine::GameObject> skipTicketChoose, skipTicketGuide, skipTicketPurchaseRemind;
+    PopupView skipTicketChoose{AppWindow::Name::SkipTicketUsePopup};
+    PopupView skipTicketGuide{AppWindow::Name::SkipTicketTutorialPopup};
+    PopupView skipTicketPurchaseRemind{AppWindow::Name::SkipTicketPurchaseRemindPopup};
     engine::Ref<engine::Button> skipTicketAddButton;
 
     // ---- Found by path at creation

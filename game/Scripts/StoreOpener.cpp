@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Runtime.h"
 
 namespace {
 bool Start(const StoreOpener::Intent& intent) { return StoreOpener::startActivity && StoreOpener::startActivity(intent); }
@@ -27,3 +28,8 @@ void StoreOpener::OpenStore(const std::string& androidPackageName, const std::st
                             const std::string& /*iosAppId*/) {
     OpenGooglePlay(androidPackageName, androidTargetStorePkg);
 }
+
+namespace {
+// Back to the platform's own way of opening a store page.
+const engine::ResetHook kReset("store opener", [] { StoreOpener::startActivity = nullptr; });
+}  // namespace

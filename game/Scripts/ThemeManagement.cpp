@@ -12,6 +12,7 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/ScrollCtrl.h"
 #include "Scripts/ViewHelpers.h"
+#include "engine/Runtime.h"
 
 namespace {
 
@@ -184,8 +185,7 @@ std::vector<int> ThemeManagement::CardOrder(int cardCount, int expIndex, const s
 }
 
 void ThemeManagement::ThemeChoose() {
-    view::SetActive(themePanel.Get(), true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::ThemePanel);
+    themePanel.Open();
     if (firstOpen) ThemeObjInit();
     BallButtonDown();
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(true, "theme");
@@ -284,8 +284,7 @@ void ThemeManagement::OnThemeExitButtonClicked() {
     if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->ContainersBallThemeChange(ballThemeTempIndex);
     if (data.GameMode == MapManager::GameMode::ADVENTURE)
         data.SetIsAdventureBallTrying(ballThemeExpIndex >= 0 && ballThemeExpIndex == ballThemeTempIndex);
-    view::SetActive(themePanel.Get(), false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::ThemePanel);
+    themePanel.Close();
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(false, "theme");
     AudioManager::Instance().PlayAudioButtonPress();
 }
@@ -328,3 +327,11 @@ void ThemeManagement::ThemeUnlockExit() {
     if (engine::GameObject* g = unlockEffectCopy_.Get()) engine::Destroy(g);
     view::SetActive(purchaseSuccess.Get(), false);
 }
+
+namespace {
+// No theme is being tried on in a new world.
+const engine::ResetHook kReset("theme experience indices", [] {
+    ThemeManagement::ballThemeExpIndex = -1;
+    ThemeManagement::ballThemeTempIndex = -1;
+});
+}  // namespace

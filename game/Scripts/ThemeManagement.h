@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -85,7 +86,7 @@ public:
     engine::Ref<engine::Button> themeExitButton;
     engine::Ref<engine::Button> themeUnlockContinueButton;
     engine::Ref<engine::GameObject> themeDisableRemind;
-    engine::Ref<engine::GameObject> themePanel;
+    PopupView themePanel{AppWindow::Name::ThemePanel};
     engine::Ref<ScrollCtrl_Theme> themePicScroll;
     engine::Ref<engine::GameObject> themePicShower;
     engine::Prefab themePicTemplate;

@@ -35,12 +35,10 @@ protected:
         dir_ = tmpl;
         engine::Application::SetPersistentDataPath(dir_);
         engine::Runtime::ResetForTests();
-        PlayerPrefs::ResetForTests();
         Debug::ClearCaptured();
     }
     void TearDown() override {
         AtomicFile::SetFaultsForTests({});
-        PlayerPrefs::ResetForTests();
         engine::Runtime::ResetForTests();
         fs::remove_all(dir_);
     }

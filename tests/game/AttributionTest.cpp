@@ -22,14 +22,6 @@ namespace {
 
 class AttributionTest : public SavedDataTest {
 protected:
-    void SetUp() override {
-        SavedDataTest::SetUp();
-        AdjustCtrl::ResetForTests();
-    }
-    void TearDown() override {
-        SavedDataTest::TearDown();
-        AdjustCtrl::ResetForTests();
-    }
     static LocalAttribution& Attribution() { return AttributionService::Local(); }
     static std::vector<std::string> Tracked() { return Attribution().TrackedTokens(); }
     static std::string Token(const std::string& name) { return AdjustTokens::Token(name); }
@@ -110,9 +102,6 @@ TEST_F(AttributionTest, EmptyOrFailedAnswersCountAsAnswered) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Runtime::ResetForTests();
-        AttributionService::ResetForTests();
-        services::CloudBackend::ResetForTests();
-        AdjustCtrl::ResetForTests();
         c.script();
         OthersReady();
         AdjustManager::Instance();

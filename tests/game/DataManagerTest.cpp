@@ -116,16 +116,11 @@ protected:
         engine::Clock::SetFixedUtcOffset(TimeSpan::Zero());
         obscured_ = std::make_shared<RecordingObscuredStore>();
         services::ObscuredPrefs::SetStore(obscured_);
-        ResetHooks();
     }
-    void TearDown() override {
-        SavedDataTest::TearDown();
-        ResetHooks();
-    }
-    static void ResetHooks() {
-        DataManager::AdventureRealLevelSource = nullptr;
-        DataManager::CoinCollectReporter = nullptr;
-        DataManager::FreeLiveHeartsClaimer = nullptr;
+    // A new launch over the same scripted store (the world's reset puts the local store back).
+    void Relaunch() {
+        engine::Runtime::ResetForTests();
+        services::ObscuredPrefs::SetStore(obscured_);
     }
 
     std::string ObscuredRaw(std::string_view key) {
@@ -711,7 +706,7 @@ TEST_F(DataManagerTest, MigrationCopiesLegacyKeysOnce) {
     PlayerPrefs::SetInt("GameLevel", 80);
     PlayerPrefs::SetInt("Diamond", 9999);
     const auto before = obscured_->table;
-    engine::Runtime::ResetForTests();
+    Relaunch();
     DataManager& again = DataManager::Instance();
     EXPECT_EQ(again.ClassicLevel(), 42);
     EXPECT_EQ(again.Diamond(), 750);
@@ -760,7 +755,7 @@ TEST_F(DataManagerTest, CreationMarksTheDailyTaskTutorialSeenAfterAChallengeWin)
         bool finished;
     } cases[] = {{0, false}, {1, true}, {5, true}};
     for (const auto& c : cases) {
-        engine::Runtime::ResetForTests();
+        Relaunch();
         obscured_->table.clear();
         obscured_->SetInt("ChallengeLevel", c.storedChallenge);
         DataManager::Instance();

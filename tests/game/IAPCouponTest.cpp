@@ -22,15 +22,6 @@ protected:
     void SetUp() override {
         PlayTest::SetUp();
         Data().SetFirstOpenTime(engine::DateTime(2026, 6, 1, 9, 0, 0));
-        IAPCouponDataManager::CompleteLevelCount = 0;
-        IAPCouponDataManager::IapCouponDiscountPercentCache = 0;
-        IAPCouponDataManager::IapCouponDiscountExpireTimeCache = engine::DateTime::MinValue();
-    }
-    void TearDown() override {
-        IAPCouponDataManager::CompleteLevelCount = 0;
-        IAPCouponDataManager::IapCouponDiscountPercentCache = 0;
-        IAPCouponDataManager::IapCouponDiscountExpireTimeCache = engine::DateTime::MinValue();
-        PlayTest::TearDown();
     }
     static DataManager& Data() { return DataManager::Instance(); }
     static IAPCouponManager& Coupons() { return *IAPCouponManager::Instance(); }

@@ -159,10 +159,6 @@ protected:
             paidOut = std::move(ok);
         };
     }
-    void TearDown() override {
-        RewardedAdPort::script = {};
-        PlayTest::TearDown();
-    }
     void WinOneMoveLevel(const std::string& panel = "Canvas/IMG_LevelWin") {
         StartBoard({{4, {1, 1, 1}}, {4, {1}}});
         UntilPlay();

@@ -31,10 +31,6 @@ protected:
         lives = LifeSystemManager::Instance();
         ASSERT_NE(lives, nullptr);
     }
-    void TearDown() override {
-        RewardedAdPort::script = {};
-        PlayTest::TearDown();
-    }
     // No move from the start: a run of three on one colour with nowhere to go.
     void StuckBoard() {
         StartBoard({{3, {1, 2, 1}}, {3, {2, 1, 2}}});

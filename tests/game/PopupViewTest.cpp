@@ -76,3 +76,26 @@ TEST_F(PopupViewTest, UnboundOrDestroyedRootDoesNothing) {
     popup.Report(Action::Later);
     EXPECT_TRUE(EventNames().empty());
 }
+
+TEST_F(PopupViewTest, ARootHandedByAssignmentKeepsTheWindowAndTheOptions) {
+    PopupView popup(Window::UserRatePopup, {.fadeSeconds = 0.2f});
+    EXPECT_FALSE(popup.Open()) << "no root yet";
+    popup = root;
+    EXPECT_EQ(popup.Get(), root);
+    EXPECT_EQ(popup.Window(), Window::UserRatePopup);
+    EXPECT_TRUE(popup.Open());
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_TRUE(popup.IsFading());
+    ASSERT_EQ(EventNames().size(), 1u);
+    EXPECT_EQ(EventNames()[0], "popup_displayed");
+
+    // A second root: the popup now opens and closes that one.
+    engine::GameObject* other = engine::GameObject::Create("Other");
+    other->SetActive(false);
+    popup = other;
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_TRUE(popup.Open());
+    EXPECT_TRUE(other->activeSelf());
+    EXPECT_TRUE(popup.Close());
+    EXPECT_TRUE(root->activeSelf()) << "the first root is no longer the popup's";
+}

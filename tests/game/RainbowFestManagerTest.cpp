@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -138,3 +139,17 @@ TEST_F(RainbowFestTest, LoweredTargetActivatesAtTheNextChargingWin) {
 }
 
 }  // namespace
+
+TEST_F(RainbowFestTest, SessionAndStreakCountsStopAtTheLargestInt) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Data().SetIsRainbowFestUnlocked(true);
+    Data().SetRainbowFestSessionCount(kMax);
+    Data().SetRainbowFestProgress(Remote().rainbowfest_level_progression - 1);
+    fest->OnClassicLevelWon(50);  // activates: one more session
+    ASSERT_TRUE(Data().IsRainbowFestActive());
+    EXPECT_EQ(Data().RainbowFestSessionCount(), kMax);
+    Data().SetRainbowFestStreakLength(kMax);
+    fest->OnClassicLevelWon(51);
+    fest->IncStreakLength();
+    EXPECT_EQ(Data().RainbowFestStreakLength(), kMax);
+}

@@ -28,10 +28,6 @@ protected:
         chooser = SkipTicketManager::Instance();
         ASSERT_NE(chooser, nullptr);
     }
-    void TearDown() override {
-        RewardedAdPort::script = {};
-        PlayTest::TearDown();
-    }
     void Open(Type type = Type::BOOSTER_HINT, int num = 1) {
         chooser->OpenSkipTicketChoose(type, num, [this] { ++rewards; });
     }

@@ -30,7 +30,6 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        StoreOpener::startActivity = nullptr;
         gate = OpenGate();
         Load();
         // Loading done (the guide runs): nothing covers the popups' buttons.
@@ -39,7 +38,6 @@ protected:
         ASSERT_NE(net, nullptr);
     }
     void TearDown() override {
-        StoreOpener::startActivity = nullptr;
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         ShellTest::TearDown();
     }

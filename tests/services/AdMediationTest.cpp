@@ -40,14 +40,6 @@ private:
 
 class AdMediationTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        services::AdMediation::ResetForTests();
-    }
-    void TearDown() override {
-        services::AdMediation::ResetForTests();
-        EngineTest::TearDown();
-    }
     services::LocalAdMediation& ads = services::AdMediation::Local();
 };
 

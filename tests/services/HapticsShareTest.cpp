@@ -9,19 +9,7 @@ using services::HapticPreset;
 
 namespace {
 
-class HapticsShareTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        services::Haptics::ResetForTests();
-        services::ShareSheet::ResetForTests();
-    }
-    void TearDown() override {
-        services::Haptics::ResetForTests();
-        services::ShareSheet::ResetForTests();
-        EngineTest::TearDown();
-    }
-};
+class HapticsShareTest : public EngineTest {};
 
 TEST_F(HapticsShareTest, PresetsAreRecordedInOrder) {
     auto& h = services::Haptics::Get();

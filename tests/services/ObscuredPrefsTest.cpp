@@ -36,12 +36,10 @@ protected:
         dir_ = tmpl;
         engine::Application::SetPersistentDataPath(dir_);
         engine::Runtime::ResetForTests();
-        ObscuredPrefs::ResetForTests();
         Debug::ClearCaptured();
     }
     void TearDown() override {
         AtomicFile::SetFaultsForTests({});
-        ObscuredPrefs::ResetForTests();
         engine::Runtime::ResetForTests();
         fs::remove_all(dir_);
         if (savedEnv_) setenv(LocalObscuredStore::kKeyEnvironmentVariable, savedEnv_->c_str(), 1);

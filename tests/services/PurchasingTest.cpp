@@ -36,10 +36,8 @@ protected:
         dir_ = tmpl;
         engine::Application::SetPersistentDataPath(dir_);
         EngineTest::SetUp();
-        PurchasingService::ResetForTests();
     }
     void TearDown() override {
-        PurchasingService::ResetForTests();
         EngineTest::TearDown();
         std::filesystem::remove_all(dir_);
     }

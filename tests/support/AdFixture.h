@@ -37,7 +37,6 @@ protected:
     // A fresh world inside a test (for tables of cases), set up as at the start of the test.
     void Fresh() {
         engine::Runtime::ResetForTests();
-        services::AdMediation::ResetForTests();
         ClearEvents();
         auto& fb = FirebaseManager::Instance();
         fb.SetEnabled(false);

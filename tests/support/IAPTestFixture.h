@@ -30,13 +30,6 @@ protected:
     void SetUp() override {
         AnalyticsTest::SetUp();
         SetClock();
-        IAPCouponDataManager::CompleteLevelCount = 0;
-    }
-    void TearDown() override {
-        IAPCouponDataManager::CompleteLevelCount = 0;
-        IAPCouponDataManager::IapCouponDiscountPercentCache = 0;
-        IAPCouponDataManager::IapCouponDiscountExpireTimeCache = engine::DateTime::MinValue();
-        AnalyticsTest::TearDown();
     }
     static void SetClock() {
         engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
@@ -63,12 +56,13 @@ protected:
         }
         services::ObscuredPrefs::Flush();
         engine::PlayerPrefs::Flush();
+        // The store's account and its script live outside the app: they outlast the world's reset
+        // (which drops both key-value stores unsaved and resets every stand-in).
+        const services::LocalPurchasing store = Store();
         engine::Runtime::ResetForTests();
+        Store() = store;
         SetClock();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
         Store().Relaunch();
-        IAPCouponDataManager::CompleteLevelCount = 0;
         auto& fb = FirebaseManager::Instance();
         fb.SetEnabled(false);
         fb.SetIsInitialized(true);

@@ -8,11 +8,11 @@
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
-#include "services/Services.h"
 #include "engine/PlayerPrefs.h"
 #include "services/CloudBackend.h"
 #include "services/Attribution.h"
 #include "services/Haptics.h"
+#include "services/JsonLinesLog.h"
 #include "services/ObscuredPrefs.h"
 #include "services/RemoteConfigService.h"
 #include "services/SecondAnalytics.h"
@@ -29,22 +29,16 @@ protected:
         dir_ = tmpl;
         // The stores bind to the folder when they load, so point at it before resetting them.
         engine::Application::SetPersistentDataPath(dir_);
+        // Tests read back what the stand-ins sent; the world's reset resets every stand-in and store.
+        services::JsonLinesLog::KeepLinesForTests(true);
         EngineTest::SetUp();
-        ResetServices();
     }
     void TearDown() override {
         // Objects going away may still write through the stores: clear the world first.
         EngineTest::TearDown();
-        ResetServices();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
 
     std::string dir_;
-
-private:
-    static void ResetServices() {
-        services::ResetServicesForTests();
-        engine::Clock::ResetForTests();
-    }
 };

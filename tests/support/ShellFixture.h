@@ -22,13 +22,8 @@ protected:
     void SetUp() override {
         AnalyticsTest::SetUp();
         engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
-        HomeManager::completeLevelCount = 0;
         // No advertisement loads unless a test asks (the mediation service never answers).
         services::AdMediation::Local().SetInitializeAnswers(false);
-    }
-    void TearDown() override {
-        HomeManager::completeLevelCount = 0;
-        AnalyticsTest::TearDown();
     }
 
     static LoadingGate OpenGate() { return {true, true, true, true, false}; }

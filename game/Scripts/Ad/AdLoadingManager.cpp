@@ -88,9 +88,9 @@ void AdLoadingManager::InitTV() {
     if (Image* s = screenImage.Get()) s->transform()->SetLocalScale(kScreenInit);
     SetColors(kClear, true);
     if (Button* b = noAdsButton.Get()) b->SetInteractable(false);
-    tvFadeInProgressTime = FADE_IN_TIME;
-    tvCountDownProgressTime = STAY_TIME;
-    tvFadeOutProgressTime = FADE_OUT_TIME;
+    tvFadeIn.Start(FADE_IN_TIME);
+    tvCountDown.Start(STAY_TIME);
+    tvFadeOut.Start(FADE_OUT_TIME);
     shownDigit = -1;
     StopAll();
 }
@@ -127,9 +127,9 @@ void AdLoadingManager::NoForcedAdsNonConsumableItemPurchase() {
 void AdLoadingManager::NoForcedAdsPurchaseFailCommon() {
     if (!PanelShown()) return;
     StopAll();
-    if (tvFadeInProgressTime > 0) fadeIn = StartCoroutine(FadeIn());
-    else if (tvCountDownProgressTime > 0) countDown = StartCoroutine(CountDown());
-    else if (tvFadeOutProgressTime > 0) fadeOut = StartCoroutine(FadeOut());
+    if (tvFadeIn.Left() > 0) fadeIn = StartCoroutine(FadeIn());
+    else if (tvCountDown.Left() > 0) countDown = StartCoroutine(CountDown());
+    else if (tvFadeOut.Left() > 0) fadeOut = StartCoroutine(FadeOut());
     else HandleOnAnimFinished();
 }
 
@@ -143,18 +143,17 @@ void AdLoadingManager::ShowDigit(int k) {
 }
 
 Routine AdLoadingManager::FadeIn() {
-    while (tvFadeInProgressTime > 0) {
-        tvFadeInProgressTime -= Time::deltaTime();
-        const float t = std::clamp(1 - tvFadeInProgressTime / FADE_IN_TIME, 0.f, 1.f);
+    while (tvFadeIn.Left() > 0) {
+        tvFadeIn.Tick(Time::deltaTime());
+        const float time = static_cast<float>(tvFadeIn.Left());
+        const float t = std::clamp(1 - time / FADE_IN_TIME, 0.f, 1.f);
         SetColors(LerpColor(kClear, kOpaque, t), true);
-        const float time = tvFadeInProgressTime;
         if (Image* s = screenImage.Get(); s && time < 0.1f) {
             if (time >= 0.05f) s->transform()->SetLocalScale(Lerp3(kScreenInit, kScreenStep, std::clamp((0.1f - time) / 0.05f, 0.f, 1.f)));
             else s->transform()->SetLocalScale(Lerp3(kScreenStep, {1, 1, 1}, std::clamp((0.05f - time) / 0.05f, 0.f, 1.f)));
         }
-        if (tvFadeInProgressTime > 0) co_await NextFrame{};
+        if (tvFadeIn.Left() > 0) co_await NextFrame{};
     }
-    tvFadeInProgressTime = 0;
     SetColors(kOpaque, true);
     if (Image* s = screenImage.Get()) s->transform()->SetLocalScale({1, 1, 1});
     fadeIn.Reset();
@@ -165,9 +164,9 @@ Routine AdLoadingManager::CountDown() {
     if (fadeIn) StopCoroutine(fadeIn);
     ShowDigit(static_cast<int>(numSprites.size()) - 1);
     co_await NextFrame{};
-    while (tvCountDownProgressTime > 0) {
-        tvCountDownProgressTime -= Time::deltaTime() * SPEED_UP_K;
-        const double time = tvCountDownProgressTime;
+    while (tvCountDown.Left() > 0) {
+        tvCountDown.Tick(Time::deltaTime() * SPEED_UP_K);
+        const double time = tvCountDown.Left();
         const int k = static_cast<int>(std::floor(time));
         const float f = static_cast<float>(time - std::floor(time));
         ShowDigit(k);
@@ -175,9 +174,8 @@ Routine AdLoadingManager::CountDown() {
         if (f > 0.9f) scale = std::clamp((1 - f) / 0.1f, 0.f, 1.f);
         else if (f < 0.1f) scale = std::clamp(f / 0.1f, 0.f, 1.f);
         if (Image* n = numImage.Get()) n->transform()->SetLocalScale({scale, scale, scale});
-        if (tvCountDownProgressTime > 0) co_await NextFrame{};
+        if (tvCountDown.Left() > 0) co_await NextFrame{};
     }
-    tvCountDownProgressTime = 0;
     countDown.Reset();
     fadeOut = StartCoroutine(FadeOut());
 }
@@ -185,13 +183,12 @@ Routine AdLoadingManager::CountDown() {
 Routine AdLoadingManager::FadeOut() {
     if (countDown) StopCoroutine(countDown);
     co_await NextFrame{};
-    while (tvFadeOutProgressTime > 0) {
-        tvFadeOutProgressTime -= Time::deltaTime();
-        const float t = std::clamp(1 - tvFadeOutProgressTime / FADE_OUT_TIME, 0.f, 1.f);
+    while (tvFadeOut.Left() > 0) {
+        tvFadeOut.Tick(Time::deltaTime());
+        const float t = std::clamp(1 - static_cast<float>(tvFadeOut.Left()) / FADE_OUT_TIME, 0.f, 1.f);
         SetColors(LerpColor(kOpaque, kClear, t), false);
-        if (tvFadeOutProgressTime > 0) co_await NextFrame{};
+        if (tvFadeOut.Left() > 0) co_await NextFrame{};
     }
-    tvFadeOutProgressTime = 0;
     fadeOut.Reset();
     HandleOnAnimFinished();
 }

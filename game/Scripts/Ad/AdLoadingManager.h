@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Timer.h"
 #include "engine/ui/UI.h"
 
 class AdLoadingManager : public engine::Component {
@@ -38,9 +39,9 @@ public:
     void HandleOnRemoveAdsClicked();
     void HandleOnAnimFinished();
 
-    float FadeInLeft() const { return tvFadeInProgressTime; }
-    float CountDownLeft() const { return tvCountDownProgressTime; }
-    float FadeOutLeft() const { return tvFadeOutProgressTime; }
+    float FadeInLeft() const { return static_cast<float>(tvFadeIn.Left()); }
+    float CountDownLeft() const { return static_cast<float>(tvCountDown.Left()); }
+    float FadeOutLeft() const { return static_cast<float>(tvFadeOut.Left()); }
     engine::Image* NumImage() const { return numImage.Get(); }
     engine::Image* ScreenImage() const { return screenImage.Get(); }
     bool IsRunning() const { return fadeIn || countDown || fadeOut; }
@@ -64,7 +65,8 @@ private:
     static inline engine::Ref<AdLoadingManager> instance_;
     std::function<void()> onAdLoadingFinished;
     engine::RoutineHandle fadeIn, countDown, fadeOut;
-    float tvFadeInProgressTime = 0, tvCountDownProgressTime = 0, tvFadeOutProgressTime = 0;
+    // The three phases; a purchase that fails resumes the phase that was running.
+    engine::Timer tvFadeIn, tvCountDown, tvFadeOut;
     int shownDigit = -1;
     bool subscribed = false;
     engine::Ref<engine::Image> panelBackgroundImage, screenImage, numImage, backgroundScreenImage, tvImage, keyImage;

@@ -17,6 +17,7 @@
 #include "Scripts/NoAdsChoicePopupManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
+#include "engine/Runtime.h"
 #include "engine/Saturating.h"
 #include "engine/Time.h"
 
@@ -562,3 +563,8 @@ void AdMgr::HandleInterstitialCooldownAdEvent(const Model_Ad::AdEventInfo& adEve
         default: break;
     }
 }
+
+namespace {
+// Wired again by whoever opens the fallback popups.
+const engine::ResetHook kReset("ad fallback popup opener", [] { AdMgr::fallbackPopupOpener = nullptr; });
+}  // namespace

@@ -5,6 +5,7 @@
 #include "Scripts/GameAnalyticsManager.h"
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
@@ -183,3 +184,8 @@ void AdjustCtrl::VerifyAndTrackIAPPurchase(const std::string& token, double reve
             engine::Debug::Log("Message: " + r.message);
         });
 }
+
+namespace {
+// A new world asks for every id again; answers meant for the old one are ignored.
+const engine::ResetHook kReset("adjust ids", [] { AdjustCtrl::ResetForTests(); });
+}  // namespace

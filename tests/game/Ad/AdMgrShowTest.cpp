@@ -21,14 +21,6 @@ struct ActionLog {
 
 class AdMgrShowTest : public AdTest {
 protected:
-    void SetUp() override {
-        AdTest::SetUp();
-        AdMgr::fallbackPopupOpener = nullptr;
-    }
-    void TearDown() override {
-        AdMgr::fallbackPopupOpener = nullptr;
-        AdTest::TearDown();
-    }
     // Boots with these units and waits until every one has loaded.
     void BootLoaded(std::initializer_list<const char*> keys) {
         Keep(keys);

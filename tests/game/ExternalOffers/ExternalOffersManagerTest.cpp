@@ -15,7 +15,6 @@ class ExternalOffersManagerTest : public AnalyticsTest {
 protected:
     void SetUp() override {
         AnalyticsTest::SetUp();
-        AdjustCtrl::ResetForTests();
         engine::Application::ClearOpenedUrls();
     }
     void TearDown() override {

@@ -79,13 +79,8 @@ public:
 
 class RewardClaimTest : public AnalyticsTest {
 protected:
-    void SetUp() override {
-        AnalyticsTest::SetUp();
-        DataManager::CoinCollectReporter = nullptr;
-    }
     void TearDown() override {
         service_.reset();
-        DataManager::CoinCollectReporter = nullptr;
         AnalyticsTest::TearDown();
     }
     ExternalOffersRewardClaimService& Service(bool claimPanel = true, bool rewardPanel = true) {
