@@ -23,52 +23,42 @@ void AdventureManager::RefreshButtonInfo() {
                      AdventureDataManager::MAX_ADVENTURE_TICKET_NUM);
 }
 
-void AdventureManager::Show(engine::Ref<engine::GameObject>& obj, AppWindow::Name window) {
-    if (engine::GameObject* o = obj.Get()) o->SetActive(true);
-    FirebaseManager::ReportWindowOpen(window);
-}
-
-void AdventureManager::Hide(engine::Ref<engine::GameObject>& obj, AppWindow::Name window) {
-    if (engine::GameObject* o = obj.Get()) o->SetActive(false);
-    FirebaseManager::ReportWindowClose(window);
-}
-
 void AdventureManager::OpenAdventurePanel(bool isAfterWin) {
     AdventureDataManager::Instance().SetIsAdventurePanelOpenAfterLevelFinished(isAfterWin);
-    Show(adventurePanel, AppWindow::Name::AdventurePanel);
+    adventurePanel.Open();
     SetAdventureButtonEffectHideState(true, "adventure");
 }
 void AdventureManager::CloseAdventurePanel() {
-    Hide(adventurePanel, AppWindow::Name::AdventurePanel);
+    adventurePanel.Close();
     SetAdventureButtonEffectHideState(false, "adventure");
 }
 void AdventureManager::OpenAdventureStartPanel(engine::Vector3 endPosition, std::function<void()> onClosed) {
     AdventureStartPanelCtrl::EndPosition = endPosition;
     AdventureStartPanelCtrl::OnClosed = std::move(onClosed);
-    Show(adventureStartPanel, AppWindow::Name::AdventureStartPopup);
+    adventureStartPanel.Open();
 }
-void AdventureManager::CloseAdventureStartPanel() { Hide(adventureStartPanel, AppWindow::Name::AdventureStartPopup); }
-void AdventureManager::OpenAdventureThemeTryPanel() { Show(adventureThemeTryPanel, AppWindow::Name::AdventureThemeTryPopup); }
-void AdventureManager::CloseAdventureThemeTryPanel() { Hide(adventureThemeTryPanel, AppWindow::Name::AdventureThemeTryPopup); }
+void AdventureManager::CloseAdventureStartPanel() { adventureStartPanel.Close(); }
+void AdventureManager::OpenAdventureThemeTryPanel() { adventureThemeTryPanel.Open(); }
+void AdventureManager::CloseAdventureThemeTryPanel() { adventureThemeTryPanel.Close(); }
 void AdventureManager::OpenAdventureExpirePanel(engine::Vector3 endPosition, std::function<void()> onClosed) {
     AdventureExpirePanelCtrl::EndPosition = endPosition;
     AdventureExpirePanelCtrl::OnClosed = std::move(onClosed);
-    Show(adventureExpirePanel, AppWindow::Name::AdventureExpirePopup);
+    adventureExpirePanel.Open();
 }
-void AdventureManager::CloseAdventureExpirePanel() { Hide(adventureExpirePanel, AppWindow::Name::AdventureExpirePopup); }
-void AdventureManager::OpenAdventureTicketClaimPanel() { Show(adventureTicketClaimPanel, AppWindow::Name::AdventureTicketClaimPopup); }
-void AdventureManager::CloseAdventureTicketClaimPanel() { Hide(adventureTicketClaimPanel, AppWindow::Name::AdventureTicketClaimPopup); }
+void AdventureManager::CloseAdventureExpirePanel() { adventureExpirePanel.Close(); }
+void AdventureManager::OpenAdventureTicketClaimPanel() { adventureTicketClaimPanel.Open(); }
+void AdventureManager::CloseAdventureTicketClaimPanel() { adventureTicketClaimPanel.Close(); }
 void AdventureManager::OpenAdventureWinPanel() {
     AdventureDataManager::Instance().RecordSelectedPieceWin();
-    Show(adventureWinPanel, AppWindow::Name::AdventureWinPopup);
+    adventureWinPanel.Open();
 }
-void AdventureManager::CloseAdventureWinPanel() { Hide(adventureWinPanel, AppWindow::Name::AdventureWinPopup); }
+void AdventureManager::CloseAdventureWinPanel() { adventureWinPanel.Close(); }
 void AdventureManager::OpenAdventureRewardPanel(engine::Vector3 endPosition, std::function<void()> onClosed) {
     AdventureRewardPanelCtrl::EndPosition = endPosition;
     AdventureRewardPanelCtrl::OnClosed = std::move(onClosed);
-    Show(adventureRewardPanel, AppWindow::Name::AdventureRewardPopup);
+    adventureRewardPanel.Open();
 }
-void AdventureManager::CloseAdventureRewardPanel() { Hide(adventureRewardPanel, AppWindow::Name::AdventureRewardPopup); }
+void AdventureManager::CloseAdventureRewardPanel() { adventureRewardPanel.Close(); }
 
 bool AdventureManager::CheckCurrenAdventureExpire(const std::function<void()>& onComplete) {
     const bool expired = AdventureDataManager::Instance().TrySetAdventureExpired();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Scripts/AppWindow.h"
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -22,13 +23,13 @@ class AdventureManager : public engine::Component {
 public:
     static AdventureManager* Instance() { return instance_.Get(); }
 
-    engine::Ref<engine::GameObject> adventurePanel;
-    engine::Ref<engine::GameObject> adventureTicketClaimPanel;
-    engine::Ref<engine::GameObject> adventureWinPanel;
-    engine::Ref<engine::GameObject> adventureRewardPanel;
-    engine::Ref<engine::GameObject> adventureStartPanel;
-    engine::Ref<engine::GameObject> adventureExpirePanel;
-    engine::Ref<engine::GameObject> adventureThemeTryPanel;
+    PopupView adventurePanel{AppWindow::Name::AdventurePanel};
+    PopupView adventureTicketClaimPanel{AppWindow::Name::AdventureTicketClaimPopup};
+    PopupView adventureWinPanel{AppWindow::Name::AdventureWinPopup};
+    PopupView adventureRewardPanel{AppWindow::Name::AdventureRewardPopup};
+    PopupView adventureStartPanel{AppWindow::Name::AdventureStartPopup};
+    PopupView adventureExpirePanel{AppWindow::Name::AdventureExpirePopup};
+    PopupView adventureThemeTryPanel{AppWindow::Name::AdventureThemeTryPopup};
     engine::Ref<AdventurePlayButtonCtrl> adventurePlayButtonCtrl;
     engine::Ref<engine::GameObject> adventureDisableReminder;
     engine::Ref<engine::Text> adventureDisableReminderText;
@@ -68,8 +69,6 @@ public:
     }
 
 private:
-    void Show(engine::Ref<engine::GameObject>& obj, AppWindow::Name window);
-    void Hide(engine::Ref<engine::GameObject>& obj, AppWindow::Name window);
     void RefreshButtonInfo();
     engine::Routine DisableReminder();
 

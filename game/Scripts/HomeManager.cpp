@@ -26,8 +26,7 @@ bool HomeManager::IsHomePanelShown() const {
 }
 
 void HomeManager::OpenHomePanel(bool isOpenAfterLoading) {
-    if (engine::GameObject* p = homePanel.Get()) p->SetActive(true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::HomePanel);
+    homePanel.Open();
     MistplayManager::Instance().RefreshHomeEntryState();
     TryAutoPopup(isOpenAfterLoading);
     RefreshHolidayBundleButton();
@@ -40,8 +39,7 @@ void HomeManager::OpenHomePanel(bool isOpenAfterLoading) {
 
 void HomeManager::CloseHomePanel() {
     ExternalOffersManager::Instance().ClearHomeWidgets();
-    if (engine::GameObject* p = homePanel.Get()) p->SetActive(false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::HomePanel);
+    homePanel.Close();
     if (holidayRefreshSubscribed) {
         TimerManager::Instance().On200MsTimerAction.Remove(this, &HomeManager::RefreshHolidayBundleButton);
         holidayRefreshSubscribed = false;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "Scripts/IAPStoreManager.h"
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -17,7 +18,7 @@ class HomeManager : public engine::Component {
 public:
     static HomeManager* Instance() { return instance_.Get(); }
 
-    engine::Ref<engine::GameObject> homePanel;
+    PopupView homePanel{AppWindow::Name::HomePanel};
 
     // Levels won outside the guide since launch or since the holiday popup that they triggered.
     static inline int completeLevelCount = 0;

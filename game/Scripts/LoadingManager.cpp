@@ -15,20 +15,11 @@ void LoadingManager::CloseLoadingPanel() {
     if (LoadingManager* m = Instance()) m->Close();
 }
 
-bool LoadingManager::IsLoadingPanelShown() const {
-    engine::GameObject* p = loadingPanel.Get();
-    return p && p->activeSelf();
-}
+bool LoadingManager::IsLoadingPanelShown() const { return loadingPanel.IsOpen(); }
 
-void LoadingManager::Open() {
-    if (engine::GameObject* p = loadingPanel.Get()) p->SetActive(true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::LoadingPanel);
-}
+void LoadingManager::Open() { loadingPanel.Open(); }
 
-void LoadingManager::Close() {
-    if (engine::GameObject* p = loadingPanel.Get()) p->SetActive(false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::LoadingPanel);
-}
+void LoadingManager::Close() { loadingPanel.Close(); }
 
 void LoadingManager::WatchLateRemoteConfig() { watchLateRemoteConfig = true; }
 

@@ -7,6 +7,7 @@
 // start configuration, as at the end of a normal loading.  It starts no fetch of its own: the 3 s
 // retries of a failing fetch belong to the loading panel alone, and once loading is over a fetch
 // that failed (a malformed configuration, no network) waits for the next launch.
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -14,7 +15,7 @@ class LoadingManager : public engine::Component {
 public:
     static LoadingManager* Instance() { return instance_.Get(); }
 
-    engine::Ref<engine::GameObject> loadingPanel;
+    PopupView loadingPanel{AppWindow::Name::LoadingPanel};
 
     // Acts on the play scene's instance (the driver calls it at its first frame); logs when none.
     static void OpenLoadingPanel();
