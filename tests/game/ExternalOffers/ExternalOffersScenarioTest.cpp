@@ -62,7 +62,6 @@ protected:
     // The game is closed and started again on the same data folder.
     void Restart() {
         engine::Runtime::ResetForTests();
-        services::ResetServicesForTests();
         AdjustCtrl::ResetForTests();
         engine::Clock::SetManual(engine::DateTime(2026, 6, 2, 12, 0, 0, engine::DateTimeKind::Utc));
         auto& fb = FirebaseManager::Instance();
