@@ -1,6 +1,7 @@
 #include "engine/MainThreadQueue.h"
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/detail/EngineState.h"
@@ -16,7 +17,20 @@ Queue& Q() {
     static Queue q;
     return q;
 }
+// Set during static initialisation, which runs on the thread that starts the program.
+const std::thread::id kMainThread = std::this_thread::get_id();
 }  // namespace
+
+bool MainThreadQueue::IsMainThread() { return std::this_thread::get_id() == kMainThread; }
+
+void MainThreadQueue::RunOrPost(std::function<void()> fn) {
+    if (!fn) return;
+    if (IsMainThread()) {
+        Guarded("main-thread callback", fn);
+        return;
+    }
+    Post(std::move(fn));
+}
 
 void MainThreadQueue::Post(std::function<void()> fn) {
     std::lock_guard l(Q().m);

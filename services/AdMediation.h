@@ -20,6 +20,10 @@
 //   ads.Script("rv-1").loadError = "No Fill";
 //   ads.Script("int-1").closeAfterFrames = 3;          // closes by itself
 //   ads.SetInitializeAnswers(false);                   // "initialised" never comes
+//
+// Threads: a real mediation client may call the listeners and the initialised callback on any
+// thread.  The game's controllers (MaxBaseCtrl, MaxCommonCtrl) carry every notification out on the
+// main thread (engine::MainThreadQueue::RunOrPost).
 #include <deque>
 #include <functional>
 #include <map>

@@ -8,6 +8,8 @@
 //   {"seq":4,"kind":"event","name":"game_without_rc"}                   (by name alone: no "params")
 //   {"seq":5,"kind":"user_property","name":"purchaser","value":"0"}
 //   {"seq":6,"kind":"collection","enabled":true}
+//
+// Threads: calls only, no callbacks; the game calls from the main thread.
 #include <cstdint>
 #include <string>
 #include <variant>

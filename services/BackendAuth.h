@@ -5,6 +5,9 @@
 // data folder, as the device would.  Sign-in answers later, on the main thread: by default it
 // succeeds with a new user id; tests script it to fail (offline), be cancelled, never answer, or
 // throw at the call itself.
+//
+// Threads: sign-in is a task; a real client may complete it on any thread, and its continuations
+// run on the main thread (engine::Task).  There are no other callbacks.
 #include <deque>
 #include <stdexcept>
 #include <string>

@@ -4,6 +4,9 @@
 // The local stand-in makes the id at the first request and keeps it in "backend_installation.json"
 // in the data folder, so later launches get the same id.  Tests script a request to fail, be
 // cancelled, never answer or answer an empty id.
+//
+// Threads: the id request is a task; a real client may complete it on any thread, and its
+// continuations run on the main thread (engine::Task).  There are no other callbacks.
 #include <deque>
 #include <string>
 

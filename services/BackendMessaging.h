@@ -4,6 +4,10 @@
 //
 // The local stand-in sends nothing by itself; tests raise a token or a message with
 // DeliverToken / DeliverMessage, and script the permission request (granted by default).
+//
+// Threads: a real client may raise TokenReceived and MessageReceived on any thread (subscribers hand
+// them to the main thread, as FirebaseManager does); the permission task's continuations run on the
+// main thread (engine::Task).
 #include <map>
 #include <string>
 

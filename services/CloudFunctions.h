@@ -4,6 +4,9 @@
 // call to fail, be cancelled, never answer, or answer malformed data.  "getServerTime" answers the
 // server clock; "GetUserData" and "RewardClaimed" answer from the local offers backend
 // (CloudBackend::LocalOffers); "fetchMegaRewards" answers "no_fill".
+//
+// Threads: a call is a task; a real client may complete it on any thread, and its continuations
+// run on the main thread (engine::Task).  There are no other callbacks.
 #include <deque>
 #include <functional>
 #include <map>

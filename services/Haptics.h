@@ -1,6 +1,8 @@
 #pragma once
 // Haptic feedback.  The game plays named presets; the local stand-in records each one so tests can
 // read what the player would have felt.
+//
+// Threads: calls only, no callbacks; the game calls from the main thread.
 #include <string>
 #include <vector>
 

@@ -10,6 +10,10 @@
 //    leaves it unconfirmed: the framework delivers it again after the next successful
 //    initialisation (a later launch), until it is confirmed (ConfirmPendingPurchase or Complete).
 //  * OnPurchaseFailed(product, reason) ends a purchase that was not paid.
+//
+// Threads: a real store may call the listener and the restore callback on any thread.  The game's
+// listener (IAPManager) carries each call out on the main thread; a purchase delivered on another
+// thread is answered Pending there and confirmed once its grant is saved.
 //  * OnPurchaseDeferred(product) says a payment is waiting for the payer (a cash payment, a parent's
 //    approval); its ProcessPurchase follows when it is paid, in this run or a later one.
 //

@@ -8,6 +8,9 @@
 // reader refuses (not an object, nested too deep, NUL bytes), fails that fetch with a warning.  Answers arrive later, on the main thread, through the main-thread
 // queue (one hop per frame); tests script a fetch to fail or never answer.  Activated values live
 // for the run only.
+//
+// Threads: every call that answers later is a task; a real client may complete it on any thread,
+// and its continuations run on the main thread (engine::Task).  There are no other callbacks.
 #include <cstddef>
 #include <cstdint>
 #include <map>

@@ -3,6 +3,8 @@
 //
 // The local stand-in writes each call as one JSON object a line to "game_analytics.jsonl" in the
 // data folder:  {"seq":2,"kind":"design_event","name":"user_adid","fields":[{"name":"UA_network","value":"..."}],"merge":false}
+//
+// Threads: calls only, no callbacks; the game calls from the main thread.
 #include <string>
 #include <utility>
 #include <vector>

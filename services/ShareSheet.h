@@ -1,7 +1,10 @@
 #pragma once
 // The platform's share sheet.  The game hands over a subject and a text (and optionally a link);
-// the sheet's outcome arrives later on the main thread.  The local stand-in records every request
-// and answers as scripted (shared by default).
+// the sheet's outcome arrives later.  The local stand-in records every request and answers as
+// scripted (shared by default), on the main thread.
+//
+// Threads: a real sheet may answer on any thread; the game passes no outcome callback today, and a
+// caller that does hands the answer to the main thread (engine::MainThreadQueue::RunOrPost).
 #include <deque>
 #include <functional>
 #include <string>

@@ -340,6 +340,11 @@ void Build() {
     // open from home (lives, the streak event, the adventure panels, ...) draws above it.
     if (home) home->transform()->SetSiblingIndex(guide.root->transform()->GetSiblingIndex() + 1);
     BuildToastLayer(canvas, {noSolution, insufficient, adsNotReady});
+    // The advertisement-or-ticket chooser opens from the play screen, the win panels and the
+    // adventure popups: it draws above all of them, with its ticket tutorial and its no-ticket
+    // reminder above it (and the store, opened from those, above them in turn).
+    for (const char* name : {"IMG_SkipTicketChoose", "IMG_SkipTicketGuide", "IMG_SkipTicketRemind"})
+        if (GameObject* popup = canvas->FindChild(name)) popup->transform()->SetAsLastSibling();
     // The store above the play screen and the home panel.
     GameObject* homePanel = nullptr;
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();

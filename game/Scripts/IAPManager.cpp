@@ -13,6 +13,7 @@
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Parse.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Saturating.h"
@@ -307,12 +308,22 @@ void IAPManager::RefreshConsumableSpecialItemState() {
 
 // ---- Initialisation -------------------------------------------------------------------------
 
+bool IAPManager::PostUnlessOnMain(std::function<void(IAPManager&)> call) {
+    if (engine::MainThreadQueue::IsMainThread()) return false;
+    engine::MainThreadQueue::Post([self = engine::Ref<IAPManager>(this), call = std::move(call)] {
+        if (IAPManager* m = self.Get()) call(*m);
+    });
+    return true;
+}
+
 void IAPManager::OnInitialized() {
+    if (PostUnlessOnMain([](IAPManager& m) { m.OnInitialized(); })) return;
     RefreshShopItemDict(services::PurchasingService::Instance().AllProducts());
     isInitialized = true;
 }
 
-void IAPManager::OnInitializeFailed(services::InitializationFailureReason /*reason*/, const std::string& /*message*/) {
+void IAPManager::OnInitializeFailed(services::InitializationFailureReason reason, const std::string& message) {
+    if (PostUnlessOnMain([reason, message](IAPManager& m) { m.OnInitializeFailed(reason, message); })) return;
     // Silent: nothing can be bought in this run, and there is no retry.
 }
 
@@ -379,7 +390,10 @@ void IAPManager::RestorePurchase(std::function<void(bool)> onStart, std::functio
         return;
     }
     if (onStart) onStart(true);
-    store.RestoreTransactions(std::move(onComplete));
+    // The store may answer on any thread: the caller hears it on the main thread.
+    store.RestoreTransactions([onComplete = std::move(onComplete)](bool ok, const std::string& message) {
+        if (onComplete) engine::MainThreadQueue::RunOrPost([onComplete, ok, message] { onComplete(ok, message); });
+    });
 }
 
 std::optional<IAPManager::PurchaseContext> IAPManager::TakeContext(const std::string& productId, bool& startedHere) {
@@ -410,6 +424,7 @@ void IAPManager::DeferPurchaseInProgress(const char* why) {
 }
 
 void IAPManager::OnPurchaseDeferred(const StoreProduct& product) {
+    if (PostUnlessOnMain([product](IAPManager& m) { m.OnPurchaseDeferred(product); })) return;
     if (isPurchaseInProgress && product.definition.id == pendingProductId) {
         DeferPurchaseInProgress("was deferred by the store");
         return;
@@ -418,6 +433,17 @@ void IAPManager::OnPurchaseDeferred(const StoreProduct& product) {
 }
 
 PurchaseProcessingResult IAPManager::ProcessPurchase(const StoreProduct& product) {
+    // Off the main thread the grant waits for it: the store keeps the purchase pending until the
+    // grant is saved and confirmed.
+    if (PostUnlessOnMain([product](IAPManager& m) {
+            if (m.ProcessPurchaseOnMain(product) == PurchaseProcessingResult::Complete)
+                services::PurchasingService::Instance().ConfirmPendingPurchase(product);
+        }))
+        return PurchaseProcessingResult::Pending;
+    return ProcessPurchaseOnMain(product);
+}
+
+PurchaseProcessingResult IAPManager::ProcessPurchaseOnMain(const StoreProduct& product) {
     bool startedHere = false;
     const std::optional<PurchaseContext> context = TakeContext(product.definition.id, startedHere);
     const GrantResult result = HandlePurchaseEvent(product, context);
@@ -439,6 +465,7 @@ PurchaseProcessingResult IAPManager::ProcessPurchase(const StoreProduct& product
 }
 
 void IAPManager::OnPurchaseFailed(const StoreProduct& product, PurchaseFailureReason reason) {
+    if (PostUnlessOnMain([product, reason](IAPManager& m) { m.OnPurchaseFailed(product, reason); })) return;
     const std::string& id = product.definition.id;
     PendingHolidayRewardSnapshot::HandlePurchaseFailure(id, reason);
     bool startedHere = false;

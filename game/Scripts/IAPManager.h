@@ -355,6 +355,9 @@ public:
     static std::string GetPurchaseToken(const std::string& receipt);
 
     // ---- Store listener -------------------------------------------------------------------------
+    // The store may call these on any thread; each is carried out on the main thread.  A purchase
+    // that arrives on another thread is answered Pending, processed at the next drain of the
+    // main-thread queue and confirmed with the store once its grant is saved.
     void OnInitialized() override;
     void OnInitializeFailed(services::InitializationFailureReason reason, const std::string& message) override;
     services::PurchaseProcessingResult ProcessPurchase(const services::StoreProduct& product) override;
@@ -368,6 +371,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Off the main thread: posts `call` to run on this manager there (skipped once it is gone) and
+    // answers true; on the main thread answers false and the caller goes on.
+    bool PostUnlessOnMain(std::function<void(IAPManager&)> call);
+    services::PurchaseProcessingResult ProcessPurchaseOnMain(const services::StoreProduct& product);
     // Where a purchase started in this run came from.
     struct PurchaseContext {
         PurchaseSource source = PurchaseSource::Shop;

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -79,6 +80,26 @@ TEST_F(EventTaskTest, TaskContinuationsResumeThroughMainThreadQueue) {
     Runtime::Frame(0.02);
     ASSERT_TRUE(t.IsCompletedSuccessfully());
     EXPECT_EQ(t.Result(), 42);
+}
+
+// A callback handed over on the main thread runs at once; one from another thread waits for the
+// next drain of the queue, on the main thread.
+TEST_F(EventTaskTest, RunOrPostRunsAtOnceOnTheMainThreadAndPostsFromAnyOther) {
+    ASSERT_TRUE(MainThreadQueue::IsMainThread());
+    std::vector<std::thread::id> ran;
+    MainThreadQueue::RunOrPost([&ran] { ran.push_back(std::this_thread::get_id()); });
+    ASSERT_EQ(ran.size(), 1u);
+    bool workerIsMain = true;
+    std::thread worker([&] {
+        workerIsMain = MainThreadQueue::IsMainThread();
+        MainThreadQueue::RunOrPost([&ran] { ran.push_back(std::this_thread::get_id()); });
+    });
+    worker.join();
+    EXPECT_FALSE(workerIsMain);
+    EXPECT_EQ(ran.size(), 1u) << "not before the queue is drained";
+    Runtime::Frame(0.02);
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran[1], std::this_thread::get_id());
 }
 
 TEST_F(EventTaskTest, TaskFaultCancelAndUnobservedFaultLogged) {

@@ -482,6 +482,40 @@ TEST_F(AdventurePanelTest, ClaimThroughTheChooserAddsATicketShownAfterItsAnimati
     EXPECT_FALSE(popup->nextTicketTimeRootObj->activeSelf());
 }
 
+// The boost, paid through the chooser (drawn above the ticket popup, tapped for real), halves the
+// wait: 20:00 to 10:00, which still offers the boost, then 10:00 to 5:00, below the threshold,
+// where the claim takes its place.
+TEST_F(AdventurePanelTest, TicketBoostThroughTheChooserHalvesTheWaitTwice) {
+    auto* popup = manager->adventureTicketClaimPanel->GetComponent<AdventureTicketClaimCtrl>();
+    Running(1, 1, {}, 2);
+    Data().SetAdventureNextFreeTicketClaimTime(TimerManager::Instance().CurrentTime() + TimeSpan::FromMinutes(20));
+    Data().SetSkipTicket(5);
+    manager->OpenAdventureTicketClaimPanel();
+    Step(30);
+    auto left = [] { return Data().AdventureNextFreeTicketClaimTime() - TimerManager::Instance().CurrentTime(); };
+    struct Round {
+        double minutesAfter;
+        const char* shown;  // the wait as the popup shows it, a moment after the boost
+        bool boostStillOffered;
+    } rounds[] = {{10, "Next Ticket in 09:5", true}, {5, "Next Ticket in 04:5", false}};
+    for (const Round& r : rounds) {
+        ASSERT_TRUE(popup->leftTimeBoostButton->gameObject()->activeInHierarchy()) << r.minutesAfter;
+        ASSERT_TRUE(TestInput::Click(popup->leftTimeBoostButton->gameObject())) << r.minutesAfter;
+        ASSERT_TRUE(SkipTicketManager::Instance()->IsChooseOpen()) << r.minutesAfter;
+        const TimeSpan before = left();
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_SkipTicket"))
+            << "the chooser lies above the ticket popup";
+        Step(150);  // the chooser closes and the boost animation ends
+        EXPECT_FALSE(SkipTicketManager::Instance()->IsChooseOpen()) << r.minutesAfter;
+        EXPECT_NEAR(before.TotalSeconds(), r.minutesAfter * 120, 5) << r.minutesAfter;
+        EXPECT_NEAR(left().TotalSeconds(), r.minutesAfter * 60, 5) << r.minutesAfter;
+        EXPECT_EQ(popup->leftTimeText->text().rfind(r.shown, 0), 0u) << popup->leftTimeText->text();
+        EXPECT_EQ(popup->leftTimeBoostButton->gameObject()->activeSelf(), r.boostStillOffered) << r.minutesAfter;
+        EXPECT_EQ(popup->ticketClaimButton->gameObject()->activeSelf(), !r.boostStillOffered) << r.minutesAfter;
+    }
+    EXPECT_EQ(Data().AdventureTicketNum(), 2) << "a boost shortens the wait, it grants nothing";
+}
+
 TEST_F(AdventurePanelTest, RewardCardsAreCentredInOrderAndFlyLastFirst) {
     Running(1, 3, {});
     Adv().rewardList = {Reward::FILL_ADVENTURE_TICKET, Reward::BALL_THEME_UNLOCK, Reward::UNDO_UNLIMITED_30_MIN};
@@ -666,6 +700,12 @@ TEST_F(AdventurePanelTest, FromAClassicLevelStartToAWonAdventurePiece) {
         Step(30);
         ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureThemeTry/IMG_Panel/BUT_Try"));
         Step(30);
+    }
+    // The skip-ticket tutorial opens over the first level that can offer it: claimed, as a player must.
+    if (engine::GameObject* guide = TestInput::Find("Canvas/IMG_SkipTicketGuide"); guide && guide->activeSelf()) {
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketGuide/IMG_Panel/IMG_Card/BUT_Purchase"));
+        Step(70);
+        ASSERT_FALSE(guide->activeSelf());
     }
     UntilPlay();
     Tap(1);

@@ -413,3 +413,46 @@ TEST_F(LifeSystemStreakTest, ScreenshotsOfTheStreakConfirmationAndTheClaim) {
     ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "lives_refill_claim.png", image, &error)) << error;
     EXPECT_TRUE(lives->refillClaimBackground->activeSelf());
 }
+
+// A restart through the lives popups (the confirmation after a move, the lose popup's Retry)
+// starts the level again with the extra tube in play when it was used, and locked when it was not.
+TEST_F(LifeSystemManagerTest, LevelRestartCarriesTheExtraTube) {
+    struct Case {
+        const char* name;
+        bool extraUsed;
+        bool throughLose;
+    } cases[] = {
+        {"confirmed restart, extra tube used", true, false},
+        {"lose popup retry, extra tube used", true, true},
+        {"confirmed restart, extra tube unused", false, false},
+    };
+    for (const Case& c : cases) {
+        HoldLives(4);
+        StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
+        UntilPlay();
+        if (c.extraUsed) driver->AddContainerTakeEffect(false);
+        Tap(0);
+        Tap(2);
+        SettleBalls();
+        if (c.throughLose) {
+            lives->OpenLevelLosePopup();
+            Step(40);
+            ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry")) << c.name;
+        } else {
+            driver->OnRestartButtonClicked();
+            ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Confirm")) << c.name;
+        }
+        Step(40);
+        ASSERT_EQ(driver->State(), ScenePlayManager::GameState::INIT_GAME) << c.name;
+        EXPECT_FALSE(driver->HasMoved()) << c.name;
+        EXPECT_EQ(driver->containers.size(), c.extraUsed ? 4u : 3u) << c.name;
+        EXPECT_EQ(static_cast<bool>(driver->externalContainer), !c.extraUsed) << c.name;
+        UntilPlay();
+        if (c.extraUsed) {
+            EXPECT_FALSE(Tube(3)->isLocked) << c.name;
+        } else {
+            ASSERT_TRUE(driver->externalContainer) << c.name;
+            EXPECT_TRUE(driver->externalContainer->isLocked) << c.name;
+        }
+    }
+}

@@ -2,9 +2,16 @@
 
 #include "Scripts/DataManager.h"
 #include "Scripts/TimerManager.h"
+#include "engine/MainThreadQueue.h"
 
 MaxBaseCtrl::~MaxBaseCtrl() {
     if (subscribed) Service().Unsubscribe(this);
+}
+
+void MaxBaseCtrl::OnMain(std::function<void(MaxBaseCtrl&)> handle) {
+    engine::MainThreadQueue::RunOrPost([self = this, alive = std::weak_ptr<bool>(alive_), handle = std::move(handle)] {
+        if (alive.lock()) handle(*self);
+    });
 }
 
 void MaxBaseCtrl::SubscribeFormat() {

@@ -6,6 +6,13 @@
 //   load failed   -> Revenue 0, ErrorMessage = the error's message              -> LOAD FAIL
 //   displayed, display failed, clicked, hidden, reward, revenue paid -> trigger and network from
 //                    the report, then the matching event (revenue as {value, precision, "USD"})
+//
+// A notification may arrive on any thread: it is handled on the main thread (at once when it
+// arrives there, else at the next drain of the main-thread queue), and dropped when the
+// controller is gone by then.
+#include <functional>
+#include <memory>
+
 #include "Scripts/Ad/AdCtrl.h"
 #include "services/AdMediation.h"
 
@@ -51,18 +58,35 @@ protected:
     void HandleFullScreenClosed(const std::string& adUnitId, const services::AdInfo& adInfo, bool stampDisplayTime);
 
 private:
-    // services::IAdListener: route to the handlers above.
-    void OnAdLoaded(const std::string& id, const services::AdInfo& i) override { HandleOnAdLoaded(id, i); }
-    void OnAdLoadFailed(const std::string& id, const services::AdErrorInfo& e) override { HandleOnAdFailedToLoad(id, e); }
-    void OnAdDisplayed(const std::string& id, const services::AdInfo& i) override { HandleOnAdShow(id, i); }
+    // services::IAdListener: route to the handlers above, on the main thread.
+    void OnAdLoaded(const std::string& id, const services::AdInfo& i) override {
+        OnMain([=](MaxBaseCtrl& c) { c.HandleOnAdLoaded(id, i); });
+    }
+    void OnAdLoadFailed(const std::string& id, const services::AdErrorInfo& e) override {
+        OnMain([=](MaxBaseCtrl& c) { c.HandleOnAdFailedToLoad(id, e); });
+    }
+    void OnAdDisplayed(const std::string& id, const services::AdInfo& i) override {
+        OnMain([=](MaxBaseCtrl& c) { c.HandleOnAdShow(id, i); });
+    }
     void OnAdDisplayFailed(const std::string& id, const services::AdErrorInfo& e, const services::AdInfo& i) override {
-        HandleOnAdFailedToShow(id, e, i);
+        OnMain([=](MaxBaseCtrl& c) { c.HandleOnAdFailedToShow(id, e, i); });
     }
-    void OnAdClicked(const std::string& id, const services::AdInfo& i) override { HandleOnAdClicked(id, i); }
-    void OnAdRevenuePaid(const std::string& id, const services::AdInfo& i) override { HandleOnAdGetPaid(id, i); }
-    void OnAdHidden(const std::string& id, const services::AdInfo& i) override { HandleOnAdClosed(id, i); }
+    void OnAdClicked(const std::string& id, const services::AdInfo& i) override {
+        OnMain([=](MaxBaseCtrl& c) { c.HandleOnAdClicked(id, i); });
+    }
+    void OnAdRevenuePaid(const std::string& id, const services::AdInfo& i) override {
+        OnMain([=](MaxBaseCtrl& c) { c.HandleOnAdGetPaid(id, i); });
+    }
+    void OnAdHidden(const std::string& id, const services::AdInfo& i) override {
+        OnMain([=](MaxBaseCtrl& c) { c.HandleOnAdClosed(id, i); });
+    }
     void OnAdReceivedReward(const std::string& id, const services::AdReward& r, const services::AdInfo& i) override {
-        HandleOnUserEarnedReward(id, r, i);
+        OnMain([=](MaxBaseCtrl& c) { c.HandleOnUserEarnedReward(id, r, i); });
     }
+    // Runs `handle` on this controller on the main thread, unless the controller is gone by then.
+    void OnMain(std::function<void(MaxBaseCtrl&)> handle);
+
     bool subscribed = false;
+    // Alive while the controller is; a handler posted from another thread checks it first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

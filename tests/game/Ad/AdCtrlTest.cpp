@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "Scripts/Ad/MaxAppOpenCtrl.h"
 #include "Scripts/Ad/MaxBannerCtrl.h"
 #include "Scripts/Ad/MaxInterstitialCtrl.h"
+#include "engine/MainThreadQueue.h"
 #include "support/AdFixture.h"
 
 namespace {
@@ -83,6 +87,39 @@ TEST_F(AdCtrlTest, ABannerIsCreatedOnceAndReloadedAfterwards) {
     EXPECT_EQ(ads.CallsNamed("CreateBanner").size(), 1u);
     EXPECT_EQ(ads.CallsNamed("LoadBanner").size(), 1u);
     EXPECT_EQ(ads.ShownBanner(), "Banner_android_1") << "shown again once loaded";
+}
+
+}  // namespace
+
+namespace {
+
+// A mediation client that reports from a thread of its own: the unit hears it only when the
+// main-thread queue is drained, on the main thread, and not at all once the unit is gone.
+TEST_F(AdCtrlTest, ANotificationFromAnotherThreadIsHandledAtTheNextDrain) {
+    Keep({"Inter_android_1"});
+    Boot();
+    Frames(5);
+    std::shared_ptr<AdCtrl> unit = Unit("Inter_android_1");
+    auto* listener = dynamic_cast<services::IAdListener*>(unit.get());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_FALSE(unit->IsLoadFailed);
+    services::AdErrorInfo error;
+    error.message = "Timeout";
+    std::thread client([&] { listener->OnAdLoadFailed(unit->SlotId(), error); });
+    client.join();
+    EXPECT_FALSE(unit->IsLoadFailed) << "not on the client's thread";
+    EXPECT_TRUE(unit->ErrorMessage.empty());
+    engine::MainThreadQueue::Drain();
+    EXPECT_TRUE(unit->IsLoadFailed);
+    EXPECT_EQ(unit->ErrorMessage, "Timeout");
+
+    // Gone before the drain: the posted report is dropped.
+    MaxInterstitialCtrl* gone = new MaxInterstitialCtrl();
+    services::IAdListener* goneListener = gone;
+    std::thread late([&] { goneListener->OnAdLoadFailed(unit->SlotId(), error); });
+    late.join();
+    delete gone;
+    engine::MainThreadQueue::Drain();  // nothing runs on the deleted controller (the sanitizer build checks)
 }
 
 }  // namespace
