@@ -107,32 +107,34 @@ void BuildStreakEvent(GameObject* canvas, GameObject* homePanel, GameObject* win
     GameObject* active = SceneKit::MakePlainImage("IMG_TagActive", main->gameObject(), {0, -70}, {130, 44}, Palette::kGreen, "bar")->gameObject();
     MakeText("TEXT_Active", active, {0, 0}, {120, 40}, "Active", 26, Palette::kWhite);
     GameObject* tag = SceneKit::MakePlainImage("IMG_Tag", main->gameObject(), {0, -70}, {130, 44}, Palette::kFestNight, "bar")->gameObject();
-    MakeText("TEXT_Progress", tag, {0, 0}, {120, 40}, "0/10", 26, Palette::kWhite);
+    Text* tagText = MakeText("TEXT_Progress", tag, {0, 0}, {120, 40}, "0/10", 26, Palette::kWhite);
     icon->SetActive(false);
 
     SceneKit::Popup popup = SceneKit::MakePopupFrame("IMG_RainbowFestPopup", canvas, {640, 760}, "Dazidav Eziv");
-    MakeText("TEXT_Description", popup.panel, {0, 160}, {560, 120}, "", 34, Palette::kNightInk);
-    FestBar(popup.panel, {0, 20}, {480, 56});
-    SceneKit::MakeButton("BUT_Info", popup.panel, {-250, 300}, {70, 70}, Palette::kBlue, "circle", "i", 40);
-    SceneKit::MakeButton("BUT_Play", popup.panel, {0, -240}, {320, 110}, Palette::kGreen, "button", "Play", 50);
+    Text* description = MakeText("TEXT_Description", popup.panel, {0, 160}, {560, 120}, "", 34, Palette::kNightInk);
+    ProgressBarCtrl_Rect_RainbowFest* popupBar = FestBar(popup.panel, {0, 20}, {480, 56});
+    Button* info = SceneKit::MakeButton("BUT_Info", popup.panel, {-250, 300}, {70, 70}, Palette::kBlue, "circle", "i", 40);
+    Button* play = SceneKit::MakeButton("BUT_Play", popup.panel, {0, -240}, {320, 110}, Palette::kGreen, "button", "Play", 50);
     popup.root->SetActive(false);
 
     Image* pageImg = MakeImage("IMG_RainbowFestInfoPage", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kFestPage, 230), "");
     GameObject* page = pageImg->gameObject();
     Image* bg = MakeImage("IMG_BackGround", page, {0, 0}, SceneKit::kCanvasSize, Palette::kClear, "");
-    bg->gameObject()->AddComponent<Button>();
+    Button* pageButton = bg->gameObject()->AddComponent<Button>();
+    Text* lines[5];
     for (int i = 1; i <= 5; ++i)
-        MakeText("TEXT_Info" + std::to_string(i), page, {0, 300.f - 130.f * static_cast<float>(i - 1)}, {640, 110}, "", 34, Palette::kWhite);
+        lines[i - 1] = MakeText("TEXT_Info" + std::to_string(i), page, {0, 300.f - 130.f * static_cast<float>(i - 1)}, {640, 110}, "", 34,
+                                Palette::kWhite);
     page->SetActive(false);
 
     // The banner belongs to the large level-win panel, under its card.
     GameObject* banner = MakeRect("RainbowFestBanner", winPanel, {0, -520}, {600, 140});
     Image* card = SceneKit::MakePlainImage("IMG_Card", banner, {0, 0}, {600, 140}, Palette::WithAlpha(Palette::kFestPurple, 230), "card");
     MakeText("TEXT_Title", card->gameObject(), {0, 36}, {560, 50}, "Dazidav Eziv", 32, Palette::kWhite);
-    FestBar(card->gameObject(), {0, -24}, {480, 48});
+    ProgressBarCtrl_Rect_RainbowFest* bannerBar = FestBar(card->gameObject(), {0, -24}, {480, 48});
     banner->SetActive(false);
 
-    // The references are set before creation runs, so the manager finds its parts.
+    // The references are set before creation runs (the manager binds its buttons then).
     GameObject* host = MakeRect("RainbowFestManager", canvas, {0, 0}, {0, 0});
     host->SetActive(false);
     auto* fest = host->AddComponent<RainbowFestManager>();
@@ -140,6 +142,23 @@ void BuildStreakEvent(GameObject* canvas, GameObject* homePanel, GameObject* win
     fest->popup = popup.root;
     fest->infoPage = page;
     fest->levelWinBanner = banner;
+    fest->lobbyButton = main;
+    fest->lobbyProgressBarCtrl = ring;
+    fest->lobbyTagActive = active;
+    fest->lobbyTag = tag;
+    fest->lobbyProgressText = tagText;
+    fest->popupExitButton = popup.exit;
+    fest->popupInfoButton = info;
+    fest->popupPlayButton = play;
+    fest->popupInfoText = description;
+    fest->popupProgressBarCtrl = popupBar;
+    fest->info1Text = lines[0];
+    fest->info2Text = lines[1];
+    fest->info3Text = lines[2];
+    fest->info4Text = lines[3];
+    fest->info5Text = lines[4];
+    fest->infoBackgroundButton = pageButton;
+    fest->levelWinProgressBarCtrl = bannerBar;
     host->SetActive(true);
 }
 
@@ -147,20 +166,31 @@ Prefab ThemeCardTemplate() {
     return Prefab{"ThemePic", [](GameObject* parent) {
                       GameObject* card = MakeRect("ThemePic", parent, {0, 0}, {207, 251});
                       Image* bg = MakeImage("IMG_Background", card, {0, 0}, {207, 251}, Palette::kPickerBlue, "card");
-                      (void)bg;
                       card->AddComponent<Button>();
-                      SceneKit::MakePlainImage("IMG_Bg1", card, {0, 0}, {207, 251}, Palette::kThemeBack, "panel");
+                      Image* bg1 = SceneKit::MakePlainImage("IMG_Bg1", card, {0, 0}, {207, 251}, Palette::kThemeBack, "panel");
                       const Vector2 at[4] = {{-45, 70}, {45, 70}, {-45, -10}, {45, -10}};
+                      Image* balls[4];
+                      GameObject* holders[4];
                       for (int i = 0; i < 4; ++i) {
-                          SceneKit::MakePlainImage("IMG_Ball" + std::to_string(i + 1), card, at[i], {72, 72}, Palette::kWhite, "ball");
-                          MakeRect("EFFECT_Ball" + std::to_string(i + 1), card, at[i], {72, 72});
+                          balls[i] = SceneKit::MakePlainImage("IMG_Ball" + std::to_string(i + 1), card, at[i], {72, 72}, Palette::kWhite, "ball");
+                          holders[i] = MakeRect("EFFECT_Ball" + std::to_string(i + 1), card, at[i], {72, 72});
                       }
-                      MakeText("TEXT_Show", card, {0, -90}, {200, 64}, "", 24, Palette::kWhite);
-                      SceneKit::MakePlainImage("IMG_Choose", card, {0, 0}, {219, 263}, Palette::kGold, "outline");
-                      SceneKit::MakePlainImage("IMG_Choose_Rect", card, {80, 105}, {40, 40}, Palette::kGreen, "check");
+                      Text* show = MakeText("TEXT_Show", card, {0, -90}, {200, 64}, "", 24, Palette::kWhite);
+                      Image* choose = SceneKit::MakePlainImage("IMG_Choose", card, {0, 0}, {219, 263}, Palette::kGold, "outline");
+                      Image* chooseRect = SceneKit::MakePlainImage("IMG_Choose_Rect", card, {80, 105}, {40, 40}, Palette::kGreen, "check");
                       GameObject* exp = SceneKit::MakePlainImage("IMG_Expericing", card, {0, 118}, {150, 34}, Palette::kPink, "bar")->gameObject();
                       MakeText("TEXT_Trial", exp, {0, 0}, {140, 30}, "Trial", 22, Palette::kWhite);
-                      card->AddComponent<ThemePic>();
+                      auto* pic = card->AddComponent<ThemePic>();
+                      pic->background = bg;
+                      pic->showText = show;
+                      pic->chooseMark = choose->gameObject();
+                      pic->chooseRectMark = chooseRect->gameObject();
+                      pic->expBadge = exp;
+                      pic->bg1 = bg1->gameObject();
+                      for (int i = 0; i < 4; ++i) {
+                          pic->balls[i] = balls[i];
+                          pic->effectHolders[i] = holders[i];
+                      }
                       return card;
                   }};
 }

@@ -245,12 +245,12 @@ void BuildAdLoadingPanel(GameObject* parent) {
     auto* m = holder->AddComponent<AdLoadingManager>();
     GameObject* panel = MakeImage("IMG_AdLoading", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim)->gameObject();
     GameObject* tv = MakeRect("TV", panel, {0, 80}, {420, 360});
-    MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Palette::kTvPurple, "panel");
-    MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Palette::kTvScreen, "rect");
-    MakePlainImage("IMG_Screen", tv, {-30, 0}, {300, 240}, Palette::kScreenBlue, "rect");
-    MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, Palette::kWhite, "num_3");
-    MakePlainImage("IMG_Key", tv, {165, 40}, {40, 40}, Palette::kGold, "circle");
-    SceneKit::MakeButton("BUT_NoAds", panel, {0, -260}, {320, 96}, Palette::kNoAdsOrange, "button", "Remove ads", 36);
+    m->tvImage = MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Palette::kTvPurple, "panel");
+    m->backgroundScreenImage = MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Palette::kTvScreen, "rect");
+    m->screenImage = MakePlainImage("IMG_Screen", tv, {-30, 0}, {300, 240}, Palette::kScreenBlue, "rect");
+    m->numImage = MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, Palette::kWhite, "num_3");
+    m->keyImage = MakePlainImage("IMG_Key", tv, {165, 40}, {40, 40}, Palette::kGold, "circle");
+    m->noAdsButton = SceneKit::MakeButton("BUT_NoAds", panel, {0, -260}, {320, 96}, Palette::kNoAdsOrange, "button", "Remove ads", 36);
     panel->SetActive(false);
     m->adLoadingPanel = panel;
     m->numSprites = {"num_1", "num_2", "num_3"};

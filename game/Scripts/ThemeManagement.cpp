@@ -13,31 +13,7 @@
 #include "Scripts/ScrollCtrl.h"
 #include "Scripts/ViewHelpers.h"
 
-namespace {
-
-template <class T>
-T* Under(engine::GameObject* root, std::string_view path) {
-    engine::GameObject* go = root ? root->Find(path) : nullptr;
-    return go ? go->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 // ================================================================ ThemePic
-
-void ThemePic::Awake() {
-    engine::GameObject* go = gameObject();
-    background = Under<engine::Image>(go, "IMG_Background");
-    showText = Under<engine::Text>(go, "TEXT_Show");
-    chooseMark = go->Find("IMG_Choose");
-    chooseRectMark = go->Find("IMG_Choose_Rect");
-    expBadge = go->Find("IMG_Expericing");
-    bg1 = go->Find("IMG_Bg1");
-    for (int i = 0; i < 4; ++i) {
-        balls[i] = Under<engine::Image>(go, "IMG_Ball" + std::to_string(i + 1));
-        effectHolders[i] = go->Find("EFFECT_Ball" + std::to_string(i + 1));
-    }
-}
 
 void ThemePic::ThemeSpriteInit() {
     if (themeType != ThemeType::BALL) return;
