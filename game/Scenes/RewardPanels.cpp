@@ -35,19 +35,21 @@ Text* TopCounter(const std::string& name, GameObject* parent, Vector2 pos, const
     return MakeText(textName, pill, {22, 0}, {130, 60}, "0", 34, Palette::kWhite);
 }
 
-// A button with a price pair: "<name>/EnablePair/TEXT_Price" beside an icon.
+// A button with a price pair: "<name>/EnablePair/TEXT_Price" beside an icon; `price`, when given,
+// receives the price text.
 Button* PriceButton(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color,
-                    const std::string& icon, Color iconColor, const std::string& textName = "TEXT_Price") {
+                    const std::string& icon, Color iconColor, const std::string& textName = "TEXT_Price", Text** price = nullptr) {
     Button* b = MakeButton(name, parent, pos, size, color, "button");
     GameObject* pair = SceneKit::MakeRect("EnablePair", b->gameObject(), {0, 0}, size);
     SceneKit::MakePlainImage("IMG_Icon", pair, {-size.x / 2 + 44, 0}, {46, 46}, iconColor, icon);
-    MakeText(textName, pair, {24, 0}, {size.x - 90, size.y - 10}, "0", 36, Palette::kWhite);
+    Text* text = MakeText(textName, pair, {24, 0}, {size.x - 90, size.y - 10}, "0", 36, Palette::kWhite);
+    if (price) *price = text;
     return b;
 }
 
 void BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SkipTicketChoose", canvas, {620, 640}, "Get reward");
-    TopCounter("IMG_SkipTicket", p.root, {0, 420}, "gem", Palette::kTicketBlue);
+    mgr->skipTicketChooseNumText = TopCounter("IMG_SkipTicket", p.root, {0, 420}, "gem", Palette::kTicketBlue);
     GameObject* list = SceneKit::MakeRect("IMG_CardList", p.panel, {0, 90}, {520, 220});
     struct CardLook {
         SkipTicketManager::SkipTicketRewardType type;
@@ -67,7 +69,8 @@ void BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
                                  Palette::kLilac, "card")
                                ->gameObject();
         GameObject* prop = SceneKit::MakePlainImage("IMG_Prop", card, {0, 16}, {120, 120}, look.color, look.icon)->gameObject();
-        MakeText("TEXT_Num", prop, {0, -84}, {200, 50}, look.type == SkipTicketManager::SkipTicketRewardType::ADVENTURE_TICKET_LEFT_TIME_BOOST ? "-30 min" : "x1", 36, Palette::kDarkInk);
+        mgr->skipTicketRewardDict[look.type] = SkipTicketManager::SkipTicketReward{card, nullptr};
+        mgr->skipTicketRewardDict[look.type].NumText = MakeText("TEXT_Num", prop, {0, -84}, {200, 50}, look.type == SkipTicketManager::SkipTicketRewardType::ADVENTURE_TICKET_LEFT_TIME_BOOST ? "-30 min" : "x1", 36, Palette::kDarkInk);
         card->SetActive(false);
     }
     Button* ad = MakeButton("BUT_Continue", p.panel, {-140, -180}, {250, 110}, Palette::kGreen, "button", "Watch", 40);
@@ -80,30 +83,41 @@ void BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
     used->SetActive(false);
     p.root->SetActive(false);
     mgr->skipTicketChoose = p.root;
+    mgr->skipTicketChooseExitButton = p.exit;
+    mgr->skipTicketChooseTicketButton = ticket;
+    mgr->skipTicketChooseRewardedAdButton = ad;
+    mgr->skipTicketChooseUsedAnim = used;
 }
 
 void BuildTicketGuide(GameObject* canvas, SkipTicketManager* mgr) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SkipTicketGuide", canvas, {620, 640}, "Skip tickets");
-    TopCounter("IMG_SkipTicket", p.root, {0, 420}, "gem", Palette::kTicketBlue);
+    mgr->skipTicketGuideNumText = TopCounter("IMG_SkipTicket", p.root, {0, 420}, "gem", Palette::kTicketBlue);
     MakeText("TEXT_Description", p.panel, {0, 150}, {540, 120}, "Use a ticket instead of watching a video.", 32, Palette::kDarkInk);
     GameObject* card = SceneKit::MakePlainImage("IMG_Card", p.panel, {0, -90}, {360, 300}, Palette::kLilac, "card")->gameObject();
     SceneKit::MakePlainImage("IMG_Ticket", card, {0, 60}, {120, 120}, Palette::kTicketBlue, "gem");
-    PriceButton("BUT_Purchase", card, {0, -80}, {260, 96}, Palette::kGreen, "check", Palette::kWhite, "TEXT_Num");
+    Text* freeNum = nullptr;
+    Button* claimButton = PriceButton("BUT_Purchase", card, {0, -80}, {260, 96}, Palette::kGreen, "check", Palette::kWhite, "TEXT_Num", &freeNum);
     GameObject* claim = SceneKit::MakeRect("SkipTicketClaim", p.root, {0, 420}, {200, 100});
     SceneKit::MakePlainImage("IMG_Ticket", claim, {0, -90}, {80, 80}, Palette::kTicketBlue, "gem");
     claim->SetActive(false);
     p.root->SetActive(false);
     mgr->skipTicketGuide = p.root;
+    mgr->skipTicketGuideFreeNumText = freeNum;
+    mgr->skipTicketGuideExitButton = p.exit;
+    mgr->skipTicketGuideClaimButton = claimButton;
+    mgr->skipTicketGuideClaimAnim = claim;
 }
 
 void BuildTicketRemind(GameObject* canvas, SkipTicketManager* mgr) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SkipTicketRemind", canvas, {620, 600}, "No tickets left");
-    TopCounter("IMG_SkipTicket", p.root, {0, 400}, "gem", Palette::kTicketBlue);
+    mgr->skipTicketPurchaseRemindNumText = TopCounter("IMG_SkipTicket", p.root, {0, 400}, "gem", Palette::kTicketBlue);
     GameObject* card = SceneKit::MakePlainImage("IMG_Card", p.panel, {0, -40}, {360, 320}, Palette::kLilac, "card")->gameObject();
     SceneKit::MakePlainImage("IMG_Ticket", card, {0, 60}, {120, 120}, Palette::kTicketBlue, "gem");
-    MakeButton("BUT_Purchase", card, {0, -90}, {260, 96}, Palette::kGreen, "button", "Shop", 40);
+    Button* shop = MakeButton("BUT_Purchase", card, {0, -90}, {260, 96}, Palette::kGreen, "button", "Shop", 40);
     p.root->SetActive(false);
     mgr->skipTicketPurchaseRemind = p.root;
+    mgr->skipTicketPurchaseRemindExitButton = p.exit;
+    mgr->skipTicketPurchaseRemindShopButton = shop;
 }
 
 // The star pops in, the coin sound plays as it lands, and its end leads on to the next level.

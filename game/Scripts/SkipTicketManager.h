@@ -63,7 +63,7 @@ public:
     engine::Ref<engine::GameObject> skipTicketChoose, skipTicketGuide, skipTicketPurchaseRemind;
     engine::Ref<engine::Button> skipTicketAddButton;
 
-    // ---- Found by path at creation
+    // ---- The popups' parts, handed over by the builder
     engine::Ref<engine::Text> skipTicketChooseNumText;
     engine::Ref<engine::Button> skipTicketChooseExitButton, skipTicketChooseTicketButton, skipTicketChooseRewardedAdButton;
     engine::Ref<engine::GameObject> skipTicketChooseUsedAnim;
@@ -112,7 +112,6 @@ public:
     void OnDestroy() override;
 
 private:
-    void FindChildren();
     void BindButtons();
     // Hides the chooser and reports it closed; a dropped request is forgotten unrun.
     void CloseChoose(bool dropRequest);
