@@ -29,9 +29,10 @@ namespace {
 
 // A counter pill above a popup's card: "<name>/TEXT_<text>".
 Text* TopCounter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor,
-                 const std::string& textName = "TEXT_CoinCnt") {
+                 const std::string& textName = "TEXT_CoinCnt", GameObject** counter = nullptr) {
     GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {200, 66}, Palette::WithAlpha(Palette::kPlate, 220), "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Icon", pill, {-66, 0}, {48, 48}, iconColor, icon);
+    if (counter) *counter = pill;
     return MakeText(textName, pill, {22, 0}, {130, 60}, "0", 34, Palette::kWhite);
 }
 
@@ -217,93 +218,118 @@ GameObject* BuildLargeWinPanel(GameObject* canvas) {
 }
 
 // The lives counter of a popup: "TopFrame/IMG_LiveHeart/..." and the mask shown while a life goes.
-void LivesCounter(GameObject* root) {
+LifeSystemManager::LiveHeartBox LivesCounter(GameObject* root) {
+    LifeSystemManager::LiveHeartBox box;
     GameObject* top = SceneKit::MakeRect("TopFrame", root, {0, 520}, {700, 100});
     GameObject* heart = SceneKit::MakePlainImage("IMG_LiveHeart", top, {-150, 0}, {300, 80}, Palette::WithAlpha(Palette::kPlate, 230), "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Heart", heart, {-110, 0}, {60, 60}, Palette::kAlertRed, "heart");
-    MakeText("TEXT_Value", heart, {-110, 0}, {60, 50}, "5", 30, Palette::kWhite);
-    MakeText("TEXT_LeftTime", heart, {20, 0}, {160, 60}, "Full", 32, Palette::kWhite);
+    box.num = MakeText("TEXT_Value", heart, {-110, 0}, {60, 50}, "5", 30, Palette::kWhite);
+    box.time = MakeText("TEXT_LeftTime", heart, {20, 0}, {160, 60}, "Full", 32, Palette::kWhite);
     Button* add = MakeButton("BUT_Add", heart, {130, 0}, {56, 56}, Palette::kGreen, "button");
     SceneKit::MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {30, 30}, Palette::kWhite, "plus");
+    box.add = add;
     Text* dec = MakeText("TEXT_Dec", heart, {-110, -40}, {80, 50}, "", 34, Palette::kAlertRed);
     dec->SetColor(Color{dec->color().r, dec->color().g, dec->color().b, 1});
+    box.dec = dec;
     GameObject* mask = SceneKit::MakeStretched("IMG_Mask", root);
     mask->AddComponent<Image>()->SetColor(Palette::kClear);
     mask->SetActive(false);
+    box.mask = mask;
+    return box;
 }
 
-GameObject* NoMovesPopup(GameObject* canvas) {
+void NoMovesPopup(GameObject* canvas, LifeSystemManager* lives) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeNoMoves", canvas, {600, 560}, "Out of moves");
     GameObject* top = SceneKit::MakeRect("TopFrame", p.root, {0, 520}, {700, 100});
-    TopCounter("IMG_Coin_Play", top, {200, 0}, "coin", Palette::kGold);
+    lives->noMovesCoin = TopCounter("IMG_Coin_Play", top, {200, 0}, "coin", Palette::kGold);
     MakeText("TEXT_Description", p.panel, {0, 90}, {520, 120}, "Add an extra tube and keep going?", 34, Palette::kDarkInk);
     SceneKit::MakePlainImage("IMG_Tube", p.panel, {0, -30}, {60, 110}, Palette::kSteelBlue, "tube");
-    PriceButton("BUT_Continue", p.panel, {0, -180}, {320, 110}, Palette::kGreen, "coin", Palette::kGold);
+    Text* price = nullptr;
+    lives->noMovesContinueButton = PriceButton("BUT_Continue", p.panel, {0, -180}, {320, 110}, Palette::kGreen, "coin", Palette::kGold,
+                                               "TEXT_Price", &price);
+    lives->noMovesPrice = price;
+    lives->noMovesExitButton = p.exit;
     p.root->SetActive(false);
-    return p.root;
+    lives->levelNoMovesPopup = p.root;
 }
 
 // The streak event's loss notice inside a popup's card: what to win again, and the streak before
 // and after this loss.
-void StreakReset(GameObject* panel, float y) {
+void StreakReset(GameObject* panel, float y, LifeSystemManager::StakePopup& out) {
     GameObject* group = SceneKit::MakeRect("RainbowReset", panel, {0, y}, {540, 150});
-    MakeText("TEXT_Info", group, {0, 40}, {520, 56}, "", 30, Palette::kDarkInk);
+    out.festInfo = MakeText("TEXT_Info", group, {0, 40}, {520, 56}, "", 30, Palette::kDarkInk);
     GameObject* info = SceneKit::MakePlainImage("IMG_RainbowResetInfo", group, {0, -30}, {360, 66}, Palette::kLilac, "bar")->gameObject();
-    MakeText("TEXT_ProgressBefore", info, {-110, 0}, {120, 56}, "", 32, Palette::kDarkInk);
+    out.progressBefore = MakeText("TEXT_ProgressBefore", info, {-110, 0}, {120, 56}, "", 32, Palette::kDarkInk);
     SceneKit::MakePlainImage("IMG_Arrow", info, {0, 0}, {40, 40}, Palette::kAlertRed, "arrow_right");
-    MakeText("TEXT_ProgressAfter", info, {110, 0}, {120, 56}, "", 32, Palette::kAlertRed);
+    out.progressAfter = MakeText("TEXT_ProgressAfter", info, {110, 0}, {120, 56}, "", 32, Palette::kAlertRed);
 }
 
 // The level-lose popup; the streak variant trades its heart picture for the streak notice.
-GameObject* LevelLosePopup(GameObject* canvas, const std::string& name, bool streak) {
+GameObject* LevelLosePopup(GameObject* canvas, const std::string& name, bool streak, LifeSystemManager::StakePopup& out) {
     SceneKit::Popup p = SceneKit::MakePopupFrame(name, canvas, {600, streak ? 640.f : 560.f}, "Level");
-    LivesCounter(p.root);
+    out.root = p.root;
+    out.title = p.title;
+    out.box = LivesCounter(p.root);
     if (streak) {
         MakeText("TEXT_Description", p.panel, {0, 140}, {520, 80}, "You lost a life.", 36, Palette::kDarkInk);
-        StreakReset(p.panel, 10);
+        StreakReset(p.panel, 10, out);
     } else {
         MakeText("TEXT_Description", p.panel, {0, 60}, {520, 120}, "You lost a life.", 36, Palette::kDarkInk);
         SceneKit::MakePlainImage("IMG_Heart", p.panel, {0, -40}, {110, 110}, Palette::kAlertRed, "heart");
     }
-    MakeButton("BUT_Retry", p.panel, {0, streak ? -220.f : -190.f}, {300, 110}, Palette::kGreen, "button", "Retry", 44);
+    out.retryButton = MakeButton("BUT_Retry", p.panel, {0, streak ? -220.f : -190.f}, {300, 110}, Palette::kGreen, "button", "Retry", 44);
+    out.exitButton = p.exit;
     p.root->SetActive(false);
     return p.root;
 }
 
-GameObject* ConfirmPopup(GameObject* canvas, const std::string& name, bool streak) {
+GameObject* ConfirmPopup(GameObject* canvas, const std::string& name, bool streak, LifeSystemManager::StakePopup& out) {
     SceneKit::Popup p = SceneKit::MakePopupFrame(name, canvas, {600, streak ? 640.f : 560.f}, "Restart");
-    LivesCounter(p.root);
-    MakeText("TEXT_Description", p.panel, {0, streak ? 130.f : 50.f}, {520, 140}, "", 36, Palette::kDarkInk);
-    if (streak) StreakReset(p.panel, -20);
+    out.root = p.root;
+    out.title = p.title;
+    out.box = LivesCounter(p.root);
+    out.tip = MakeText("TEXT_Description", p.panel, {0, streak ? 130.f : 50.f}, {520, 140}, "", 36, Palette::kDarkInk);
+    if (streak) StreakReset(p.panel, -20, out);
     const float y = streak ? -220.f : -180.f;
-    MakeButton("BUT_Cancel", p.panel, {-130, y}, {230, 100}, Palette::kBlue, "button", "Cancel", 38);
-    MakeButton("BUT_Confirm", p.panel, {130, y}, {230, 100}, Palette::kAlertRed, "button", "Confirm", 38);
+    out.cancelButton = MakeButton("BUT_Cancel", p.panel, {-130, y}, {230, 100}, Palette::kBlue, "button", "Cancel", 38);
+    out.confirmButton = MakeButton("BUT_Confirm", p.panel, {130, y}, {230, 100}, Palette::kAlertRed, "button", "Confirm", 38);
+    out.exitButton = p.exit;
     p.root->SetActive(false);
     return p.root;
 }
 
-GameObject* RefillPopup(GameObject* canvas) {
+void RefillPopup(GameObject* canvas, LifeSystemManager* lives) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_LifeRefill", canvas, {620, 700}, "Lives");
     GameObject* top = SceneKit::MakeRect("TopFrame", p.root, {0, 520}, {700, 100});
-    TopCounter("IMG_Coin_Play", top, {200, 0}, "coin", Palette::kGold);
-    TopCounter("IMG_Coin_Home", p.root, {200, 520}, "coin", Palette::kGold);
+    GameObject *coinPlay = nullptr, *coinHome = nullptr;
+    lives->refillCoinPlayText = TopCounter("IMG_Coin_Play", top, {200, 0}, "coin", Palette::kGold, "TEXT_CoinCnt", &coinPlay);
+    lives->refillCoinHomeText = TopCounter("IMG_Coin_Home", p.root, {200, 520}, "coin", Palette::kGold, "TEXT_CoinCnt", &coinHome);
+    lives->refillCoinPlay = coinPlay;
+    lives->refillCoinHome = coinHome;
     GameObject* heart = SceneKit::MakePlainImage("IMG_Heart", p.panel, {0, 140}, {150, 150}, Palette::kAlertRed, "heart")->gameObject();
-    MakeText("TEXT_Num", heart, {0, 0}, {100, 80}, "0", 56, Palette::kWhite);
-    MakeText("TEXT_Description", p.panel, {0, 30}, {500, 60}, "Next Life Time:", 34, Palette::kDarkInk);
+    lives->refillHeart = heart;
+    lives->refillHeartNum = MakeText("TEXT_Num", heart, {0, 0}, {100, 80}, "0", 56, Palette::kWhite);
+    lives->refillTip = MakeText("TEXT_Description", p.panel, {0, 30}, {500, 60}, "Next Life Time:", 34, Palette::kDarkInk);
     GameObject* left = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {0, -30}, {220, 60}, Palette::kLilac, "bar")->gameObject();
-    MakeText("TEXT_LeftTime", left, {0, 0}, {200, 56}, "", 34, Palette::kDarkInk);
+    lives->refillLeftTimeGroup = left;
+    lives->refillLeftTime = MakeText("TEXT_LeftTime", left, {0, 0}, {200, 56}, "", 34, Palette::kDarkInk);
     Button* ad = MakeButton("BUT_RewardedAd", p.panel, {-140, -200}, {250, 110}, Palette::kGreen, "button", "+1", 44);
     SceneKit::MakePlainImage("IMG_Play", ad->gameObject(), {-84, 0}, {34, 34}, Palette::kWhite, "play");
-    ad->gameObject()->AddComponent<NormalButtonCtrl>();
-    Button* all = PriceButton("BUT_Refill", p.panel, {140, -200}, {250, 110}, Palette::kBlue, "coin", Palette::kGold);
-    all->gameObject()->AddComponent<NormalButtonCtrl>();
+    lives->refillAdButton = ad->gameObject()->AddComponent<NormalButtonCtrl>();
+    Text* price = nullptr;
+    Button* all = PriceButton("BUT_Refill", p.panel, {140, -200}, {250, 110}, Palette::kBlue, "coin", Palette::kGold, "TEXT_Price", &price);
+    lives->refillAllButton = all->gameObject()->AddComponent<NormalButtonCtrl>();
+    lives->refillPriceText = price;
+    lives->refillExitButton = p.exit;
     GameObject* claim = SceneKit::MakeStretched("IMG_ClaimAnimBackground", p.root);
     claim->AddComponent<Image>()->SetColor(Palette::WithOpacity(Palette::kBlack, 0.4f));
     GameObject* flyHeart = SceneKit::MakePlainImage("IMG_Heart", claim, {0, 0}, {160, 160}, Palette::kAlertRed, "heart")->gameObject();
-    MakeText("TEXT_Num", flyHeart, {0, 0}, {120, 80}, "+1", 52, Palette::kWhite);
+    lives->refillClaimNum = MakeText("TEXT_Num", flyHeart, {0, 0}, {120, 80}, "+1", 52, Palette::kWhite);
+    lives->refillClaimBackground = claim;
+    lives->refillClaimHeart = flyHeart;
     claim->SetActive(false);
     p.root->SetActive(false);
-    return p.root;
+    lives->heartRefillPopup = p.root;
 }
 
 }  // namespace
@@ -346,12 +372,12 @@ GameObject* Build(GameObject* canvas) {
     BuildTicketGuide(canvas, tickets);
     BuildTicketRemind(canvas, tickets);
     auto* lives = canvas->AddComponent<LifeSystemManager>();
-    lives->levelNoMovesPopup = NoMovesPopup(canvas);
-    lives->levelLosePopup = LevelLosePopup(canvas, "IMG_LifeLevelLose", false);
-    lives->rfLevelLosePopup = LevelLosePopup(canvas, "IMG_LifeLevelLoseFest", true);
-    lives->levelLoseConfirmPopup = ConfirmPopup(canvas, "IMG_LifeConfirm", false);
-    lives->rfLevelLoseConfirmPopup = ConfirmPopup(canvas, "IMG_LifeConfirmFest", true);
-    lives->heartRefillPopup = RefillPopup(canvas);
+    NoMovesPopup(canvas, lives);
+    lives->levelLosePopup = LevelLosePopup(canvas, "IMG_LifeLevelLose", false, lives->lose);
+    lives->rfLevelLosePopup = LevelLosePopup(canvas, "IMG_LifeLevelLoseFest", true, lives->rfLose);
+    lives->levelLoseConfirmPopup = ConfirmPopup(canvas, "IMG_LifeConfirm", false, lives->confirm);
+    lives->rfLevelLoseConfirmPopup = ConfirmPopup(canvas, "IMG_LifeConfirmFest", true, lives->rfConfirm);
+    RefillPopup(canvas, lives);
     return winPanel;
 }
 
