@@ -284,7 +284,7 @@ Prefab CompletionEffectTemplate() {
     return Prefab{"Effect_ContainerFix", [](GameObject* parent) {
                       GameObject* fx = SceneKit::MakeRect("Effect_ContainerFix", parent, {0, 0}, {10, 10});
                       Burst(fx, 26, 420, 16, 0.9f, Palette::kWhite);
-                      GameObject* streamers = SceneKit::MakeRect("Streamers", fx, {0, 0}, {10, 10});
+                      GameObject* streamers = SceneKit::MakeRect(ContainerCtrl::kStreamersName, fx, {0, 0}, {10, 10});
                       Burst(streamers, 12, 620, 10, 1.1f, Palette::kWhite);
                       fx->AddComponent<ContainerFixVisual>();
                       auto clip = Clip("EffectPlay", 1.2f);

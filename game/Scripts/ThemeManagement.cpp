@@ -15,6 +15,11 @@
 
 // ================================================================ ThemePic
 
+namespace {
+// The name of a ball's theme effect under its holder, set when made and looked up to re-sort.
+constexpr const char* kEffectName = "Effect";
+}  // namespace
+
 void ThemePic::ThemeSpriteInit() {
     if (themeType != ThemeType::BALL) return;
     BallThemeCtrl* skins = BallThemeCtrl::Instance();
@@ -34,7 +39,7 @@ void ThemePic::ThemeSpriteInit() {
         engine::GameObject* holder = effectHolders[i].Get();
         if (!info || !info->effect || !holder) continue;
         if (engine::GameObject* fx = engine::Instantiate(info->effect, holder)) {
-            fx->SetName("Effect");
+            fx->SetName(kEffectName);
             fx->transform()->SetLocalScale(BallThemeCtrl::THEME_CARD_LOCAL_SCALE);
             if (auto* colors = fx->GetComponent<EffectColorCtrl>()) {
                 colors->ColorSet(info->effectColorPara);
@@ -94,7 +99,7 @@ void ThemePic::ThemePicStateChange(ThemeState state) {
 
 void ThemePic::ResetThemeEffectRenderSorting(const std::string& layer, int order) {
     for (auto& holder : effectHolders) {
-        engine::GameObject* fx = holder ? holder->FindChild("Effect") : nullptr;
+        engine::GameObject* fx = holder ? holder->FindChild(kEffectName) : nullptr;
         if (auto* colors = fx ? fx->GetComponent<EffectColorCtrl>() : nullptr) colors->RenderSortingSet(layer, order);
     }
 }
