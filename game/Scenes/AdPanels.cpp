@@ -35,7 +35,7 @@ AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas) {
         SceneKit::MakeButton("BUT_Close", root, {0, -420}, {300, 100}, Palette::kGreen, "button", "Close", 40);
 
     // The banner strip along the bottom edge.
-    engine::Button* banner = SceneKit::MakeButton("BUT_AdBanner", canvas, {0, -SceneKit::kCanvasHeight / 2 + kBannerHeight / 2},
+    engine::Button* banner = SceneKit::MakeButton(kBannerName, canvas, {0, -SceneKit::kCanvasHeight / 2 + kBannerHeight / 2},
                                                   {SceneKit::kCanvasWidth, kBannerHeight}, Palette::kBannerWhite, "", "", 24);
     OwnLayer(banner->gameObject(), kBannerSortingOrder);
     SceneKit::MakeText("TEXT_Banner", banner->gameObject(), {0, 0}, {700, 44}, "Ad  \xC2\xB7  Sponsored banner", 26,

@@ -68,8 +68,10 @@ engine::Prefab CardTemplate(int n) {
                     for (int col = 0; col < n; ++col) {
                         const Vector2 pos{-kCard / 2 + cell * (static_cast<float>(col) + 0.5f), kCard / 2 - cell * (static_cast<float>(row) + 0.5f)};
                         AdventurePuzzlePieceCtrl* piece = MakePiece("Piece" + std::to_string(row * n + col + 1), card, pos, cell - 4);
-                        piece->pictureUV = {(static_cast<float>(col) + 0.5f) / static_cast<float>(n),
-                                            1.f - (static_cast<float>(row) + 0.5f) / static_cast<float>(n)};
+                        // Row 0 is the top of the card and of the picture (v upwards).
+                        piece->pictureRect = {static_cast<float>(col) / static_cast<float>(n),
+                                              1.f - static_cast<float>(row + 1) / static_cast<float>(n), 1.f / static_cast<float>(n),
+                                              1.f / static_cast<float>(n)};
                         ctrl->puzzlePicecList.emplace_back(piece);
                     }
                 // The lock starts in its unlocked look: only a card first shown locked animates it away.

@@ -127,6 +127,35 @@ constexpr engine::Color kDeepPlum = Rgb(60, 50, 90);         // progress tracks 
 constexpr engine::Color kWarmGlow = Rgb(255, 220, 120);      // the adventure's reward glow
 constexpr engine::Color kBlack = Rgb(0, 0, 0);               // dim layers (with their opacity)
 
+// ---- Partner, offer and gift panels
+constexpr engine::Color kGreyInk = Rgb(120, 110, 140);        // second lines on the partner and gift cards
+constexpr engine::Color kGiftBox = Rgb(236, 84, 110);         // the gift box
+constexpr engine::Color kGiftLid = Rgb(250, 110, 134);        // the gift box's lid
+constexpr engine::Color kGiftRibbon = Rgb(255, 214, 92);      // the gift box's ribbon
+constexpr engine::Color kGiftNight = Rgb(10, 12, 34);         // behind the gift
+constexpr engine::Color kGiftGlow = Rgb(255, 226, 140);       // the gift's glow
+constexpr engine::Color kPicturePlate = Rgb(226, 220, 236);   // the gift popup's picture plate
+constexpr engine::Color kLoadingDot1 = Rgb(150, 130, 200);    // the gift popup's loading dots
+constexpr engine::Color kLoadingDot2 = Rgb(170, 150, 215);    // the gift popup's loading dots
+constexpr engine::Color kLoadingDot3 = Rgb(190, 170, 230);    // the gift popup's loading dots
+constexpr engine::Color kRowPlate = Rgb(238, 230, 216);       // the offer rows
+constexpr engine::Color kHintAmber = Rgb(255, 176, 60);       // hints in the offers
+constexpr engine::Color kUndoBlue = Rgb(110, 150, 250);       // undos in the offers
+constexpr engine::Color kTubeGreen = Rgb(86, 190, 120);       // extra tubes in the offers
+constexpr engine::Color kTicketCyan = Rgb(90, 200, 240);      // skip tickets in the offers
+constexpr engine::Color kChestWood = Rgb(196, 120, 60);       // the offer reward's chest
+constexpr engine::Color kChestLid = Rgb(222, 146, 78);        // the offer reward's chest lid
+constexpr engine::Color kMistplayPurple = Rgb(118, 72, 220);  // the Mistplay partner
+constexpr engine::Color kFreecashGreen = Rgb(40, 170, 120);   // the Freecash partner
+constexpr engine::Color kVybsPink = Rgb(236, 84, 150);        // the Vybs partner
+constexpr engine::Color kPartnerTrack = Rgb(60, 52, 96);      // the partner progress track
+constexpr engine::Color kTubeBlue = Rgb(150, 200, 255);       // owned tubes on the partner strip
+constexpr engine::Color kPartnerPill = Rgb(40, 34, 70);       // the partner strip's pills
+constexpr engine::Color kUndoSky = Rgb(120, 170, 255);        // owned undos on the partner strip
+constexpr engine::Color kTicketSalmon = Rgb(255, 140, 120);   // owned tickets on the partner strip
+constexpr engine::Color kLockLilac = Rgb(230, 220, 255);      // a locked partner milestone
+constexpr engine::Color kMilestoneCard = Rgb(240, 234, 250);  // the partner milestone card
+
 // ---- Dim layers and see-through
 constexpr engine::Color kClear = WithAlpha(kBlack, 0);       // catches the pointer, shows nothing
 constexpr engine::Color kPopupDim = WithAlpha(kBlack, 150);  // beneath a popup card

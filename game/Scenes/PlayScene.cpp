@@ -8,11 +8,14 @@
 #include "Scripts/AdventureManager.h"
 #include "Scripts/Ad/AdLoadingManager.h"
 #include "Scenes/AdPanels.h"
+#include "Scenes/PartnerPanels.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
+#include "Scenes/MegaRewardsPanels.h"
 #include "Scenes/TrophyPanels.h"
 #include "Scenes/ProductCatalogue.h"
+#include "Scenes/OffersPanels.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/IAPCouponManager.h"
@@ -335,11 +338,16 @@ void Build() {
     GameObject* homePanel = nullptr;
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();
     StorePanels::Build(canvas, ui.root, homePanel);
+    // The mega-rewards offer opens over the win panel, the daily tasks and the adventure panel.
+    MegaRewardsPanels::Build(canvas);
+    // The offers' popups and reward panels above the store.
+    OffersPanels::Build(canvas, ui.root, homePanel);
     // Above every panel; the card's flight ends on the home panel's store button.
     BuildCouponClaimPopup(canvas, coupon);
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)
         if (auto* ctrl = home->homePanel->GetComponent<HomePanelCtrl>(); ctrl && ctrl->iapStoreButton)
             coupon->homeStoreButton = ctrl->iapStoreButton->gameObject();
+    PartnerPanels::Build(canvas, homePanel);
     AdPanels::BuildAdPlaceholder(canvas);  // last: above every panel
 }
 

@@ -101,7 +101,9 @@ void TopBar(GameObject* parent, Vector2 pos) {
 
 // The close button of a purchase popup with its countdown ring.
 IAPPopupCloseButton* CloseButton(GameObject* panel, Vector2 pos) {
-    Button* b = SceneKit::MakeButton("BUT_Exit", panel, pos, {76, 76}, Palette::kCloseRed, "button", "X", 40);
+    // The cross is a picture, so the countdown ring lies over it while the button waits.
+    Button* b = SceneKit::MakeButton("BUT_Exit", panel, pos, {76, 76}, Palette::kCloseRed, "button");
+    MakePlainImage("IMG_Cross", b->gameObject(), {0, 0}, {40, 40}, Palette::kWhite, "close");
     GameObject* cd = MakeImage(IAPPopupCloseButton::kCountDownPath, b->gameObject(), {0, 0}, {76, 76}, Palette::kNightInk, "circle")->gameObject();
     Image* ring = MakePlainImage(IAPPopupCloseButton::kProgressPath, cd, {0, 0}, {70, 70}, Palette::kGold, "circle");
     ring->SetType(Image::Type::Filled);
@@ -123,8 +125,8 @@ struct PopupParts {
 // A purchase popup: a dimmed background that takes taps, the card "IMG_Panel" and its close button.
 PopupParts Popup(GameObject* parent, const std::string& name, Vector2 size, const std::string& title, bool topBar) {
     GameObject* root = SceneKit::MakeStretched(name, parent);
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
-    bg->gameObject()->AddComponent<Button>()->transition = Selectable::Transition::None;
+    // The dim only blocks taps: these popups close by their close button.
+    MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
     if (topBar) TopBar(root, {0, 600});
     GameObject* panel = MakeImage("IMG_Panel", root, {0, -20}, size, Palette::kCardFace, "panel")->gameObject();
     MakeText("TEXT_Title", panel, {0, size.y / 2 - 60}, {size.x - 180, 70}, title, 44, Palette::kDarkInk);
@@ -146,8 +148,9 @@ PopupParts NoAdsPopup(GameObject* parent, const std::string& name, const std::st
     PopupParts p = Popup(parent, name, {600, 640}, title, false);
     GameObject* face = MakeRect("IMG_Card", p.panel, {0, -10}, {600, 520});
     MakePlainImage("IMG_NoAds", face, {0, 110}, {170, 170}, Palette::kNoAdsOrange, "circle");
-    MakeText("TEXT_NoAds", face, {0, 110}, {170, 60}, "AD", 60, Palette::kWhite);
-    MakePlainImage("IMG_Cross", face, {0, 110}, {180, 16}, Palette::kCloseRed, "rect");
+    // The cross strikes through the word, so it belongs to it.
+    Text* noAdsWord = MakeText("TEXT_NoAds", face, {0, 110}, {170, 60}, "AD", 60, Palette::kWhite);
+    MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {180, 16}, Palette::kCloseRed, "rect");
     MakeText("TEXT_Description", face, {0, -40}, {520, 100}, line, 30, Palette::kMutedInk);
     BuyButton(face, {0, -180}, {300, 96}, true);
     Coupon(p.panel, {-200, 250});
@@ -248,7 +251,7 @@ void BuildAdLoadingPanel(GameObject* parent) {
     m->tvImage = MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Palette::kTvPurple, "panel");
     m->backgroundScreenImage = MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Palette::kTvScreen, "rect");
     m->screenImage = MakePlainImage("IMG_Screen", tv, {-30, 0}, {300, 240}, Palette::kScreenBlue, "rect");
-    m->numImage = MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, Palette::kWhite, "num_3");
+    m->numImage = MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, Palette::kStoreNight, "num_3");
     m->keyImage = MakePlainImage("IMG_Key", tv, {165, 40}, {40, 40}, Palette::kGold, "circle");
     m->noAdsButton = SceneKit::MakeButton("BUT_NoAds", panel, {0, -260}, {320, 96}, Palette::kNoAdsOrange, "button", "Remove ads", 36);
     panel->SetActive(false);
@@ -271,7 +274,8 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     MakeText("TEXT_Title", panel, {0, 520}, {400, 80}, "Shop", 60, Palette::kWhite);
     store->iapStoreClosePanelButton = SceneKit::MakeButton("BUT_Close", panel, {310, 520}, {84, 84}, Palette::kCloseRed, "button", "X", 44);
     TopBar(panel, {0, 610});
-    GameObject* scrollGo = MakeRect("SCROLL_Item", panel, {0, -70}, {700, 1100});
+    // The list ends under the close button and above the advertisement banner strip.
+    GameObject* scrollGo = MakeRect("SCROLL_Item", panel, {0, -66}, {700, 1060});
     auto* scroll = scrollGo->AddComponent<ScrollRect>();
     scroll->horizontal = false;
     scroll->inertia = false;
@@ -382,7 +386,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         for (int i = 1; i <= 3; ++i) {
             GameObject* root = MakeRect("ConsumableSkipTicketCardSmall_" + std::to_string(i), list, {0, 220.f - 210.f * (i - 1)}, {600, 190});
             GameObject* face = MakeImage("IMG_Card", root, {0, 0}, {600, 190}, Palette::kStoreCard, "card")->gameObject();
-            Item(face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34);
+            Item(face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
             MakeText("TEXT_Description", face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
             BuyButton(face, {150, 0}, {240, 90}, false);
         }
@@ -447,8 +451,8 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         Package(o, "Propertybag2", "Thank you!", Palette::kBagGold, false);
         GameObject* noAds = MakeRect("RemoveForcedAds", o, {0, 60}, {520, 400});
         MakePlainImage("IMG_NoAds", noAds, {0, 40}, {220, 220}, Palette::kNoAdsOrange, "circle");
-        MakeText("TEXT_NoAds", noAds, {0, 40}, {220, 80}, "AD", 80, Palette::kWhite);
-        MakePlainImage("IMG_Cross", noAds, {0, 40}, {240, 20}, Palette::kCloseRed, "rect");
+        Text* noAdsWord = MakeText("TEXT_NoAds", noAds, {0, 40}, {220, 80}, "AD", 80, Palette::kWhite);
+        MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {240, 20}, Palette::kCloseRed, "rect");
         MakeText("TEXT_Caption", noAds, {0, -140}, {500, 70}, "Ads removed!", 44, Palette::kWhite);
         for (int i = 1; i <= 3; ++i) {
             GameObject* t = MakeRect("SkipTicket" + std::to_string(i), o, {0, 60}, {520, 400});

@@ -1,0 +1,208 @@
+#include "Scripts/MistplayManager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "Scenes/PartnerPanels.h"
+#include "Scenes/SceneKit.h"
+#include "Scripts/DataManager.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/ui/TestInput.h"
+#include "support/AnalyticsFixture.h"
+
+namespace {
+
+using Source = MistplayManager::PopupOpenSource;
+
+// The partner panels on a bare canvas with a home panel, the promotion switched on and the
+// partner's eligibility answer set through its seam.
+class MistplayTest : public AnalyticsTest {
+protected:
+    void SetUp() override {
+        AnalyticsTest::SetUp();
+        engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
+        Remote().mistplay_enable = 1;
+        engine::GameObject* canvas = SceneKit::MakeCanvas("Canvas");
+        home = SceneKit::MakeRect("IMG_Home", canvas, {0, 0}, {750, 1334});
+        PartnerPanels::Build(canvas, home);
+        Data().SetClassicLevel(11);
+        M().Init();
+        ASSERT_TRUE(M().HexIconController().IsLaunchFinished());
+        ASSERT_FALSE(M().IsMistplayAvailable()) << "the launch answers: not eligible";
+        M().HexIconController().SetIsEligible(true);
+        M().RefreshAllEntryStates();
+        ClearEvents();
+    }
+    static MistplayManager& M() { return MistplayManager::Instance(); }
+    static DataManager& Data() { return DataManager::Instance(); }
+    static RemoteConfigData& Remote() { return DataManager::Instance().RemoteConfigData(); }
+    static void AwayFor(double seconds) {
+        engine::Runtime::SetPaused(true);
+        engine::Clock::Advance(engine::TimeSpan::FromSeconds(seconds));
+        engine::Runtime::SetPaused(false);
+    }
+    // Window reports as "<event>:<window>[:<action>]", oldest first.
+    static std::vector<std::string> WindowReports() {
+        std::vector<std::string> out;
+        for (const auto& e : Events()) {
+            const std::string name = e.value("name", "");
+            if (name != "popup_displayed" && name != "popup_interaction") continue;
+            std::string line = name + ":" + Param(e, "pop_up_name").get<std::string>();
+            if (name == "popup_interaction") line += ":" + Param(e, "pop_up_action").get<std::string>();
+            out.push_back(line);
+        }
+        return out;
+    }
+    engine::GameObject* home = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MistplayTest, NotEligibleShowsNothingAndAsksNothing) {
+    M().HexIconController().SetIsEligible(false);
+    M().RefreshAllEntryStates();
+    EXPECT_FALSE(M().homeEntry->IsVisible());
+    EXPECT_FALSE(M().TryAutoPopupMistplayOnLevelStart());
+    EXPECT_FALSE(M().TryAutoPopupMistplayOnHome());
+    EXPECT_FALSE(M().OpenUnlockedPopup(Source::HOME));
+    EXPECT_FALSE(Data().IsMistplayPopuped());
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(MistplayTest, UnlocksOnceSixClassicLevelsAreDone) {
+    struct Case {
+        int showLevel, classicLevel;
+        bool unlocked;
+        const char* entryText;
+    } cases[] = {
+        {6, 6, false, "UNLOCKED\nAT LV6"},  // 5 done
+        {6, 7, true, "GET\nREWARDS"},       // 6 done
+        {-3, 1, true, "GET\nREWARDS"},      // below 0 counts as 0: always unlocked
+        {0, 1, true, "GET\nREWARDS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.showLevel) + " / " + std::to_string(c.classicLevel));
+        Remote().mistplay_show_level = c.showLevel;
+        Data().SetClassicLevel(c.classicLevel);
+        EXPECT_EQ(M().IsMistplayUnlocked(), c.unlocked);
+        M().RefreshHomeEntryState();
+        EXPECT_EQ(M().homeEntry->infoText->text(), c.entryText);
+        EXPECT_EQ(M().homeEntry->lockedRootObj->activeSelf(), !c.unlocked);
+    }
+    // The locked popup at 5 of 6.
+    Remote().mistplay_show_level = 6;
+    Data().SetClassicLevel(6);
+    ASSERT_TRUE(M().OpenLockedPopup(Source::GAMEPLAY_AUTO));
+    EXPECT_EQ(M().lockedPopup->subtitleText->text(), "Reach Level 6");
+    EXPECT_EQ(M().lockedPopup->tubeBoosterTitleText->text(), "Claim 3 Tube Boosters");
+    EXPECT_EQ(M().lockedPopup->progressBarCtrl->progressText->text(), "5/6");
+    Data().SetClassicLevel(7);
+    ASSERT_TRUE(M().OpenUnlockedPopup(Source::GAMEPLAY_AUTO));
+    EXPECT_EQ(M().unlockedPopup->tubeBoosterTitleText->text(), "Tubes x3");
+    EXPECT_FALSE(M().lockedPopup->rootObj->activeSelf()) << "one promotion popup at a time";
+}
+
+TEST_F(MistplayTest, LevelStartPopupNeedsLevelTwoWaitsThreeWinsAndShowsThreeTimesPerRun) {
+    Data().SetClassicLevel(1);
+    EXPECT_FALSE(M().TryAutoPopupMistplayOnLevelStart()) << "classic level must be above 1";
+    Data().SetClassicLevel(2);
+    std::vector<bool> shown;
+    for (int start = 0; start < 14; ++start) {
+        shown.push_back(M().TryAutoPopupMistplayOnLevelStart());
+        M().IncPopupInterval();  // the level is won
+    }
+    // Shown at a start, then three wins (the first of them the level it opened on) before the next.
+    const std::vector<bool> expected = {true, false, false, true, false, false, true, false, false, false, false, false, false, false};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(M().CurrentPopupOpenSource(), Source::GAMEPLAY_AUTO);
+    EXPECT_EQ(M().CurrentPopupView(), &*M().lockedPopup) << "locked at classic level 2";
+}
+
+TEST_F(MistplayTest, HomePopupShowsOncePerInstallButTheEntryStillOpensIt) {
+    M().RefreshHomeEntryState();
+    ASSERT_TRUE(M().homeEntry->IsVisible());
+    EXPECT_TRUE(M().TryAutoPopupMistplayOnHome());
+    EXPECT_TRUE(Data().IsMistplayPopuped());
+    EXPECT_FALSE(M().TryAutoPopupMistplayOnHome()) << "blocked while a promotion popup is up";
+    M().OnExitButtonClicked();
+    engine::Runtime::Frames(30, 0.02);  // the closing transition back to the entry
+    EXPECT_EQ(M().CurrentPopupView(), nullptr);
+    EXPECT_FALSE(M().unlockedPopup->rootObj->activeSelf());
+    EXPECT_FALSE(M().TryAutoPopupMistplayOnHome()) << "once per install";
+    ASSERT_TRUE(engine::ui::TestInput::ClickPath("Canvas/IMG_Home/BUT_Mistplay"));
+    EXPECT_EQ(M().CurrentPopupView(), &*M().unlockedPopup);
+    EXPECT_EQ(EventNames().back(), "popup_displayed");
+}
+
+TEST_F(MistplayTest, LinkCountsAtExactlyTheCheckSecondsAndGrantsTubesOnce) {
+    struct Case {
+        double away;
+        bool linked;
+    } cases[] = {{29.9, false}, {30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away);
+        Data().SetMistplayLinked(false);
+        Data().SetBoosterTubeNum(INT_MAX - 1);
+        ClearEvents();
+        M().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+        EXPECT_TRUE(M().IsWaitingLinkResult());
+        EXPECT_TRUE(M().resultView->IsActive());
+        AwayFor(c.away);
+        EXPECT_FALSE(M().IsWaitingLinkResult());
+        EXPECT_EQ(Data().MistplayLinked(), c.linked);
+        EXPECT_EQ(Data().BoosterTubeNum(), c.linked ? INT_MAX : INT_MAX - 1) << "tubes add with saturation";
+        const auto names = EventNames();
+        const std::string result = c.linked ? "mistplay_reward_claimed" : "mistplay_check_failed";
+        EXPECT_NE(std::find(names.begin(), names.end(), result), names.end());
+        EXPECT_EQ(M().resultView->failView.rootObj->activeSelf(), !c.linked);
+        if (!c.linked) {
+            M().OnCheckFailExitButtonClicked();
+            EXPECT_FALSE(M().resultView->IsActive());
+        }
+    }
+    // The reward presentation ends on its own and closes the overlay.
+    engine::Runtime::Frames(150, 0.02);
+    EXPECT_FALSE(M().resultView->IsActive());
+    // Linked for good: a later install click starts no check.
+    M().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+    EXPECT_FALSE(M().IsWaitingLinkResult());
+}
+
+TEST_F(MistplayTest, MilestoneWindowsReportOnceAndTheBannerFollowsThePartnerScreen) {
+    ASSERT_TRUE(M().OpenUnlockedPopup(Source::GAMEPLAY_AUTO));
+    ClearEvents();
+    M().OnUnlockedPopupCtaClicked();
+    MistplayMilestoneController& milestone = M().MilestoneController();
+    EXPECT_TRUE(M().manualMilestonePanel->failObj->activeInHierarchy()) << "no partner: the fail state at once";
+    EXPECT_FALSE(milestone.IsFailTimeoutRunning());
+    M().OnManualMilestoneFailCloseButtonClicked();
+    M().OnManualMilestoneFailCloseButtonClicked();  // a second close reports nothing
+    EXPECT_EQ(WindowReports(), (std::vector<std::string>{
+                                   "popup_interaction:mistplay_unlocked:open_offer",
+                                   "popup_displayed:mistplay_manual_milestone",
+                                   "popup_interaction:mistplay_unlocked:closed",
+                                   "popup_interaction:mistplay_manual_milestone:closed",
+                               }));
+
+    // The partner's screen: the manual panel gives way, the banner pauses until the next hook.
+    ClearEvents();
+    milestone.StartManualMilestoneRequest();
+    M().HandleOnMistplayEventListened(MistplayEvent::SHOW_HEX);  // noise during the flow
+    M().HandleOnMistplayEventListened(MistplayEvent::MILESTONE_SHOW);
+    EXPECT_FALSE(M().manualMilestonePanel->rootObj->activeSelf());
+    EXPECT_TRUE(milestone.IsBannerPaused());
+    M().ResumeBannerAfterMistplayMilestone();
+    EXPECT_FALSE(milestone.IsBannerPaused());
+    M().HandleOnMistplayEventListened(MistplayEvent::LATER_MILESTONE_CLICK);
+    EXPECT_EQ(WindowReports(), (std::vector<std::string>{
+                                   "popup_displayed:mistplay_manual_milestone",
+                                   "popup_interaction:mistplay_manual_milestone:closed",
+                                   "popup_displayed:mistplay_sdk_milestone",
+                                   "popup_interaction:mistplay_sdk_milestone:later",
+                                   "popup_interaction:mistplay_sdk_milestone:closed",
+                               }));
+}
