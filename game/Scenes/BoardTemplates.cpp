@@ -10,13 +10,13 @@
 #include "Scripts/EffectCtrl/UIRainbowTubePolarEdgeController.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/LevelWinVisual.h"
+#include "Scenes/Palette.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/UI.h"
 
 namespace BoardTemplates {
 
 using namespace engine;
-using SceneKit::Rgb;
 using Bool = AnimatorConditionMode;
 
 namespace {
@@ -71,7 +71,7 @@ ParticleSystem* Burst(GameObject* go, int count, float speed, float size, float 
     ps->shape.radius = 10;
     ps->colorOverLifetime.enabled = true;
     Gradient fade;
-    fade.SetKeys({{Color::white(), 0}, {Color::white(), 1}}, {{1, 0}, {1, 0.6f}, {0, 1}});
+    fade.SetKeys({{Palette::kWhite, 0}, {Palette::kWhite, 1}}, {{1, 0}, {1, 0.6f}, {0, 1}});
     ps->colorOverLifetime.color = MinMaxGradient(fade);
     // The system started when it was added, before its bursts were set: start it again.
     ps->Stop(false);
@@ -180,8 +180,8 @@ Prefab BallTemplate() {
     return Prefab{"Content", [](GameObject* parent) {
                       GameObject* ball = SceneKit::MakeRect("Content", parent, {0, 0}, {65, 65});
                       Image* picture = Figure("IMG_Content", ball, {0, 0}, {65, 65}, BallColors()[0], "ball");
-                      Image* cover = Figure("IMG_Unknown", picture->gameObject(), {0, 0}, {65, 65}, Rgb(120, 126, 140), "ball");
-                      SceneKit::MakeText("TEXT_Mark", cover->gameObject(), {0, 0}, {60, 60}, "?", 40, Rgb(235, 238, 245));
+                      Image* cover = Figure("IMG_Unknown", picture->gameObject(), {0, 0}, {65, 65}, Palette::kHiddenBall, "ball");
+                      SceneKit::MakeText("TEXT_Mark", cover->gameObject(), {0, 0}, {60, 60}, "?", 40, Palette::kMarkInk);
                       cover->gameObject()->SetActive(false);
                       ball->AddComponent<Animator>()->SetController(BallController());
                       auto* ctrl = ball->AddComponent<ContentCtrl>();
@@ -197,7 +197,7 @@ Prefab TubeTemplate() {
         GameObject* tube = SceneKit::MakeRect("Container", parent, {0, 0}, {kTubeWidth, height});
         tube->GetComponent<RectTransform>()->SetPivot({0.5f, 0});
         auto* glass = tube->AddComponent<Image>();
-        glass->SetColor(Rgb(214, 232, 255, 120));
+        glass->SetColor(Palette::WithAlpha(Palette::kGlass, 120));
         glass->SetSprite("tube");
         tube->AddComponent<CanvasGroup>();
 
@@ -205,13 +205,13 @@ Prefab TubeTemplate() {
         highlight->GetComponent<RectTransform>()->SetOffsetMin({-9, -9});
         highlight->GetComponent<RectTransform>()->SetOffsetMax({9, 9});
         auto* ring = highlight->AddComponent<Image>();
-        ring->SetColor(Rgb(255, 226, 92));
+        ring->SetColor(Palette::kHighlightYellow);
         ring->SetSprite("outline");
         ring->SetRaycastTarget(false);
         highlight->SetActive(false);
 
         // As wide as the tube (its pop stays clear of the neighbours).
-        Image* cap = Figure("IMG_Cap", tube, {0, 6}, {kTubeWidth, 30}, Rgb(196, 140, 86), "bar");
+        Image* cap = Figure("IMG_Cap", tube, {0, 6}, {kTubeWidth, 30}, Palette::kCapWood, "bar");
         Anchor(cap->gameObject(), {0.5f, 1});
         cap->gameObject()->SetActive(false);
 
@@ -220,7 +220,7 @@ Prefab TubeTemplate() {
 
         GameObject* overlay = SceneKit::MakeStretched("IMG_RainbowOverlay", tube);
         auto* overlayImg = overlay->AddComponent<Image>();
-        overlayImg->SetColor(Color::white());
+        overlayImg->SetColor(Palette::kWhite);
         overlayImg->SetSprite("tube");
         overlayImg->SetRaycastTarget(false);
         overlayImg->SetMaterial(std::make_shared<Material>(Shaders::RainbowPolarEdge));
@@ -228,13 +228,13 @@ Prefab TubeTemplate() {
         overlay->SetActive(false);
         GameObject* rainbowHighlight = SceneKit::MakeStretched("IMG_RainbowHighlight", tube);
         auto* rhImg = rainbowHighlight->AddComponent<Image>();
-        rhImg->SetColor(Rgb(255, 255, 255, 200));
+        rhImg->SetColor(Palette::WithAlpha(Palette::kWhite, 200));
         rhImg->SetSprite("outline");
         rhImg->SetRaycastTarget(false);
         rainbowHighlight->SetActive(false);
-        Image* badge = Figure("IMG_RainbowCount", tube, {46, -6}, {44, 44}, Rgb(236, 72, 160), "circle");
+        Image* badge = Figure("IMG_RainbowCount", tube, {46, -6}, {44, 44}, Palette::kRainbowPink, "circle");
         Anchor(badge->gameObject(), {0.5f, 1});
-        Text* badgeCount = SceneKit::MakeText("TEXT_Count", badge->gameObject(), {0, 0}, {44, 44}, "0", 26, Color::white());
+        Text* badgeCount = SceneKit::MakeText("TEXT_Count", badge->gameObject(), {0, 0}, {44, 44}, "0", 26, Palette::kWhite);
         badge->gameObject()->SetActive(false);
         GameObject* glow = Anchor(SceneKit::MakeRect("Effect_RainbowGlow", tube, {0, 0}, {kTubeWidth, 40}), {0.5f, 0.5f})->gameObject();
         glow->AddComponent<ParticleSystem>();
@@ -242,20 +242,20 @@ Prefab TubeTemplate() {
         glowEmitter->fitRectTransform = tube->GetComponent<RectTransform>();  // sparks round the tube
         glow->SetActive(false);
 
-        Image* remind = Figure("Remind", tube, {0, 130}, {70, 80}, Rgb(255, 214, 64), "arrow_up");
+        Image* remind = Figure("Remind", tube, {0, 130}, {70, 80}, Palette::kRemindYellow, "arrow_up");
         Anchor(remind->gameObject(), {0.5f, 1});
         remind->gameObject()->SetActive(false);
 
         GameObject* lock = SceneKit::MakeRect("IMG_Lock", tube, {0, 0}, {90, 90});
         Anchor(lock, {0.5f, 0.5f});
-        Image* padlock = Figure("IMG_Icon", lock, {0, 0}, {80, 80}, Rgb(250, 246, 238), "lock");
+        Image* padlock = Figure("IMG_Icon", lock, {0, 0}, {80, 80}, Palette::kPaper, "lock");
         padlock->gameObject()->SetActive(false);
         auto* lockAnimator = lock->AddComponent<Animator>();
         lockAnimator->SetController(LockController());
         GameObject* ad = SceneKit::MakeRect("IMG_UnlockAd", tube, {0, -70}, {64, 50});
         Anchor(ad, {0.5f, 0.5f});
-        Image* adIcon = Figure("IMG_Icon", ad, {0, 0}, {64, 46}, Rgb(86, 204, 120), "button");
-        Figure("IMG_Play", adIcon->gameObject(), {2, 0}, {24, 24}, Color::white(), "play");
+        Image* adIcon = Figure("IMG_Icon", ad, {0, 0}, {64, 46}, Palette::kGreen, "button");
+        Figure("IMG_Play", adIcon->gameObject(), {2, 0}, {24, 24}, Palette::kWhite, "play");
         adIcon->gameObject()->SetActive(false);
         auto* adAnimator = ad->AddComponent<Animator>();
         adAnimator->SetController(AdIconController());
@@ -283,9 +283,9 @@ Prefab TubeTemplate() {
 Prefab CompletionEffectTemplate() {
     return Prefab{"Effect_ContainerFix", [](GameObject* parent) {
                       GameObject* fx = SceneKit::MakeRect("Effect_ContainerFix", parent, {0, 0}, {10, 10});
-                      Burst(fx, 26, 420, 16, 0.9f, Color::white());
-                      GameObject* streamers = SceneKit::MakeRect("Streamers", fx, {0, 0}, {10, 10});
-                      Burst(streamers, 12, 620, 10, 1.1f, Color::white());
+                      Burst(fx, 26, 420, 16, 0.9f, Palette::kWhite);
+                      GameObject* streamers = SceneKit::MakeRect(ContainerCtrl::kStreamersName, fx, {0, 0}, {10, 10});
+                      Burst(streamers, 12, 620, 10, 1.1f, Palette::kWhite);
                       fx->AddComponent<ContainerFixVisual>();
                       auto clip = Clip("EffectPlay", 1.2f);
                       clip->AddEvent(1.2f, "DestroyOneself");
@@ -299,7 +299,7 @@ Prefab CompletionEffectTemplate() {
 Prefab WinEffectTemplate() {
     return Prefab{"Effect_LevelWin", [](GameObject* parent) {
                       GameObject* fx = SceneKit::MakeRect("Effect_LevelWin", parent, {0, 0}, {10, 10});
-                      auto* ps = Burst(fx, 60, 700, 20, 1.6f, Color::white());
+                      auto* ps = Burst(fx, 60, 700, 20, 1.6f, Palette::kWhite);
                       const auto& colors = BallColors();
                       ps->main.startColor = MinMaxGradient(colors[2], colors[7]);
                       ps->shape.radius = 40;

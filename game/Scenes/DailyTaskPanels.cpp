@@ -6,6 +6,7 @@
 #include "Scenes/PlayScene.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/NormalButtonCtrl.h"
+#include "Scenes/Palette.h"
 #include "engine/Animator.h"
 #include "engine/ui/UI.h"
 
@@ -15,7 +16,6 @@ using namespace engine;
 using SceneKit::MakeImage;
 using SceneKit::MakeRect;
 using SceneKit::MakeText;
-using SceneKit::Rgb;
 using Config = DailyTaskManager::DailyTaskConfig;
 using Mode = DailyTaskManager::DailyTaskMode;
 using Type = DailyTaskManager::DailyTaskType;
@@ -23,8 +23,6 @@ using Reward = DailyTaskManager::DailyTaskRewardType;
 
 namespace {
 
-const Color kInk = Rgb(255, 255, 255);
-const Color kDarkInk = Rgb(70, 60, 100);
 constexpr Vector2 kCardSize{620, 150};
 
 RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
@@ -57,34 +55,34 @@ GameObject* BuildCard(GameObject* parent) {
     GameObject* root = MakeRect("DailyTask", parent, {0, 0}, {kCardSize.x, kCardSize.y + 14});
     TopAnchored(root);
     root->AddComponent<CanvasGroup>();
-    GameObject* card = SceneKit::MakePlainImage("IMG_Card", root, {0, 0}, kCardSize, Rgb(255, 246, 226), "card")->gameObject();
-    Text* description = MakeText("TEXT_Description", card, {-130, 22}, {340, 90}, "", 28, kDarkInk, TextAnchor::MiddleLeft);
+    GameObject* card = SceneKit::MakePlainImage("IMG_Card", root, {0, 0}, kCardSize, Palette::kCream, "card")->gameObject();
+    Text* description = MakeText("TEXT_Description", card, {-130, 22}, {340, 90}, "", 28, Palette::kPlumInk, TextAnchor::MiddleLeft);
 
     // Three columns: the task and its progress, the reward, the claim button.
-    GameObject* ticket = SceneKit::MakePlainImage("IMG_TicketReward", card, {95, 18}, {80, 66}, Rgb(120, 220, 255), "gem")->gameObject();
-    Text* ticketNum = MakeText("TEXT_Num", ticket, {0, -50}, {90, 36}, "", 26, kDarkInk);
+    GameObject* ticket = SceneKit::MakePlainImage("IMG_TicketReward", card, {95, 18}, {80, 66}, Palette::kTicketBlue, "gem")->gameObject();
+    Text* ticketNum = MakeText("TEXT_Num", ticket, {0, -50}, {90, 36}, "", 26, Palette::kPlumInk);
     GameObject* booster = MakeRect("IMG_BoosterReward", card, {95, 18}, {80, 66});
-    Image* boosterIcon = SceneKit::MakePlainImage("IMG_Icon", booster, {0, 6}, {56, 56}, Rgb(72, 108, 230), "arrow_left");
-    Text* boosterNum = MakeText("TEXT_Num", booster, {0, -50}, {90, 36}, "", 22, kDarkInk);
+    Image* boosterIcon = SceneKit::MakePlainImage("IMG_Icon", booster, {0, 6}, {56, 56}, Palette::kBlue, "arrow_left");
+    Text* boosterNum = MakeText("TEXT_Num", booster, {0, -50}, {90, 36}, "", 22, Palette::kPlumInk);
 
-    GameObject* bar = SceneKit::MakePlainImage("IMG_Progress", card, {-130, -45}, {340, 30}, Rgb(60, 50, 90), "bar")->gameObject();
-    Image* fill = SceneKit::MakePlainImage("IMG_Fill", bar, {0, 0}, {340, 30}, Rgb(86, 204, 120), "bar");
+    GameObject* bar = SceneKit::MakePlainImage("IMG_Progress", card, {-130, -45}, {340, 30}, Palette::kDeepPlum, "bar")->gameObject();
+    Image* fill = SceneKit::MakePlainImage("IMG_Fill", bar, {0, 0}, {340, 30}, Palette::kGreen, "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
     RT(fill->gameObject())->SetAnchoredPosition({-170, 0});
-    Text* progressText = MakeText("TEXT_Progress", bar, {0, 0}, {340, 30}, "0 / 1", 22, kInk);
+    Text* progressText = MakeText("TEXT_Progress", bar, {0, 0}, {340, 30}, "0 / 1", 22, Palette::kWhite);
     auto* progress = bar->AddComponent<DailyTaskProgressBarCtrl>();
     progress->fillRect = RT(fill->gameObject());
     progress->progressText = progressText;
 
-    Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Rgb(255, 170, 40), "button");
+    Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Palette::kOrange, "button");
     Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {132, 72}, DailyTask::normalOutlineColor, "outline");
-    Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {120, 64}, "Claim", 30, kInk);
+    Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {120, 64}, "Claim", 30, Palette::kWhite);
     label->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     label->SetResizeTextForBestFit(true);
     label->SetResizeTextMinSize(18);
     label->SetResizeTextMaxSize(30);
-    GameObject* remind = SceneKit::MakePlainImage("IMG_ClaimRemind", card, {290, 60}, {30, 30}, Rgb(236, 72, 72), "circle")->gameObject();
-    GameObject* hand = SceneKit::MakePlainImage("IMG_Hand", card, {225, -70}, {60, 60}, kInk, "arrow_up")->gameObject();
+    GameObject* remind = SceneKit::MakePlainImage("IMG_ClaimRemind", card, {290, 60}, {30, 30}, Palette::kWarnRed, "circle")->gameObject();
+    GameObject* hand = SceneKit::MakePlainImage("IMG_Hand", card, {225, -70}, {60, 60}, Palette::kWhite, "arrow_up")->gameObject();
     remind->SetActive(false);
     hand->SetActive(false);
 
@@ -131,14 +129,14 @@ void FillTaskLists(DailyTaskManager& m) {
 DailyTaskManager* Build(GameObject* canvas) {
     // The button in the level, at the right end of the row under the top bar.
     GameObject* playUi = canvas->Find("IMG_PlayUI");
-    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {300, PlayScene::kEventRowY}, {96, 96}, Rgb(255, 170, 40), "button");
-    SceneKit::MakePlainImage("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, kInk, "check");
-    GameObject* badge = SceneKit::MakePlainImage("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Rgb(236, 72, 72), "circle")->gameObject();
-    Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, kInk);
+    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {300, PlayScene::kEventRowY}, {96, 96}, Palette::kOrange, "button");
+    SceneKit::MakePlainImage("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, Palette::kWhite, "check");
+    GameObject* badge = SceneKit::MakePlainImage("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Palette::kWarnRed, "circle")->gameObject();
+    Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, Palette::kWhite);
     badge->SetActive(false);
     // The tag hangs under the button, kept clear of the canvas edge.
-    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {-30, -72}, {150, 36}, Rgb(86, 204, 120), "bar");
-    Text* tagText = MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {140, 32}, "Free ticket!", 20, kInk);
+    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {-30, -72}, {150, 36}, Palette::kGreen, "bar");
+    Text* tagText = MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {140, 32}, "Free ticket!", 20, Palette::kWhite);
     tagText->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     tagText->SetResizeTextForBestFit(true);
     tagText->SetResizeTextMinSize(14);
@@ -148,11 +146,11 @@ DailyTaskManager* Build(GameObject* canvas) {
     button->gameObject()->SetActive(false);
 
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_DailyTaskPanel", canvas, {700, 1140}, "Daily Tasks");
-    GameObject* tickets = SceneKit::MakePlainImage("IMG_Tickets", p.panel, {-200, 420}, {200, 60}, Rgb(60, 50, 90), "bar")->gameObject();
-    SceneKit::MakePlainImage("IMG_Icon", tickets, {-70, 0}, {44, 44}, Rgb(120, 220, 255), "gem");
-    Text* ticketText = MakeText("TEXT_Num", tickets, {20, 0}, {140, 56}, "0/5", 32, kInk);
-    GameObject* leftTime = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {150, 420}, {260, 60}, Rgb(60, 50, 90), "bar")->gameObject();
-    Text* leftTimeText = MakeText("TEXT_Time", leftTime, {0, 0}, {250, 56}, "", 30, kInk);
+    GameObject* tickets = SceneKit::MakePlainImage("IMG_Tickets", p.panel, {-200, 420}, {200, 60}, Palette::kDeepPlum, "bar")->gameObject();
+    SceneKit::MakePlainImage("IMG_Icon", tickets, {-70, 0}, {44, 44}, Palette::kTicketBlue, "gem");
+    Text* ticketText = MakeText("TEXT_Num", tickets, {20, 0}, {140, 56}, "0/5", 32, Palette::kWhite);
+    GameObject* leftTime = SceneKit::MakePlainImage("IMG_LeftTime", p.panel, {150, 420}, {260, 60}, Palette::kDeepPlum, "bar")->gameObject();
+    Text* leftTimeText = MakeText("TEXT_Time", leftTime, {0, 0}, {250, 56}, "", 30, Palette::kWhite);
 
     GameObject* list = MakeRect("IMG_TaskList", p.panel, {0, 420}, {kCardSize.x, 0});
     TopAnchored(list);
@@ -161,19 +159,19 @@ DailyTaskManager* Build(GameObject* canvas) {
 
     GameObject* challenge = MakeRect("IMG_DailyChallenge", p.panel, {0, -470}, {620, 130});
     Button* challengeButton =
-        SceneKit::MakeButton("BUT_DailyChallenge", challenge, {0, 0}, {460, 110}, Rgb(152, 82, 222), "button", "Daily Challenge", 40);
+        SceneKit::MakeButton("BUT_DailyChallenge", challenge, {0, 0}, {460, 110}, Palette::kChallengePurple, "button", "Daily Challenge", 40);
     auto* challengeCtrl = challengeButton->gameObject()->AddComponent<NormalButtonCtrl>();
 
-    GameObject* limit = SceneKit::MakePlainImage("IMG_TicketLimit", p.root, {0, 300}, {560, 100}, Rgb(226, 86, 96, 240), "panel")->gameObject();
-    MakeText("TEXT_Remind", limit, {0, 0}, {540, 90}, "Your tickets are full", 34, kInk);
+    GameObject* limit = SceneKit::MakePlainImage("IMG_TicketLimit", p.root, {0, 300}, {560, 100}, Palette::WithAlpha(Palette::kAlertRed, 240), "panel")->gameObject();
+    MakeText("TEXT_Remind", limit, {0, 0}, {540, 90}, "Your tickets are full", 34, Palette::kWhite);
     limit->SetActive(false);
-    GameObject* ticketAnim = SceneKit::MakePlainImage("IMG_TicketClaimAnim", p.root, {0, 0}, {260, 260}, Rgb(120, 220, 255), "gem")->gameObject();
+    GameObject* ticketAnim = SceneKit::MakePlainImage("IMG_TicketClaimAnim", p.root, {0, 0}, {260, 260}, Palette::kTicketBlue, "gem")->gameObject();
     ticketAnim->SetActive(false);
-    GameObject* boosterAnim = SceneKit::MakePlainImage("IMG_BoosterClaimAnim", p.root, {0, 0}, {360, 360}, Rgb(255, 246, 226), "card")->gameObject();
-    SceneKit::MakePlainImage("IMG_Icon", boosterAnim, {0, 40}, {140, 140}, Rgb(72, 108, 230), "arrow_left");
-    Text* boosterText = MakeText("TEXT_Reward", boosterAnim, {0, -100}, {340, 100}, "", 32, kDarkInk);
-    Image* boosterTag = SceneKit::MakePlainImage("IMG_Tag", boosterAnim, {120, 140}, {110, 70}, Rgb(86, 204, 120), "bar");
-    Text* boosterTagText = MakeText("TEXT_Tag", boosterTag->gameObject(), {0, 0}, {106, 66}, "", 22, kInk);
+    GameObject* boosterAnim = SceneKit::MakePlainImage("IMG_BoosterClaimAnim", p.root, {0, 0}, {360, 360}, Palette::kCream, "card")->gameObject();
+    SceneKit::MakePlainImage("IMG_Icon", boosterAnim, {0, 40}, {140, 140}, Palette::kBlue, "arrow_left");
+    Text* boosterText = MakeText("TEXT_Reward", boosterAnim, {0, -100}, {340, 100}, "", 32, Palette::kPlumInk);
+    Image* boosterTag = SceneKit::MakePlainImage("IMG_Tag", boosterAnim, {120, 140}, {110, 70}, Palette::kGreen, "bar");
+    Text* boosterTagText = MakeText("TEXT_Tag", boosterTag->gameObject(), {0, 0}, {106, 66}, "", 22, Palette::kWhite);
     boosterAnim->SetActive(false);
     p.root->SetActive(false);
 

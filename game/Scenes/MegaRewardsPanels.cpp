@@ -5,6 +5,7 @@
 
 #include "Scenes/SceneKit.h"
 #include "Scripts/MegaRewardsManager.h"
+#include "Scenes/Palette.h"
 #include "engine/Animator.h"
 #include "engine/ui/UI.h"
 
@@ -13,17 +14,8 @@ namespace MegaRewardsPanels {
 using namespace engine;
 using SceneKit::MakePlainImage;
 using SceneKit::MakeText;
-using SceneKit::Rgb;
 
 namespace {
-
-const Color kInk = Rgb(255, 255, 255);
-const Color kDarkInk = Rgb(70, 60, 90);
-const Color kSoftInk = Rgb(120, 110, 140);
-const Color kGold = Rgb(255, 196, 64);
-const Color kBox = Rgb(236, 84, 110);
-const Color kLid = Rgb(250, 110, 134);
-const Color kRibbon = Rgb(255, 214, 92);
 
 // A text that shrinks to fit its rectangle, from `size` down to `minSize`.
 Text* FittedText(const std::string& name, GameObject* parent, Vector2 pos, Vector2 rect, const std::string& text, int size,
@@ -37,23 +29,23 @@ Text* FittedText(const std::string& name, GameObject* parent, Vector2 pos, Vecto
 
 GameObject* BuildGiftPopup(GameObject* canvas, MegaRewardsManager& manager) {
     // The dimmed screen takes every tap that misses the box.
-    GameObject* root = SceneKit::MakeImage("IMG_MegaRewardsGift", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(10, 12, 34, 200))->gameObject();
-    FittedText("TEXT_Title", root, {0, 380}, {620, 100}, "A gift for you!", 64, 36, kGold);
+    GameObject* root = SceneKit::MakeImage("IMG_MegaRewardsGift", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kGiftNight, 200))->gameObject();
+    FittedText("TEXT_Title", root, {0, 380}, {620, 100}, "A gift for you!", 64, 36, Palette::kAdventureGold);
     GameObject* gift = SceneKit::MakeRect("IMG_Gift", root, {0, 20}, {420, 420});
     // The glow behind the box, and the box itself: body, ribbons, lid and bow.
-    MakePlainImage("IMG_Glow", gift, {0, 0}, {420, 420}, Rgb(255, 226, 140, 90), "circle");
+    MakePlainImage("IMG_Glow", gift, {0, 0}, {420, 420}, Palette::WithAlpha(Palette::kGiftGlow, 90), "circle");
     // The box's own image catches the taps (the trigger lives on it).
-    SceneKit::MakeImage("IMG_Hit", gift, {0, -10}, {300, 320}, Rgb(0, 0, 0, 0));
-    MakePlainImage("IMG_Body", gift, {0, -60}, {260, 200}, kBox, "rounded");
-    MakePlainImage("IMG_RibbonV", gift, {0, -60}, {44, 200}, kRibbon, "rect");
-    GameObject* lid = MakePlainImage("IMG_Lid", gift, {0, 66}, {300, 70}, kLid, "rounded")->gameObject();
+    SceneKit::MakeImage("IMG_Hit", gift, {0, -10}, {300, 320}, Palette::kClear);
+    MakePlainImage("IMG_Body", gift, {0, -60}, {260, 200}, Palette::kGiftBox, "rounded");
+    MakePlainImage("IMG_RibbonV", gift, {0, -60}, {44, 200}, Palette::kGiftRibbon, "rect");
+    GameObject* lid = MakePlainImage("IMG_Lid", gift, {0, 66}, {300, 70}, Palette::kGiftLid, "rounded")->gameObject();
     lid->AddComponent<CanvasGroup>();  // the lid fades with its ribbon and bow
-    MakePlainImage("IMG_RibbonV", lid, {0, 0}, {48, 70}, kRibbon, "rect");
-    MakePlainImage("IMG_BowLeft", lid, {-34, 56}, {64, 46}, kRibbon, "circle");
-    MakePlainImage("IMG_BowRight", lid, {34, 56}, {64, 46}, kRibbon, "circle");
+    MakePlainImage("IMG_RibbonV", lid, {0, 0}, {48, 70}, Palette::kGiftRibbon, "rect");
+    MakePlainImage("IMG_BowLeft", lid, {-34, 56}, {64, 46}, Palette::kGiftRibbon, "circle");
+    MakePlainImage("IMG_BowRight", lid, {34, 56}, {64, 46}, Palette::kGiftRibbon, "circle");
     gift->AddComponent<EventTrigger>();
     gift->AddComponent<Animator>()->SetController(GiftController());
-    FittedText("TEXT_Tap", root, {0, -300}, {560, 70}, "Tap the box to open it", 38, 24, kInk);
+    FittedText("TEXT_Tap", root, {0, -300}, {560, 70}, "Tap the box to open it", 38, 24, Palette::kWhite);
     root->SetActive(false);
 
     manager.megaRewardsGiftPopup = root;
@@ -65,21 +57,21 @@ GameObject* BuildGiftPopup(GameObject* canvas, MegaRewardsManager& manager) {
 GameObject* BuildOfferPopup(GameObject* canvas, MegaRewardsManager& manager) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_MegaRewards", canvas, {640, 1000}, "");
     // The picture on a plate; while it downloads the plate shows the loading line instead.
-    GameObject* plate = MakePlainImage("IMG_Picture", p.panel, {0, 150}, {560, 400}, Rgb(226, 220, 236), "rounded")->gameObject();
+    GameObject* plate = MakePlainImage("IMG_Picture", p.panel, {0, 150}, {560, 400}, Palette::kPicturePlate, "rounded")->gameObject();
     auto* picture = SceneKit::MakeRect("RAW_Picture", plate, {0, 0}, {540, 380})->AddComponent<RawImage>();
     picture->SetRaycastTarget(false);
     GameObject* loading = SceneKit::MakeRect("IMG_Loading", plate, {0, 0}, {540, 380});
-    MakePlainImage("IMG_Dot1", loading, {-44, 30}, {26, 26}, Rgb(150, 130, 200), "circle");
-    MakePlainImage("IMG_Dot2", loading, {0, 30}, {26, 26}, Rgb(170, 150, 215), "circle");
-    MakePlainImage("IMG_Dot3", loading, {44, 30}, {26, 26}, Rgb(190, 170, 230), "circle");
-    MakeText("TEXT_Loading", loading, {0, -30}, {400, 50}, "Loading\xE2\x80\xA6", 30, kSoftInk);
-    Text* description = FittedText("TEXT_Description", p.panel, {0, -120}, {560, 120}, "", 30, 18, kDarkInk);
-    Button* cta = SceneKit::MakeButton("BUT_CTA", p.panel, {0, -290}, {420, 110}, Rgb(86, 204, 120), "button", "Go", 42);
+    MakePlainImage("IMG_Dot1", loading, {-44, 30}, {26, 26}, Palette::kLoadingDot1, "circle");
+    MakePlainImage("IMG_Dot2", loading, {0, 30}, {26, 26}, Palette::kLoadingDot2, "circle");
+    MakePlainImage("IMG_Dot3", loading, {44, 30}, {26, 26}, Palette::kLoadingDot3, "circle");
+    MakeText("TEXT_Loading", loading, {0, -30}, {400, 50}, "Loading\xE2\x80\xA6", 30, Palette::kGreyInk);
+    Text* description = FittedText("TEXT_Description", p.panel, {0, -120}, {560, 120}, "", 30, 18, Palette::kDarkInk);
+    Button* cta = SceneKit::MakeButton("BUT_CTA", p.panel, {0, -290}, {420, 110}, Palette::kGreen, "button", "Go", 42);
     Text* ctaLabel = cta->gameObject()->FindChild("TEXT_Label")->GetComponent<Text>();
     ctaLabel->SetResizeTextForBestFit(true);
     ctaLabel->SetResizeTextMinSize(22);
     ctaLabel->SetResizeTextMaxSize(42);
-    Text* disclaimer = FittedText("TEXT_Disclaimer", p.panel, {0, -415}, {560, 70}, "", 20, 12, kSoftInk);
+    Text* disclaimer = FittedText("TEXT_Disclaimer", p.panel, {0, -415}, {560, 70}, "", 20, 12, Palette::kGreyInk);
     p.root->SetActive(false);
 
     manager.megaRewardsPopup = p.root;

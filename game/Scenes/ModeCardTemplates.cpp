@@ -4,6 +4,7 @@
 #include "Scenes/TrophyPanels.h"
 #include "Scripts/GameModeCardCtrl_Challenge.h"
 #include "Scripts/GameModeCardCtrl_Classic.h"
+#include "Scenes/Palette.h"
 #include "engine/ui/UI.h"
 
 namespace ModeCardTemplates {
@@ -12,11 +13,8 @@ using namespace engine;
 using SceneKit::MakePlainImage;
 using SceneKit::MakeRect;
 using SceneKit::MakeText;
-using SceneKit::Rgb;
 
 namespace {
-
-const Color kInk = Rgb(70, 60, 100);
 
 // Builds the card's parts switched off, puts the controller on and hands it its parts, then switches
 // the card on so that the controller starts with everything in place.
@@ -25,28 +23,28 @@ GameObject* BuildCard(GameObject* parent, const char* name, Color face) {
     GameObject* card = SceneKit::MakeImage(name, parent, {0, 0}, {340, 460}, face, "card")->gameObject();
     card->SetActive(false);
 
-    Text* title = MakeText("TEXT_Title", card, {0, 190}, {300, 56}, "", 36, kInk);
-    Text* progress = MakeText("TEXT_Progress", card, {0, -70}, {300, 40}, "", 26, kInk);
+    Text* title = MakeText("TEXT_Title", card, {0, 190}, {300, 56}, "", 36, Palette::kPlumInk);
+    Text* progress = MakeText("TEXT_Progress", card, {0, -70}, {300, 40}, "", 26, Palette::kPlumInk);
     GameObject* bar = MakeRect("ProgressBar", card, {0, -110}, {280, 24});
-    MakePlainImage("IMG_Back", bar, {0, 0}, {280, 24}, Rgb(220, 214, 235), "bar");
+    MakePlainImage("IMG_Back", bar, {0, 0}, {280, 24}, Palette::kBarBack, "bar");
     GameObject* mask = MakeRect("IMG_BarMask", bar, {0, 0}, {280, 24});
     mask->AddComponent<RectMask2D>();
-    Image* slider = MakePlainImage("IMG_Bar", mask, {0, 0}, {280, 24}, Rgb(255, 196, 60), "bar");
+    Image* slider = MakePlainImage("IMG_Bar", mask, {0, 0}, {280, 24}, Palette::kBarGold, "bar");
     auto* barCtrl = bar->AddComponent<TextureProgressBarCtrl>();
     barCtrl->progressBarRect = slider->GetComponent<RectTransform>();
 
-    Image* leftIcon = MakePlainImage("IMG_LeftTime", card, {-70, 140}, {32, 32}, Color::white(), "circle");
-    Text* leftText = MakeText("TEXT_LeftTime", card, {20, 140}, {140, 36}, "", 24, kInk, TextAnchor::MiddleLeft);
+    Image* leftIcon = MakePlainImage("IMG_LeftTime", card, {-70, 140}, {32, 32}, Palette::kWhite, "circle");
+    Text* leftText = MakeText("TEXT_LeftTime", card, {20, 140}, {140, 36}, "", 24, Palette::kPlumInk, TextAnchor::MiddleLeft);
 
-    Button* play = SceneKit::MakeButton("BUT_Play", card, {0, -180}, {240, 80}, Rgb(86, 204, 120), "button", " ", 34);
+    Button* play = SceneKit::MakeButton("BUT_Play", card, {0, -180}, {240, 80}, Palette::kGreen, "button", " ", 34);
     auto* playCtrl = play->gameObject()->AddComponent<NormalButtonCtrl>();
 
     GameObject* areaRoot = Instantiate(TrophyPanels::TrophyAreaTemplate(), card);
     if (areaRoot) areaRoot->GetComponent<RectTransform>()->SetAnchoredPosition({0, 40});
 
-    GameObject* hand = MakePlainImage("IMG_GuideHand", card, {0, 0}, {90, 110}, Color::white(), "arrow_up")->gameObject();
+    GameObject* hand = MakePlainImage("IMG_GuideHand", card, {0, 0}, {90, 110}, Palette::kWhite, "arrow_up")->gameObject();
     hand->SetActive(false);
-    GameObject* guide = MakeText("TEXT_Guide", card, {0, -240}, {320, 40}, "Tap to play!", 26, kInk)->gameObject();
+    GameObject* guide = MakeText("TEXT_Guide", card, {0, -240}, {320, 40}, "Tap to play!", 26, Palette::kPlumInk)->gameObject();
     guide->SetActive(false);
 
     auto* ctrl = card->AddComponent<Card>();
@@ -68,13 +66,13 @@ GameObject* BuildCard(GameObject* parent, const char* name, Color face) {
 
 Prefab ClassicCardTemplate() {
     return Prefab{"ClassicCard", [](GameObject* parent) {
-                      return BuildCard<GameModeCardCtrl_Classic>(parent, "ClassicCard", Rgb(255, 246, 226));
+                      return BuildCard<GameModeCardCtrl_Classic>(parent, "ClassicCard", Palette::kCream);
                   }};
 }
 
 Prefab ChallengeCardTemplate() {
     return Prefab{"ChallengeCard", [](GameObject* parent) {
-                      return BuildCard<GameModeCardCtrl_Challenge>(parent, "ChallengeCard", Rgb(236, 228, 255));
+                      return BuildCard<GameModeCardCtrl_Challenge>(parent, "ChallengeCard", Palette::kChallengeCard);
                   }};
 }
 

@@ -9,6 +9,7 @@
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/ExternalOffers/ExternalOffersPlacementCoordinator.h"
 #include "Scripts/MegaRewardsManager.h"
+#include "Scenes/Palette.h"
 #include "engine/Animator.h"
 #include "engine/ui/Layout.h"
 
@@ -16,15 +17,8 @@ namespace OffersPanels {
 
 using namespace engine;
 using SceneKit::MakeText;
-using SceneKit::Rgb;
 
 namespace {
-
-const Color kInk = Rgb(255, 255, 255);
-const Color kCardInk = Rgb(70, 60, 90);
-const Color kRowPlate = Rgb(238, 230, 216);
-const Color kGold = Rgb(255, 200, 64);
-const Color kGreen = Rgb(86, 204, 120);
 
 // The five reward types in the order every row, counter and fly effect is listed.
 struct TypeLook {
@@ -34,11 +28,11 @@ struct TypeLook {
     Color color;
 };
 const TypeLook kTypes[5] = {
-    {"Coin", "Coins", "coin", kGold},
-    {"Hint", "Hints", "star", Rgb(255, 176, 60)},
-    {"Undo", "Undos", "left", Rgb(110, 150, 250)},
-    {"Tube", "Extra tubes", "plus", Rgb(86, 190, 120)},
-    {"SkipTicket", "Skip tickets", "diamond", Rgb(90, 200, 240)},
+    {"Coin", "Coins", "coin", Palette::kGold},
+    {"Hint", "Hints", "star", Palette::kHintAmber},
+    {"Undo", "Undos", "left", Palette::kUndoBlue},
+    {"Tube", "Extra tubes", "plus", Palette::kTubeGreen},
+    {"SkipTicket", "Skip tickets", "diamond", Palette::kTicketCyan},
 };
 
 struct Row {
@@ -47,10 +41,10 @@ struct Row {
 };
 
 Row RewardRow(GameObject* list, const TypeLook& look) {
-    GameObject* row = SceneKit::MakePlainImage(std::string("IMG_") + look.key, list, {0, 0}, {480, 64}, kRowPlate, "rounded")->gameObject();
+    GameObject* row = SceneKit::MakePlainImage(std::string("IMG_") + look.key, list, {0, 0}, {480, 64}, Palette::kRowPlate, "rounded")->gameObject();
     SceneKit::MakePlainImage("IMG_Icon", row, {-196, 0}, {48, 48}, look.color, look.icon);
-    MakeText("TEXT_Name", row, {-30, 0}, {260, 50}, look.label, 30, kCardInk, TextAnchor::MiddleLeft);
-    Text* amount = MakeText("TEXT_Amount", row, {150, 0}, {160, 50}, "0", 34, kCardInk, TextAnchor::MiddleRight);
+    MakeText("TEXT_Name", row, {-30, 0}, {260, 50}, look.label, 30, Palette::kDarkInk, TextAnchor::MiddleLeft);
+    Text* amount = MakeText("TEXT_Amount", row, {150, 0}, {160, 50}, "0", 34, Palette::kDarkInk, TextAnchor::MiddleRight);
     amount->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     amount->SetResizeTextForBestFit(true);
     amount->SetResizeTextMinSize(18);
@@ -61,12 +55,12 @@ Row RewardRow(GameObject* list, const TypeLook& look) {
 
 // The claim popup: a dim layer holding a card with the reward rows and the claim button.
 ExternalOfferRewardClaimPanelCtrl* BuildClaimPopup(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage(kClaimPopupName, canvas, {0, 0}, SceneKit::kCanvasSize, Color(0, 0, 0, 0.8f));
+    Image* dim = SceneKit::MakeImage(kClaimPopupName, canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithOpacity(Palette::kBlack, 0.8f));
     GameObject* root = dim->gameObject();
     auto* ctrl = root->AddComponent<ExternalOfferRewardClaimPanelCtrl>();
     ctrl->backgroundImage = dim;
     // The card fits its content: the title, a line, the rows shown and the claim button.
-    Image* card = SceneKit::MakeImage("IMG_Panel", root, {0, 0}, {600, 740}, Rgb(250, 246, 238), "panel");
+    Image* card = SceneKit::MakeImage("IMG_Panel", root, {0, 0}, {600, 740}, Palette::kPaper, "panel");
     GameObject* panel = card->gameObject();
     ctrl->popupTrans = panel->GetComponent<RectTransform>();
     auto* column = panel->AddComponent<VerticalLayoutGroup>();
@@ -78,13 +72,13 @@ ExternalOfferRewardClaimPanelCtrl* BuildClaimPopup(GameObject* canvas) {
     column->childForceExpandWidth = column->childForceExpandHeight = false;
     panel->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     auto height = [](Component* c, float h) { c->gameObject()->AddComponent<LayoutElement>()->preferredHeightValue = h; };
-    Text* title = MakeText("TEXT_Title", panel, {0, 0}, {520, 80}, "Reward unlocked!", 52, kCardInk);
+    Text* title = MakeText("TEXT_Title", panel, {0, 0}, {520, 80}, "Reward unlocked!", 52, Palette::kDarkInk);
     title->SetResizeTextForBestFit(true);
     title->SetResizeTextMinSize(28);
     title->SetResizeTextMaxSize(52);
     height(title, 72);
     height(MakeText("TEXT_Info", panel, {0, 0}, {520, 80}, "Thanks for playing with our partner.\nHere is your reward:", 28,
-                    kCardInk),
+                    Palette::kDarkInk),
            76);
 
     GameObject* list = SceneKit::MakeRect("IMG_Items", panel, {0, 0}, {480, 64});
@@ -107,7 +101,7 @@ ExternalOfferRewardClaimPanelCtrl* BuildClaimPopup(GameObject* canvas) {
     ctrl->skipTicketItemRoot = rows[4].root;
     ctrl->skipTicketAmountText = rows[4].amount;
 
-    ctrl->claimButton = SceneKit::MakeButton("BUT_Claim", panel, {0, 0}, {320, 110}, kGreen, "button", "Claim", 48);
+    ctrl->claimButton = SceneKit::MakeButton("BUT_Claim", panel, {0, 0}, {320, 110}, Palette::kGreen, "button", "Claim", 48);
     height(ctrl->claimButton.Get(), 110);
     ctrl->claimButton->SetInteractable(false);
     root->SetActive(false);
@@ -158,7 +152,7 @@ std::shared_ptr<AnimatorController> RewardBoxController(const float counterX[5],
 
 // The reward panel: a dim layer holding the balance bar along the top and the box in the middle.
 ExternalOfferRewardPanelCtrl* BuildRewardPanel(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage(kRewardPanelName, canvas, {0, 0}, SceneKit::kCanvasSize, Color(0, 0, 0, 0.8f));
+    Image* dim = SceneKit::MakeImage(kRewardPanelName, canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithOpacity(Palette::kBlack, 0.8f));
     GameObject* root = dim->gameObject();
     auto* ctrl = root->AddComponent<ExternalOfferRewardPanelCtrl>();
     ctrl->backgroundImage = dim;
@@ -166,13 +160,13 @@ ExternalOfferRewardPanelCtrl* BuildRewardPanel(GameObject* canvas) {
     constexpr float kBarY = 590;
     constexpr float kCounterGap = 142;
     float counterX[5];
-    GameObject* bar = SceneKit::MakePlainImage("IMG_TopProps", root, {0, kBarY}, {730, 92}, Rgb(22, 30, 58), "rounded")->gameObject();
+    GameObject* bar = SceneKit::MakePlainImage("IMG_TopProps", root, {0, kBarY}, {730, 92}, Palette::kPlate, "rounded")->gameObject();
     Text* texts[5];
     for (int i = 0; i < 5; ++i) {
         counterX[i] = (static_cast<float>(i) - 2) * kCounterGap;
         GameObject* counter = SceneKit::MakeRect(std::string("IMG_") + kTypes[i].key, bar, {counterX[i], 0}, {132, 70});
         SceneKit::MakePlainImage("IMG_Icon", counter, {-42, 0}, {44, 44}, kTypes[i].color, kTypes[i].icon);
-        texts[i] = MakeText("TEXT_Num", counter, {22, 0}, {84, 56}, "0", 32, kInk);
+        texts[i] = MakeText("TEXT_Num", counter, {22, 0}, {84, 56}, "0", 32, Palette::kWhite);
         texts[i]->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
         texts[i]->SetResizeTextForBestFit(true);
         texts[i]->SetResizeTextMinSize(14);
@@ -186,11 +180,11 @@ ExternalOfferRewardPanelCtrl* BuildRewardPanel(GameObject* canvas) {
     ctrl->skipTicketText = texts[4];
 
     GameObject* reward = SceneKit::MakeRect("IMG_Reward", root, {0, 0}, SceneKit::kCanvasSize);
-    SceneKit::MakePlainImage("IMG_Glow", reward, {0, 40}, {560, 560}, Rgb(255, 220, 120, 70), "circle");
-    GameObject* box = SceneKit::MakePlainImage("IMG_Box", reward, {0, -20}, {260, 180}, Rgb(196, 120, 60), "rounded")->gameObject();
-    SceneKit::MakePlainImage("IMG_Band", box, {0, 0}, {50, 180}, kGold, "rect");
-    SceneKit::MakePlainImage("IMG_Lid", box, {0, 90}, {290, 64}, Rgb(222, 146, 78), "rounded");
-    MakeText("TEXT_Caption", reward, {0, -240}, {600, 70}, "Rewards collected!", 44, kInk);
+    SceneKit::MakePlainImage("IMG_Glow", reward, {0, 40}, {560, 560}, Palette::WithAlpha(Palette::kWarmGlow, 70), "circle");
+    GameObject* box = SceneKit::MakePlainImage("IMG_Box", reward, {0, -20}, {260, 180}, Palette::kChestWood, "rounded")->gameObject();
+    SceneKit::MakePlainImage("IMG_Band", box, {0, 0}, {50, 180}, Palette::kGold, "rect");
+    SceneKit::MakePlainImage("IMG_Lid", box, {0, 90}, {290, 64}, Palette::kChestLid, "rounded");
+    MakeText("TEXT_Caption", reward, {0, -240}, {600, 70}, "Rewards collected!", 44, Palette::kWhite);
     Ref<GameObject>* flyRoots[5] = {&ctrl->coinFlyRoot, &ctrl->hintFlyRoot, &ctrl->undoFlyRoot, &ctrl->tubeFlyRoot,
                                     &ctrl->skipTicketFlyRoot};
     for (int i = 0; i < 5; ++i) {

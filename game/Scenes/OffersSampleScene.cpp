@@ -1,12 +1,12 @@
 #include "Scenes/OffersSampleScene.h"
 
 #include "Scenes/SceneKit.h"
+#include "Scenes/Palette.h"
 #include "engine/ui/RectTransform.h"
 
 namespace OffersSampleScene {
 
 using engine::GameObject;
-using SceneKit::Rgb;
 
 engine::Prefab RewardPopupTemplate() {
     return engine::Prefab{"ExampleRewardPopup", [](GameObject* parent) {
@@ -15,9 +15,9 @@ engine::Prefab RewardPopupTemplate() {
                               frame.exit->gameObject()->SetActive(false);  // claimed, never dismissed
                               auto* popup = frame.root->AddComponent<ExampleRewardPopup>();
                               popup->_rewardText = SceneKit::MakeText("TEXT_Items", frame.panel, {0, 20}, {480, 220}, "", 34,
-                                                                      Rgb(40, 44, 70));
+                                                                      Palette::kSampleInk);
                               popup->_claimButton = SceneKit::MakeButton("BUT_Claim", frame.panel, {0, -170}, {320, 100},
-                                                                         Rgb(46, 184, 92), "button", "CLAIM");
+                                                                         Palette::kSampleGreen, "button", "CLAIM");
                               return frame.root;
                           }};
 }
@@ -25,11 +25,11 @@ engine::Prefab RewardPopupTemplate() {
 Built Build() {
     Built b;
     b.canvas = SceneKit::MakeCanvas("Canvas");
-    SceneKit::MakePlainImage("IMG_Background", b.canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(58, 92, 160), "background");
-    SceneKit::MakeText("TEXT_Title", b.canvas, {0, 520}, {640, 100}, "Offers Sample", 60, engine::Color::white());
-    auto* level = SceneKit::MakeButton("BUT_LevelComplete", b.canvas, {0, 60}, {460, 110}, Rgb(46, 184, 92), "button",
+    SceneKit::MakePlainImage("IMG_Background", b.canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kSampleBlue, "background");
+    SceneKit::MakeText("TEXT_Title", b.canvas, {0, 520}, {640, 100}, "Offers Sample", 60, Palette::kWhite);
+    auto* level = SceneKit::MakeButton("BUT_LevelComplete", b.canvas, {0, 60}, {460, 110}, Palette::kSampleGreen, "button",
                                        "LEVEL COMPLETE");
-    auto* home = SceneKit::MakeButton("BUT_Home", b.canvas, {0, -90}, {460, 110}, Rgb(240, 160, 40), "button", "BACK HOME");
+    auto* home = SceneKit::MakeButton("BUT_Home", b.canvas, {0, -90}, {460, 110}, Palette::kSampleOrange, "button", "BACK HOME");
 
     b.widgetsRoot = SceneKit::MakeRect("WidgetsRoot", b.canvas, {270, -540}, {160, 160});
     b.popupsRoot = SceneKit::MakeStretched("PopupsRoot", b.canvas);

@@ -7,6 +7,7 @@
 #include "Scripts/MistplayManager.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/VybsManager.h"
+#include "Scenes/Palette.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 
@@ -17,20 +18,8 @@ using SceneKit::MakeButton;
 using SceneKit::MakePlainImage;
 using SceneKit::MakeRect;
 using SceneKit::MakeText;
-using SceneKit::Rgb;
 
 namespace {
-
-const Color kInk = Rgb(70, 60, 90);
-const Color kSoftInk = Rgb(120, 110, 140);
-const Color kWhite = Rgb(255, 255, 255);
-const Color kGreen = Rgb(86, 204, 120);
-const Color kGold = Rgb(255, 200, 64);
-const Color kMistplay = Rgb(118, 72, 220);
-const Color kFreecash = Rgb(40, 170, 120);
-const Color kVybs = Rgb(236, 84, 150);
-const Color kDim = Rgb(0, 0, 0, 204);  // black at 80 %
-const Color kCard = Rgb(250, 246, 238);
 
 RectTransform* RT(GameObject* go) { return dynamic_cast<RectTransform*>(go->transform()); }
 
@@ -45,12 +34,12 @@ Text* Line(const std::string& name, GameObject* parent, Vector2 pos, Vector2 siz
 
 // A bar with its fill and "value/target" text.
 ProgressBarCtrl_Rect* Bar(GameObject* parent, Vector2 pos, Vector2 size) {
-    Image* back = MakePlainImage("IMG_Progress", parent, pos, size, Rgb(60, 52, 96), "bar");
+    Image* back = MakePlainImage("IMG_Progress", parent, pos, size, Palette::kPartnerTrack, "bar");
     GameObject* root = back->gameObject();
-    Image* fill = MakePlainImage("IMG_Fill", root, {0, 0}, size, kGold, "bar");
+    Image* fill = MakePlainImage("IMG_Fill", root, {0, 0}, size, Palette::kGold, "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
     RT(fill->gameObject())->SetAnchoredPosition({-size.x / 2, 0});
-    Text* text = MakeText("TEXT_Progress", root, {0, 0}, size, "0/6", 30, kWhite);
+    Text* text = MakeText("TEXT_Progress", root, {0, 0}, size, "0/6", 30, Palette::kWhite);
     auto* bar = root->AddComponent<ProgressBarCtrl_Rect>();
     bar->fillRootRect = RT(root);
     bar->fillImageRect = RT(fill->gameObject());
@@ -64,7 +53,7 @@ void Tubes(GameObject* parent, Vector2 pos) {
     GameObject* row = MakeRect("IMG_Tubes", parent, pos, {240, 150});
     for (int i = 0; i < 3; ++i)
         MakePlainImage("IMG_Tube" + std::to_string(i + 1), row, {-80.f + 80.f * static_cast<float>(i), 0}, {56, 140},
-                       Rgb(150, 200, 255), "tube");
+                       Palette::kTubeBlue, "tube");
 }
 
 // ---- Mistplay ---------------------------------------------------------------------------------
@@ -72,25 +61,25 @@ void Tubes(GameObject* parent, Vector2 pos) {
 MistplayManager::PopupView MistplayPopup(GameObject* canvas, bool unlocked) {
     SceneKit::Popup p = SceneKit::MakePopupFrame(unlocked ? "IMG_MistplayUnlocked" : "IMG_MistplayLocked", canvas, {620, 760},
                                                  "Mistplay Rewards");
-    p.root->GetComponent<Image>()->SetColor(kDim);
+    p.root->GetComponent<Image>()->SetColor(Palette::kDeepDim);
     MistplayManager::PopupView v;
     v.rootObj = p.root;
     v.backgroundImage = p.root->GetComponent<Image>();
     v.panelRect = RT(p.panel);
     v.exitButton = p.exit;
     if (unlocked) {
-        MakePlainImage("IMG_Badge", p.panel, {0, 200}, {120, 120}, kMistplay, "gem");
+        MakePlainImage("IMG_Badge", p.panel, {0, 200}, {120, 120}, Palette::kMistplayPurple, "gem");
         Tubes(p.panel, {0, 40});
-        v.tubeBoosterTitleText = Line("TEXT_TubeTitle", p.panel, {0, -80}, {540, 60}, "", 38, kInk);
+        v.tubeBoosterTitleText = Line("TEXT_TubeTitle", p.panel, {0, -80}, {540, 60}, "", 38, Palette::kDarkInk);
         Line("TEXT_Info", p.panel, {0, -160}, {540, 70}, "Install Mistplay and link your account\nto claim your tubes",
-             26, kSoftInk);
-        v.ctaButton = MakeButton("BUT_CTA", p.panel, {0, -280}, {320, 110}, kGreen, "button", "Claim", 44);
+             26, Palette::kGreyInk);
+        v.ctaButton = MakeButton("BUT_CTA", p.panel, {0, -280}, {320, 110}, Palette::kGreen, "button", "Claim", 44);
     } else {
-        v.subtitleText = Line("TEXT_Subtitle", p.panel, {0, 240}, {420, 44}, "", 30, kSoftInk);
+        v.subtitleText = Line("TEXT_Subtitle", p.panel, {0, 240}, {420, 44}, "", 30, Palette::kGreyInk);
         Tubes(p.panel, {0, 100});
-        v.tubeBoosterTitleText = Line("TEXT_TubeTitle", p.panel, {0, -20}, {540, 60}, "", 38, kInk);
+        v.tubeBoosterTitleText = Line("TEXT_TubeTitle", p.panel, {0, -20}, {540, 60}, "", 38, Palette::kDarkInk);
         v.progressBarCtrl = Bar(p.panel, {0, -110}, {420, 48});
-        v.ctaButton = MakeButton("BUT_CTA", p.panel, {0, -270}, {320, 110}, kGreen, "button", "Play", 44);
+        v.ctaButton = MakeButton("BUT_CTA", p.panel, {0, -270}, {320, 110}, Palette::kGreen, "button", "Play", 44);
     }
     v.window.Bind(Ref<GameObject>(p.root), unlocked ? AppWindow::Name::MistplayUnlockedPopup : AppWindow::Name::MistplayLockedPopup);
     return v;
@@ -98,41 +87,41 @@ MistplayManager::PopupView MistplayPopup(GameObject* canvas, bool unlocked) {
 
 // An owned-item pill of the reward strip: "IMG_<name>/TEXT_Num".
 void OwnedItem(GameObject* strip, const std::string& name, float x, Color color, const std::string& sprite) {
-    GameObject* pill = MakePlainImage(name, strip, {x, 0}, {128, 60}, Rgb(40, 34, 70), "bar")->gameObject();
+    GameObject* pill = MakePlainImage(name, strip, {x, 0}, {128, 60}, Palette::kPartnerPill, "bar")->gameObject();
     MakePlainImage("IMG_Icon", pill, {-40, 0}, {40, 40}, color, sprite);
-    Line("TEXT_Num", pill, {18, 0}, {84, 50}, "0", 26, kWhite);
+    Line("TEXT_Num", pill, {18, 0}, {84, 50}, "0", 26, Palette::kWhite);
 }
 
 MistplayManager::ResultView MistplayResult(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage("IMG_MistplayResult", canvas, {0, 0}, SceneKit::kCanvasSize, kDim);
+    Image* dim = SceneKit::MakeImage("IMG_MistplayResult", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
     GameObject* root = dim->gameObject();
     MistplayManager::ResultView v;
     v.rootObj = root;
     v.backgroundImage = dim;
-    v.checkingText = Line("TEXT_Checking", root, {0, 0}, {600, 80}, "Checking your Mistplay account...", 36, kWhite);
+    v.checkingText = Line("TEXT_Checking", root, {0, 0}, {600, 80}, "Checking your Mistplay account...", 36, Palette::kWhite);
 
-    GameObject* fail = MakePlainImage("IMG_Fail", root, {0, 0}, {600, 480}, kCard, "panel")->gameObject();
-    Line("TEXT_Title", fail, {0, 160}, {500, 70}, "Not linked yet", 48, kInk);
+    GameObject* fail = MakePlainImage("IMG_Fail", root, {0, 0}, {600, 480}, Palette::kPaper, "panel")->gameObject();
+    Line("TEXT_Title", fail, {0, 160}, {500, 70}, "Not linked yet", 48, Palette::kDarkInk);
     Line("TEXT_Info", fail, {0, 20}, {520, 150},
          "We could not confirm your Mistplay account.\nInstall Mistplay, link your account\nand come back to claim.", 28,
-         kSoftInk);
+         Palette::kGreyInk);
     v.failView.rootObj = fail;
-    v.failView.exitButton = MakeButton("BUT_Exit", fail, {0, -150}, {280, 100}, kGreen, "button", "OK", 44);
+    v.failView.exitButton = MakeButton("BUT_Exit", fail, {0, -150}, {280, 100}, Palette::kGreen, "button", "OK", 44);
 
     GameObject* rewardRoot = MakeRect("IMG_Reward", root, {0, 0}, SceneKit::kCanvasSize);
     v.rewardView.rootObj = rewardRoot;
     GameObject* strip = MakeRect("IMG_TopPropInfo", rewardRoot, {0, 400}, {700, 70});
-    OwnedItem(strip, "IMG_Coin", -276, kGold, "coin");
-    OwnedItem(strip, "IMG_Prop_Add", -138, Rgb(150, 200, 255), "tube");
-    OwnedItem(strip, "IMG_Prop_Back", 0, Rgb(120, 170, 255), "arrow_left");
-    OwnedItem(strip, "IMG_Prop_Remind", 138, Rgb(255, 220, 120), "star");
-    OwnedItem(strip, "IMG_SkipTicket", 276, Rgb(255, 140, 120), "check");
+    OwnedItem(strip, "IMG_Coin", -276, Palette::kGold, "coin");
+    OwnedItem(strip, "IMG_Prop_Add", -138, Palette::kTubeBlue, "tube");
+    OwnedItem(strip, "IMG_Prop_Back", 0, Palette::kUndoSky, "arrow_left");
+    OwnedItem(strip, "IMG_Prop_Remind", 138, Palette::kWarmGlow, "star");
+    OwnedItem(strip, "IMG_SkipTicket", 276, Palette::kTicketSalmon, "check");
     v.rewardView.topPropInfo.rootRect = RT(strip);
-    GameObject* card = MakePlainImage("IMG_RewardCard", rewardRoot, {0, 0}, {560, 460}, kCard, "panel")->gameObject();
-    Line("TEXT_Title", card, {0, 160}, {480, 70}, "Account linked!", 48, kInk);
+    GameObject* card = MakePlainImage("IMG_RewardCard", rewardRoot, {0, 0}, {560, 460}, Palette::kPaper, "panel")->gameObject();
+    Line("TEXT_Title", card, {0, 160}, {480, 70}, "Account linked!", 48, Palette::kDarkInk);
     v.rewardView.tubeFlyRootObj = MakeRect("IMG_TubeFly", card, {0, 0}, {260, 160});
     Tubes(v.rewardView.tubeFlyRootObj.Get(), {0, 0});
-    Line("TEXT_Info", card, {0, -150}, {480, 60}, "Tube boosters added", 32, kSoftInk);
+    Line("TEXT_Info", card, {0, -150}, {480, 60}, "Tube boosters added", 32, Palette::kGreyInk);
     // The other reward looks of the presentation (coins, hints, undos) are not shown for tubes.
     v.rewardView.coinFlyRootObj = MakeRect("IMG_CoinFly", card, {0, 0}, {10, 10});
     v.rewardView.hintFlyRootObj = MakeRect("IMG_HintFly", card, {0, 0}, {10, 10});
@@ -146,28 +135,28 @@ ManualMilestonePanelView MistplayMilestonePanel(GameObject* canvas) {
     ManualMilestonePanelView v;
     v.rootObj = p.root;
     GameObject* loading = MakeRect("IMG_Loading", p.panel, {0, -30}, {540, 300});
-    Line("TEXT_Loading", loading, {0, 0}, {500, 80}, "Loading your milestones...", 34, kSoftInk);
+    Line("TEXT_Loading", loading, {0, 0}, {500, 80}, "Loading your milestones...", 34, Palette::kGreyInk);
     GameObject* fail = MakeRect("IMG_Fail", p.panel, {0, -30}, {540, 400});
-    Line("TEXT_Info", fail, {0, 60}, {520, 130}, "Milestones are not available right now.\nPlease try again later.", 30, kSoftInk);
+    Line("TEXT_Info", fail, {0, 60}, {520, 130}, "Milestones are not available right now.\nPlease try again later.", 30, Palette::kGreyInk);
     v.loadingObj = loading;
     v.failObj = fail;
-    v.failCloseButton = MakeButton("BUT_Close", fail, {0, -110}, {280, 100}, kGreen, "button", "OK", 44);
+    v.failCloseButton = MakeButton("BUT_Close", fail, {0, -110}, {280, 100}, Palette::kGreen, "button", "OK", 44);
     return v;
 }
 
 HomeEntryButtonView MistplayHomeEntry(GameObject* homePanel) {
     HomeEntryButtonView v;
-    Button* button = MakeButton("BUT_Mistplay", homePanel, {-300, -60}, {120, 170}, kMistplay, "button");
+    Button* button = MakeButton("BUT_Mistplay", homePanel, {-300, -60}, {120, 170}, Palette::kMistplayPurple, "button");
     GameObject* root = button->gameObject();
     v.rootObj = root;
     v.button = button;
     GameObject* icon = MakeRect("IMG_Icon", root, {0, 34}, {80, 80});
     v.hexIconPlaceholder = RT(icon);
-    v.unlockedRootObj = MakePlainImage("IMG_Unlocked", icon, {0, 0}, {80, 80}, Rgb(255, 255, 255), "gem")->gameObject();
-    v.lockedRootObj = MakePlainImage("IMG_Locked", icon, {0, 0}, {64, 64}, Rgb(230, 220, 255), "lock")->gameObject();
+    v.unlockedRootObj = MakePlainImage("IMG_Unlocked", icon, {0, 0}, {80, 80}, Palette::kWhite, "gem")->gameObject();
+    v.lockedRootObj = MakePlainImage("IMG_Locked", icon, {0, 0}, {64, 64}, Palette::kLockLilac, "lock")->gameObject();
     GameObject* info = MakeRect("IMG_Info", root, {0, -44}, {112, 70});
     v.infoRootObj = info;
-    v.infoText = Line("TEXT_Info", info, {0, 0}, {108, 66}, "GET\nREWARDS", 20, kWhite);
+    v.infoText = Line("TEXT_Info", info, {0, 0}, {108, 66}, "GET\nREWARDS", 20, Palette::kWhite);
     root->SetActive(false);
     return v;
 }
@@ -194,50 +183,50 @@ template <class M>
 void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const PartnerLook& look) {
     // The popup: the dim layer holding the card, under a stretched root.
     GameObject* popup = SceneKit::MakeStretched("Popup_" + look.name, canvas);
-    GameObject* dimLayer = SceneKit::MakeImage(M::kBackgroundPath, popup, {0, 0}, SceneKit::kCanvasSize, kDim)->gameObject();
-    GameObject* panel = SceneKit::MakeImage("IMG_Panel", dimLayer, {0, 0}, {620, 820}, kCard, "panel")->gameObject();
-    Line("TEXT_Title", panel, {0, 340}, {400, 80}, look.brand, 52, kInk);
-    m.exitButton = MakeButton("BUT_Exit", panel, {260, 360}, {76, 76}, Rgb(235, 87, 87), "button", "X", 40);
+    GameObject* dimLayer = SceneKit::MakeImage(M::kBackgroundPath, popup, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim)->gameObject();
+    GameObject* panel = SceneKit::MakeImage("IMG_Panel", dimLayer, {0, 0}, {620, 820}, Palette::kPaper, "panel")->gameObject();
+    Line("TEXT_Title", panel, {0, 340}, {400, 80}, look.brand, 52, Palette::kDarkInk);
+    m.exitButton = MakeButton("BUT_Exit", panel, {260, 360}, {76, 76}, Palette::kCloseRed, "button", "X", 40);
     m.itemTextList.clear();
     for (int i = 0; i < 3; ++i) {
         GameObject* row = MakePlainImage("IMG_Item" + std::to_string(i + 1), panel, {0, 190.f - 150.f * static_cast<float>(i)},
-                                         {560, 130}, Rgb(240, 234, 250), "card")
+                                         {560, 130}, Palette::kMilestoneCard, "card")
                               ->gameObject();
-        MakePlainImage("IMG_Icon", row, {-220, 0}, {70, 70}, i == 1 ? kGold : look.color, i == 1 ? "coin" : "star");
+        MakePlainImage("IMG_Icon", row, {-220, 0}, {70, 70}, i == 1 ? Palette::kGold : look.color, i == 1 ? "coin" : "star");
         PartnerItemTexts item;
-        item.TitleText = Line("TEXT_Title", row, {40, 24}, {430, 48}, "", 30, kInk);
-        item.DescriptionText = Line("TEXT_Description", row, {40, -26}, {430, 44}, "", 24, kSoftInk);
+        item.TitleText = Line("TEXT_Title", row, {40, 24}, {430, 48}, "", 30, Palette::kDarkInk);
+        item.DescriptionText = Line("TEXT_Description", row, {40, -26}, {430, 44}, "", 24, Palette::kGreyInk);
         m.itemTextList.push_back(item);
     }
     m.linkButton = MakeButton("BUT_Link", panel, {0, -310}, {360, 110}, look.color, "button", look.linkLabel, 40);
     m.popup = popup;
 
     // The link-check overlay with its coin reward, and the check-failed popup above it.
-    Image* dim = SceneKit::MakeImage("IMG_" + look.name + "Result", canvas, {0, 0}, SceneKit::kCanvasSize, kDim);
+    Image* dim = SceneKit::MakeImage("IMG_" + look.name + "Result", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
     GameObject* result = dim->gameObject();
     m.result = result;
     m.resultBackgroundImage = dim;
-    m.checkingText = Line("TEXT_Checking", result, {0, 0}, {600, 80}, look.checking, 36, kWhite);
-    GameObject* reward = MakePlainImage("IMG_Reward", result, {0, 0}, {520, 420}, kCard, "panel")->gameObject();
-    Line("TEXT_Title", reward, {0, 140}, {440, 70}, "Account linked!", 46, kInk);
-    MakePlainImage("IMG_Coin", reward, {-110, 0}, {90, 90}, kGold, "coin");
-    m.rewardCoinText = Line("TEXT_Coin", reward, {50, 0}, {220, 80}, "0", 52, kInk);
-    Line("TEXT_Info", reward, {0, -130}, {440, 60}, "Coins added", 32, kSoftInk);
+    m.checkingText = Line("TEXT_Checking", result, {0, 0}, {600, 80}, look.checking, 36, Palette::kWhite);
+    GameObject* reward = MakePlainImage("IMG_Reward", result, {0, 0}, {520, 420}, Palette::kPaper, "panel")->gameObject();
+    Line("TEXT_Title", reward, {0, 140}, {440, 70}, "Account linked!", 46, Palette::kDarkInk);
+    MakePlainImage("IMG_Coin", reward, {-110, 0}, {90, 90}, Palette::kGold, "coin");
+    m.rewardCoinText = Line("TEXT_Coin", reward, {50, 0}, {220, 80}, "0", 52, Palette::kDarkInk);
+    Line("TEXT_Info", reward, {0, -130}, {440, 60}, "Coins added", 32, Palette::kGreyInk);
     m.reward = reward;
     reward->SetActive(false);
-    GameObject* fail = MakePlainImage("IMG_CheckFail", result, {0, 0}, {600, 480}, kCard, "panel")->gameObject();
-    Line("TEXT_Title", fail, {0, 160}, {500, 70}, "Not linked yet", 48, kInk);
+    GameObject* fail = MakePlainImage("IMG_CheckFail", result, {0, 0}, {600, 480}, Palette::kPaper, "panel")->gameObject();
+    Line("TEXT_Title", fail, {0, 160}, {500, 70}, "Not linked yet", 48, Palette::kDarkInk);
     Line("TEXT_Info", fail, {0, 20}, {520, 150}, "We could not confirm your account.\nFinish linking in " + look.brand + "\nand come back to claim.",
-         28, kSoftInk);
-    m.exitFailButton = MakeButton("BUT_Exit", fail, {0, -150}, {280, 100}, kGreen, "button", "OK", 44);
+         28, Palette::kGreyInk);
+    m.exitFailButton = MakeButton("BUT_Exit", fail, {0, -150}, {280, 100}, Palette::kGreen, "button", "OK", 44);
     m.checkFailPopup = fail;
     fail->SetActive(false);
     result->SetActive(false);
 
     if (homePanel) {
         Button* button = MakeButton("BUT_" + look.name, homePanel, look.buttonPos, {120, 150}, look.color, "button");
-        MakePlainImage("IMG_Icon", button->gameObject(), {0, 28}, {70, 70}, kWhite, "coin");
-        Line("TEXT_Label", button->gameObject(), {0, -44}, {110, 50}, look.brand, 22, kWhite);
+        MakePlainImage("IMG_Icon", button->gameObject(), {0, 28}, {70, 70}, Palette::kWhite, "coin");
+        Line("TEXT_Label", button->gameObject(), {0, -44}, {110, 50}, look.brand, 22, Palette::kWhite);
         m.promotionButton = button;
     }
     m.BindViews();
@@ -248,9 +237,9 @@ void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const Partner
 void Build(GameObject* canvas, GameObject* homePanel) {
     BuildMistplay(canvas, homePanel);
     BuildPartner(AlmediaManager::Instance(), canvas, homePanel,
-                 {"Almedia", "Freecash", "Link account", "Checking your Freecash account...", kFreecash, {300, -60}});
+                 {"Almedia", "Freecash", "Link account", "Checking your Freecash account...", Palette::kFreecashGreen, {300, -60}});
     BuildPartner(VybsManager::Instance(), canvas, homePanel,
-                 {"Vybs", "VYBS", "Sign in to VYBS", "Checking your VYBS account...", kVybs, {300, -250}});
+                 {"Vybs", "VYBS", "Sign in to VYBS", "Checking your VYBS account...", Palette::kVybsPink, {300, -250}});
 }
 
 }  // namespace PartnerPanels

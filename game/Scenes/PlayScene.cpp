@@ -34,6 +34,7 @@
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/StoreButtonState.h"
 #include "Scripts/StoreManager.h"
+#include "Scenes/Palette.h"
 #include "engine/ui/UI.h"
 
 namespace PlayScene {
@@ -41,14 +42,8 @@ namespace PlayScene {
 using namespace engine;
 using SceneKit::MakeImage;
 using SceneKit::MakeText;
-using SceneKit::Rgb;
 
 namespace {
-
-const Color kInk = Rgb(255, 255, 255);
-const Color kSoftInk = Rgb(196, 208, 236);
-const Color kPlate = Rgb(22, 30, 58, 200);
-const Color kAccent = Rgb(255, 200, 64);
 
 // The board area (MAP_SHOW_AREA_RECT, in board units) scaled into the space between the bars, with margins.
 constexpr float kBoardY = -18;
@@ -57,9 +52,9 @@ constexpr MapManager::RectSize kBoardArea = MapManager::MapArrange::MAP_SHOW_ARE
 
 // A counter pill: icon on the left, number on the right.
 Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
-    GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {168, 62}, kPlate, "bar")->gameObject();
+    GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {168, 62}, Palette::WithAlpha(Palette::kPlate, 200), "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon);
-    Text* num = MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, kInk);
+    Text* num = MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, Palette::kWhite);
     // Large counts shrink to stay inside the pill.
     num->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     num->SetResizeTextForBestFit(true);
@@ -72,7 +67,7 @@ Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const st
 GameObject* Reminder(const std::string& name, GameObject* parent, Vector2 pos, const std::string& line, Color plate,
                      Vector2 size = {560, 96}, int fontSize = 34) {
     Image* img = MakeImage(name, parent, pos, size, plate, "panel");
-    MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {size.x - 30, size.y - 16}, line, fontSize, kInk);
+    MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {size.x - 30, size.y - 16}, line, fontSize, Palette::kWhite);
     img->gameObject()->SetActive(false);
     return img->gameObject();
 }
@@ -84,22 +79,22 @@ struct BoosterParts {
 
 // One booster button: its picture, the price icon, the advertisement icon and the label.
 BoosterParts Booster(const std::string& name, GameObject* parent, float x, const std::string& icon, const std::string& caption) {
-    Button* b = SceneKit::MakeButton(name, parent, {x, 0}, {168, 150}, Rgb(72, 108, 230), "button");
+    Button* b = SceneKit::MakeButton(name, parent, {x, 0}, {168, 150}, Palette::kBlue, "button");
     GameObject* go = b->gameObject();
-    SceneKit::MakePlainImage("IMG_Face", go, {0, 26}, {62, 62}, kInk, icon);
-    MakeText("TEXT_Caption", go, {0, -94}, {190, 40}, caption, 26, kSoftInk);
-    GameObject* price = SceneKit::MakePlainImage("IMG_Price", go, {-34, -40}, {34, 34}, Color::white(), "coin")->gameObject();
-    GameObject* ad = SceneKit::MakePlainImage("IMG_Ad", go, {0, -40}, {56, 38}, Rgb(86, 204, 120), "button")->gameObject();
-    SceneKit::MakePlainImage("IMG_Play", ad, {2, 0}, {20, 20}, Color::white(), "play");
+    SceneKit::MakePlainImage("IMG_Face", go, {0, 26}, {62, 62}, Palette::kWhite, icon);
+    MakeText("TEXT_Caption", go, {0, -94}, {190, 40}, caption, 26, Palette::kSoftInk);
+    GameObject* price = SceneKit::MakePlainImage("IMG_Price", go, {-34, -40}, {34, 34}, Palette::kWhite, "coin")->gameObject();
+    GameObject* ad = SceneKit::MakePlainImage("IMG_Ad", go, {0, -40}, {56, 38}, Palette::kGreen, "button")->gameObject();
+    SceneKit::MakePlainImage("IMG_Play", ad, {2, 0}, {20, 20}, Palette::kWhite, "play");
     ad->SetActive(false);
-    Text* label = MakeText("TEXT_Num", go, {14, -40}, {110, 40}, "", 30, kInk);
+    Text* label = MakeText("TEXT_Num", go, {14, -40}, {110, 40}, "", 30, Palette::kWhite);
     return {b, {go, price, ad, label->gameObject()}};
 }
 
 void BuildBackground(GameObject* canvas) {
-    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(36, 48, 92), "background");
-    SceneKit::MakePlainImage("IMG_Glow", canvas, {0, 120}, {900, 900}, Rgb(66, 86, 160, 70), "circle");
-    SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {SceneKit::kCanvasWidth, 260}, Rgb(24, 32, 66, 160), "rect");
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kPlayNight, "background");
+    SceneKit::MakePlainImage("IMG_Glow", canvas, {0, 120}, {900, 900}, Palette::WithAlpha(Palette::kPlayGlow, 70), "circle");
+    SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {SceneKit::kCanvasWidth, 260}, Palette::WithAlpha(Palette::kShelf, 160), "rect");
 }
 
 struct PlayUi {
@@ -116,25 +111,25 @@ PlayUi BuildPlayUi(GameObject* canvas) {
     ui.root = SceneKit::MakeStretched("IMG_PlayUI", canvas);
     // The top bar, left to right: restart, tickets, the level, coins, and the settings gear (added
     // by the shell's builder at kGearPosition).
-    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {SceneKit::kCanvasWidth, kTopBarHeight}, Rgb(20, 28, 56, 170), "rect");
-    ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Rgb(72, 108, 230), "button");
-    MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, kInk);  // ↺
-    ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Rgb(120, 220, 255));
-    ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, kTopBarY + 24}, {150, 34}, "CLASSIC", 24, kSoftInk);
-    ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, kTopBarY - 16}, {150, 54}, "1", 44, kInk);
+    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {SceneKit::kCanvasWidth, kTopBarHeight}, Palette::WithAlpha(Palette::kTopBar, 170), "rect");
+    ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Palette::kBlue, "button");
+    MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, Palette::kWhite);  // ↺
+    ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Palette::kTicketBlue);
+    ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, kTopBarY + 24}, {150, 34}, "CLASSIC", 24, Palette::kSoftInk);
+    ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, kTopBarY - 16}, {150, 54}, "1", 44, Palette::kWhite);
     ui.levelCnt->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     ui.levelCnt->SetResizeTextForBestFit(true);
     ui.levelCnt->SetResizeTextMinSize(20);
     ui.levelCnt->SetResizeTextMaxSize(44);
-    ui.coins = Counter("IMG_Coins", ui.root, {172, kTopBarY}, "coin", kAccent);
+    ui.coins = Counter("IMG_Coins", ui.root, {172, kTopBarY}, "coin", Palette::kGold);
 
     // Above the advertisement banner strip along the bottom edge.
     GameObject* boosters = SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -480}, {700, 170});
     ui.undo = Booster("BUT_Undo", boosters, -220, "left", "Undo");
     ui.addTube = Booster("BUT_AddTube", boosters, 0, "plus", "Tube");
     ui.hint = Booster("BUT_Hint", boosters, 220, "star", "Hint");
-    Image* tag = SceneKit::MakePlainImage("IMG_FreeTag", ui.undo.button->gameObject(), {0, -40}, {120, 40}, Rgb(86, 204, 120), "bar");
-    ui.freeTime = MakeText("TEXT_Time", tag->gameObject(), {0, 0}, {116, 36}, "", 26, kInk);
+    Image* tag = SceneKit::MakePlainImage("IMG_FreeTag", ui.undo.button->gameObject(), {0, -40}, {120, 40}, Palette::kGreen, "bar");
+    ui.freeTime = MakeText("TEXT_Time", tag->gameObject(), {0, 0}, {116, 36}, "", 26, Palette::kWhite);
     tag->gameObject()->SetActive(false);
     ui.freeTag = tag->gameObject();
     return ui;
@@ -152,9 +147,9 @@ Guide BuildGuide(GameObject* canvas) {
     Guide g{};
     g.root = SceneKit::MakeStretched("IMG_Guide", canvas);
     g.lv1 = SceneKit::MakeStretched("IMG_GuideLv1", g.root);
-    Image* plate1 = SceneKit::MakePlainImage("IMG_Tip", g.lv1, {0, 500}, {640, 150}, kPlate, "panel");
+    Image* plate1 = SceneKit::MakePlainImage("IMG_Tip", g.lv1, {0, 500}, {640, 150}, Palette::WithAlpha(Palette::kPlate, 200), "panel");
     (void)plate1;
-    Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap the tube the hand points at to pick up its top ball.", 36, kInk);
+    Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap the tube the hand points at to pick up its top ball.", 36, Palette::kWhite);
     auto* loc = tip->gameObject()->AddComponent<LocalizationText>();
     loc->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_1;
     g.tip = tip;
@@ -162,18 +157,18 @@ Guide BuildGuide(GameObject* canvas) {
     GameObject* hand = SceneKit::MakeRect("GuideHand", g.lv1, {0, 0}, {70, 90});
     g.hand = hand->transform();
     hand->GetComponent<RectTransform>()->SetPivot({0.5f, 1.45f});
-    SceneKit::MakePlainImage("IMG_Hand", hand, {0, 0}, {70, 90}, kAccent, "arrow_up");
+    SceneKit::MakePlainImage("IMG_Hand", hand, {0, 0}, {70, 90}, Palette::kGold, "arrow_up");
     g.lv1->SetActive(false);
 
     g.lv2 = SceneKit::MakeStretched("IMG_GuideLv2", g.root);
-    SceneKit::MakePlainImage("IMG_Tip", g.lv2, {0, 500}, {640, 150}, kPlate, "panel");
-    Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "A ball only goes onto a ball of its own colour, or into an empty tube.", 34, kInk);
+    SceneKit::MakePlainImage("IMG_Tip", g.lv2, {0, 500}, {640, 150}, Palette::WithAlpha(Palette::kPlate, 200), "panel");
+    Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "A ball only goes onto a ball of its own colour, or into an empty tube.", 34, Palette::kWhite);
     tip2->gameObject()->AddComponent<LocalizationText>()->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_2;
     g.lv2->SetActive(false);
     g.lv3 = SceneKit::MakeStretched("IMG_GuideLv3", g.root);
     g.lv3->SetActive(false);
 
-    g.skip = SceneKit::MakeButton("BUT_Skip", g.root, {0, -560}, {300, 88}, Rgb(72, 108, 230), "button", "Skip tutorial", 32);
+    g.skip = SceneKit::MakeButton("BUT_Skip", g.root, {0, -560}, {300, 88}, Palette::kBlue, "button", "Skip tutorial", 32);
     g.skip->gameObject()->SetActive(false);
     return g;
 }
@@ -200,17 +195,17 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
     };
     float y = 340;
     for (const Row& row : rows) {
-        MakeText("TEXT_Label", p.panel, {-130, y}, {320, 60}, row.label, 30, Rgb(90, 84, 120), TextAnchor::MiddleLeft);
-        Image* box = MakeImage("IMG_Field", p.panel, {170, y}, {220, 60}, Rgb(232, 228, 240), "button");
-        Text* value = MakeText("TEXT_Value", box->gameObject(), {0, 0}, {200, 56}, "0", 30, Rgb(60, 56, 90));
+        MakeText("TEXT_Label", p.panel, {-130, y}, {320, 60}, row.label, 30, Palette::kCardInk, TextAnchor::MiddleLeft);
+        Image* box = MakeImage("IMG_Field", p.panel, {170, y}, {220, 60}, Palette::kFieldGrey, "button");
+        Text* value = MakeText("TEXT_Value", box->gameObject(), {0, 0}, {200, 56}, "0", 30, Palette::kNightInk);
         auto* field = box->gameObject()->AddComponent<InputField>();
         field->SetTextComponent(value);
         field->SetContentType(InputField::ContentType::IntegerNumber);
         *row.field = field;
         y -= 68;
     }
-    ctrl->confirmButton = SceneKit::MakeButton("BUT_Confirm", p.panel, {-130, -430}, {240, 90}, Rgb(86, 204, 120), "button", "Confirm", 36);
-    ctrl->adButton = SceneKit::MakeButton("BUT_Ad", p.panel, {150, -430}, {240, 90}, Rgb(72, 108, 230), "button", "Ad debug", 34);
+    ctrl->confirmButton = SceneKit::MakeButton("BUT_Confirm", p.panel, {-130, -430}, {240, 90}, Palette::kGreen, "button", "Confirm", 36);
+    ctrl->adButton = SceneKit::MakeButton("BUT_Ad", p.panel, {150, -430}, {240, 90}, Palette::kBlue, "button", "Ad debug", 34);
     if (p.exit) p.exit->onClick.AddFor(ctrl, [c = Ref<LevelSetCtrl>(ctrl)] {
         if (c) c->ExitLevelSetPanel();
     });
@@ -222,16 +217,15 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
 // flies into the home panel's store button when claimed.
 void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     GameObject* root = SceneKit::MakeStretched("Popup_CouponClaim", canvas);
-    manager->claimBackgroundImage = SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0));
-    GameObject* card = SceneKit::MakeImage(IAPCouponManager::kPanelPath, root, {0, 0}, {580, 660}, Rgb(250, 246, 238), "panel")->gameObject();
+    manager->claimBackgroundImage = SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, SceneKit::kCanvasSize, Palette::kClear);
+    GameObject* card = SceneKit::MakeImage(IAPCouponManager::kPanelPath, root, {0, 0}, {580, 660}, Palette::kPaper, "panel")->gameObject();
     manager->claimPopupTrans = card->transform();
-    const Color ink = Rgb(70, 60, 90);
-    MakeText("TEXT_Title", card, {0, 250}, {480, 80}, "A gift for you!", 50, ink);
-    GameObject* coupon = SceneKit::MakePlainImage("IMG_Coupon", card, {0, 40}, {440, 220}, Rgb(240, 84, 96), "bar")->gameObject();
-    manager->discountText = MakeText("TEXT_Value", coupon, {0, 22}, {400, 120}, "", 96, kInk);
-    MakeText("TEXT_Off", coupon, {0, -68}, {400, 50}, "OFF", 40, kInk);
-    MakeText("TEXT_Line", card, {0, -140}, {500, 80}, "On every pack in the shop,\nfor a limited time", 28, ink);
-    manager->claimButton = SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Rgb(86, 204, 120), "button", "Claim", 44);
+    MakeText("TEXT_Title", card, {0, 250}, {480, 80}, "A gift for you!", 50, Palette::kDarkInk);
+    GameObject* coupon = SceneKit::MakePlainImage("IMG_Coupon", card, {0, 40}, {440, 220}, Palette::kCoral, "bar")->gameObject();
+    manager->discountText = MakeText("TEXT_Value", coupon, {0, 22}, {400, 120}, "", 96, Palette::kWhite);
+    MakeText("TEXT_Off", coupon, {0, -68}, {400, 50}, "OFF", 40, Palette::kWhite);
+    MakeText("TEXT_Line", card, {0, -140}, {500, 80}, "On every pack in the shop,\nfor a limited time", 28, Palette::kDarkInk);
+    manager->claimButton = SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Palette::kGreen, "button", "Claim", 44);
     root->SetActive(false);
     manager->claimPopup = root;
 }
@@ -269,13 +263,13 @@ void Build() {
 
     PlayUi ui = BuildPlayUi(canvas);
     GameObject* restartRemind =
-        Reminder("IMG_RestartRemind", canvas, {0, kEventRowY}, "No more moves! Tap \xE2\x86\xBA to try again", Rgb(226, 86, 96, 235),
+        Reminder("IMG_RestartRemind", canvas, {0, kEventRowY}, "No more moves! Tap \xE2\x86\xBA to try again", Palette::WithAlpha(Palette::kAlertRed, 235),
                  {400, 116}, 30);
     auto* restartTrigger = restartRemind->AddComponent<EventTrigger>();
-    GameObject* noSolution = Reminder("IMG_NoNextStepRemind", canvas, {0, 330}, "No solution from here", Rgb(120, 96, 210, 235));
+    GameObject* noSolution = Reminder("IMG_NoNextStepRemind", canvas, {0, 330}, "No solution from here", Palette::WithAlpha(Palette::kNoticePurple, 235));
     GameObject* insufficient =
-        Reminder("IMG_InsufficientRemind", canvas, {0, -360}, "Not enough coins", Rgb(226, 86, 96, 235));
-    GameObject* adsNotReady = Reminder("IMG_AdsNotReady", canvas, {0, -360}, "No video is ready yet", Rgb(120, 96, 210, 235));
+        Reminder("IMG_InsufficientRemind", canvas, {0, -360}, "Not enough coins", Palette::WithAlpha(Palette::kAlertRed, 235));
+    GameObject* adsNotReady = Reminder("IMG_AdsNotReady", canvas, {0, -360}, "No video is ready yet", Palette::WithAlpha(Palette::kNoticePurple, 235));
     Guide guide = BuildGuide(canvas);
     GameObject* winPanel = RewardPanels::Build(canvas);
 

@@ -1,4 +1,5 @@
 #include "Scenes/SceneKit.h"
+#include "Scenes/Palette.h"
 
 #include <algorithm>
 
@@ -70,16 +71,16 @@ Button* MakeButton(const std::string& name, GameObject* parent, Vector2 pos, Vec
 
 Popup MakePopupFrame(const std::string& name, GameObject* parent, Vector2 size, const std::string& title) {
     Popup p;
-    auto* dim = MakeImage(name, parent, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 150));
+    auto* dim = MakeImage(name, parent, {0, 0}, SceneKit::kCanvasSize, Palette::kPopupDim);
     p.root = dim->gameObject();
-    p.panel = MakeImage("IMG_Panel", p.root, {0, 0}, size, Rgb(250, 246, 238), "panel")->gameObject();
+    p.panel = MakeImage("IMG_Panel", p.root, {0, 0}, size, Palette::kPaper, "panel")->gameObject();
     // One line, between the side margins and clear of the close button; a long title shrinks.
-    p.title = MakeText("TEXT_Title", p.panel, {0, size.y / 2 - 70}, {size.x - 220, 90}, title, 52, Rgb(70, 60, 90));
+    p.title = MakeText("TEXT_Title", p.panel, {0, size.y / 2 - 70}, {size.x - 220, 90}, title, 52, Palette::kDarkInk);
     p.title->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     p.title->SetResizeTextForBestFit(true);
     p.title->SetResizeTextMinSize(28);
     p.title->SetResizeTextMaxSize(52);
-    p.exit = MakeButton("BUT_Exit", p.panel, {size.x / 2 - 50, size.y / 2 - 50}, {76, 76}, Rgb(235, 87, 87), "button", "X", 40);
+    p.exit = MakeButton("BUT_Exit", p.panel, {size.x / 2 - 50, size.y / 2 - 50}, {76, 76}, Palette::kCloseRed, "button", "X", 40);
     return p;
 }
 

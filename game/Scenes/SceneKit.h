@@ -6,11 +6,12 @@
 // size (kCanvasSize, portrait).  Colours come from the palette (Scenes/Palette.h).
 // Example:
 //     auto* canvas = SceneKit::MakeCanvas("Canvas");
-//     SceneKit::MakeImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kNight, "background");
-//     auto* play = SceneKit::MakeButton("BUT_Play", canvas, {0, -330}, {320, 120}, Palette::kGo, "button", "Play", 56);
+//     SceneKit::MakeImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background");
+//     auto* play = SceneKit::MakeButton("BUT_Play", canvas, {0, -330}, {320, 120}, Palette::kGreen, "button", "Play", 56);
 //     play->onClick.AddFor(play, [] { ... });
 #include <string>
 
+#include "Scenes/Palette.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/ui/UI.h"
@@ -44,7 +45,7 @@ engine::Text* MakeText(const std::string& name, engine::GameObject* parent, engi
 // An image with a button and, when `label` is not empty, a "TEXT_Label" child.
 engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
                            engine::Color color, const std::string& sprite = "button", const std::string& label = "",
-                           int fontSize = 40, engine::Color labelColor = engine::Color::white());
+                           int fontSize = 40, engine::Color labelColor = Palette::kWhite);
 
 // A popup: a full-screen dimmed background `name` that blocks the pointer, holding "IMG_Panel"
 // (the card, of `size`), "IMG_Panel/TEXT_Title" and "IMG_Panel/BUT_Exit" (top-right close button).

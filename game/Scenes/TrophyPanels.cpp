@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Scenes/SceneKit.h"
+#include "Scenes/Palette.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UI.h"
@@ -13,7 +14,6 @@ using namespace engine;
 using SceneKit::MakeImage;
 using SceneKit::MakeRect;
 using SceneKit::MakeText;
-using SceneKit::Rgb;
 
 namespace {
 
@@ -28,15 +28,15 @@ constexpr TrophyLook kCardTrophy{160, -90, 170, 48, 28, 96};
 constexpr TrophyLook kAreaTrophy{80, -46, 96, 28, 18, 52};
 
 GameObject* BuildTrophy(GameObject* parent, const TrophyLook& look) {
-    Image* picture = MakeImage("Trophy", parent, {0, 30}, {look.picture, look.picture}, Rgb(255, 255, 255), "star");
+    Image* picture = MakeImage("Trophy", parent, {0, 30}, {look.picture, look.picture}, Palette::kWhite, "star");
     GameObject* go = picture->gameObject();
     go->AddComponent<EventTrigger>();
-    Image* banner = SceneKit::MakePlainImage("IMG_Banner", go, {0, look.bannerY}, {look.bannerW, look.bannerH}, Rgb(255, 255, 255), "bar");
+    Image* banner = SceneKit::MakePlainImage("IMG_Banner", go, {0, look.bannerY}, {look.bannerW, look.bannerH}, Palette::kWhite, "bar");
     // The banner's white rim is tinted by the trophy's state; the face inside keeps its colour so
     // the white tag text reads on it.
-    SceneKit::MakePlainImage("IMG_BannerFace", banner->gameObject(), {0, 0}, {look.bannerW - 6, look.bannerH - 6}, Rgb(120, 86, 200), "bar");
+    SceneKit::MakePlainImage("IMG_BannerFace", banner->gameObject(), {0, 0}, {look.bannerW - 6, look.bannerH - 6}, Palette::kBannerPurple, "bar");
     Text* info = MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {look.bannerW - 10, look.bannerH - 4}, "",
-                          static_cast<int>(look.textSize), Rgb(70, 60, 100));
+                          static_cast<int>(look.textSize), Palette::kPlumInk);
     GameObject* stars = MakeRect("StarRoot", go, {0, look.starsY}, {100, 30});
     auto* trophy = go->AddComponent<TrophyCtrl>();
     trophy->bannerImage = banner;
@@ -50,7 +50,7 @@ GameObject* BuildTrophy(GameObject* parent, const TrophyLook& look) {
 
 GameObject* BuildCard(GameObject* parent) {
     const Vector2 size = TrophyRoomCtrl::TROPHY_CARD_RECT_SIZE;
-    Image* back = SceneKit::MakePlainImage("TrophyCard", parent, {0, 0}, size, Rgb(255, 246, 226), "card");
+    Image* back = SceneKit::MakePlainImage("TrophyCard", parent, {0, 0}, size, Palette::kCream, "card");
     GameObject* card = back->gameObject();
     RT(card)->SetAnchors({0, 1}, {0, 1});
     RT(card)->SetPivot({0, 0.5f});
@@ -61,8 +61,8 @@ GameObject* BuildCard(GameObject* parent) {
     Destroy(holder);
     auto* ctrl = card->AddComponent<TrophyCardCtrl>();
     ctrl->trophyCtrl = trophy->GetComponent<TrophyCtrl>();
-    ctrl->dateText = MakeText("TEXT_Date", card, {0, -90}, {190, 36}, "", 24, Rgb(70, 60, 100));
-    ctrl->modeText = MakeText("TEXT_Mode", card, {0, -124}, {190, 30}, "", 22, Rgb(130, 110, 160));
+    ctrl->dateText = MakeText("TEXT_Date", card, {0, -90}, {190, 36}, "", 24, Palette::kPlumInk);
+    ctrl->modeText = MakeText("TEXT_Mode", card, {0, -124}, {190, 30}, "", 22, Palette::kLavenderInk);
     return card;
 }
 
@@ -106,7 +106,7 @@ GameObject* BuildStarEffect(GameObject* parent, Color color) {
 Prefab TrophyAreaTemplate() { return Prefab{"TrophyArea", [](GameObject* parent) { return BuildArea(parent); }}; }
 
 Prefab StarEffectTemplate(TrophyDataManager::Type type) {
-    const Color color = type == TrophyDataManager::Type::CLASSIC ? Rgb(255, 214, 80) : Rgb(190, 140, 255);
+    const Color color = type == TrophyDataManager::Type::CLASSIC ? Palette::kClassicStar : Palette::kChallengeStar;
     return Prefab{"StarEffect", [color](GameObject* parent) { return BuildStarEffect(parent, color); }};
 }
 
@@ -143,11 +143,11 @@ TrophyRoomCtrl* Build(GameObject* canvas) {
     scroll->SetViewport(RT(viewport));
     scroll->SetContent(RT(content));
     auto* pager = scrollGo->AddComponent<ScrollCtrl_TrophyRoom>();
-    pager->previousPageButton = SceneKit::MakeButton("BUT_Previous", p.panel, {-250, -560}, {80, 70}, Rgb(72, 108, 230), "arrow_left");
-    pager->nextPageButton = SceneKit::MakeButton("BUT_Next", p.panel, {250, -560}, {80, 70}, Rgb(72, 108, 230), "arrow_right");
-    pager->pageText = MakeText("TEXT_Page", p.panel, {0, -560}, {200, 60}, "", 32, Rgb(70, 60, 100));
+    pager->previousPageButton = SceneKit::MakeButton("BUT_Previous", p.panel, {-250, -560}, {80, 70}, Palette::kBlue, "arrow_left");
+    pager->nextPageButton = SceneKit::MakeButton("BUT_Next", p.panel, {250, -560}, {80, 70}, Palette::kBlue, "arrow_right");
+    pager->pageText = MakeText("TEXT_Page", p.panel, {0, -560}, {200, 60}, "", 32, Palette::kPlumInk);
     pager->RegistUIEvent();
-    Button* share = SceneKit::MakeButton("BUT_Share", p.panel, {-300, 560}, {70, 70}, Rgb(86, 204, 120), "arrow_up");
+    Button* share = SceneKit::MakeButton("BUT_Share", p.panel, {-300, 560}, {70, 70}, Palette::kGreen, "arrow_up");
 
     p.root->SetActive(false);
     auto* room = p.root->AddComponent<TrophyRoomCtrl>();

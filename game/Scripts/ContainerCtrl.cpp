@@ -409,7 +409,7 @@ void ContainerCtrl::ContainerAddVisulaEffect() {
     fx->transform()->SetLocalEulerAngles({270, 0, 0});
     const engine::Color tint = ThemeManagement::GetEffectContainer().Evaluate(engine::Random::Range(0.f, 1.f));
     if (auto* ps = fx->GetComponent<engine::ParticleSystem>()) ps->main.startColor = engine::MinMaxGradient(tint);
-    if (engine::GameObject* streamers = fx->FindChild("Streamers"))
+    if (engine::GameObject* streamers = fx->FindChild(kStreamersName))
         if (auto* ps = streamers->GetComponent<engine::ParticleSystem>()) ps->main.startColor = engine::MinMaxGradient(tint);
 }
 

@@ -42,6 +42,8 @@ class Transform;
 
 class ContainerCtrl : public engine::Component {
 public:
+    // The completion effect's second burst, a child of the effect tinted with it.
+    static constexpr const char* kStreamersName = "Streamers";
     engine::Prefab completionEffect;  // spawned by ContainerAddVisulaEffect
     // The tube's parts, handed over by the builder.
     engine::Ref<engine::Transform> capTrans;

@@ -70,22 +70,6 @@ engine::Routine Tween(float duration, std::function<void(float)> apply) {
         apply(t + kSumError >= duration ? 1.f : t / duration);
     }
 }
-template <class T>
-T* FindIn(const engine::Ref<engine::GameObject>& root, std::string_view path) {
-    engine::GameObject* r = root.Get();
-    engine::GameObject* go = r ? r->Find(path) : nullptr;
-    if (!go) {
-        if (r) engine::Debug::LogWarning("LifeSystemManager: " + r->name() + " has no " + std::string(path));
-        return nullptr;
-    }
-    if constexpr (std::is_same_v<T, engine::GameObject>) return go;
-    else return go->GetComponent<T>();
-}
-LifeSystemManager::LiveHeartBox FindBox(const engine::Ref<engine::GameObject>& root) {
-    return {FindIn<engine::Text>(root, "TopFrame/IMG_LiveHeart/TEXT_Value"), FindIn<engine::Text>(root, "TopFrame/IMG_LiveHeart/TEXT_LeftTime"),
-            FindIn<engine::Text>(root, "TopFrame/IMG_LiveHeart/TEXT_Dec"), FindIn<engine::Button>(root, "TopFrame/IMG_LiveHeart/BUT_Add"),
-            FindIn<engine::GameObject>(root, "IMG_Mask")};
-}
 void Bind(engine::Component* owner, engine::Button* b, std::function<void()> fn) {
     if (b) b->onClick.AddFor(owner, [fn = std::move(fn)] {
         AudioManager::Instance().PlayAudioButtonPress();
@@ -98,7 +82,6 @@ void Bind(engine::Component* owner, engine::Button* b, std::function<void()> fn)
 void LifeSystemManager::Awake() {
     instance_ = this;
     Lives::Instance();
-    FindChildren();
     BindButtons();
 }
 
@@ -113,49 +96,10 @@ void LifeSystemManager::OnDestroy() {
     if (instance_.Get() == this) instance_ = nullptr;
 }
 
-namespace {
-LifeSystemManager::StakePopup FindStake(const engine::Ref<engine::GameObject>& root, bool withTip, bool streak) {
-    LifeSystemManager::StakePopup p;
-    p.root = root;
-    if (!root) return p;
-    p.title = FindIn<engine::Text>(root, "IMG_Panel/TEXT_Title");
-    if (withTip) p.tip = FindIn<engine::Text>(root, "IMG_Panel/TEXT_Description");
-    p.box = FindBox(root);
-    if (streak) {
-        p.festInfo = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/TEXT_Info");
-        p.progressBefore = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/IMG_RainbowResetInfo/TEXT_ProgressBefore");
-        p.progressAfter = FindIn<engine::Text>(root, "IMG_Panel/RainbowReset/IMG_RainbowResetInfo/TEXT_ProgressAfter");
-    }
-    return p;
-}
-}  // namespace
-
-void LifeSystemManager::FindChildren() {
-    refillCoinPlay = FindIn<engine::GameObject>(heartRefillPopup, "TopFrame/IMG_Coin_Play");
-    refillCoinHome = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Coin_Home");
-    refillHeartNum = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/IMG_Heart/TEXT_Num");
-    refillHeart = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Panel/IMG_Heart");
-    refillTip = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/TEXT_Description");
-    refillLeftTimeGroup = FindIn<engine::GameObject>(heartRefillPopup, "IMG_Panel/IMG_LeftTime");
-    refillLeftTime = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/IMG_LeftTime/TEXT_LeftTime");
-    refillAdButton = FindIn<NormalButtonCtrl>(heartRefillPopup, "IMG_Panel/BUT_RewardedAd");
-    refillAllButton = FindIn<NormalButtonCtrl>(heartRefillPopup, "IMG_Panel/BUT_Refill");
-    refillPriceText = FindIn<engine::Text>(heartRefillPopup, "IMG_Panel/BUT_Refill/EnablePair/TEXT_Price");
-    refillClaimBackground = FindIn<engine::GameObject>(heartRefillPopup, "IMG_ClaimAnimBackground");
-    refillClaimHeart = FindIn<engine::GameObject>(heartRefillPopup, "IMG_ClaimAnimBackground/IMG_Heart");
-    refillClaimNum = FindIn<engine::Text>(heartRefillPopup, "IMG_ClaimAnimBackground/IMG_Heart/TEXT_Num");
-    lose = FindStake(levelLosePopup, false, false);
-    rfLose = FindStake(rfLevelLosePopup, false, true);
-    confirm = FindStake(levelLoseConfirmPopup, true, false);
-    rfConfirm = FindStake(rfLevelLoseConfirmPopup, true, true);
-    noMovesPrice = FindIn<engine::Text>(levelNoMovesPopup, "IMG_Panel/BUT_Continue/EnablePair/TEXT_Price");
-    noMovesCoin = FindIn<engine::Text>(levelNoMovesPopup, "TopFrame/IMG_Coin_Play/TEXT_CoinCnt");
-}
-
 void LifeSystemManager::BindLose(const StakePopup& p) {
     if (!p.root) return;
-    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Retry"), [this] { OnLoseRetry(); });
-    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Exit"), [this] { OnLoseExit(); });
+    Bind(this, p.retryButton.Get(), [this] { OnLoseRetry(); });
+    Bind(this, p.exitButton.Get(), [this] { OnLoseExit(); });
     Bind(this, p.box.add.Get(), [this] {
         FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
         OpenHeartRefillPopup(false);
@@ -164,10 +108,10 @@ void LifeSystemManager::BindLose(const StakePopup& p) {
 
 void LifeSystemManager::BindConfirm(const StakePopup& p) {
     if (!p.root) return;
-    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Confirm"), [this] { OnConfirm(); });
-    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Cancel"), [this] { OnConfirmCancel(); });
+    Bind(this, p.confirmButton.Get(), [this] { OnConfirm(); });
+    Bind(this, p.cancelButton.Get(), [this] { OnConfirmCancel(); });
     // The frame's close button is a second Cancel.
-    Bind(this, FindIn<engine::Button>(p.root, "IMG_Panel/BUT_Exit"), [this] { OnConfirmCancel(); });
+    Bind(this, p.exitButton.Get(), [this] { OnConfirmCancel(); });
     Bind(this, p.box.add.Get(), [this] {
         FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
         OpenHeartRefillPopup(false);
@@ -175,15 +119,15 @@ void LifeSystemManager::BindConfirm(const StakePopup& p) {
 }
 
 void LifeSystemManager::BindButtons() {
-    Bind(this, FindIn<engine::Button>(levelNoMovesPopup, "IMG_Panel/BUT_Continue"), [this] { OnNoMovesContinue(); });
-    Bind(this, FindIn<engine::Button>(levelNoMovesPopup, "IMG_Panel/BUT_Exit"), [this] { OnNoMovesExit(); });
+    Bind(this, noMovesContinueButton.Get(), [this] { OnNoMovesContinue(); });
+    Bind(this, noMovesExitButton.Get(), [this] { OnNoMovesExit(); });
     BindLose(lose);
     BindLose(rfLose);
     BindConfirm(confirm);
     BindConfirm(rfConfirm);
-    Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_RewardedAd"), [this] { OnRefillAd(); });
-    Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_Refill"), [this] { OnRefillAll(); });
-    Bind(this, FindIn<engine::Button>(heartRefillPopup, "IMG_Panel/BUT_Exit"), [this] { OnRefillExit(); });
+    Bind(this, refillAdButton ? refillAdButton->GetComponent<engine::Button>() : nullptr, [this] { OnRefillAd(); });
+    Bind(this, refillAllButton ? refillAllButton->GetComponent<engine::Button>() : nullptr, [this] { OnRefillAll(); });
+    Bind(this, refillExitButton.Get(), [this] { OnRefillExit(); });
 }
 
 // The streak variant's texts, with p the streak's progress (its target while it is active).
@@ -449,9 +393,7 @@ void LifeSystemManager::OpenHeartRefillPopup(bool fromHome) {
     refillFromHome = fromHome;
     SetActive(refillCoinHome, fromHome);
     SetActive(refillCoinPlay, !fromHome);
-    engine::GameObject* box = (fromHome ? refillCoinHome : refillCoinPlay).Get();
-    engine::GameObject* coin = box ? box->Find("TEXT_CoinCnt") : nullptr;
-    refillCoinText = coin ? coin->GetComponent<engine::Text>() : nullptr;
+    refillCoinText = fromHome ? refillCoinHomeText : refillCoinPlayText;
     refillPurchaseCost = DataManager::Instance().RemoteConfigData().life_refill_coin_cost;
     SetText(refillPriceText, std::to_string(refillPurchaseCost));
     refillLivesRefreshing = true;

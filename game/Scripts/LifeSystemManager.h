@@ -59,6 +59,9 @@ public:
         engine::Ref<engine::Text> title, tip;  // tip: confirmation popups only
         LiveHeartBox box;
         engine::Ref<engine::Text> festInfo, progressBefore, progressAfter;  // streak variants only
+        engine::Ref<engine::Button> retryButton;                            // level-lose popups only
+        engine::Ref<engine::Button> confirmButton, cancelButton;            // confirmation popups only
+        engine::Ref<engine::Button> exitButton;
     };
 
     // ---- Editor-set (the streak variants rfLevelLosePopup and rfLevelLoseConfirmPopup may be absent)
@@ -67,14 +70,18 @@ public:
     PopupView levelNoMovesPopup{AppWindow::Name::LifeSystemNoMovesPopup};
     engine::Ref<engine::GameObject> rfLevelLosePopup, rfLevelLoseConfirmPopup;
 
-    // ---- Found by path at creation
-    engine::Ref<engine::Text> refillCoinText, refillHeartNum, refillTip, refillLeftTime;
+    // ---- The popups' parts, handed over by the builder
+    engine::Ref<engine::Text> refillCoinPlayText, refillCoinHomeText;  // the coin counters' numbers
+    engine::Ref<engine::Text> refillCoinText;                          // the one shown (play or home)
+    engine::Ref<engine::Text> refillHeartNum, refillTip, refillLeftTime;
     engine::Ref<engine::GameObject> refillLeftTimeGroup, refillCoinPlay, refillCoinHome, refillClaimBackground;
     engine::Ref<engine::GameObject> refillHeart, refillClaimHeart;  // the popup's heart, and the one that flies to it
     engine::Ref<engine::Text> refillClaimNum;
     engine::Ref<NormalButtonCtrl> refillAdButton, refillAllButton;
     engine::Ref<engine::Text> refillPriceText;
+    engine::Ref<engine::Button> refillExitButton;
     engine::Ref<engine::Text> noMovesPrice, noMovesCoin;
+    engine::Ref<engine::Button> noMovesContinueButton, noMovesExitButton;
     StakePopup lose, rfLose, confirm, rfConfirm;
 
     // ---- State
@@ -109,7 +116,6 @@ public:
     void OnDestroy() override;
 
 private:
-    void FindChildren();
     void BindButtons();
     void BindLose(const StakePopup& p);
     void BindConfirm(const StakePopup& p);

@@ -18,47 +18,12 @@ namespace {
 
 using Mode = MapManager::GameMode;
 
-template <class T>
-T* Under(engine::GameObject* root, std::string_view path) {
-    if (!root) return nullptr;
-    engine::GameObject* go = root->Find(path);
-    return go ? go->GetComponent<T>() : nullptr;
-}
-
-engine::GameObject* ChildAt(engine::GameObject* root, std::string_view path) { return root ? root->Find(path) : nullptr; }
-
 std::string Fraction(int value, int target) { return std::to_string(value) + "/" + std::to_string(target); }
 
 }  // namespace
 
 void RainbowFestManager::Awake() {
     instance_ = this;
-    engine::GameObject* lobby = nullptr;
-    if (engine::GameObject* icon = lobbyIcon.Get()) {
-        lobbyButton = Under<engine::Button>(icon, "BUT_Main");
-        lobby = ChildAt(icon, "BUT_Main");
-    }
-    if (lobby) {
-        lobbyProgressBarCtrl = Under<ProgressBarCtrl_Circle_RaibowFest>(lobby, "IMG_CircleProgressBar");
-        lobbyTagActive = ChildAt(lobby, "IMG_TagActive");
-        lobbyTag = ChildAt(lobby, "IMG_Tag");
-        lobbyProgressText = Under<engine::Text>(lobbyTag.Get(), "TEXT_Progress");
-    }
-    engine::GameObject* p = popup.Get();
-    popupExitButton = Under<engine::Button>(p, "IMG_Panel/BUT_Exit");
-    popupInfoButton = Under<engine::Button>(p, "IMG_Panel/BUT_Info");
-    popupPlayButton = Under<engine::Button>(p, "IMG_Panel/BUT_Play");
-    popupInfoText = Under<engine::Text>(p, "IMG_Panel/TEXT_Description");
-    popupProgressBarCtrl = Under<ProgressBarCtrl_Rect_RainbowFest>(p, "IMG_Panel/RainbowFestProgress");
-    engine::GameObject* page = infoPage.Get();
-    info1Text = Under<engine::Text>(page, "TEXT_Info1");
-    info2Text = Under<engine::Text>(page, "TEXT_Info2");
-    info3Text = Under<engine::Text>(page, "TEXT_Info3");
-    info4Text = Under<engine::Text>(page, "TEXT_Info4");
-    info5Text = Under<engine::Text>(page, "TEXT_Info5");
-    infoBackgroundButton = Under<engine::Button>(page, "IMG_BackGround");
-    levelWinProgressBarCtrl = Under<ProgressBarCtrl_Rect_RainbowFest>(levelWinBanner.Get(), "IMG_Card/RainbowFestProgress");
-
     if (auto* b = lobbyButton.Get()) b->onClick.Add(this, &RainbowFestManager::OnLobbyClicked);
     if (auto* b = popupExitButton.Get()) b->onClick.Add(this, &RainbowFestManager::OnPopupExitClicked);
     if (auto* b = popupInfoButton.Get()) b->onClick.Add(this, &RainbowFestManager::OnPopupInfoClicked);

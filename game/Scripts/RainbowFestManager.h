@@ -34,7 +34,7 @@ public:
     PopupView infoPage{AppWindow::Name::RainbowFestInfoPopup};
     engine::Ref<engine::GameObject> levelWinBanner;
 
-    // Found below them at creation.
+    // Their parts, handed over by the builder.
     engine::Ref<engine::Button> lobbyButton;
     engine::Ref<ProgressBarCtrl_Circle_RaibowFest> lobbyProgressBarCtrl;
     engine::Ref<engine::GameObject> lobbyTagActive;

@@ -37,18 +37,6 @@ constexpr const char* kRemindSource = "skip_ticket_purchase_remind";
 void EffectHide(bool hide, const char* source) {
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(hide, source);
 }
-template <class T>
-T* FindIn(const engine::Ref<engine::GameObject>& root, std::string_view path) {
-    engine::GameObject* r = root.Get();
-    engine::GameObject* go = r ? r->Find(path) : nullptr;
-    if (!go) {
-        if (r) engine::Debug::LogWarning("SkipTicketManager: " + r->name() + " has no " + std::string(path));
-        return nullptr;
-    }
-    if constexpr (std::is_same_v<T, engine::GameObject>) return go;
-    else return go->GetComponent<T>();
-}
-
 }  // namespace
 
 const std::map<Type, std::string>& SkipTicketManager::SkipTicketRewardPlacementDict() {
@@ -103,39 +91,11 @@ Type SkipTicketManager::FromBooster(IAPManager::BoosterType booster) {
 
 void SkipTicketManager::Awake() {
     instance_ = this;
-    FindChildren();
     BindButtons();
 }
 
 void SkipTicketManager::OnDestroy() {
     if (instance_.Get() == this) instance_ = nullptr;
-}
-
-void SkipTicketManager::FindChildren() {
-    if (skipTicketChoose) {
-        skipTicketChooseNumText = FindIn<engine::Text>(skipTicketChoose, "IMG_SkipTicket/TEXT_CoinCnt");
-        skipTicketChooseExitButton = FindIn<engine::Button>(skipTicketChoose, "IMG_Panel/BUT_Exit");
-        skipTicketChooseTicketButton = FindIn<engine::Button>(skipTicketChoose, "IMG_Panel/BUT_SkipTicket");
-        skipTicketChooseRewardedAdButton = FindIn<engine::Button>(skipTicketChoose, "IMG_Panel/BUT_Continue");
-        skipTicketChooseUsedAnim = FindIn<engine::GameObject>(skipTicketChoose, "SkipTicketUsed");
-        for (const auto& [type, card] : SkipTicketRewardCardNames()) {
-            engine::GameObject* root = FindIn<engine::GameObject>(skipTicketChoose, "IMG_Panel/IMG_CardList/" + card);
-            engine::GameObject* num = root ? root->Find("IMG_Prop/TEXT_Num") : nullptr;
-            skipTicketRewardDict[type] = SkipTicketReward{root, num ? num->GetComponent<engine::Text>() : nullptr};
-        }
-    }
-    if (skipTicketGuide) {
-        skipTicketGuideNumText = FindIn<engine::Text>(skipTicketGuide, "IMG_SkipTicket/TEXT_CoinCnt");
-        skipTicketGuideFreeNumText = FindIn<engine::Text>(skipTicketGuide, "IMG_Panel/IMG_Card/BUT_Purchase/EnablePair/TEXT_Num");
-        skipTicketGuideExitButton = FindIn<engine::Button>(skipTicketGuide, "IMG_Panel/BUT_Exit");
-        skipTicketGuideClaimButton = FindIn<engine::Button>(skipTicketGuide, "IMG_Panel/IMG_Card/BUT_Purchase");
-        skipTicketGuideClaimAnim = FindIn<engine::GameObject>(skipTicketGuide, "SkipTicketClaim");
-    }
-    if (skipTicketPurchaseRemind) {
-        skipTicketPurchaseRemindNumText = FindIn<engine::Text>(skipTicketPurchaseRemind, "IMG_SkipTicket/TEXT_CoinCnt");
-        skipTicketPurchaseRemindExitButton = FindIn<engine::Button>(skipTicketPurchaseRemind, "IMG_Panel/BUT_Exit");
-        skipTicketPurchaseRemindShopButton = FindIn<engine::Button>(skipTicketPurchaseRemind, "IMG_Panel/IMG_Card/BUT_Purchase");
-    }
 }
 
 void SkipTicketManager::BindButtons() {

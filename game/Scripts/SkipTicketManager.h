@@ -66,7 +66,7 @@ public:
     PopupView skipTicketPurchaseRemind{AppWindow::Name::SkipTicketPurchaseRemindPopup};
     engine::Ref<engine::Button> skipTicketAddButton;
 
-    // ---- Found by path at creation
+    // ---- The popups' parts, handed over by the builder
     engine::Ref<engine::Text> skipTicketChooseNumText;
     engine::Ref<engine::Button> skipTicketChooseExitButton, skipTicketChooseTicketButton, skipTicketChooseRewardedAdButton;
     engine::Ref<engine::GameObject> skipTicketChooseUsedAnim;
@@ -115,7 +115,6 @@ public:
     void OnDestroy() override;
 
 private:
-    void FindChildren();
     void BindButtons();
     // Hides the chooser and reports it closed; a dropped request is forgotten unrun.
     void CloseChoose(bool dropRequest);

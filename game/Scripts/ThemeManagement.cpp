@@ -14,31 +14,12 @@
 #include "Scripts/ViewHelpers.h"
 #include "engine/Runtime.h"
 
-namespace {
-
-template <class T>
-T* Under(engine::GameObject* root, std::string_view path) {
-    engine::GameObject* go = root ? root->Find(path) : nullptr;
-    return go ? go->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 // ================================================================ ThemePic
 
-void ThemePic::Awake() {
-    engine::GameObject* go = gameObject();
-    background = Under<engine::Image>(go, "IMG_Background");
-    showText = Under<engine::Text>(go, "TEXT_Show");
-    chooseMark = go->Find("IMG_Choose");
-    chooseRectMark = go->Find("IMG_Choose_Rect");
-    expBadge = go->Find("IMG_Expericing");
-    bg1 = go->Find("IMG_Bg1");
-    for (int i = 0; i < 4; ++i) {
-        balls[i] = Under<engine::Image>(go, "IMG_Ball" + std::to_string(i + 1));
-        effectHolders[i] = go->Find("EFFECT_Ball" + std::to_string(i + 1));
-    }
-}
+namespace {
+// The name of a ball's theme effect under its holder, set when made and looked up to re-sort.
+constexpr const char* kEffectName = "Effect";
+}  // namespace
 
 void ThemePic::ThemeSpriteInit() {
     if (themeType != ThemeType::BALL) return;
@@ -59,7 +40,7 @@ void ThemePic::ThemeSpriteInit() {
         engine::GameObject* holder = effectHolders[i].Get();
         if (!info || !info->effect || !holder) continue;
         if (engine::GameObject* fx = engine::Instantiate(info->effect, holder)) {
-            fx->SetName("Effect");
+            fx->SetName(kEffectName);
             fx->transform()->SetLocalScale(BallThemeCtrl::THEME_CARD_LOCAL_SCALE);
             if (auto* colors = fx->GetComponent<EffectColorCtrl>()) {
                 colors->ColorSet(info->effectColorPara);
@@ -119,7 +100,7 @@ void ThemePic::ThemePicStateChange(ThemeState state) {
 
 void ThemePic::ResetThemeEffectRenderSorting(const std::string& layer, int order) {
     for (auto& holder : effectHolders) {
-        engine::GameObject* fx = holder ? holder->FindChild("Effect") : nullptr;
+        engine::GameObject* fx = holder ? holder->FindChild(kEffectName) : nullptr;
         if (auto* colors = fx ? fx->GetComponent<EffectColorCtrl>() : nullptr) colors->RenderSortingSet(layer, order);
     }
 }

@@ -60,8 +60,7 @@ public:
     void ThemePicStateChange(ThemeState state);
     void ResetThemeEffectRenderSorting(const std::string& layer, int order);
 
-    void Awake() override;
-
+    // The card's parts, handed over by the builder.
     engine::Ref<engine::Image> background;
     engine::Ref<engine::Text> showText;
     engine::Ref<engine::GameObject> chooseMark, chooseRectMark, expBadge, bg1;

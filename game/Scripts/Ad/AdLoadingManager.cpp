@@ -18,11 +18,6 @@ const Vector3 kScreenInit{0.2f, 0.2f, 0.2f};
 const Vector3 kScreenStep{1, 0.1f, 1};
 Vector3 Lerp3(Vector3 a, Vector3 b, float c) { return {a.x + (b.x - a.x) * c, a.y + (b.y - a.y) * c, a.z + (b.z - a.z) * c}; }
 Color LerpColor(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
-Image* ImageAt(GameObject* panel, const char* path) {
-    GameObject* go = panel->Find(path);
-    if (!go) Debug::LogError(std::string("AdLoadingManager: missing ") + panel->name() + "/" + path);
-    return go ? go->GetComponent<Image>() : nullptr;
-}
 }  // namespace
 
 void AdLoadingManager::ShowAdLoading(const std::function<void()>& onAdLoadingFinished) {
@@ -34,12 +29,8 @@ void AdLoadingManager::Awake() {
     GameObject* panel = adLoadingPanel.Get();
     if (!panel) return;
     panelBackgroundImage = panel->GetComponent<Image>();
-    screenImage = ImageAt(panel, "TV/IMG_Screen");
-    numImage = ImageAt(panel, "TV/IMG_Num");
-    backgroundScreenImage = ImageAt(panel, "TV/IMG_ScreenBackground");
-    tvImage = ImageAt(panel, "TV/IMG_TV");
-    keyImage = ImageAt(panel, "TV/IMG_Key");
-    if (GameObject* b = panel->Find("BUT_NoAds")) noAdsButton = b->GetComponent<Button>();
+    if (!screenImage || !numImage || !backgroundScreenImage || !tvImage || !keyImage)
+        Debug::LogError("AdLoadingManager: missing parts of the television on " + panel->name());
     if (Button* b = noAdsButton.Get()) {
         Ref<AdLoadingManager> self(this);
         b->onClick.AddFor(this, [self] {

@@ -30,6 +30,10 @@ public:
     static void ShowAdLoading(const std::function<void()>& onAdLoadingFinished);
 
     engine::Ref<engine::GameObject> adLoadingPanel;
+    // The panel's television (set, screen, its background, the number, the key) and the remove-ads
+    // button, handed over by the builder.
+    engine::Ref<engine::Image> screenImage, numImage, backgroundScreenImage, tvImage, keyImage;
+    engine::Ref<engine::Button> noAdsButton;
     std::vector<std::string> numSprites;  // index k shows while the count lies in [k, k + 1)
 
     // Prepares the screen: everything transparent, the phases at their full times.
@@ -69,6 +73,5 @@ private:
     engine::Timer tvFadeIn, tvCountDown, tvFadeOut;
     int shownDigit = -1;
     bool subscribed = false;
-    engine::Ref<engine::Image> panelBackgroundImage, screenImage, numImage, backgroundScreenImage, tvImage, keyImage;
-    engine::Ref<engine::Button> noAdsButton;
+    engine::Ref<engine::Image> panelBackgroundImage;
 };

@@ -6,9 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "Scenes/BoardTemplates.h"
+#include "Scenes/DailyTaskPanels.h"
+#include "Scenes/ModeCardTemplates.h"
 #include "Scenes/OffersSampleScene.h"
 #include "Scenes/PlayScene.h"
+#include "Scenes/ProgressionPanels.h"
+#include "Scenes/SceneKit.h"
 #include "Scenes/ShellScenes.h"
+#include "Scenes/TrophyPanels.h"
+#include "Scripts/Ad/AdLoadingManager.h"
+#include "Scripts/BeginnerGuid.h"
+#include "Scripts/DailyTaskManager.h"
+#include "Scripts/GameModeCardCtrl.h"
+#include "Scripts/HomeManager.h"
+#include "Scripts/HomePanelCtrl.h"
+#include "Scripts/IAPCouponManager.h"
+#include "Scripts/IAPPopupCloseButton.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/RainbowFestManager.h"
+#include "Scripts/SkipTicketManager.h"
+#include "Scripts/ThemeManagement.h"
+#include "Scripts/TrophyAreaCtrl.h"
+#include "Scripts/TrophyRoomCtrl.h"
 #include "engine/Debug.h"
 #include "engine/Scene.h"
 #include "support/ScreenStageFixture.h"
@@ -75,5 +95,117 @@ TEST_P(ScreenWiringTest, OpensWithEveryPartWired) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenWiringTest, ::testing::Range<size_t>(0, ShippedScreens().size()));
+
+// The parts a builder hands to its script (instead of the script finding them by name) are all
+// there, on the play scene and on fresh copies of the templates: a part the builder forgot to
+// hand would otherwise only show as a view that never changes.
+class HandedPartsTest : public PlayTest {};
+
+TEST_F(HandedPartsTest, EveryBuilderHandsEveryPart) {
+    struct Part {
+        std::string what;
+        bool set;
+    };
+    std::vector<Part> parts;
+    auto add = [&parts](const std::string& what, bool set) { parts.push_back({what, set}); };
+
+    LifeSystemManager* lives = LifeSystemManager::Instance();
+    ASSERT_NE(lives, nullptr);
+    for (auto [name, p] : {std::pair{"lose", &lives->lose}, {"streak lose", &lives->rfLose}, {"confirm", &lives->confirm},
+                           {"streak confirm", &lives->rfConfirm}}) {
+        const std::string n = std::string("lives ") + name;
+        const bool streak = p == &lives->rfLose || p == &lives->rfConfirm;
+        const bool isConfirm = p == &lives->confirm || p == &lives->rfConfirm;
+        add(n + " root, title, exit", p->root && p->title && p->exitButton);
+        add(n + " hearts", p->box.num && p->box.time && p->box.dec && p->box.add && p->box.mask);
+        add(n + " buttons", isConfirm ? p->confirmButton && p->cancelButton && p->tip : static_cast<bool>(p->retryButton));
+        if (streak) add(n + " streak notice", p->festInfo && p->progressBefore && p->progressAfter);
+    }
+    add("lives refill", lives->refillCoinPlayText && lives->refillCoinHomeText && lives->refillCoinPlay && lives->refillCoinHome &&
+                            lives->refillHeart && lives->refillHeartNum && lives->refillTip && lives->refillLeftTimeGroup &&
+                            lives->refillLeftTime && lives->refillAdButton && lives->refillAllButton && lives->refillPriceText &&
+                            lives->refillExitButton && lives->refillClaimBackground && lives->refillClaimHeart && lives->refillClaimNum);
+    add("lives no moves", lives->noMovesPrice && lives->noMovesCoin && lives->noMovesContinueButton && lives->noMovesExitButton);
+
+    SkipTicketManager* tickets = SkipTicketManager::Instance();
+    ASSERT_NE(tickets, nullptr);
+    add("tickets chooser", tickets->skipTicketChooseNumText && tickets->skipTicketChooseExitButton && tickets->skipTicketChooseTicketButton &&
+                               tickets->skipTicketChooseRewardedAdButton && tickets->skipTicketChooseUsedAnim);
+    add("tickets reward cards", tickets->skipTicketRewardDict.size() == SkipTicketManager::SkipTicketRewardCardNames().size());
+    for (const auto& [type, card] : tickets->skipTicketRewardDict) add("tickets reward card " + std::to_string(static_cast<int>(type)),
+                                                                       card.RootObj && card.NumText);
+    add("tickets guide", tickets->skipTicketGuideNumText && tickets->skipTicketGuideFreeNumText && tickets->skipTicketGuideExitButton &&
+                             tickets->skipTicketGuideClaimButton && tickets->skipTicketGuideClaimAnim);
+    add("tickets remind", tickets->skipTicketPurchaseRemindNumText && tickets->skipTicketPurchaseRemindExitButton &&
+                              tickets->skipTicketPurchaseRemindShopButton);
+
+    RainbowFestManager* fest = RainbowFestManager::Instance();
+    ASSERT_NE(fest, nullptr);
+    add("streak event lobby", fest->lobbyButton && fest->lobbyProgressBarCtrl && fest->lobbyTagActive && fest->lobbyTag && fest->lobbyProgressText);
+    add("streak event popup", fest->popupExitButton && fest->popupInfoButton && fest->popupPlayButton && fest->popupInfoText &&
+                                  fest->popupProgressBarCtrl && fest->levelWinProgressBarCtrl);
+    add("streak event page", fest->info1Text && fest->info2Text && fest->info3Text && fest->info4Text && fest->info5Text &&
+                                 fest->infoBackgroundButton);
+
+    AdLoadingManager* adLoading = AdLoadingManager::Instance();
+    ASSERT_NE(adLoading, nullptr);
+    add("ad loading", adLoading->screenImage && adLoading->numImage && adLoading->backgroundScreenImage && adLoading->tvImage &&
+                          adLoading->keyImage && adLoading->noAdsButton);
+    IAPCouponManager* coupon = IAPCouponManager::Instance();
+    ASSERT_NE(coupon, nullptr);
+    add("coupon claim", coupon->claimBackgroundImage && coupon->claimPopupTrans && coupon->discountText && coupon->claimButton);
+    BeginnerGuid* guide = BeginnerGuid::Instance();
+    ASSERT_NE(guide, nullptr);
+    add("guide", guide->guidePoint && guide->guideText && guide->guideTextLocalization);
+    HomeManager* home = HomeManager::Instance();
+    ASSERT_TRUE(home && home->homePanel);
+    auto* homePanel = home->homePanel->GetComponent<HomePanelCtrl>();
+    ASSERT_NE(homePanel, nullptr);
+    add("home coupon", homePanel->iapStoreCoupon && homePanel->iapStoreCouponLeftTimeText);
+    int closeButtons = 0;
+    for (engine::Component* c : engine::detail::AllComponents())
+        if (auto* close = dynamic_cast<IAPPopupCloseButton*>(c)) {
+            ++closeButtons;
+            add("close button on " + close->gameObject()->transform()->parent()->gameObject()->name(),
+                close->countDownObj && close->countDownCircleImage && close->countDownText);
+        }
+    add("some purchase close buttons", closeButtons > 0);
+
+    // The templates, copied as the game copies them.
+    engine::GameObject* holder = SceneKit::MakeCanvas("Templates");
+    auto* tube = engine::Instantiate<ContainerCtrl>(BoardTemplates::TubeTemplate(), holder);
+    ASSERT_NE(tube, nullptr);
+    add("tube", tube->capTrans && tube->topPlaceHolderTrans && tube->bottomPlaceHolderTrans && tube->rainbowOverlayTrans &&
+                    tube->rainbowHightlightTrans && tube->rainbowCountTrans && tube->rainbowCountText && tube->rainbowGlowTrans &&
+                    tube->rainbowGlowEmitter && tube->remindTrans && tube->lockAtor && tube->adAtor);
+    auto* ball = engine::Instantiate<ContentCtrl>(BoardTemplates::BallTemplate(), holder);
+    ASSERT_NE(ball, nullptr);
+    add("ball", ball->spriteObj && ball->spriteImg);
+    auto* theme = engine::Instantiate<ThemePic>(ProgressionPanels::ThemeCardTemplate(), holder);
+    ASSERT_NE(theme, nullptr);
+    bool themeBalls = true;
+    for (int i = 0; i < 4; ++i) themeBalls = themeBalls && theme->balls[i] && theme->effectHolders[i];
+    add("theme card", theme->background && theme->showText && theme->chooseMark && theme->chooseRectMark && theme->expBadge &&
+                          theme->bg1 && themeBalls);
+    auto* area = engine::Instantiate<TrophyAreaCtrl>(TrophyPanels::TrophyAreaTemplate(), holder);
+    ASSERT_NE(area, nullptr);
+    add("trophy area", area->trophyCtrl && area->glowImage && area->starImage);
+    add("trophy", area->trophyCtrl && area->trophyCtrl->bannerImage && area->trophyCtrl->infoText &&
+                      area->trophyCtrl->starImages.size() == static_cast<size_t>(TrophyDataManager::MAX_STAR_NUM));
+    auto* card = engine::Instantiate<TrophyCardCtrl>(TrophyPanels::TrophyCardTemplate(), holder);
+    ASSERT_NE(card, nullptr);
+    add("trophy card", card->trophyCtrl && card->dateText && card->modeText);
+    auto* task = engine::Instantiate<DailyTask>(DailyTaskPanels::DailyTaskCardTemplate(), holder);
+    ASSERT_TRUE(task && task->taskProgressBarCtrl);
+    add("daily task bar", task->taskProgressBarCtrl->fillRect && task->taskProgressBarCtrl->progressText);
+    for (auto [name, prefab] : {std::pair{"classic", ModeCardTemplates::ClassicCardTemplate()}, {"challenge", ModeCardTemplates::ChallengeCardTemplate()}}) {
+        engine::GameObject* mode = engine::Instantiate(prefab, holder);
+        ASSERT_NE(mode, nullptr);
+        auto* ctrl = mode->GetComponent<GameModeCardCtrl>();
+        add(std::string(name) + " card bar", ctrl && ctrl->progressBarCtrl && ctrl->progressBarCtrl->progressBarRect);
+    }
+
+    for (const Part& part : parts) EXPECT_TRUE(part.set) << part.what << " was not handed over by its builder";
+}
 
 }  // namespace
