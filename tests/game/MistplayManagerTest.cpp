@@ -257,3 +257,24 @@ TEST_F(MistplayTest, SixthWinRunsTheBarThenTheHexFirstAppearsAtTheLevelWinPanel)
     M().HideLargeLevelWinProgressState();
     EXPECT_FALSE(block.IsVisible());
 }
+
+TEST_F(MistplayTest, ZeroRewardLinksWithoutAGrantAndAResumeWithNoCheckClosesTheOverlay) {
+    Remote().mistplay_reward = 0;
+    ASSERT_TRUE(M().OpenUnlockedPopup(Source::GAMEPLAY_AUTO));  // the reward is read again as a popup opens
+    Data().SetBoosterTubeNum(2);
+    M().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+    EXPECT_EQ(M().CurrentPopupView(), nullptr) << "the popup gives way to the checking overlay";
+    AwayFor(45);
+    EXPECT_TRUE(Data().MistplayLinked());
+    EXPECT_EQ(Data().BoosterTubeNum(), 2);
+    EXPECT_FALSE(M().resultView->IsActive()) << "nothing to present";
+    const auto events = Events();
+    const auto claimed = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.value("name", "") == "mistplay_reward_claimed"; });
+    ASSERT_NE(claimed, events.end());
+    EXPECT_EQ(Param(*claimed, "amount"), "0");
+    EXPECT_EQ(Param(*claimed, "duration"), "45");
+
+    M().resultView->ShowChecking(MistplayManager::ResultBackgroundStartColor);
+    AwayFor(1);
+    EXPECT_FALSE(M().resultView->IsActive());
+}
