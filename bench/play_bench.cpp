@@ -69,7 +69,7 @@ public:
         driver->LevelStart();
     }
     void UntilPlay() {
-        for (int i = 0; i < 400 && driver->gameState == ScenePlayManager::GameState::INIT_GAME; ++i) engine::Runtime::Frame(0.02);
+        for (int i = 0; i < 400 && driver->State() == ScenePlayManager::GameState::INIT_GAME; ++i) engine::Runtime::Frame(0.02);
     }
     ScenePlayManager* driver = nullptr;
 

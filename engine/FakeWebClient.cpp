@@ -5,6 +5,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
 #include "engine/ParsedUrl.h"
+#include "engine/ui/Png.h"
 
 namespace engine {
 
@@ -34,6 +35,11 @@ FakeWebClient::~FakeWebClient() {
 }
 
 void FakeWebClient::Answer(const std::string& url, Reply reply) { replies_[url] = std::move(reply); }
+void FakeWebClient::AnswerPicture(const std::string& url, const PixelBuffer& picture, double delaySeconds) {
+    const std::vector<uint8_t> bytes = png::Encode(picture);
+    Answer(url, {200, std::string(bytes.begin(), bytes.end()), delaySeconds, Kind::Respond});
+}
+
 void FakeWebClient::Forget(const std::string& url) { replies_.erase(url); }
 
 int FakeWebClient::RequestCount(const std::string& url) const {

@@ -6,6 +6,7 @@
 //   web.Answer("https://cdn.test/a.json", {200, R"({"k":1})"});
 //   web.Answer("https://cdn.test/slow", {200, "x", 2});
 //   web.Answer("https://cdn.test/down", {.kind = engine::FakeWebClient::Kind::ConnectionFailure});
+//   web.AnswerPicture("https://cdn.test/a.png", engine::PixelBuffer(4, 4, 0xff0000ffu));  // a PNG of it
 //   ...
 //   web.Requests()[0].GetRequestHeader("Authorization");   // every request, in order, with headers
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/WebRequest.h"
+#include "engine/ui/PixelBuffer.h"
 
 namespace engine {
 
@@ -43,6 +45,8 @@ public:
     void Install();
 
     void Answer(const std::string& url, Reply reply);
+    // A 200 answer whose body is the picture as PNG bytes, after `delaySeconds`.
+    void AnswerPicture(const std::string& url, const PixelBuffer& picture, double delaySeconds = 0);
     void Forget(const std::string& url);
     void SetDefault(Reply reply) { default_ = std::move(reply); }
 

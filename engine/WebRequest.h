@@ -82,12 +82,21 @@ enum class WebResult {
 const char* ToString(WebResult result);
 
 struct WebResponse {
+    // The most of a body a log line holds.
+    static constexpr size_t kLogBodyBytes = 512;
+
     WebResult result = WebResult::ConnectionError;
     long responseCode = 0;  // 0 when no answer came
     std::string body;
     std::string error;      // why it failed (empty on success); URLs in it are redacted
     std::string url;        // the URL that answered (after redirects)
     bool Succeeded() const { return result == WebResult::Success; }
+
+    // The body as a log line may show it: at most kLogBodyBytes bytes (never half a UTF-8
+    // character), every control character (line breaks too) written as '?', so an answer can
+    // neither flood the log nor forge lines in it.
+    std::string BodyForLog() const { return TextForLog(body); }
+    static std::string TextForLog(std::string_view text, size_t maxBytes = kLogBodyBytes);
 };
 
 class Texture2D;

@@ -13,15 +13,15 @@
 #include <string>
 
 #include "../Window.h"
-#include "Scenes/GameScenes.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameServices.h"
+#include "Scripts/GameBoot.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/LoadingManager.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/SkipTicketManager.h"
+#include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
@@ -34,14 +34,10 @@ namespace {
 
 using engine::ui::TestInput;
 using window_input::Click;
+using window_input::Shown;
 
 constexpr int kFrames = 3600;
 constexpr int kSettleFrames = 30;
-
-bool Shown(const char* path) {
-    engine::GameObject* go = TestInput::Find(path);
-    return go && go->activeInHierarchy();
-}
 
 // The steps of the route, each waiting for its screen before it clicks.
 struct Route {
@@ -80,7 +76,7 @@ struct Route {
                 return;
             }
             case Step::Play:
-                if (!driver || driver->gameState != ScenePlayManager::GameState::PLAY_GAME || driver->containers.size() < 2) {
+                if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME || driver->containers.size() < 2) {
                     since = frame;  // the settling counts from the start of play
                     return;
                 }
@@ -141,17 +137,8 @@ struct Route {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/ballsort-adwindow-XXXXXX";
-    if (!mkdtemp(tmpl)) return 2;
-    engine::Application::SetPersistentDataPath(tmpl);
-    // A player past the guide: loading ends on the home panel.
-    DataManager::Instance().SetIsGuideModeFinished(true);
-    engine::Runtime::ResetForTests();
-    engine::PlayerPrefs::Save();
-
-    GameScenes::RegisterGameScenes();
-    engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
-    GameServices::StartLongLivedServices();
+    WindowCheckRun run("adwindow", WindowCheckRun::Player::PastTheGuide);
+    if (!run.Boot()) return 2;
 
     Route route;
     WindowRunOptions options;
@@ -161,10 +148,6 @@ int main() {
 
     std::printf("window ran: %d, last step: %d, banner shown: %d, placeholder shown: %d, paid after close: %d\n", rc,
                 static_cast<int>(route.step), route.bannerSeen, route.placeholderSeen, route.paid);
-    engine::Runtime::ResetForTests();
-    SDL_Quit();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (rc != 0) return 2;
     return route.bannerSeen && route.placeholderSeen && route.paid ? 0 : 1;
 }

@@ -14,12 +14,12 @@
 
 #include "../PaymentSheet.h"
 #include "../Window.h"
-#include "Scenes/GameScenes.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameServices.h"
+#include "Scripts/GameBoot.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/LoadingManager.h"
+#include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
@@ -118,16 +118,8 @@ struct Route {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char tmpl[] = "/tmp/ballsort-paysheet-XXXXXX";
-    if (!mkdtemp(tmpl)) return 2;
-    engine::Application::SetPersistentDataPath(tmpl);
-    DataManager::Instance().SetIsGuideModeFinished(true);
-    engine::Runtime::ResetForTests();
-    engine::PlayerPrefs::Save();
-
-    GameScenes::RegisterGameScenes();
-    engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
-    GameServices::StartLongLivedServices();
+    WindowCheckRun run("paysheet", WindowCheckRun::Player::PastTheGuide);
+    if (!run.Boot()) return 2;
     PaymentSheet::Install();
 
     Route route;
@@ -141,10 +133,6 @@ int main(int argc, char** argv) {
                 "cancelled: %d\n",
                 rc, static_cast<int>(route.step), route.pausedUnderSheet, route.frozenUnderSheet, route.pictured, route.paid,
                 route.cancelled);
-    engine::Runtime::ResetForTests();
-    SDL_Quit();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (rc != 0) return 2;
     return route.pausedUnderSheet && route.frozenUnderSheet && route.pictured && route.paid && route.cancelled ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../Window.h"
+#include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/ContentCtrl.h"
@@ -33,10 +34,8 @@ constexpr int kFrames = 1800;
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/ballsort-click-XXXXXX";
-    if (!mkdtemp(tmpl)) return 2;
-    engine::Application::SetPersistentDataPath(tmpl);
-    GameBoot::Start();
+    WindowCheckRun run("click", WindowCheckRun::Player::New);
+    if (!run.Boot()) return 2;
 
     bool clicked = false;
     WindowRunOptions options;
@@ -48,7 +47,7 @@ int main() {
             if (framesRun >= playFrame + 2 * kSettleFrames) window_input::Quit();
             return;
         }
-        if (!driver || driver->gameState != ScenePlayManager::GameState::PLAY_GAME) return;
+        if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME) return;
         if (playFrame < 0) playFrame = framesRun;
         if (framesRun != playFrame + kSettleFrames) return;
         if (driver->containers.empty() || !driver->containers[0]) return;
@@ -62,10 +61,6 @@ int main() {
     const bool lifted = tube && driver->ChosenContainer() == tube && tube->GetTopBall() &&
                         tube->GetTopBall()->transform()->position().y > tube->GetTopPosition().y + 1;
     std::printf("window ran: %d, click sent: %d, top ball lifted: %d\n", rc, clicked, lifted);
-    engine::Runtime::ResetForTests();
-    SDL_Quit();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (rc != 0 || !clicked) return 2;
     return lifted ? 0 : 1;
 }

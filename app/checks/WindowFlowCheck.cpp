@@ -14,13 +14,14 @@
 #include <string>
 
 #include "../Window.h"
-#include "Scenes/GameScenes.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameServices.h"
+#include "Scripts/GameBoot.h"
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"
+#include "WindowCheckRun.h"
+#include "WindowInput.h"
 #include "engine/Application.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -34,33 +35,6 @@ using engine::ui::TestInput;
 
 constexpr int kFrames = 4000;
 
-void PushButton(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_Window* w = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
-    e.button.windowID = w ? SDL_GetWindowID(w) : 0;
-    SDL_PushEvent(&e);
-}
-
-// A click in the window on the centre of a scene object (the canvas letterboxed into the window).
-bool ClickInWindow(const engine::GameObject* go) {
-    if (!go || !go->activeInHierarchy()) return false;
-    const engine::Vector2 p = TestInput::CenterOf(go);
-    SDL_Window* w = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
-    int ww = 450, wh = 800;
-    if (w) SDL_GetWindowSize(w, &ww, &wh);
-    const float scale = std::min(ww / engine::Canvas::kReferenceWidth, wh / engine::Canvas::kReferenceHeight);
-    const int x = static_cast<int>((ww - engine::Canvas::kReferenceWidth * scale) / 2 + p.x * scale);
-    const int y = static_cast<int>((wh - engine::Canvas::kReferenceHeight * scale) / 2 + (engine::Canvas::kReferenceHeight - p.y) * scale);
-    PushButton(SDL_MOUSEBUTTONDOWN, x, y);
-    PushButton(SDL_MOUSEBUTTONUP, x, y);
-    return true;
-}
-bool ClickInWindow(const char* path) { return ClickInWindow(TestInput::Find(path)); }
 
 // Classic level 1 made of this map, started the way a level-select would.
 void StartClassic(const std::string& map) {
@@ -77,12 +51,6 @@ void StartClassic(const std::string& map) {
     driver->LevelStart();
 }
 
-SDL_Event& QuitEvent() {
-    static SDL_Event e{};
-    e.type = SDL_QUIT;
-    return e;
-}
-
 // The flows, one step per call once the frame `at` is reached.
 struct Flow {
     int step = 0;
@@ -93,7 +61,7 @@ struct Flow {
 
     bool Playing() const {
         const ScenePlayManager* d = ScenePlayManager::Instance();
-        return d && d->gameState == ScenePlayManager::GameState::PLAY_GAME;
+        return d && d->State() == ScenePlayManager::GameState::PLAY_GAME;
     }
     ContainerCtrl* Tube(int i) const { return ScenePlayManager::Instance()->containers.at(static_cast<size_t>(i)).Get(); }
     void Fail(const std::string& w) {
@@ -117,16 +85,16 @@ struct Flow {
                 break;
             case 1:
                 if (!Playing()) return;
-                ClickInWindow(Tube(0)->gameObject());
+                window_input::Click(Tube(0)->gameObject());
                 next(20);
                 break;
             case 2:
-                ClickInWindow(Tube(2)->gameObject());
+                window_input::Click(Tube(2)->gameObject());
                 next(60);
                 break;
             case 3:
                 if (driver->actionSaveList.empty()) return Fail("the move was not made");
-                if (!ClickInWindow("Canvas/IMG_PlayUI/BUT_Restart")) return Fail("no restart button to click");
+                if (!window_input::Click("Canvas/IMG_PlayUI/BUT_Restart")) return Fail("no restart button to click");
                 next(30);
                 break;
             case 4:  // restarted: no move recorded, the first tube as at the start
@@ -138,19 +106,19 @@ struct Flow {
                 break;
             case 5:
                 if (!Playing()) return;
-                ClickInWindow(Tube(1)->gameObject());
+                window_input::Click(Tube(1)->gameObject());
                 next(20);
                 break;
             case 6:
-                ClickInWindow(Tube(0)->gameObject());
+                window_input::Click(Tube(0)->gameObject());
                 next(150);  // the win, its half second, and the panel's opening
                 break;
             case 7:
-                if (!ClickInWindow("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim")) return Fail("no win panel");
+                if (!window_input::Click("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim")) return Fail("no win panel");
                 next(90);  // the count-up, then the chooser
                 break;
             case 8:
-                if (!ClickInWindow("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Exit")) return Fail("no reward chooser");
+                if (!window_input::Click("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Exit")) return Fail("no reward chooser");
                 next(40);
                 break;
             case 9: {
@@ -159,7 +127,7 @@ struct Flow {
                 if (text.size() < 2 || text[0] != '+') return Fail("the panel shows no amount");
                 shown = std::stoi(text.substr(1));
                 before = DataManager::Instance().Diamond();
-                if (!ClickInWindow("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next")) return Fail("no next button");
+                if (!window_input::Click("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next")) return Fail("no next button");
                 next(20);
                 break;
             }
@@ -175,27 +143,19 @@ struct Flow {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/ballsort-flow-XXXXXX";
-    if (!mkdtemp(tmpl)) return 2;
-    engine::Application::SetPersistentDataPath(tmpl);
-    GameScenes::RegisterGameScenes();
-    engine::SceneManager::LoadScene(engine::SceneManager::FirstSceneName());
-    GameServices::StartLongLivedServices();
+    WindowCheckRun run("flow", WindowCheckRun::Player::New);
+    if (!run.Boot()) return 2;
 
     Flow flow;
     WindowRunOptions options;
     options.frames = kFrames;
     options.beforeInput = [&flow](int framesRun) {
         flow.Run(framesRun);
-        if (flow.done) SDL_PushEvent(&QuitEvent());
+        if (flow.done) window_input::Quit();
     };
     const int rc = RunWindow(options);
     std::printf("window ran: %d; restart by click: %d; win panel showed +%d, Next paid %d%s%s\n", rc, flow.restartOk, flow.shown,
                 flow.paid, flow.why.empty() ? "" : "; ", flow.why.c_str());
-    engine::Runtime::ResetForTests();
-    SDL_Quit();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (rc != 0 || !flow.done) return 2;
     return flow.restartOk && flow.winOk ? 0 : 1;
 }

@@ -36,13 +36,22 @@ inline void CanvasToWindow(engine::Vector2 p, int& x, int& y) {
     y = static_cast<int>(oy + (engine::Canvas::kReferenceHeight - p.y) * scale);
 }
 
-// A left click on the middle of an object.
-inline void Click(const engine::GameObject* go) {
+// Whether the object at a scene path is shown.
+inline bool Shown(const char* path) {
+    const engine::GameObject* go = engine::ui::TestInput::Find(path);
+    return go && go->activeInHierarchy();
+}
+
+// A left click on the middle of an object; false (and no click) when it is missing or hidden.
+inline bool Click(const engine::GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return false;
     int x = 0, y = 0;
     CanvasToWindow(engine::ui::TestInput::CenterOf(go), x, y);
     PushButton(SDL_MOUSEBUTTONDOWN, x, y);
     PushButton(SDL_MOUSEBUTTONUP, x, y);
+    return true;
 }
+inline bool Click(const char* path) { return Click(engine::ui::TestInput::Find(path)); }
 
 inline void Quit() {
     SDL_Event e{};

@@ -74,7 +74,34 @@ std::function<Color(float, float)> ShaderFor(const Material& m, Color base) {
     return {};
 }
 
+// The pixels of a shape's rectangle, axis-aligned (a rotated one: its bounding box).
+IntRect PixelBounds(const Shape& s) {
+    const float c = std::fabs(std::cos(s.rotation)), n = std::fabs(std::sin(s.rotation));
+    const float hx = s.halfSize.x * c + s.halfSize.y * n, hy = s.halfSize.x * n + s.halfSize.y * c;
+    return {static_cast<int>(std::lround(s.center.x - hx)), static_cast<int>(std::lround(s.center.y - hy)),
+            static_cast<int>(std::lround(s.center.x + hx)), static_cast<int>(std::lround(s.center.y + hy))};
+}
+
+// The whole look's shape for an image rectangle `s` that shows the part `uv` of it.
+Shape WholeLookFor(const Shape& s, const Rect& uv) {
+    Shape whole = s;
+    whole.halfSize = {s.halfSize.x / uv.width, s.halfSize.y / uv.height};
+    // From the part's centre to the look's centre, in the image's frame (y up), then on screen (y down).
+    const Vector2 mid = uv.center();
+    const float fx = (0.5f - mid.x) * 2 * whole.halfSize.x, fy = (0.5f - mid.y) * 2 * whole.halfSize.y;
+    const float c = std::cos(s.rotation), n = std::sin(s.rotation);
+    whole.center = {s.center.x + fx * c - fy * n, s.center.y - (fx * n + fy * c)};
+    whole.mask.halfSize = whole.halfSize;
+    return whole;
+}
+
 }  // namespace
+
+void Image::SetUVRect(const Rect& part) {
+    const bool usable = std::isfinite(part.x) && std::isfinite(part.y) && std::isfinite(part.width) &&
+                        std::isfinite(part.height) && part.width > 0 && part.height > 0;
+    uvRect_ = usable ? part : Rect{0, 0, 1, 1};
+}
 
 void Image::Draw(CanvasPainter& cp, float alpha) const {
     auto* rt = rectTransform();
@@ -102,18 +129,26 @@ void Image::Draw(CanvasPainter& cp, float alpha) const {
         s.mask.halfSize = s.halfSize;
         if (s.mask.amount <= 0) return;
     }
-    if (material_)
-        if (auto shade = ShaderFor(*material_, s.color)) {
-            Shape plain = s;
-            plain.kind = ShapeKind::Box;
-            plain.radius = std::min(s.halfSize.x, s.halfSize.y) * (look ? look->shadedCorner : 0.f);
-            cp.painter().DrawShaded(plain, shade);
-            return;
-        }
-    if (look)
-        look->draw(cp.painter(), s, cp.letterbox().scale);
-    else
-        DrawPlainRectangle(cp.painter(), s);
+    Painter& painter = cp.painter();
+    const IntRect outerClip = painter.clip();
+    const bool part = uvRect_ != Rect{0, 0, 1, 1};
+    if (part) {
+        const IntRect own = outerClip.Intersect(PixelBounds(s));
+        if (own.empty()) return;
+        painter.SetClip(own);
+        s = WholeLookFor(s, uvRect_);
+    }
+    if (auto shade = material_ ? ShaderFor(*material_, s.color) : std::function<Color(float, float)>{}) {
+        Shape plain = s;
+        plain.kind = ShapeKind::Box;
+        plain.radius = std::min(s.halfSize.x, s.halfSize.y) * (look ? look->shadedCorner : 0.f);
+        painter.DrawShaded(plain, shade);
+    } else if (look) {
+        look->draw(painter, s, cp.letterbox().scale);
+    } else {
+        DrawPlainRectangle(painter, s);
+    }
+    if (part) painter.SetClip(outerClip);
 }
 
 }  // namespace engine

@@ -2,6 +2,16 @@
 // A picture: the game ships no image files, so a sprite is a name, and the renderer draws the look
 // the game registered for it (SpriteRegistry.h); no sprite, or a name nobody registered, is a
 // plain rectangle.  Filled images show only a share of the shape.
+//
+// An image can show part of its look: `uvRect` is the part, in the look's unit square (x, y from
+// the bottom left, v upwards; default the whole square).  The look is drawn at the size that lays
+// that part over the image's rectangle and is clipped to the rectangle (to its bounding box when
+// rotated), so images of one look whose parts tile the square together show the whole look:
+//
+//   left->SetSprite("stage_picture");  left->SetUVRect({0, 0, 0.5f, 1});    // the left half
+//   right->SetSprite("stage_picture"); right->SetUVRect({0.5f, 0, 0.5f, 1}); // the right half
+//
+// A part with no area, or not finite, shows the whole look.  A fill mask applies to the whole look.
 #include <string>
 
 #include "engine/Material.h"
@@ -36,6 +46,8 @@ public:
     void SetFillClockwise(bool v) { fillClockwise_ = v; }
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+    const Rect& uvRect() const { return uvRect_; }
+    void SetUVRect(const Rect& part);
 
     // The material the image is drawn with (null: the default look).  Materials are shared: a
     // component that changes one for itself puts a private copy here first.
@@ -52,6 +64,7 @@ private:
     float fillAmount_ = 1;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
+    Rect uvRect_{0, 0, 1, 1};
     MaterialPtr material_;
 };
 

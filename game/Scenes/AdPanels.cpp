@@ -26,7 +26,7 @@ AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas) {
     const engine::Color softInk = Rgb(200, 210, 235);
 
     // Full screen: a dark page that takes every tap, a card in the middle and a close button.
-    engine::Image* page = SceneKit::MakeImage("IMG_AdPlaceholder", canvas, {0, 0}, {750, 1334}, Rgb(12, 16, 30, 250));
+    engine::Image* page = SceneKit::MakeImage("IMG_AdPlaceholder", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(12, 16, 30, 250));
     engine::GameObject* root = page->gameObject();
     OwnLayer(root, kPlaceholderSortingOrder);
     SceneKit::MakePlainImage("IMG_Card", root, {0, 40}, {600, 640}, Rgb(52, 66, 110), "panel");
@@ -39,8 +39,8 @@ AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas) {
         SceneKit::MakeButton("BUT_Close", root, {0, -420}, {300, 100}, Rgb(86, 204, 120), "button", "Close", 40);
 
     // The banner strip along the bottom edge.
-    engine::Button* banner = SceneKit::MakeButton("BUT_AdBanner", canvas, {0, -667 + kBannerHeight / 2},
-                                                  {750, kBannerHeight}, Rgb(245, 245, 250), "", "", 24);
+    engine::Button* banner = SceneKit::MakeButton(kBannerName, canvas, {0, -SceneKit::kCanvasHeight / 2 + kBannerHeight / 2},
+                                                  {SceneKit::kCanvasWidth, kBannerHeight}, Rgb(245, 245, 250), "", "", 24);
     OwnLayer(banner->gameObject(), kBannerSortingOrder);
     SceneKit::MakeText("TEXT_Banner", banner->gameObject(), {0, 0}, {700, 44}, "Ad  \xC2\xB7  Sponsored banner", 26,
                        Rgb(60, 70, 100));

@@ -8,8 +8,11 @@ class AdPlaceholderView;
 
 namespace AdPanels {
 
-// Height of the banner strip on the 750 x 1334 canvas; the booster bar ends above it.
+// Height of the banner strip on the canvas; the booster bar ends above it.
 constexpr float kBannerHeight = 56;
+// The banner strip's object, a child of the canvas.
+constexpr const char* kBannerName = "BUT_AdBanner";
+constexpr const char* kBannerPath = "Canvas/BUT_AdBanner";
 
 // Builds both under `canvas` (call last, so they draw on top) and returns their view.
 AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas);

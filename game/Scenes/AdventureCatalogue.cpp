@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+
+#include "engine/ui/SpriteRegistry.h"
 
 namespace AdventureCatalogue {
 
@@ -35,6 +38,17 @@ std::shared_ptr<const AdventurePicture> Picture(int event, int stage) {
     p->figure = Hue(h + 0.6f, 0.8f, 1.0f);
     p->pattern = n % 4;
     p->phase = static_cast<float>((n * 7) % 10) / 10.f;
+    // The picture's look: its colour at every point of the image, times the image's colour.
+    p->spriteName = "adventure_picture_" + std::to_string(event + 1) + "_" + std::to_string(stage + 1);
+    engine::RegisterSprite(
+        p->spriteName,
+        [picture = std::shared_ptr<const AdventurePicture>(p)](engine::Painter& painter, const engine::Shape& base, float) {
+            painter.DrawShaded(base, [&picture, tint = base.color](float u, float v) {
+                const engine::Color c = picture->Sample(u, v);
+                return engine::Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+            });
+        },
+        engine::SpriteFit::Stretch);
     return p;
 }
 

@@ -72,8 +72,10 @@ engine::Prefab CardTemplate(int n) {
                     for (int col = 0; col < n; ++col) {
                         const Vector2 pos{-kCard / 2 + cell * (static_cast<float>(col) + 0.5f), kCard / 2 - cell * (static_cast<float>(row) + 0.5f)};
                         AdventurePuzzlePieceCtrl* piece = MakePiece("Piece" + std::to_string(row * n + col + 1), card, pos, cell - 4);
-                        piece->pictureUV = {(static_cast<float>(col) + 0.5f) / static_cast<float>(n),
-                                            1.f - (static_cast<float>(row) + 0.5f) / static_cast<float>(n)};
+                        // Row 0 is the top of the card and of the picture (v upwards).
+                        piece->pictureRect = {static_cast<float>(col) / static_cast<float>(n),
+                                              1.f - static_cast<float>(row + 1) / static_cast<float>(n), 1.f / static_cast<float>(n),
+                                              1.f / static_cast<float>(n)};
                         ctrl->puzzlePicecList.emplace_back(piece);
                     }
                 // The lock starts in its unlocked look: only a card first shown locked animates it away.
@@ -125,7 +127,7 @@ AdventureRewardCard_TicketRefill* MakeTicketCard(GameObject* parent, Vector2 pos
 }
 
 AdventurePanelCtrl* BuildPanel(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventurePanel", canvas, {0, 0}, {750, 1334}, Rgb(30, 40, 70), "background")->gameObject();
+    GameObject* root = MakeImage("IMG_AdventurePanel", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(30, 40, 70), "background")->gameObject();
     root->SetActive(false);
     auto* panel = root->AddComponent<AdventurePanelCtrl>();
     panel->adventureTitleText = MakeText("TEXT_Title", root, {0, 580}, {500, 70}, "Adventure", 52, kInk);
@@ -206,7 +208,7 @@ GameObject* BuildTicketPopup(GameObject* canvas) {
 }
 
 GameObject* BuildRewardPopup(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventureReward", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 0))->gameObject();
+    GameObject* root = MakeImage("IMG_AdventureReward", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0))->gameObject();
     root->SetActive(false);
     auto* c = root->AddComponent<AdventureRewardPanelCtrl>();
     c->glow = MakeImage("IMG_Glow", root, {0, 60}, {640, 640}, Rgb(255, 220, 120, 60), "circle")->gameObject();
@@ -257,7 +259,7 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
 }
 
 GameObject* BuildWinPopup(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventureWin", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 0))->gameObject();
+    GameObject* root = MakeImage("IMG_AdventureWin", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0))->gameObject();
     root->SetActive(false);
     auto* c = root->AddComponent<AdventureWinPanelCtrl>();
     c->glow = MakeImage("IMG_Glow", root, {0, 150}, {560, 560}, Rgb(255, 220, 120, 70), "circle")->gameObject();

@@ -184,7 +184,9 @@ Prefab BallTemplate() {
                       SceneKit::MakeText("TEXT_Mark", cover->gameObject(), {0, 0}, {60, 60}, "?", 40, Rgb(235, 238, 245));
                       cover->gameObject()->SetActive(false);
                       ball->AddComponent<Animator>()->SetController(BallController());
-                      ball->AddComponent<ContentCtrl>();
+                      auto* ctrl = ball->AddComponent<ContentCtrl>();
+                      ctrl->spriteObj = picture->gameObject();
+                      ctrl->spriteImg = picture;
                       return ball;
                   }};
 }
@@ -213,8 +215,8 @@ Prefab TubeTemplate() {
         Anchor(cap->gameObject(), {0.5f, 1});
         cap->gameObject()->SetActive(false);
 
-        Anchor(SceneKit::MakeRect("PH_Top", tube, {0, 62}, {10, 10}), {0.5f, 1});
-        Anchor(SceneKit::MakeRect("PH_Bottom", tube, {0, 46}, {10, 10}), {0.5f, 0});
+        GameObject* top = Anchor(SceneKit::MakeRect("PH_Top", tube, {0, 62}, {10, 10}), {0.5f, 1})->gameObject();
+        GameObject* bottom = Anchor(SceneKit::MakeRect("PH_Bottom", tube, {0, 46}, {10, 10}), {0.5f, 0})->gameObject();
 
         GameObject* overlay = SceneKit::MakeStretched("IMG_RainbowOverlay", tube);
         auto* overlayImg = overlay->AddComponent<Image>();
@@ -232,11 +234,12 @@ Prefab TubeTemplate() {
         rainbowHighlight->SetActive(false);
         Image* badge = Figure("IMG_RainbowCount", tube, {46, -6}, {44, 44}, Rgb(236, 72, 160), "circle");
         Anchor(badge->gameObject(), {0.5f, 1});
-        SceneKit::MakeText("TEXT_Count", badge->gameObject(), {0, 0}, {44, 44}, "0", 26, Color::white());
+        Text* badgeCount = SceneKit::MakeText("TEXT_Count", badge->gameObject(), {0, 0}, {44, 44}, "0", 26, Color::white());
         badge->gameObject()->SetActive(false);
         GameObject* glow = Anchor(SceneKit::MakeRect("Effect_RainbowGlow", tube, {0, 0}, {kTubeWidth, 40}), {0.5f, 0.5f})->gameObject();
         glow->AddComponent<ParticleSystem>();
-        glow->AddComponent<RainbowTubeGlowEmitter>()->fitRectTransform = tube->GetComponent<RectTransform>();  // sparks round the tube
+        auto* glowEmitter = glow->AddComponent<RainbowTubeGlowEmitter>();
+        glowEmitter->fitRectTransform = tube->GetComponent<RectTransform>();  // sparks round the tube
         glow->SetActive(false);
 
         Image* remind = Figure("Remind", tube, {0, 130}, {70, 80}, Rgb(255, 214, 64), "arrow_up");
@@ -247,18 +250,32 @@ Prefab TubeTemplate() {
         Anchor(lock, {0.5f, 0.5f});
         Image* padlock = Figure("IMG_Icon", lock, {0, 0}, {80, 80}, Rgb(250, 246, 238), "lock");
         padlock->gameObject()->SetActive(false);
-        lock->AddComponent<Animator>()->SetController(LockController());
+        auto* lockAnimator = lock->AddComponent<Animator>();
+        lockAnimator->SetController(LockController());
         GameObject* ad = SceneKit::MakeRect("IMG_UnlockAd", tube, {0, -70}, {64, 50});
         Anchor(ad, {0.5f, 0.5f});
         Image* adIcon = Figure("IMG_Icon", ad, {0, 0}, {64, 46}, Rgb(86, 204, 120), "button");
         Figure("IMG_Play", adIcon->gameObject(), {2, 0}, {24, 24}, Color::white(), "play");
         adIcon->gameObject()->SetActive(false);
-        ad->AddComponent<Animator>()->SetController(AdIconController());
+        auto* adAnimator = ad->AddComponent<Animator>();
+        adAnimator->SetController(AdIconController());
 
         tube->AddComponent<Animator>()->SetController(TubeController());
         tube->AddComponent<EventTrigger>();
         auto* ctrl = tube->AddComponent<ContainerCtrl>();
         ctrl->completionEffect = CompletionEffectTemplate();
+        ctrl->capTrans = cap->transform();
+        ctrl->topPlaceHolderTrans = top->transform();
+        ctrl->bottomPlaceHolderTrans = bottom->transform();
+        ctrl->rainbowOverlayTrans = overlay->transform();
+        ctrl->rainbowHightlightTrans = rainbowHighlight->transform();
+        ctrl->rainbowCountTrans = badge->transform();
+        ctrl->rainbowCountText = badgeCount;
+        ctrl->rainbowGlowTrans = glow->transform();
+        ctrl->rainbowGlowEmitter = glowEmitter;
+        ctrl->remindTrans = remind->transform();
+        ctrl->lockAtor = lockAnimator;
+        ctrl->adAtor = adAnimator;
         return tube;
     }};
 }

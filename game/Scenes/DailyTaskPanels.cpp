@@ -67,13 +67,14 @@ GameObject* BuildCard(GameObject* parent) {
     Image* boosterIcon = SceneKit::MakePlainImage("IMG_Icon", booster, {0, 6}, {56, 56}, Rgb(72, 108, 230), "arrow_left");
     Text* boosterNum = MakeText("TEXT_Num", booster, {0, -50}, {90, 36}, "", 22, kDarkInk);
 
-    SceneKit::MakePlainImage("IMG_Progress", card, {-130, -45}, {340, 30}, Rgb(60, 50, 90), "bar");
-    GameObject* bar = card->Find("IMG_Progress");
+    GameObject* bar = SceneKit::MakePlainImage("IMG_Progress", card, {-130, -45}, {340, 30}, Rgb(60, 50, 90), "bar")->gameObject();
     Image* fill = SceneKit::MakePlainImage("IMG_Fill", bar, {0, 0}, {340, 30}, Rgb(86, 204, 120), "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
     RT(fill->gameObject())->SetAnchoredPosition({-170, 0});
-    MakeText("TEXT_Progress", bar, {0, 0}, {340, 30}, "0 / 1", 22, kInk);
+    Text* progressText = MakeText("TEXT_Progress", bar, {0, 0}, {340, 30}, "0 / 1", 22, kInk);
     auto* progress = bar->AddComponent<DailyTaskProgressBarCtrl>();
+    progress->fillRect = RT(fill->gameObject());
+    progress->progressText = progressText;
 
     Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Rgb(255, 170, 40), "button");
     Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {132, 72}, DailyTask::normalOutlineColor, "outline");

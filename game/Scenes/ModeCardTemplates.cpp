@@ -31,8 +31,9 @@ GameObject* BuildCard(GameObject* parent, const char* name, Color face) {
     MakePlainImage("IMG_Back", bar, {0, 0}, {280, 24}, Rgb(220, 214, 235), "bar");
     GameObject* mask = MakeRect("IMG_BarMask", bar, {0, 0}, {280, 24});
     mask->AddComponent<RectMask2D>();
-    MakePlainImage("IMG_Bar", mask, {0, 0}, {280, 24}, Rgb(255, 196, 60), "bar");
+    Image* slider = MakePlainImage("IMG_Bar", mask, {0, 0}, {280, 24}, Rgb(255, 196, 60), "bar");
     auto* barCtrl = bar->AddComponent<TextureProgressBarCtrl>();
+    barCtrl->progressBarRect = slider->GetComponent<RectTransform>();
 
     Image* leftIcon = MakePlainImage("IMG_LeftTime", card, {-70, 140}, {32, 32}, Color::white(), "circle");
     Text* leftText = MakeText("TEXT_LeftTime", card, {20, 140}, {140, 36}, "", 24, kInk, TextAnchor::MiddleLeft);

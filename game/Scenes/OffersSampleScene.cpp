@@ -25,7 +25,7 @@ engine::Prefab RewardPopupTemplate() {
 Built Build() {
     Built b;
     b.canvas = SceneKit::MakeCanvas("Canvas");
-    SceneKit::MakePlainImage("IMG_Background", b.canvas, {0, 0}, {750, 1334}, Rgb(58, 92, 160), "background");
+    SceneKit::MakePlainImage("IMG_Background", b.canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(58, 92, 160), "background");
     SceneKit::MakeText("TEXT_Title", b.canvas, {0, 520}, {640, 100}, "Offers Sample", 60, engine::Color::white());
     auto* level = SceneKit::MakeButton("BUT_LevelComplete", b.canvas, {0, 60}, {460, 110}, Rgb(46, 184, 92), "button",
                                        "LEVEL COMPLETE");

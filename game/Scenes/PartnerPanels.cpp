@@ -104,7 +104,7 @@ void OwnedItem(GameObject* strip, const std::string& name, float x, Color color,
 }
 
 MistplayManager::ResultView MistplayResult(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage("IMG_MistplayResult", canvas, {0, 0}, {750, 1334}, kDim);
+    Image* dim = SceneKit::MakeImage("IMG_MistplayResult", canvas, {0, 0}, SceneKit::kCanvasSize, kDim);
     GameObject* root = dim->gameObject();
     MistplayManager::ResultView v;
     v.rootObj = root;
@@ -119,7 +119,7 @@ MistplayManager::ResultView MistplayResult(GameObject* canvas) {
     v.failView.rootObj = fail;
     v.failView.exitButton = MakeButton("BUT_Exit", fail, {0, -150}, {280, 100}, kGreen, "button", "OK", 44);
 
-    GameObject* rewardRoot = MakeRect("IMG_Reward", root, {0, 0}, {750, 1334});
+    GameObject* rewardRoot = MakeRect("IMG_Reward", root, {0, 0}, SceneKit::kCanvasSize);
     v.rewardView.rootObj = rewardRoot;
     GameObject* strip = MakeRect("IMG_TopPropInfo", rewardRoot, {0, 400}, {700, 70});
     OwnedItem(strip, "IMG_Coin", -276, kGold, "coin");
@@ -220,7 +220,7 @@ template <class M>
 void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const PartnerLook& look) {
     // The popup: the dim layer holding the card, under a stretched root.
     GameObject* popup = SceneKit::MakeStretched("Popup_" + look.name, canvas);
-    GameObject* dimLayer = SceneKit::MakeImage(M::kBackgroundPath, popup, {0, 0}, {750, 1334}, kDim)->gameObject();
+    GameObject* dimLayer = SceneKit::MakeImage(M::kBackgroundPath, popup, {0, 0}, SceneKit::kCanvasSize, kDim)->gameObject();
     GameObject* panel = SceneKit::MakeImage("IMG_Panel", dimLayer, {0, 0}, {620, 820}, kCard, "panel")->gameObject();
     Line("TEXT_Title", panel, {0, 340}, {400, 80}, look.brand, 52, kInk);
     m.exitButton = MakeButton("BUT_Exit", panel, {260, 360}, {76, 76}, Rgb(235, 87, 87), "button", "X", 40);
@@ -239,7 +239,7 @@ void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const Partner
     m.popup = popup;
 
     // The link-check overlay with its coin reward, and the check-failed popup above it.
-    Image* dim = SceneKit::MakeImage("IMG_" + look.name + "Result", canvas, {0, 0}, {750, 1334}, kDim);
+    Image* dim = SceneKit::MakeImage("IMG_" + look.name + "Result", canvas, {0, 0}, SceneKit::kCanvasSize, kDim);
     GameObject* result = dim->gameObject();
     m.result = result;
     m.resultBackgroundImage = dim;

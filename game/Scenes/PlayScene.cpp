@@ -12,8 +12,10 @@
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
+#include "Scenes/MegaRewardsPanels.h"
 #include "Scenes/TrophyPanels.h"
 #include "Scenes/ProductCatalogue.h"
+#include "Scenes/OffersPanels.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/IAPCouponManager.h"
@@ -21,6 +23,7 @@
 #include "Scripts/LevelSetCtrl.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/LocalizationText.h"
+#include "Scripts/MapArrange.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scenes/BoardTemplates.h"
 #include "Scenes/ProgressionPanels.h"
@@ -47,9 +50,10 @@ const Color kSoftInk = Rgb(196, 208, 236);
 const Color kPlate = Rgb(22, 30, 58, 200);
 const Color kAccent = Rgb(255, 200, 64);
 
-// The board area (750 x 1000 board units) scaled into the space between the bars, with margins.
+// The board area (MAP_SHOW_AREA_RECT, in board units) scaled into the space between the bars, with margins.
 constexpr float kBoardY = -18;
 constexpr float kBoardScale = 0.74f;
+constexpr MapManager::RectSize kBoardArea = MapManager::MapArrange::MAP_SHOW_AREA_RECT;
 
 // A counter pill: icon on the left, number on the right.
 Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
@@ -93,9 +97,9 @@ BoosterParts Booster(const std::string& name, GameObject* parent, float x, const
 }
 
 void BuildBackground(GameObject* canvas) {
-    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92), "background");
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(36, 48, 92), "background");
     SceneKit::MakePlainImage("IMG_Glow", canvas, {0, 120}, {900, 900}, Rgb(66, 86, 160, 70), "circle");
-    SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {750, 260}, Rgb(24, 32, 66, 160), "rect");
+    SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {SceneKit::kCanvasWidth, 260}, Rgb(24, 32, 66, 160), "rect");
 }
 
 struct PlayUi {
@@ -112,7 +116,7 @@ PlayUi BuildPlayUi(GameObject* canvas) {
     ui.root = SceneKit::MakeStretched("IMG_PlayUI", canvas);
     // The top bar, left to right: restart, tickets, the level, coins, and the settings gear (added
     // by the shell's builder at kGearPosition).
-    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {750, kTopBarHeight}, Rgb(20, 28, 56, 170), "rect");
+    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {SceneKit::kCanvasWidth, kTopBarHeight}, Rgb(20, 28, 56, 170), "rect");
     ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Rgb(72, 108, 230), "button");
     MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, kInk);  // ↺
     ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Rgb(120, 220, 255));
@@ -139,6 +143,9 @@ PlayUi BuildPlayUi(GameObject* canvas) {
 struct Guide {
     GameObject *root, *lv1, *lv2, *lv3;
     Button* skip;
+    Transform* hand;
+    Text* tip;
+    LocalizationText* tipLocalization;
 };
 
 Guide BuildGuide(GameObject* canvas) {
@@ -150,7 +157,10 @@ Guide BuildGuide(GameObject* canvas) {
     Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap the tube the hand points at to pick up its top ball.", 36, kInk);
     auto* loc = tip->gameObject()->AddComponent<LocalizationText>();
     loc->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_1;
+    g.tip = tip;
+    g.tipLocalization = loc;
     GameObject* hand = SceneKit::MakeRect("GuideHand", g.lv1, {0, 0}, {70, 90});
+    g.hand = hand->transform();
     hand->GetComponent<RectTransform>()->SetPivot({0.5f, 1.45f});
     SceneKit::MakePlainImage("IMG_Hand", hand, {0, 0}, {70, 90}, kAccent, "arrow_up");
     g.lv1->SetActive(false);
@@ -212,15 +222,16 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
 // flies into the home panel's store button when claimed.
 void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     GameObject* root = SceneKit::MakeStretched("Popup_CouponClaim", canvas);
-    SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 0));
+    manager->claimBackgroundImage = SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0));
     GameObject* card = SceneKit::MakeImage(IAPCouponManager::kPanelPath, root, {0, 0}, {580, 660}, Rgb(250, 246, 238), "panel")->gameObject();
+    manager->claimPopupTrans = card->transform();
     const Color ink = Rgb(70, 60, 90);
     MakeText("TEXT_Title", card, {0, 250}, {480, 80}, "A gift for you!", 50, ink);
     GameObject* coupon = SceneKit::MakePlainImage("IMG_Coupon", card, {0, 40}, {440, 220}, Rgb(240, 84, 96), "bar")->gameObject();
-    MakeText("TEXT_Value", coupon, {0, 22}, {400, 120}, "", 96, kInk);
+    manager->discountText = MakeText("TEXT_Value", coupon, {0, 22}, {400, 120}, "", 96, kInk);
     MakeText("TEXT_Off", coupon, {0, -68}, {400, 50}, "OFF", 40, kInk);
     MakeText("TEXT_Line", card, {0, -140}, {500, 80}, "On every pack in the shop,\nfor a limited time", 28, ink);
-    SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Rgb(86, 204, 120), "button", "Claim", 44);
+    manager->claimButton = SceneKit::MakeButton("BUT_CTA", card, {0, -250}, {300, 100}, Rgb(86, 204, 120), "button", "Claim", 44);
     root->SetActive(false);
     manager->claimPopup = root;
 }
@@ -253,7 +264,7 @@ void Build() {
     ProductCatalogue::Install(IAPManager::Instance());
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
     BuildBackground(canvas);
-    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, kBoardY}, {750, 1000});
+    GameObject* board = SceneKit::MakeRect("Board", canvas, {0, kBoardY}, {kBoardArea.width, kBoardArea.height});
     board->transform()->SetLocalScale({kBoardScale, kBoardScale, 1});
 
     PlayUi ui = BuildPlayUi(canvas);
@@ -290,6 +301,9 @@ void Build() {
     beginner->guide_lv2 = guide.lv2;
     beginner->guide_lv3 = guide.lv3;
     beginner->guideSkipButton = guide.skip;
+    beginner->guidePoint = guide.hand;
+    beginner->guideText = guide.tip;
+    beginner->guideTextLocalization = guide.tipLocalization;
 
     auto* driver = canvas->AddComponent<ScenePlayManager>();
     driver->g_gameCanvasTrans = board->transform();
@@ -330,6 +344,10 @@ void Build() {
     GameObject* homePanel = nullptr;
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();
     StorePanels::Build(canvas, ui.root, homePanel);
+    // The mega-rewards offer opens over the win panel, the daily tasks and the adventure panel.
+    MegaRewardsPanels::Build(canvas);
+    // The offers' popups and reward panels above the store.
+    OffersPanels::Build(canvas, ui.root, homePanel);
     // Above every panel; the card's flight ends on the home panel's store button.
     BuildCouponClaimPopup(canvas, coupon);
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)

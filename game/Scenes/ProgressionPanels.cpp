@@ -65,7 +65,7 @@ void BuildThemePicker(GameObject* canvas) {
     MakeText("TEXT_Remind", disable, {0, 0}, {600, 90}, "Themes cannot be changed on this level", 30, kInk);
     disable->SetActive(false);
 
-    GameObject* success = SceneKit::MakePlainImage("IMG_PurchaseSuccess", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 200), "")->gameObject();
+    GameObject* success = SceneKit::MakePlainImage("IMG_PurchaseSuccess", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 200), "")->gameObject();
     success->GetComponent<Image>()->SetRaycastTarget(true);
     MakeText("TEXT_Title", success, {0, 330}, {600, 80}, "Theme unlocked!", 48, kInk);
     GameObject* itemShow = MakeRect("PurchaseItemShow", success, {0, 60}, {207, 251});
@@ -119,9 +119,9 @@ void BuildStreakEvent(GameObject* canvas, GameObject* homePanel, GameObject* win
     SceneKit::MakeButton("BUT_Play", popup.panel, {0, -240}, {320, 110}, Rgb(86, 204, 120), "button", "Play", 50);
     popup.root->SetActive(false);
 
-    Image* pageImg = MakeImage("IMG_RainbowFestInfoPage", canvas, {0, 0}, {750, 1334}, Rgb(10, 10, 30, 230), "");
+    Image* pageImg = MakeImage("IMG_RainbowFestInfoPage", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(10, 10, 30, 230), "");
     GameObject* page = pageImg->gameObject();
-    Image* bg = MakeImage("IMG_BackGround", page, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 0), "");
+    Image* bg = MakeImage("IMG_BackGround", page, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 0), "");
     bg->gameObject()->AddComponent<Button>();
     for (int i = 1; i <= 5; ++i)
         MakeText("TEXT_Info" + std::to_string(i), page, {0, 300.f - 130.f * static_cast<float>(i - 1)}, {640, 110}, "", 34, kInk);

@@ -149,7 +149,9 @@ PrizeWinAdd* CoinCounter(GameObject* parent) {
     Text* t = MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {220, 64}, "0", 36, kWhite);
     img->SetColor(Color{img->color().r, img->color().g, img->color().b, 0});
     t->SetColor(Color{1, 1, 1, 0});
-    return img->gameObject()->AddComponent<PrizeWinAdd>();
+    auto* counter = img->gameObject()->AddComponent<PrizeWinAdd>();
+    counter->showText = t;
+    return counter;
 }
 
 GameObject* Star(GameObject* panel) {

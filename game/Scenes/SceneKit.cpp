@@ -70,7 +70,7 @@ Button* MakeButton(const std::string& name, GameObject* parent, Vector2 pos, Vec
 
 Popup MakePopupFrame(const std::string& name, GameObject* parent, Vector2 size, const std::string& title) {
     Popup p;
-    auto* dim = MakeImage(name, parent, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 150));
+    auto* dim = MakeImage(name, parent, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 150));
     p.root = dim->gameObject();
     p.panel = MakeImage("IMG_Panel", p.root, {0, 0}, size, Rgb(250, 246, 238), "panel")->gameObject();
     // One line, between the side margins and clear of the close button; a long title shrinks.

@@ -2,11 +2,12 @@
 // The small kit every scene builder uses: a canvas, plain rectangles, images, texts, buttons and a
 // popup frame, each created under a parent with the child names the game's code looks up.
 //
-// Positions are anchored positions (centre anchors, centre pivot) on the 750 x 1334 canvas.
+// Positions are anchored positions (centre anchors, centre pivot) on the canvas of the reference
+// size (kCanvasSize, portrait).  Colours come from the palette (Scenes/Palette.h).
 // Example:
 //     auto* canvas = SceneKit::MakeCanvas("Canvas");
-//     SceneKit::MakeImage("IMG_Background", canvas, {0, 0}, {750, 1334}, SceneKit::Rgb(38, 50, 82), "background");
-//     auto* play = SceneKit::MakeButton("BUT_Play", canvas, {0, -330}, {320, 120}, SceneKit::Rgb(86, 204, 120), "button", "Play", 56);
+//     SceneKit::MakeImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kNight, "background");
+//     auto* play = SceneKit::MakeButton("BUT_Play", canvas, {0, -330}, {320, 120}, Palette::kGo, "button", "Play", 56);
 //     play->onClick.AddFor(play, [] { ... });
 #include <string>
 
@@ -15,6 +16,11 @@
 #include "engine/ui/UI.h"
 
 namespace SceneKit {
+
+// The canvas every screen is laid out on; full-screen layers and bars span it.
+constexpr float kCanvasWidth = engine::Canvas::kReferenceWidth;
+constexpr float kCanvasHeight = engine::Canvas::kReferenceHeight;
+constexpr engine::Vector2 kCanvasSize{kCanvasWidth, kCanvasHeight};
 
 // An opaque colour from 8-bit channels.
 engine::Color Rgb(int r, int g, int b, int a = 255);

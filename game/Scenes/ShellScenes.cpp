@@ -76,7 +76,7 @@ CounterBox Counter(const std::string& name, GameObject* parent, Vector2 pos, con
 }
 
 void BuildLoadingPanel(GameObject* canvas) {
-    GameObject* panel = MakeImage("IMG_Loading", canvas, {0, 0}, {750, 1334}, kNight, "background")->gameObject();
+    GameObject* panel = MakeImage("IMG_Loading", canvas, {0, 0}, SceneKit::kCanvasSize, kNight, "background")->gameObject();
     SceneKit::MakePlainImage("IMG_Glow", panel, {0, 160}, {820, 820}, Rgb(80, 104, 190, 80), "circle");
     Emblem(panel, {0, 250}, 88);
     MakeText("TEXT_Title", panel, {0, 90}, {700, 110}, "Ball Sort", 92, kInk);
@@ -104,7 +104,7 @@ void BuildLoadingPanel(GameObject* canvas) {
 }
 
 void BuildHomePanel(GameObject* canvas) {
-    GameObject* panel = MakeImage("IMG_Home", canvas, {0, 0}, {750, 1334}, kNight, "background")->gameObject();
+    GameObject* panel = MakeImage("IMG_Home", canvas, {0, 0}, SceneKit::kCanvasSize, kNight, "background")->gameObject();
     SceneKit::MakePlainImage("IMG_Glow", panel, {0, 60}, {900, 900}, Rgb(80, 104, 190, 70), "circle");
     auto* ctrl = panel->AddComponent<HomePanelCtrl>();
 
@@ -150,7 +150,8 @@ void BuildHomePanel(GameObject* canvas) {
     Button* store = SceneKit::MakeButton("BUT_Store", row, {0, 0}, {240, 110}, kBlue, "button", "Shop", 44);
     GameObject* coupon = SceneKit::MakePlainImage("Coupon", store->gameObject(), {90, 50}, {120, 40}, Rgb(240, 84, 96), "bar")->gameObject();
     GameObject* couponTime = SceneKit::MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {120, 40});
-    MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 36}, "", 22, kInk);
+    ctrl->iapStoreCoupon = coupon;
+    ctrl->iapStoreCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 36}, "", 22, kInk);
     Button* removeAds = SceneKit::MakeButton("BUT_RemoveAds", row, {0, 0}, {240, 110}, Rgb(240, 130, 60), "button", "No Ads", 44);
     ctrl->iapStoreButton = store;
     ctrl->iapRemoveForcedAdsButton = removeAds;
@@ -251,7 +252,7 @@ void BuildSettingPopup(GameObject* canvas) {
 
 void BuildSplashScene() {
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
-    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, {750, 1334}, kNight, "background");
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, kNight, "background");
     GameObject* gameLogo = SceneKit::MakeRect("IMG_GameLogo", canvas, {0, 160}, {640, 300});
     Image* gameImg = gameLogo->AddComponent<Image>();
     gameImg->SetColor(Color(1, 1, 1, 0));

@@ -304,6 +304,24 @@ void DrawPlus(Painter& p, const Shape& base, float) {
     p.Draw(s);
 }
 
+// A digit of the advertisement loading screen's countdown, in seven segments.
+void DrawDigit(Painter& p, const Shape& base, int digit) {
+    const Vector2 h = base.halfSize;
+    const float m = std::min(h.x, h.y);
+    const float w = m * 0.42f, t = m * 0.72f;
+    const Vector2 tl{-w, t}, tr{w, t}, ml{-w, 0}, mr{w, 0}, bl{-w, -t}, br{w, -t};
+    Shape s = base;
+    s.points.clear();
+    s.kind = ShapeKind::Strokes;
+    s.stroke = m * 0.22f;
+    switch (digit) {
+        case 1: s.points = {tr, br}; break;
+        case 2: s.points = {tl, tr, tr, mr, mr, ml, ml, bl, bl, br}; break;
+        default: s.points = {tl, tr, tr, br, ml, mr, bl, br}; break;  // 3
+    }
+    p.Draw(s);
+}
+
 void DrawTriangle(Painter& p, const Shape& base, float) {
     const Vector2 h = base.halfSize;
     Shape s = base;
@@ -366,6 +384,10 @@ const std::vector<Look>& Looks() {
             {"Setting_SoundOn", DrawCheck, kSquare, 0.35f},  {"Setting_SoundOff", DrawCross, kSquare, 0.35f},
             {"Setting_VibrationOn", DrawCheck, kSquare, 0.35f}, {"Setting_VibrationOff", DrawCross, kSquare, 0.35f},
             {"star_off", DrawStarOutline, kSquare, 0.35f},
+            // The countdown digits of the advertisement loading screen.
+            {"num_1", [](Painter& p, const Shape& b, float) { DrawDigit(p, b, 1); }, kSquare, 0.35f},
+            {"num_2", [](Painter& p, const Shape& b, float) { DrawDigit(p, b, 2); }, kSquare, 0.35f},
+            {"num_3", [](Painter& p, const Shape& b, float) { DrawDigit(p, b, 3); }, kSquare, 0.35f},
             // Names the play screen uses for the ticket counter and the back button.
             {"diamond", DrawDiamond, kSquare, 0.35f},        {"left", DrawArrowLeft, kSquare, 0.35f},
         };

@@ -112,14 +112,20 @@ void TopBar(GameObject* parent, Vector2 pos) {
 
 // The close button of a purchase popup with its countdown ring.
 IAPPopupCloseButton* CloseButton(GameObject* panel, Vector2 pos) {
-    Button* b = SceneKit::MakeButton("BUT_Exit", panel, pos, {76, 76}, kRed, "button", "X", 40);
-    GameObject* cd = MakeImage("IMG_CountDown", b->gameObject(), {0, 0}, {76, 76}, Rgb(60, 56, 90), "circle")->gameObject();
-    Image* ring = MakePlainImage("IMG_Progress", cd, {0, 0}, {70, 70}, kGold, "circle");
+    // The cross is a picture, so the countdown ring lies over it while the button waits.
+    Button* b = SceneKit::MakeButton("BUT_Exit", panel, pos, {76, 76}, kRed, "button");
+    MakePlainImage("IMG_Cross", b->gameObject(), {0, 0}, {40, 40}, kInk, "close");
+    GameObject* cd = MakeImage(IAPPopupCloseButton::kCountDownPath, b->gameObject(), {0, 0}, {76, 76}, Rgb(60, 56, 90), "circle")->gameObject();
+    Image* ring = MakePlainImage(IAPPopupCloseButton::kProgressPath, cd, {0, 0}, {70, 70}, kGold, "circle");
     ring->SetType(Image::Type::Filled);
     ring->SetFillMethod(Image::FillMethod::Radial360);
-    MakeText("TEXT_Seconds", ring->gameObject(), {0, 0}, {60, 60}, "", 36, kInk);
+    Text* seconds = MakeText(IAPPopupCloseButton::kSecondsPath, ring->gameObject(), {0, 0}, {60, 60}, "", 36, kInk);
     cd->SetActive(false);
-    return b->gameObject()->AddComponent<IAPPopupCloseButton>();
+    auto* close = b->gameObject()->AddComponent<IAPPopupCloseButton>();
+    close->countDownObj = cd;
+    close->countDownCircleImage = ring;
+    close->countDownText = seconds;
+    return close;
 }
 
 struct PopupParts {
@@ -130,8 +136,8 @@ struct PopupParts {
 // A purchase popup: a dimmed background that takes taps, the card "IMG_Panel" and its close button.
 PopupParts Popup(GameObject* parent, const std::string& name, Vector2 size, const std::string& title, bool topBar) {
     GameObject* root = SceneKit::MakeStretched(name, parent);
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
-    bg->gameObject()->AddComponent<Button>()->transition = Selectable::Transition::None;
+    // The dim only blocks taps: these popups close by their close button.
+    MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204));
     if (topBar) TopBar(root, {0, 600});
     GameObject* panel = MakeImage("IMG_Panel", root, {0, -20}, size, kCardFace, "panel")->gameObject();
     MakeText("TEXT_Title", panel, {0, size.y / 2 - 60}, {size.x - 180, 70}, title, 44, kDark);
@@ -153,8 +159,9 @@ PopupParts NoAdsPopup(GameObject* parent, const std::string& name, const std::st
     PopupParts p = Popup(parent, name, {600, 640}, title, false);
     GameObject* face = MakeRect("IMG_Card", p.panel, {0, -10}, {600, 520});
     MakePlainImage("IMG_NoAds", face, {0, 110}, {170, 170}, Rgb(240, 130, 60), "circle");
-    MakeText("TEXT_NoAds", face, {0, 110}, {170, 60}, "AD", 60, kInk);
-    MakePlainImage("IMG_Cross", face, {0, 110}, {180, 16}, kRed, "rect");
+    // The cross strikes through the word, so it belongs to it.
+    Text* noAdsWord = MakeText("TEXT_NoAds", face, {0, 110}, {170, 60}, "AD", 60, kInk);
+    MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {180, 16}, kRed, "rect");
     MakeText("TEXT_Description", face, {0, -40}, {520, 100}, line, 30, kSoft);
     BuyButton(face, {0, -180}, {300, 96}, true);
     Coupon(p.panel, {-200, 250});
@@ -165,7 +172,7 @@ PopupParts NoAdsPopup(GameObject* parent, const std::string& name, const std::st
 GameObject* HolidayPanel(GameObject* parent, const std::string& name, const std::string& title, Color accent, bool hints,
                          const std::string& themeSprite) {
     GameObject* root = SceneKit::MakeStretched(name, parent);
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204));
     bg->gameObject()->AddComponent<Button>()->transition = Selectable::Transition::None;
     TopBar(root, {0, 600});
     GameObject* panel = MakeImage("IMG_Panel", root, {0, -20}, {640, 860}, kCardFace, "panel")->gameObject();
@@ -217,7 +224,7 @@ void BuildNoAdsChoicePopup(GameObject* parent) {
     holder->SetActive(false);
     auto* m = holder->AddComponent<NoAdsChoicePopupManager>();
     GameObject* root = SceneKit::MakeStretched("PANEL_NoAdsChoicePopup", holder);
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204));
     m->backgroundCanvasGroup = bg->gameObject()->AddComponent<CanvasGroup>();
     GameObject* title = MakeRect("IMG_Title", root, {0, 420}, {640, 160});
     MakeText("TEXT_Title", title, {0, 30}, {640, 80}, "How do you want to play?", 46, kInk);
@@ -250,12 +257,12 @@ void BuildAdLoadingPanel(GameObject* parent) {
     GameObject* holder = SceneKit::MakeStretched("AdLoading", parent);
     holder->SetActive(false);
     auto* m = holder->AddComponent<AdLoadingManager>();
-    GameObject* panel = MakeImage("IMG_AdLoading", holder, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204))->gameObject();
+    GameObject* panel = MakeImage("IMG_AdLoading", holder, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204))->gameObject();
     GameObject* tv = MakeRect("TV", panel, {0, 80}, {420, 360});
     MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Rgb(90, 70, 120), "panel");
     MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Rgb(20, 24, 40), "rect");
     MakePlainImage("IMG_Screen", tv, {-30, 0}, {300, 240}, Rgb(80, 200, 255), "rect");
-    MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, Color::white(), "num_3");
+    MakePlainImage("IMG_Num", tv, {-30, 0}, {140, 140}, kNight, "num_3");
     MakePlainImage("IMG_Key", tv, {165, 40}, {40, 40}, kGold, "circle");
     SceneKit::MakeButton("BUT_NoAds", panel, {0, -260}, {320, 96}, Rgb(240, 130, 60), "button", "Remove ads", 36);
     panel->SetActive(false);
@@ -273,12 +280,13 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     auto* store = holder->AddComponent<IAPStoreManager>();
 
     // ---- Store panel ----
-    GameObject* panel = MakeImage("IAPStorePanel", holder, {0, 0}, {750, 1334}, kNight, "background")->gameObject();
+    GameObject* panel = MakeImage("IAPStorePanel", holder, {0, 0}, SceneKit::kCanvasSize, kNight, "background")->gameObject();
     store->iapStorePanel = panel;
     MakeText("TEXT_Title", panel, {0, 520}, {400, 80}, "Shop", 60, kInk);
     store->iapStoreClosePanelButton = SceneKit::MakeButton("BUT_Close", panel, {310, 520}, {84, 84}, kRed, "button", "X", 44);
     TopBar(panel, {0, 610});
-    GameObject* scrollGo = MakeRect("SCROLL_Item", panel, {0, -70}, {700, 1100});
+    // The list ends under the close button and above the advertisement banner strip.
+    GameObject* scrollGo = MakeRect("SCROLL_Item", panel, {0, -66}, {700, 1060});
     auto* scroll = scrollGo->AddComponent<ScrollRect>();
     scroll->horizontal = false;
     scroll->inertia = false;
@@ -389,7 +397,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         for (int i = 1; i <= 3; ++i) {
             GameObject* root = MakeRect("ConsumableSkipTicketCardSmall_" + std::to_string(i), list, {0, 220.f - 210.f * (i - 1)}, {600, 190});
             GameObject* face = MakeImage("IMG_Card", root, {0, 0}, {600, 190}, Rgb(246, 238, 226), "card")->gameObject();
-            Item(face, "IMG_Coin", {-160, 0}, "gem", Rgb(120, 220, 255), 34);
+            Item(face, "IMG_Coin", {-160, 0}, "gem", Rgb(120, 220, 255), 34, 110);
             MakeText("TEXT_Description", face, {-40, 0}, {10, 10}, "", 10, kSoft);
             BuyButton(face, {150, 0}, {240, 90}, false);
         }
@@ -443,7 +451,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
 
     // ---- Purchase overlay (on top of the store) ----
     {
-        Image* overlay = MakeImage("IAPPurchasePanel", holder, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+        Image* overlay = MakeImage("IAPPurchasePanel", holder, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 204));
         GameObject* o = overlay->gameObject();
         MakeText("TEXT_Purchasing", o, {0, 0}, {600, 80}, "Purchasing...", 48, kInk);
         GameObject* fail = MakeImage("IMG_Fail", o, {0, 0}, {560, 400}, kCardFace, "panel")->gameObject();
@@ -454,8 +462,8 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         Package(o, "Propertybag2", "Thank you!", Rgb(230, 170, 60), false);
         GameObject* noAds = MakeRect("RemoveForcedAds", o, {0, 60}, {520, 400});
         MakePlainImage("IMG_NoAds", noAds, {0, 40}, {220, 220}, Rgb(240, 130, 60), "circle");
-        MakeText("TEXT_NoAds", noAds, {0, 40}, {220, 80}, "AD", 80, kInk);
-        MakePlainImage("IMG_Cross", noAds, {0, 40}, {240, 20}, kRed, "rect");
+        Text* noAdsWord = MakeText("TEXT_NoAds", noAds, {0, 40}, {220, 80}, "AD", 80, kInk);
+        MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {240, 20}, kRed, "rect");
         MakeText("TEXT_Caption", noAds, {0, -140}, {500, 70}, "Ads removed!", 44, kInk);
         for (int i = 1; i <= 3; ++i) {
             GameObject* t = MakeRect("SkipTicket" + std::to_string(i), o, {0, 60}, {520, 400});

@@ -35,13 +35,16 @@ GameObject* BuildTrophy(GameObject* parent, const TrophyLook& look) {
     // The banner's white rim is tinted by the trophy's state; the face inside keeps its colour so
     // the white tag text reads on it.
     SceneKit::MakePlainImage("IMG_BannerFace", banner->gameObject(), {0, 0}, {look.bannerW - 6, look.bannerH - 6}, Rgb(120, 86, 200), "bar");
-    MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {look.bannerW - 10, look.bannerH - 4}, "", static_cast<int>(look.textSize),
-             Rgb(70, 60, 100));
+    Text* info = MakeText("TEXT_Info", banner->gameObject(), {0, 0}, {look.bannerW - 10, look.bannerH - 4}, "",
+                          static_cast<int>(look.textSize), Rgb(70, 60, 100));
     GameObject* stars = MakeRect("StarRoot", go, {0, look.starsY}, {100, 30});
+    auto* trophy = go->AddComponent<TrophyCtrl>();
+    trophy->bannerImage = banner;
+    trophy->infoText = info;
     for (int i = 0; i < TrophyDataManager::MAX_STAR_NUM; ++i)
-        SceneKit::MakePlainImage("IMG_Star" + std::to_string(i), stars, {0, 0}, {TrophyDataManager::STAR_WIDTH, TrophyDataManager::STAR_WIDTH},
-              TrophyDataManager::TAG_DISABLE_COLOR, "star");
-    go->AddComponent<TrophyCtrl>();
+        trophy->starImages.emplace_back(SceneKit::MakePlainImage("IMG_Star" + std::to_string(i), stars, {0, 0},
+                                                                 {TrophyDataManager::STAR_WIDTH, TrophyDataManager::STAR_WIDTH},
+                                                                 TrophyDataManager::TAG_DISABLE_COLOR, "star"));
     return go;
 }
 
@@ -56,9 +59,10 @@ GameObject* BuildCard(GameObject* parent) {
     trophy->SetParent(card);
     RT(trophy)->SetAnchoredPosition({0, 40});
     Destroy(holder);
-    MakeText("TEXT_Date", card, {0, -90}, {190, 36}, "", 24, Rgb(70, 60, 100));
-    MakeText("TEXT_Mode", card, {0, -124}, {190, 30}, "", 22, Rgb(130, 110, 160));
-    card->AddComponent<TrophyCardCtrl>();
+    auto* ctrl = card->AddComponent<TrophyCardCtrl>();
+    ctrl->trophyCtrl = trophy->GetComponent<TrophyCtrl>();
+    ctrl->dateText = MakeText("TEXT_Date", card, {0, -90}, {190, 36}, "", 24, Rgb(70, 60, 100));
+    ctrl->modeText = MakeText("TEXT_Mode", card, {0, -124}, {190, 30}, "", 22, Rgb(130, 110, 160));
     return card;
 }
 
@@ -67,9 +71,12 @@ GameObject* BuildArea(GameObject* parent) {
     // The glow (faint rays) and the star stand behind the trophy, hidden until the area shows a state.
     Image* glow = SceneKit::MakePlainImage("IMG_Glow", area, {0, 30}, {150, 150}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
     glow->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.35f);
-    SceneKit::MakePlainImage("IMG_Star", area, {0, 30}, {120, 120}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
-    BuildTrophy(area, kAreaTrophy);
-    area->AddComponent<TrophyAreaCtrl>();
+    Image* star = SceneKit::MakePlainImage("IMG_Star", area, {0, 30}, {120, 120}, TrophyAreaCtrl::TROPHY_DISABLE_COLOR, "star");
+    GameObject* trophy = BuildTrophy(area, kAreaTrophy);
+    auto* ctrl = area->AddComponent<TrophyAreaCtrl>();
+    ctrl->trophyCtrl = trophy->GetComponent<TrophyCtrl>();
+    ctrl->glowImage = glow;
+    ctrl->starImage = star;
     return area;
 }
 

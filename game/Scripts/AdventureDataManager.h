@@ -33,8 +33,10 @@
 class AdventurePuzzlePieceCtrl;
 
 // A stage picture, drawn procedurally: a colour at every point (u, v) of the unit square, so that
-// each puzzle piece shows its own part of it.
+// each puzzle piece shows its own part of it.  `spriteName` names the look that draws it (registered
+// by whoever made the picture); a picture without one is shown by its colour at a piece's centre.
 struct AdventurePicture {
+    std::string spriteName;
     engine::Color sky;
     engine::Color ground;
     engine::Color figure;

@@ -22,11 +22,19 @@ void AdventurePuzzlePieceCtrl::SetRoot(bool picture, engine::Color tint) {
     showsPicture = picture && _rootSprite != nullptr;
     engine::Image* root = rootImage.Get();
     if (!root) return;
+    if (!_plainSpriteKept) {
+        _plainSprite = root->sprite();
+        _plainSpriteKept = true;
+    }
+    const bool look = showsPicture && !_rootSprite->spriteName.empty();
+    root->SetSprite(look ? _rootSprite->spriteName : _plainSprite);
+    root->SetUVRect(look ? pictureRect : engine::Rect{0, 0, 1, 1});
     if (picture && !_rootSprite) {
         root->SetColor({0, 0, 0, 0});  // no picture to show
         return;
     }
-    engine::Color base = showsPicture ? _rootSprite->Sample(pictureUV.x, pictureUV.y) : engine::Color{1, 1, 1, 1};
+    const engine::Vector2 centre = pictureRect.center();
+    const engine::Color base = showsPicture && !look ? _rootSprite->Sample(centre.x, centre.y) : engine::Color{1, 1, 1, 1};
     root->SetColor({base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a});
 }
 
@@ -54,7 +62,7 @@ void AdventurePuzzlePieceCtrl::SetHideInlineProgress(float progress) { SetInline
 void AdventurePuzzlePieceCtrl::CopyConfig(const AdventurePuzzlePieceCtrl* pieceCtrl) {
     if (!pieceCtrl || pieceCtrl == this) return;
     _rootSprite = pieceCtrl->_rootSprite;
-    pictureUV = pieceCtrl->pictureUV;
+    pictureRect = pieceCtrl->pictureRect;
     SetRoot(true, {1, 1, 1, 1});
     auto square = [](engine::Image* img, float side) {
         if (img) img->rectTransform()->SetSizeDelta({side, side});

@@ -1,8 +1,10 @@
 #pragma once
 // AdventurePuzzlePieceCtrl: one piece of a stage's puzzle card, one adventure level.
 //
-// The root image shows the piece's own part of the stage picture (the picture's colour at the
-// piece's place on the card), the outline image its edge.  By state:
+// The root image shows the piece's own part of the stage picture: the picture's look cut by the
+// piece's cell (`pictureRect`), or, for a picture without a look, its colour at the cell's centre.
+// Without the picture the root image keeps the look it was built with.  The outline image shows
+// the piece's edge.  By state:
 //   LOCKED              no picture, black                 outline hidden   (a later stage)
 //   LOCKING_SELECTED    no picture, grey                  outline shown    (chosen, not won)
 //   LOCKING_UNSELECTED  no picture, half-transparent grey outline shown
@@ -11,6 +13,7 @@
 // A tap calls the handler the card set, with the piece.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Scripts/AdventureDataManager.h"
 #include "engine/Component.h"
@@ -30,7 +33,7 @@ public:
     engine::Ref<engine::Image> shapeImage;
     engine::Ref<engine::Image> rootImage;
     engine::Ref<engine::Image> inlineImage;
-    engine::Vector2 pictureUV{0.5f, 0.5f};  // the piece's centre on the picture, editor-set
+    engine::Rect pictureRect{0, 0, 1, 1};  // the piece's cell on the picture (v upwards), editor-set
 
     void Init(int subLevel, std::shared_ptr<const AdventurePicture> rootSprite,
               std::function<void(AdventurePuzzlePieceCtrl*)> onClicked);
@@ -57,4 +60,7 @@ private:
     std::function<void(AdventurePuzzlePieceCtrl*)> _onClicked;
     int _subLevel = 0;
     bool showsPicture = false;
+    // The root image's own look, shown while the piece shows no picture (kept at the first change).
+    std::string _plainSprite;
+    bool _plainSpriteKept = false;
 };

@@ -6,23 +6,15 @@
 #include "Scripts/MapArrange.h"
 #include "Scripts/NextStepSolver.h"
 #include "Scripts/ScenePlayManager.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/ui/UI.h"
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
+using view::SetActive;
 }  // namespace
 
 void BeginnerGuid::Awake() {
     instance_ = this;
-    if (engine::GameObject* lv1 = guide_lv1.Get()) {
-        if (engine::GameObject* hand = lv1->FindChild("GuideHand")) guidePoint = hand->transform();
-        if (engine::GameObject* text = lv1->FindChild("TEXT_Introduct (1)")) {
-            guideText = text->GetComponent<engine::Text>();
-            guideTextLocalization = text->GetComponent<LocalizationText>();
-        }
-    }
     if (engine::Button* skip = guideSkipButton.Get()) skip->onClick.Add(this, &BeginnerGuid::OnGuideSkipButtonClicked);
 }
 

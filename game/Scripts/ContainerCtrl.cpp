@@ -24,10 +24,6 @@ constexpr float kSlotPitch = MapManager::MapArrange::CONTENT_RECT.height + MapMa
 constexpr float kPourBallDelay = 0.1f;
 constexpr float kNoMoveCheckDelay = 0.5f;
 
-engine::Transform* ChildTransform(engine::GameObject* go, const char* name) {
-    engine::GameObject* child = go->FindChild(name);
-    return child ? child->transform() : nullptr;
-}
 void SetChildActive(const engine::Ref<engine::Transform>& t, bool on) {
     if (engine::Transform* tr = t.Get()) tr->gameObject()->SetActive(on);
 }
@@ -41,20 +37,9 @@ void ContainerCtrl::RegisterAnimationEvents() {
 }
 
 void ContainerCtrl::Awake() {
+    // The tube's parts (cap, place holders, rainbow views, reminder, lock and ad animators) are
+    // handed over by the builder; its own components are found here.
     engine::GameObject* go = gameObject();
-    capTrans = ChildTransform(go, "IMG_Cap");
-    topPlaceHolderTrans = ChildTransform(go, "PH_Top");
-    bottomPlaceHolderTrans = ChildTransform(go, "PH_Bottom");
-    rainbowOverlayTrans = ChildTransform(go, "IMG_RainbowOverlay");
-    rainbowHightlightTrans = ChildTransform(go, "IMG_RainbowHighlight");
-    rainbowCountTrans = ChildTransform(go, "IMG_RainbowCount");
-    rainbowGlowTrans = ChildTransform(go, "Effect_RainbowGlow");
-    remindTrans = ChildTransform(go, "Remind");
-    if (engine::Transform* glow = rainbowGlowTrans.Get()) rainbowGlowEmitter = glow->GetComponent<RainbowTubeGlowEmitter>();
-    if (engine::Transform* badge = rainbowCountTrans.Get())
-        rainbowCountText = badge->gameObject()->GetComponentInChildren<engine::Text>(true);
-    if (engine::GameObject* lock = go->FindChild("IMG_Lock")) lockAtor = lock->GetComponent<engine::Animator>();
-    if (engine::GameObject* ad = go->FindChild("IMG_UnlockAd")) adAtor = ad->GetComponent<engine::Animator>();
     ator = GetComponent<engine::Animator>();
     eventTrigger = GetComponent<engine::EventTrigger>();
     if (!eventTrigger) eventTrigger = go->AddComponent<engine::EventTrigger>();

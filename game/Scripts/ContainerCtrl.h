@@ -43,6 +43,7 @@ class Transform;
 class ContainerCtrl : public engine::Component {
 public:
     engine::Prefab completionEffect;  // spawned by ContainerAddVisulaEffect
+    // The tube's parts, handed over by the builder.
     engine::Ref<engine::Transform> capTrans;
     engine::Ref<engine::Transform> topPlaceHolderTrans;
     engine::Ref<engine::Transform> bottomPlaceHolderTrans;
@@ -55,6 +56,7 @@ public:
     engine::Ref<RainbowTubeGlowEmitter> rainbowGlowEmitter;  // on the glow child, when it has one
     engine::Ref<engine::Animator> lockAtor;
     engine::Ref<engine::Animator> adAtor;
+    // The tube's own components, found at creation.
     engine::Ref<engine::EventTrigger> eventTrigger;
     engine::Ref<engine::Animator> ator;
     float moveScale = 0;

@@ -18,12 +18,9 @@ constexpr float kTwoPi = 0.017453292f * 360.f;
 }  // namespace
 
 void ContentCtrl::Awake() {
+    // The ball's picture is handed over by the builder; the theme's effect child is made by
+    // SetBallTheme.
     ator = GetComponent<engine::Animator>();
-    if (engine::GameObject* img = gameObject()->FindChild("IMG_Content")) {
-        spriteObj = img;
-        spriteImg = img->GetComponent<engine::Image>();
-    }
-    effectObj = gameObject()->FindChild("Effect");
 }
 
 void ContentCtrl::BallInit(MapManager::ColorType c, int balltheme, bool showAsUnknow) {

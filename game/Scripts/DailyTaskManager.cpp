@@ -16,6 +16,7 @@
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/TimerManager.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Animator.h"
 #include "engine/Debug.h"
 #include "engine/Parse.h"
@@ -30,10 +31,6 @@ using Mode = DailyTaskManager::DailyTaskMode;
 using Info = DailyTaskManager::DailyTaskRewardedInfo;
 using engine::DateTime;
 using engine::TimeSpan;
-
-void Show(engine::GameObject* go, bool on) {
-    if (go && go->activeSelf() != on) go->SetActive(on);
-}
 
 std::string Replace(std::string text, const std::string& value) {
     const size_t at = text.find("{0}");
@@ -71,8 +68,6 @@ bool DailyTaskManager::DailyTaskRewardedInfo::TryGetFromString(std::string_view 
 
 void DailyTaskProgressBarCtrl::Awake() {
     progressRect = gameObject()->GetComponent<engine::RectTransform>();
-    if (engine::GameObject* fill = gameObject()->Find("IMG_Fill")) fillRect = fill->GetComponent<engine::RectTransform>();
-    if (engine::GameObject* text = gameObject()->Find("TEXT_Progress")) progressText = text->GetComponent<engine::Text>();
 }
 
 void DailyTaskProgressBarCtrl::SetProgress(int value, int target) {
@@ -130,8 +125,8 @@ void DailyTask::SetConfig(const DailyTaskConfig& c) {
     config = c;
     if (engine::Text* t = taskDescrpitionText.Get()) t->SetText(DescriptionText(c));
     const bool booster = c.rewardType == DailyTaskManager::DailyTaskRewardType::BOOSTER_UNDO;
-    Show(boosterRewardRootObj.Get(), booster);
-    Show(ticketRewardRootObj.Get(), !booster);
+    view::SetActive(boosterRewardRootObj.Get(), booster);
+    view::SetActive(ticketRewardRootObj.Get(), !booster);
     if (engine::Text* t = (booster ? boosterRewardNumText : ticketRewardNumText).Get()) t->SetText(RewardText(c));
 }
 
@@ -152,8 +147,8 @@ void DailyTask::RefreshState(DailyTaskState s, bool isTutorial) {
         t->SetColor(claimable ? normalTextColor : claimedTextColor);
     }
     if (engine::Image* o = taskTextOutline.Get()) o->SetColor(claimable ? normalOutlineColor : claimedOutlineColor);
-    Show(claimRemindObj.Get(), claimable);
-    Show(claimRemindHandObj.Get(), claimable && isTutorial);
+    view::SetActive(claimRemindObj.Get(), claimable);
+    view::SetActive(claimRemindHandObj.Get(), claimable && isTutorial);
 }
 
 float DailyTask::RectHeight() const {
@@ -305,29 +300,29 @@ void DailyTaskManager::RefreshDailyTaskButtonState() {
     engine::GameObject* button = dailyTaskButton ? dailyTaskButton->gameObject() : nullptr;
     if (!data.IsDailyTaskTutorialFinished()) {
         const bool shown = IsAdventureValid() && data.AdventureTicketNum() != MAX_TICKET_NUM;
-        Show(button, shown);
+        view::SetActive(button, shown);
         if (!shown) return;
-        Show(dailyTaskTutorialRemindObj.Get(), !data.IsDailyTaskTutorialTagClicked());
+        view::SetActive(dailyTaskTutorialRemindObj.Get(), !data.IsDailyTaskTutorialTagClicked());
     } else {
-        Show(button, true);
-        Show(dailyTaskTutorialRemindObj.Get(), false);
+        view::SetActive(button, true);
+        view::SetActive(dailyTaskTutorialRemindObj.Get(), false);
     }
     SetDailyTaskReminderState();
 }
 
 void DailyTaskManager::SetDailyTaskReminderState() {
     const int count = GetTaskRewardClaimAvailableCount();
-    Show(dailyTaskButtonReminder.Get(), count > 0);
+    view::SetActive(dailyTaskButtonReminder.Get(), count > 0);
     if (engine::Text* t = dailyTaskButtonReminderText.Get(); t && count > 0) t->SetText(std::to_string(count));
 }
 
 void DailyTaskManager::DisableDailyTaskButtonState() {
-    if (dailyTaskButton) Show(dailyTaskButton->gameObject(), false);
+    if (dailyTaskButton) view::SetActive(dailyTaskButton->gameObject(), false);
 }
 
 void DailyTaskManager::OnDailyTaskTutorialRemindClick() {
     DataManager::Instance().SetIsDailyTaskTutorialTagClicked(true);
-    Show(dailyTaskTutorialRemindObj.Get(), false);
+    view::SetActive(dailyTaskTutorialRemindObj.Get(), false);
 }
 
 // ================================================================ panel
@@ -339,7 +334,7 @@ bool DailyTaskManager::IsPanelShown() const {
 
 void DailyTaskManager::OpenDailyTaskPanel(std::function<void()> onClosed) {
     onDailyTaskPanelClosed = std::move(onClosed);
-    Show(dailyTaskPanel.Get(), true);
+    view::SetActive(dailyTaskPanel.Get(), true);
     FirebaseManager::ReportWindowOpen(AppWindow::Name::DailyTaskPanel);
     CreateTaskCards();
     RefreshTaskCardState();
@@ -353,7 +348,7 @@ void DailyTaskManager::CloseDailyTaskPanel() {
     StopTicketClaimAnim();
     StopBoosterClaimAnim();
     StopTicketReachLimitReminderAnim();
-    Show(dailyTaskPanel.Get(), false);
+    view::SetActive(dailyTaskPanel.Get(), false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::DailyTaskPanel);
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(false, "daily_task");
     std::function<void()> onClosed = std::move(onDailyTaskPanelClosed);
@@ -423,8 +418,8 @@ void DailyTaskManager::RefreshPanelButtonState() {
     DataManager& data = DataManager::Instance();
     const bool finished = data.IsDailyTaskTutorialFinished();
     if (engine::Button* b = dailyTaskCloseButton.Get()) b->SetInteractable(finished);
-    Show(leftTimeRootObj.Get(), finished);
-    Show(dailyChallengeRootObj.Get(), finished);
+    view::SetActive(leftTimeRootObj.Get(), finished);
+    view::SetActive(dailyChallengeRootObj.Get(), finished);
     if (NormalButtonCtrl* c = dailyChallengeButtonCtrl.Get(); c && finished) c->InitState(data.DailyChallengeLevelFinished() <= 0);
 }
 
@@ -557,14 +552,14 @@ void DailyTaskManager::PlayTicketClaimAnim(float animDuration, float textAnimDur
 
 void DailyTaskManager::StopTicketClaimAnim() {
     StopCoroutine(ticketClaimAnim_);
-    Show(ticketClaimAnimObj.Get(), false);
+    view::SetActive(ticketClaimAnimObj.Get(), false);
 }
 
 engine::Routine DailyTaskManager::TicketClaimAnim(float animDuration, float textAnimDuration, int start, int end, int max,
                                                   std::function<void()> onComplete) {
-    Show(ticketClaimAnimObj.Get(), true);
+    view::SetActive(ticketClaimAnimObj.Get(), true);
     co_await engine::WaitForSeconds(animDuration);
-    Show(ticketClaimAnimObj.Get(), false);
+    view::SetActive(ticketClaimAnimObj.Get(), false);
     SetTicketText(start, max);
     float p = 0;
     while (p < 1) {
@@ -587,13 +582,13 @@ void DailyTaskManager::PlayBoosterClaimAnim(float animDuration, int rewardValue,
 
 void DailyTaskManager::StopBoosterClaimAnim() {
     StopCoroutine(boosterClaimAnim_);
-    Show(boosterClaimAnimObj.Get(), false);
+    view::SetActive(boosterClaimAnimObj.Get(), false);
 }
 
 engine::Routine DailyTaskManager::BoosterClaimAnim(float animDuration, std::function<void()> onComplete) {
-    Show(boosterClaimAnimObj.Get(), true);
+    view::SetActive(boosterClaimAnimObj.Get(), true);
     co_await engine::WaitForSeconds(animDuration);
-    Show(boosterClaimAnimObj.Get(), false);
+    view::SetActive(boosterClaimAnimObj.Get(), false);
     if (onComplete) onComplete();
 }
 
@@ -604,11 +599,11 @@ void DailyTaskManager::StartTicketReachLimitReminderAnim(float duration) {
 
 void DailyTaskManager::StopTicketReachLimitReminderAnim() {
     StopCoroutine(ticketReachLimitAnim_);
-    Show(ticketReachLimitReminder.Get(), false);
+    view::SetActive(ticketReachLimitReminder.Get(), false);
 }
 
 engine::Routine DailyTaskManager::TicketReachLimitReminderAnim(float duration) {
-    Show(ticketReachLimitReminder.Get(), true);
+    view::SetActive(ticketReachLimitReminder.Get(), true);
     co_await engine::WaitForSeconds(duration);
-    Show(ticketReachLimitReminder.Get(), false);
+    view::SetActive(ticketReachLimitReminder.Get(), false);
 }

@@ -41,7 +41,7 @@
 class NormalButtonCtrl;
 class DailyTask;
 
-// The card's progress bar: the fill "IMG_Fill" and the text "TEXT_Progress", found at creation.
+// The card's progress bar: the fill and the text, handed over by the builder.
 class DailyTaskProgressBarCtrl : public engine::Component {
 public:
     engine::Ref<engine::RectTransform> progressRect;

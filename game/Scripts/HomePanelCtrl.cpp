@@ -19,16 +19,11 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/ui/Layout.h"
 
 namespace {
-void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (engine::Text* text = t.Get(); text && text->text() != s) text->SetText(s);
-}
-void Show(engine::GameObject* go, bool on) {
-    if (go && go->activeSelf() != on) go->SetActive(on);
-}
-void Show(const engine::Ref<engine::GameObject>& go, bool on) { Show(go.Get(), on); }
+using view::SetText;
 }  // namespace
 
 engine::GameObject* HomePanelCtrl::FindLayoutItemRoot(engine::GameObject* button) {
@@ -39,7 +34,7 @@ engine::GameObject* HomePanelCtrl::FindLayoutItemRoot(engine::GameObject* button
     return button;
 }
 
-void HomePanelCtrl::SetLayoutItemActive(engine::GameObject* root, bool active) { Show(root, active); }
+void HomePanelCtrl::SetLayoutItemActive(engine::GameObject* root, bool active) { view::SetActive(root, active); }
 
 void HomePanelCtrl::Awake() {
     if (engine::Button* b = adventureButton.Get()) adventureButtonImage = b->GetComponent<engine::Image>();
@@ -47,11 +42,6 @@ void HomePanelCtrl::Awake() {
     if (engine::Text* t = adventureTitleText.Get()) adventureTitleBaseColor = t->color();
     if (engine::Button* b = iapStoreButton.Get()) {
         iapStoreButtonLayoutRoot = FindLayoutItemRoot(b->gameObject());
-        if (engine::GameObject* coupon = b->gameObject()->FindChild("Coupon")) {
-            iapStoreCoupon = coupon;
-            if (engine::GameObject* t = coupon->Find("IMG_CouponLeftTime/TEXT_LeftTime"))
-                iapStoreCouponLeftTimeText = t->GetComponent<engine::Text>();
-        }
     }
     if (engine::Button* b = iapRemoveForcedAdsButton.Get())
         iapRemoveForcedAdsButtonLayoutRoot = FindLayoutItemRoot(b->gameObject());
@@ -84,10 +74,10 @@ void HomePanelCtrl::Awake() {
 
     SetLayoutItemActive(iapStoreButtonLayoutRoot.Get(), true);
     SetLayoutItemActive(iapRemoveForcedAdsButtonLayoutRoot.Get(), false);
-    if (engine::Button* b = coinAddButton.Get()) Show(b->gameObject(), false);
-    if (engine::Button* b = skipTicketAddButton.Get()) Show(b->gameObject(), false);
+    if (engine::Button* b = coinAddButton.Get()) view::SetActive(b->gameObject(), false);
+    if (engine::Button* b = skipTicketAddButton.Get()) view::SetActive(b->gameObject(), false);
     if (engine::Button* b = liveHeartAddButton.Get()) b->SetInteractable(false);
-    Show(iapStoreCoupon, false);
+    view::SetActive(iapStoreCoupon, false);
     SetAdventureButtonState(isAdventureButtonActive);
 }
 
@@ -179,12 +169,12 @@ void HomePanelCtrl::RefreshAdventure() {
 void HomePanelCtrl::RefreshCoinText() { SetText(coinText, std::to_string(DataManager::Instance().Diamond())); }
 
 void HomePanelCtrl::RefreshSkipTicket() {
-    Show(skipTicketBoxObj, true);
+    view::SetActive(skipTicketBoxObj, true);
     SetText(skipTicketText, std::to_string(DataManager::Instance().TotalSkipTicket()));
 }
 
 void HomePanelCtrl::RefreshLifeSystem() {
-    Show(liveHeartBoxObj, isLifeSystemActive);
+    view::SetActive(liveHeartBoxObj, isLifeSystemActive);
     if (!isLifeSystemActive) return;
     SetText(liveHeartNumText, std::to_string(LifeSystemDataManager::LiveHeartNum()));
     SetText(liveHeartTimeText, LifeSystemDataManager::LiveHeartNextFreeTimeStr());
@@ -211,9 +201,9 @@ void HomePanelCtrl::SetAdventureButtonState(bool active) {
     auto scaled = [c](engine::Color base) { return engine::Color(base.r * c, base.g * c, base.b * c, base.a * c); };
     if (engine::Image* img = adventureButtonImage.Get()) img->SetColor(scaled(adventureButtonBaseColor));
     if (engine::Text* t = adventureTitleText.Get()) t->SetColor(scaled(adventureTitleBaseColor));
-    if (ProgressBarCtrl* bar = adventureProgressBarCtrl.Get()) Show(bar->gameObject(), active);
-    Show(adventureLeftTimeRootObj, active);
-    Show(adventureLockIcon, !active);
+    if (ProgressBarCtrl* bar = adventureProgressBarCtrl.Get()) view::SetActive(bar->gameObject(), active);
+    view::SetActive(adventureLeftTimeRootObj, active);
+    view::SetActive(adventureLockIcon, !active);
 }
 
 void HomePanelCtrl::SetClassicProgress() {
@@ -221,7 +211,7 @@ void HomePanelCtrl::SetClassicProgress() {
     const int target = AdventureDataManager::Instance().GetNextUnlockClassicLevel(won);
     ProgressBarCtrl* bar = classicProgressBarCtrl.Get();
     if (!bar) return;
-    Show(bar->gameObject(), target != 0);
+    view::SetActive(bar->gameObject(), target != 0);
     if (target != 0) bar->SetProgress(won, target, true);
 }
 

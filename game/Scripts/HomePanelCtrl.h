@@ -32,8 +32,8 @@ public:
     engine::Ref<engine::Button> iapRemoveForcedAdsButton;
     engine::Ref<engine::GameObject> iapStoreButtonLayoutRoot;            // found at creation
     engine::Ref<engine::GameObject> iapRemoveForcedAdsButtonLayoutRoot;  // found at creation
-    engine::Ref<engine::GameObject> iapStoreCoupon;                      // found at creation
-    engine::Ref<engine::Text> iapStoreCouponLeftTimeText;                // found at creation
+    engine::Ref<engine::GameObject> iapStoreCoupon;                      // on the store button
+    engine::Ref<engine::Text> iapStoreCouponLeftTimeText;                // in the coupon
     engine::Ref<engine::Text> coinText;
     engine::Ref<engine::Button> coinAddButton;
     engine::Ref<engine::GameObject> skipTicketBoxObj;

@@ -15,17 +15,10 @@ using engine::Vector3;
 void IAPCouponManager::Awake() { instance_ = this; }
 
 void IAPCouponManager::Start() {
-    engine::GameObject* root = claimPopup.Get();
-    if (!root) return;
-    if (auto* bg = root->Find(kBackGroundPath)) claimBackgroundImage = bg->GetComponent<engine::Image>();
-    if (auto* panel = root->Find(kPanelPath)) claimPopupTrans = panel->transform();
-    if (auto* text = root->Find(kDiscountTextPath)) discountText = text->GetComponent<engine::Text>();
-    if (auto* cta = root->Find(kClaimButtonPath)) {
-        claimButton = cta->GetComponent<engine::Button>();
-        if (claimButton) claimButton->onClick.AddFor(this, [self = engine::Ref<IAPCouponManager>(this)] {
+    if (engine::Button* cta = claimButton.Get())
+        cta->onClick.AddFor(this, [self = engine::Ref<IAPCouponManager>(this)] {
             if (self) self->OnClaimClicked();
         });
-    }
 }
 
 bool IAPCouponManager::TryOpenCouponClaimPopup() {

@@ -33,6 +33,12 @@ public:
     static constexpr const char* kDiscountTextPath = "IMG_Panel/IMG_Coupon/TEXT_Value";
     static constexpr const char* kClaimButtonPath = "IMG_Panel/BUT_CTA";
 
+    // The popup's parts at those paths, handed over by the builder.
+    engine::Ref<engine::Image> claimBackgroundImage;
+    engine::Ref<engine::Transform> claimPopupTrans;
+    engine::Ref<engine::Text> discountText;
+    engine::Ref<engine::Button> claimButton;
+
     // The play scene's instance; null until created and again once destroyed.
     static IAPCouponManager* Instance() { return instance_.Get(); }
 
@@ -57,10 +63,6 @@ public:
 private:
     static inline engine::Ref<IAPCouponManager> instance_;
 
-    engine::Ref<engine::Image> claimBackgroundImage;
-    engine::Ref<engine::Transform> claimPopupTrans;
-    engine::Ref<engine::Text> discountText;
-    engine::Ref<engine::Button> claimButton;
     engine::RoutineHandle popupAnim;
     int toClaimCouponDiscountPercent = 0;
     int toClaimCouponActiveSeconds = 0;

@@ -11,12 +11,6 @@ using namespace engine;
 
 void IAPPopupCloseButton::Init(std::function<void()> onClick) {
     closeButton = gameObject()->GetComponent<Button>();
-    GameObject* cd = gameObject()->Find(kCountDownPath);
-    countDownObj = cd;
-    GameObject* ring = cd ? cd->Find(kProgressPath) : nullptr;
-    if (ring) countDownCircleImage = ring->GetComponent<Image>();
-    GameObject* seconds = ring ? ring->Find(kSecondsPath) : nullptr;
-    if (seconds) countDownText = seconds->GetComponent<Text>();
     if (!closeButton || !countDownObj || !countDownCircleImage || !countDownText)
         Debug::LogError("IAPPopupCloseButton: missing button or countdown child under " + gameObject()->name());
     if (Button* b = closeButton.Get(); b && onClick) b->onClick.AddFor(this, std::move(onClick));

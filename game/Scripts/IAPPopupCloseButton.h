@@ -19,7 +19,12 @@ public:
     static constexpr const char* kProgressPath = "IMG_Progress";
     static constexpr const char* kSecondsPath = "TEXT_Seconds";
 
-    // Finds the button, the countdown object, its ring and its text, and adds onClick.
+    // The countdown object, its ring and its text, handed over by the builder.
+    engine::Ref<engine::GameObject> countDownObj;
+    engine::Ref<engine::Image> countDownCircleImage;
+    engine::Ref<engine::Text> countDownText;
+
+    // Finds the button on its own object, checks the countdown parts and adds onClick.
     void Init(std::function<void()> onClick);
     // 0 (or less): pressable at once.  Otherwise not pressable for countDownSec seconds of game time.
     void Show(float countDownSec);
@@ -38,9 +43,6 @@ private:
     void WriteSeconds();
 
     engine::Ref<engine::Button> closeButton;
-    engine::Ref<engine::GameObject> countDownObj;
-    engine::Ref<engine::Image> countDownCircleImage;
-    engine::Ref<engine::Text> countDownText;
     float countDownTotalSec = 0;
     float countDownLeftSec = 0;
     engine::RoutineHandle countDown;

@@ -238,27 +238,15 @@ const std::map<IAPManager::BoosterType, std::string> IAPStoreManager::Consumable
     {IAPManager::BoosterType::BOOSTER_HINT, "Need more Hint Booster?\r\n{0} for a deal you can't miss."},
 };
 
-IAPStoreManager::ConsumableBoosterCard::ConsumableBoosterCard(GameObject* root) : BasicCard(root) {
-    boosterNumText = FindComp<Text>(root, "IMG_Card/IMG_Prop/TEXT_Num");
-    boosterDescriptionText = FindComp<Text>(root, "IMG_Card/TEXT_Description");
+IAPStoreManager::CountCard::CountCard(GameObject* root, const char* numPath) : BasicCard(root) {
+    numText = FindComp<Text>(root, numPath);
+    descriptionText = FindComp<Text>(root, "IMG_Card/TEXT_Description");
 }
 
-void IAPStoreManager::ConsumableBoosterCard::Init(Component* owner, int boosterNum, const std::string& numFormat,
-                                                  const std::string& descriptionFormat, std::function<void()> onButtonClicked) {
-    view::SetText(boosterNumText, Format0(numFormat, std::to_string(boosterNum)));
-    view::SetText(boosterDescriptionText, Format0(descriptionFormat, std::to_string(boosterNum)));
-    BasicCard::Init(owner, std::move(onButtonClicked));
-}
-
-IAPStoreManager::ConsumableSkipTicketCard::ConsumableSkipTicketCard(GameObject* root) : BasicCard(root) {
-    skipTicketNumText = FindComp<Text>(root, "IMG_Card/IMG_Coin/TEXT_Num");
-    skipTicketDescriptionText = FindComp<Text>(root, "IMG_Card/TEXT_Description");
-}
-
-void IAPStoreManager::ConsumableSkipTicketCard::Init(Component* owner, int ticketNum, const std::string& numFormat,
-                                                     const std::string& descriptionFormat, std::function<void()> onButtonClicked) {
-    view::SetText(skipTicketNumText, Format0(numFormat, std::to_string(ticketNum)));
-    view::SetText(skipTicketDescriptionText, Format0(descriptionFormat, std::to_string(ticketNum)));
+void IAPStoreManager::CountCard::Init(Component* owner, int count, const std::string& numFormat, const std::string& descriptionFormat,
+                                      std::function<void()> onButtonClicked) {
+    view::SetText(numText, Format0(numFormat, std::to_string(count)));
+    view::SetText(descriptionText, Format0(descriptionFormat, std::to_string(count)));
     BasicCard::Init(owner, std::move(onButtonClicked));
 }
 
@@ -462,48 +450,44 @@ void IAPStoreManager::Start() {
     isIapEnable = true;
     view::SetActive(Go(iapStoreOpenPanelButton), isIapEnable);
     view::SetActive(Go(dailyCoinOpenPanelButton), isIapEnable);
-    IAPManager& iap = IAPManager::Instance();
-    iap.onItemPurchaseStart.Add(this, &IAPStoreManager::IAPPurchaseStartCommon);
-    iap.onConsumablePurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableItemPurchase);
-    iap.onNonConsumablePurchaseSuccess.Add(this, &IAPStoreManager::IAPNonConsumableItemPurchase);
-    iap.onConsumableSpecPurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableSpecItemPurchase);
-    iap.onConsumableBoosterPurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableBoosterPurchase);
-    iap.onConsumableSkipTicketPurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableSkipTicketPurchase);
-    iap.onConsumableHolidayBundlePurchaseSuccess.Add(this, &IAPStoreManager::IAPConsumableHolidayBundlePurchase);
-    iap.onItemPurchaseFailed.Add(this, &IAPStoreManager::IAPPurchaseFailCommon);
-    // The pending overlay never outlives its purchase.
-    iap.onItemPurchaseDeferred.Add(this, &IAPStoreManager::IAPPurchaseDeferred);
-    iap.onItemPurchaseFinished.Add(this, &IAPStoreManager::IAPPurchaseFinished);
-    TimerManager& timer = TimerManager::Instance();
-    timer.On200MsTimerAction.Add(this, &IAPStoreManager::RefreshDailyCoinButtonState);
-    timer.On200MsTimerAction.Add(this, &IAPStoreManager::RefreshItemCards);
     RefreshCoupon();
-    timer.On200MsTimerAction.Add(this, &IAPStoreManager::RefreshCoupon);
+    HookEvents(true);
     subscribed = true;
 }
 
 void IAPStoreManager::OnDestroy() {
     if (!subscribed) return;
-    if (IAPManager::isInstanceAlive()) {
-        IAPManager& iap = IAPManager::Instance();
-        iap.onItemPurchaseStart.Remove(this, &IAPStoreManager::IAPPurchaseStartCommon);
-        iap.onConsumablePurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableItemPurchase);
-        iap.onNonConsumablePurchaseSuccess.Remove(this, &IAPStoreManager::IAPNonConsumableItemPurchase);
-        iap.onConsumableSpecPurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableSpecItemPurchase);
-        iap.onConsumableBoosterPurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableBoosterPurchase);
-        iap.onConsumableSkipTicketPurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableSkipTicketPurchase);
-        iap.onConsumableHolidayBundlePurchaseSuccess.Remove(this, &IAPStoreManager::IAPConsumableHolidayBundlePurchase);
-        iap.onItemPurchaseFailed.Remove(this, &IAPStoreManager::IAPPurchaseFailCommon);
-        iap.onItemPurchaseDeferred.Remove(this, &IAPStoreManager::IAPPurchaseDeferred);
-        iap.onItemPurchaseFinished.Remove(this, &IAPStoreManager::IAPPurchaseFinished);
-    }
-    if (TimerManager::isInstanceAlive()) {
-        TimerManager& timer = TimerManager::Instance();
-        timer.On200MsTimerAction.Remove(this, &IAPStoreManager::RefreshDailyCoinButtonState);
-        timer.On200MsTimerAction.Remove(this, &IAPStoreManager::RefreshItemCards);
-        timer.On200MsTimerAction.Remove(this, &IAPStoreManager::RefreshCoupon);
-    }
+    HookEvents(false);
     subscribed = false;
+}
+
+// The purchase events and the 200 ms refreshes, added at the first frame and removed again at the end
+// (each side only while its manager is alive).
+void IAPStoreManager::HookEvents(bool on) {
+    auto hook = [this, on](auto& event, auto handler) {
+        if (on) event.Add(this, handler);
+        else event.Remove(this, handler);
+    };
+    if (on || IAPManager::isInstanceAlive()) {
+        IAPManager& iap = IAPManager::Instance();
+        hook(iap.onItemPurchaseStart, &IAPStoreManager::IAPPurchaseStartCommon);
+        hook(iap.onConsumablePurchaseSuccess, &IAPStoreManager::IAPConsumableItemPurchase);
+        hook(iap.onNonConsumablePurchaseSuccess, &IAPStoreManager::IAPNonConsumableItemPurchase);
+        hook(iap.onConsumableSpecPurchaseSuccess, &IAPStoreManager::IAPConsumableSpecItemPurchase);
+        hook(iap.onConsumableBoosterPurchaseSuccess, &IAPStoreManager::IAPConsumableBoosterPurchase);
+        hook(iap.onConsumableSkipTicketPurchaseSuccess, &IAPStoreManager::IAPConsumableSkipTicketPurchase);
+        hook(iap.onConsumableHolidayBundlePurchaseSuccess, &IAPStoreManager::IAPConsumableHolidayBundlePurchase);
+        hook(iap.onItemPurchaseFailed, &IAPStoreManager::IAPPurchaseFailCommon);
+        // The pending overlay never outlives its purchase.
+        hook(iap.onItemPurchaseDeferred, &IAPStoreManager::IAPPurchaseDeferred);
+        hook(iap.onItemPurchaseFinished, &IAPStoreManager::IAPPurchaseFinished);
+    }
+    if (on || TimerManager::isInstanceAlive()) {
+        TimerManager& timer = TimerManager::Instance();
+        hook(timer.On200MsTimerAction, &IAPStoreManager::RefreshDailyCoinButtonState);
+        hook(timer.On200MsTimerAction, &IAPStoreManager::RefreshItemCards);
+        hook(timer.On200MsTimerAction, &IAPStoreManager::RefreshCoupon);
+    }
 }
 
 bool IAPStoreManager::IsAnyIapPanelShowing() const {
@@ -955,8 +939,7 @@ void IAPStoreManager::OnIapConsumableHolidayBundlePopupClosed() {
 // ---- Popups and triggers --------------------------------------------------------------------------
 
 void IAPStoreManager::OpenFixedPopup(GameObject* popup, AppWindow::Name window, const TopPropInfo* bar, float closeDuration,
-                                     IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh,
-                                     const std::function<void()>& refreshCoupon) {
+                                     IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh) {
     if (!popup) return;
     popup->SetActive(true);
     FirebaseManager::ReportWindowOpen(window);
@@ -965,7 +948,7 @@ void IAPStoreManager::OpenFixedPopup(GameObject* popup, AppWindow::Name window, 
     isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
     noForcedAdsPurchaseType = DataManager::Instance().NoForcedAdsPurchaseType();
     refresh();
-    refreshCoupon();
+    RefreshCoupon();
     if (closeButton) closeButton->Show(closeDuration);
     SetEffectHidden(true, source);
 }
@@ -973,8 +956,7 @@ void IAPStoreManager::OpenFixedPopup(GameObject* popup, AppWindow::Name window, 
 void IAPStoreManager::OnIapConsumablePopupOpen(float closeDuration) {
     OpenFixedPopup(iapConsumablePopupPanel.Get(), AppWindow::Name::IAPConsumablePackagePopup, &consumablePopupTopPropInfo,
                    closeDuration, iapConsumablePopupCloseButton.Get(), "iap_consumable_popup",
-                   [this] { RefreshCards(CustomProductType::Consumable, popupConsumableCardList, isIAPManagerInitialized); },
-                   [this] { RefreshCoupon(); });
+                   [this] { RefreshCards(CustomProductType::Consumable, popupConsumableCardList, isIAPManagerInitialized); });
 }
 void IAPStoreManager::OnIapNonconsumablePopupOpen(float closeDuration) {
     OpenFixedPopup(iapNonconsumablePopupPanel.Get(), AppWindow::Name::IAPNonConsumableNoAdsPopup, nullptr, closeDuration,
@@ -982,8 +964,7 @@ void IAPStoreManager::OnIapNonconsumablePopupOpen(float closeDuration) {
                    [this] {
                        RefreshNoAdsCards(CustomProductType::NonConsumable, popupNonconsumableCardList, isIAPManagerInitialized,
                                          noForcedAdsPurchaseType);
-                   },
-                   [this] { RefreshCoupon(); });
+                   });
 }
 void IAPStoreManager::OnIapConsumableSpecPopupOpen(float closeDuration) {
     OpenFixedPopup(iapConsumableSpecPopupPanel.Get(), AppWindow::Name::IAPConsumable24hNoAdsPopup, nullptr, closeDuration,
@@ -991,23 +972,20 @@ void IAPStoreManager::OnIapConsumableSpecPopupOpen(float closeDuration) {
                    [this] {
                        RefreshNoAdsCards(CustomProductType::ConsumableSpec, popupConsumableSpecCardList, isIAPManagerInitialized,
                                          noForcedAdsPurchaseType);
-                   },
-                   [this] { RefreshCoupon(); });
+                   });
 }
 void IAPStoreManager::OnIapConsumableSkipTicketPopupOpen(float closeDuration) {
     OpenFixedPopup(iapConsumableSkipTicketPopupPanel.Get(), AppWindow::Name::IAPConsumableSkipTicketPopup,
                    &consumableSkipTicketPopupTopPropInfo, closeDuration, iapConsumableSkipTicketPopupCloseButton.Get(),
                    "iap_consumable_skipticket_popup",
-                   [this] { RefreshCards(CustomProductType::ConsumableSkipTicket, popupConsumableSkipTicketCardList, isIAPManagerInitialized); },
-                   [this] { RefreshCoupon(); });
+                   [this] { RefreshCards(CustomProductType::ConsumableSkipTicket, popupConsumableSkipTicketCardList, isIAPManagerInitialized); });
 }
 void IAPStoreManager::OnIapConsumableBoosterPopupOpen(IAPManager::BoosterType boosterType) {
     for (size_t i = 0; i < popupConsumableBoosterCardList.size(); ++i)
         view::SetActive(popupConsumableBoosterCardList[i].rootTrans, static_cast<int>(i) == static_cast<int>(boosterType));
     OpenFixedPopup(iapConsumableBoosterPopupPanel.Get(), AppWindow::Name::IAPConsumableBoosterPopup,
                    &consumableBoosterPopupTopPropInfo, 0, iapConsumableBoosterPopupCloseButton.Get(), "iap_consumable_booster_popup",
-                   [this] { RefreshCards(CustomProductType::ConsumableBooster, popupConsumableBoosterCardList, isIAPManagerInitialized); },
-                   [this] { RefreshCoupon(); });
+                   [this] { RefreshCards(CustomProductType::ConsumableBooster, popupConsumableBoosterCardList, isIAPManagerInitialized); });
 }
 
 void IAPStoreManager::OnIapConsumableHolidayBundlePopupOpen(HolidayBundlePopupSource source) {
@@ -1143,9 +1121,11 @@ void IAPStoreManager::SetOwnedDataDirect(const TopPropInfo& bar, int coin, int a
 
 void IAPStoreManager::SetOverlayColor(float alpha) { SetColorAlpha(purchasePanelImage.Get(), alpha); }
 
-void IAPStoreManager::ShowOverlay(bool success) {
+void IAPStoreManager::ShowOverlay(bool success) { ShowOverlayAs(success ? PanelState::Success : PanelState::Pending); }
+
+void IAPStoreManager::ShowOverlayAs(PanelState state) {
     view::SetActive(iapPurchasePanel, true);
-    FirebaseManager::ReportIapPurchasePanelOpen(success ? PanelState::Success : PanelState::Pending);
+    FirebaseManager::ReportIapPurchasePanelOpen(state);
     SetOverlayColor(0.8f);
 }
 
@@ -1163,30 +1143,26 @@ void IAPStoreManager::IAPPurchaseStartCommon() {
 
 void IAPStoreManager::IAPPurchaseFailCommon() {
     overlayTakenOver = true;
-    view::SetActive(iapPurchasePanel, true);
-    FirebaseManager::ReportIapPurchasePanelOpen(PanelState::Failed);
-    SetOverlayColor(0.8f);
+    ShowOverlayAs(PanelState::Failed);
     view::SetActive(purchaseHandleReminder, false);
     view::SetActive(purchaseFailReminder, true);
 }
 
 // After every answer to a purchase of this run: a pending overlay that no success routine or
 // failure box took over goes away.
-void IAPStoreManager::IAPPurchaseFinished() {
+void IAPStoreManager::IAPPurchaseFinished() { HideUntakenPendingOverlay(); }
+
+void IAPStoreManager::IAPPurchaseDeferred() {
+    HideUntakenPendingOverlay();
+    overlayTakenOver = true;
+    ShowIapDeferedPanel();
+}
+
+void IAPStoreManager::HideUntakenPendingOverlay() {
     if (overlayTakenOver || !view::IsShown(iapPurchasePanel) || !view::IsShown(purchaseHandleReminder)) return;
     view::SetActive(purchaseHandleReminder, false);
     view::SetActive(iapPurchasePanel, false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
-}
-
-void IAPStoreManager::IAPPurchaseDeferred() {
-    if (view::IsShown(iapPurchasePanel) && view::IsShown(purchaseHandleReminder) && !overlayTakenOver) {
-        view::SetActive(purchaseHandleReminder, false);
-        view::SetActive(iapPurchasePanel, false);
-        FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
-    }
-    overlayTakenOver = true;
-    ShowIapDeferedPanel();
 }
 
 void IAPStoreManager::IAPConsumableItemPurchase(bool isAnimWithTreasureBox) { PlayNumChangeAnim(isAnimWithTreasureBox, false, nullptr); }

@@ -21,6 +21,7 @@
 #include "Scripts/AppWindow.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/IAPManager.h"
+#include "Scripts/WindowLogger.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -88,24 +89,27 @@ public:
                   std::function<void()> onButtonClicked);
         engine::Ref<engine::Text> coinText, addText, backText, remindText;
     };
-    class ConsumableBoosterCard : public BasicCard {
+    // A card selling a count of one thing: its number and its description both show the count.
+    class CountCard : public BasicCard {
+    public:
+        CountCard() = default;
+        CountCard(engine::GameObject* root, const char* numPath);
+        void Init(engine::Component* owner, int count, const std::string& numFormat, const std::string& descriptionFormat,
+                  std::function<void()> onButtonClicked);
+        engine::Ref<engine::Text> numText, descriptionText;
+    };
+    class ConsumableBoosterCard : public CountCard {
     public:
         static const std::map<IAPManager::BoosterType, std::string> STORE_DESCRIPTION_FORMAT_DICT;
         static const std::map<IAPManager::BoosterType, std::string> POPUP_DESCRIPTION_FORMAT_DICT;
         ConsumableBoosterCard() = default;
-        explicit ConsumableBoosterCard(engine::GameObject* root);
-        void Init(engine::Component* owner, int boosterNum, const std::string& numFormat, const std::string& descriptionFormat,
-                  std::function<void()> onButtonClicked);
-        engine::Ref<engine::Text> boosterNumText, boosterDescriptionText;
+        explicit ConsumableBoosterCard(engine::GameObject* root) : CountCard(root, "IMG_Card/IMG_Prop/TEXT_Num") {}
     };
-    class ConsumableSkipTicketCard : public BasicCard {
+    class ConsumableSkipTicketCard : public CountCard {
     public:
         static constexpr const char* STORE_DESCRIPTION_FORMAT = "Skip-Ad\r\nCards x{0}";
         ConsumableSkipTicketCard() = default;
-        explicit ConsumableSkipTicketCard(engine::GameObject* root);
-        void Init(engine::Component* owner, int ticketNum, const std::string& numFormat, const std::string& descriptionFormat,
-                  std::function<void()> onButtonClicked);
-        engine::Ref<engine::Text> skipTicketNumText, skipTicketDescriptionText;
+        explicit ConsumableSkipTicketCard(engine::GameObject* root) : CountCard(root, "IMG_Card/IMG_Coin/TEXT_Num") {}
     };
     class ConsumableHolidayBundleCard : public NonConsumableCard {
     public:
@@ -296,6 +300,7 @@ private:
     void FindObjects();
     void BuildCardLists();
     void WireButtons();
+    void HookEvents(bool on);
     void InitHolidayBundleViews();
     void RegisterHolidayBundleView(IAPManager::HolidayBundleType bundleType, engine::GameObject* panel);
     void RefreshCards(CustomProductType productType, std::vector<ConsumableCard>& cards, bool isInitialized);
@@ -310,11 +315,13 @@ private:
     void RefreshStoreCards();
     void ClosePopup(engine::GameObject* popup, const TopPropInfo* bar, AppWindow::Name window, const char* source);
     void OpenFixedPopup(engine::GameObject* popup, AppWindow::Name window, const TopPropInfo* bar, float closeDuration,
-                        IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh,
-                        const std::function<void()>& refreshCoupon);
+                        IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh);
     void ShowOwnedOn(const TopPropInfo& bar);
     void SetOverlayColor(float alpha);
     void ShowOverlay(bool success);
+    void ShowOverlayAs(WindowLogger::ResultPopupState state);
+    // Hides a pending overlay that no success routine or failure box has taken over.
+    void HideUntakenPendingOverlay();
     void HideOverlayPackages();
     const TopPropInfo& CountUpTarget(bool withBooster, bool withHoliday) const;
     void WriteDailyCoinText();

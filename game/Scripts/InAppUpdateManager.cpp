@@ -5,14 +5,12 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/StoreOpener.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Parse.h"
 
 namespace {
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
 bool IsBlank(const std::string& s) { return engine::Parse::Trim(s).empty(); }
 }  // namespace
 
@@ -67,9 +65,9 @@ void InAppUpdateManager::CheckVerstion() {
 
 void InAppUpdateManager::OpenUpdatePanel(bool force, const std::string& info) {
     isForce = force;
-    Show(updatePanel, true);
-    Show(forceButtonList, force);
-    Show(flexibleButtonList, !force);
+    view::SetActive(updatePanel, true);
+    view::SetActive(forceButtonList, force);
+    view::SetActive(flexibleButtonList, !force);
     if (engine::Button* b = exitButton.Get()) b->gameObject()->SetActive(!force);
     if (!info.empty())
         if (engine::Text* t = updateInfo.Get()) t->SetText(info);
@@ -86,6 +84,6 @@ void InAppUpdateManager::OnUpdateButtonClicked() {
 
 void InAppUpdateManager::OnExitButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    Show(updatePanel, false);
+    view::SetActive(updatePanel, false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::InAppUpdatePopup);
 }

@@ -13,14 +13,13 @@
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/VictoryMultiCoinCtrl.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Saturating.h"
 #include "engine/Time.h"
 #include "engine/ui/UI.h"
 
 namespace {
-void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (engine::Text* text = t.Get()) text->SetText(s);
-}
+using view::SetText;
 }  // namespace
 
 void LargeLevelWinPanelCtrl::Awake() {

@@ -19,6 +19,7 @@
 #include "Scripts/RewardedAdPort.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/TimerManager.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "engine/ui/UI.h"
@@ -28,6 +29,9 @@ using Action = AppWindow::PopupAction;
 using Lives = LifeSystemDataManager;
 
 namespace {
+using view::IsShown;
+using view::SetActive;
+using view::SetText;
 
 struct SourceInfo {
     Window window;
@@ -46,12 +50,6 @@ SourceInfo Info(LifeSystemManager::ConfirmSource s) {
     return {Window::LifeSystemRestartConfirmPopup, "Restart", "Restarting will\r\nconsume 1 Life", Action::Restart};
 }
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (engine::Text* text = t.Get(); text && text->text() != s) text->SetText(s);
-}
 template <class G>
 void SetAlpha(G* g, float a) {
     engine::Color c = g->color();
@@ -72,7 +70,6 @@ engine::Routine Tween(float duration, std::function<void(float)> apply) {
         apply(t + kSumError >= duration ? 1.f : t / duration);
     }
 }
-bool IsShown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 template <class T>
 T* FindIn(const engine::Ref<engine::GameObject>& root, std::string_view path) {
     engine::GameObject* r = root.Get();

@@ -7,7 +7,6 @@
 
 void PrizeWinAdd::Awake() {
     showImage = gameObject()->GetComponent<engine::Image>();
-    if (engine::GameObject* t = gameObject()->Find("TEXT_Cnt")) showText = t->GetComponent<engine::Text>();
 }
 
 void PrizeWinAdd::CoinPrizeAddInit(int start, int end, float showTime, float /*addTime*/) {

@@ -20,7 +20,7 @@ public:
 
     ActState actState = ActState::STOP;
     engine::Ref<engine::Image> showImage;
-    engine::Ref<engine::Text> showText;
+    engine::Ref<engine::Text> showText;  // handed over by the builder
     int numShowEnd = 0;
     float numShowCurrent = 0;
     float showScale = 0;

@@ -10,6 +10,7 @@
 #include "Scripts/HomeManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/ScenePlayManager.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Time.h"
 
 namespace {
@@ -24,10 +25,6 @@ T* Under(engine::GameObject* root, std::string_view path) {
 }
 
 engine::GameObject* ChildAt(engine::GameObject* root, std::string_view path) { return root ? root->Find(path) : nullptr; }
-
-void Show(engine::GameObject* go, bool on) {
-    if (go && go->activeSelf() != on) go->SetActive(on);
-}
 
 std::string Fraction(int value, int target) { return std::to_string(value) + "/" + std::to_string(target); }
 
@@ -190,10 +187,10 @@ void RainbowFestManager::RefreshLobbyState() {
     if (!IsFeatureEnabled()) ClearDisabledState();
     if (!IsFeatureEnabled() || !data.IsRainbowFestUnlocked()) {
         lobbyProgressCached.reset();
-        Show(lobbyIcon.Get(), false);
+        view::SetActive(lobbyIcon.Get(), false);
         return;
     }
-    Show(lobbyIcon.Get(), true);
+    view::SetActive(lobbyIcon.Get(), true);
     const int target = Target();
     const bool active = data.IsRainbowFestActive();
     const int end = active ? target : engine::Mathf::Clamp(data.RainbowFestProgress(), 0, target);
@@ -235,8 +232,8 @@ void RainbowFestManager::SetLobbyProgress(int current, int target, bool isActive
     target = std::max(target, 1);
     current = engine::Mathf::Clamp(current, 0, target);
     if (auto* ring = lobbyProgressBarCtrl.Get()) ring->SetProgress(static_cast<float>(current) / static_cast<float>(target));
-    Show(lobbyTagActive.Get(), isActive);
-    Show(lobbyTag.Get(), !isActive);
+    view::SetActive(lobbyTagActive.Get(), isActive);
+    view::SetActive(lobbyTag.Get(), !isActive);
     if (!isActive)
         if (auto* t = lobbyProgressText.Get()) t->SetText(Fraction(current, target));
 }
@@ -263,7 +260,7 @@ void RainbowFestManager::RefreshLevelWinBanner() {
     if (!IsFeatureEnabled()) ClearDisabledState();
     DataManager& data = DataManager::Instance();
     const bool shown = data.GameMode == Mode::CLASSIC && IsFeatureEnabled() && data.IsRainbowFestUnlocked();
-    Show(levelWinBanner.Get(), shown);
+    view::SetActive(levelWinBanner.Get(), shown);
     if (shown) SetBar(levelWinProgressBarCtrl.Get());
 }
 
@@ -276,10 +273,10 @@ void RainbowFestManager::OnLobbyClicked() {
 void RainbowFestManager::OpenPopup() {
     if (!IsFeatureEnabled()) {
         ClearDisabledState();
-        Show(popup.Get(), false);
+        view::SetActive(popup.Get(), false);
         return;
     }
-    Show(popup.Get(), true);
+    view::SetActive(popup.Get(), true);
     FirebaseManager::ReportWindowOpen(AppWindow::Name::RainbowFestPopup);
     if (auto* t = popupInfoText.Get()) t->SetText("Win " + std::to_string(Target()) + " levels to activate Dazidav Eziv!");
     SetBar(popupProgressBarCtrl.Get());
@@ -307,7 +304,7 @@ void RainbowFestManager::OnPopupInfoClicked() {
 
 void RainbowFestManager::OpenPage() {
     if (!IsFeatureEnabled()) return;
-    Show(infoPage.Get(), true);
+    view::SetActive(infoPage.Get(), true);
     FirebaseManager::ReportWindowOpen(AppWindow::Name::RainbowFestInfoPopup);
     auto set = [](const engine::Ref<engine::Text>& t, const std::string& s) {
         if (auto* x = t.Get()) x->SetText(s);

@@ -6,12 +6,10 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/StoreOpener.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
 
 namespace {
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
 }  // namespace
 
 void Rate::Awake() {
@@ -39,7 +37,7 @@ bool Rate::CheckRateStatusNow() {
 }
 
 void Rate::OpenRatePanel() {
-    Show(panelRate, true);
+    view::SetActive(panelRate, true);
     FirebaseManager::ReportWindowOpen(AppWindow::Name::UserRatePopup);
     ShowStars(0);
     if (engine::Button* b = rateButton.Get()) b->SetInteractable(false);
@@ -63,7 +61,7 @@ void Rate::OnRateLaterClicked() {
     FirebaseManager::ReportPopupInteraction(AppWindow::Name::UserRatePopup, AppWindow::PopupAction::Later);
     DataManager& data = DataManager::Instance();
     data.SetRateLevel(data.Level() + 10);
-    Show(panelRate, false);
+    view::SetActive(panelRate, false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::UserRatePopup);
     AudioManager::Instance().PlayAudioButtonPress();
 }
@@ -77,17 +75,17 @@ void Rate::OnRateClicked() {
         if (!StoreOpener::TryOpenLimited(StoreOpener::GAME_PACKAGE, StoreOpener::GOOGLE_PLAY_PACKAGE))
             engine::Debug::LogWarning("Rate: the store app could not be opened");
     } else {
-        Show(panelRateAfter, true);
+        view::SetActive(panelRateAfter, true);
         FirebaseManager::ReportWindowOpen(AppWindow::Name::UserRateFinishPopup);
     }
-    Show(panelRate, false);
+    view::SetActive(panelRate, false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::UserRatePopup);
     AudioManager::Instance().PlayAudioButtonPress();
 }
 
 void Rate::OnRateAfterContinueClicked() {
     FirebaseManager::ReportPopupInteraction(AppWindow::Name::UserRateFinishPopup, AppWindow::PopupAction::Continue);
-    Show(panelRateAfter, false);
+    view::SetActive(panelRateAfter, false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::UserRateFinishPopup);
     AudioManager::Instance().PlayAudioButtonPress();
 }

@@ -33,6 +33,7 @@
 #include "Scripts/StoreButtonState.h"
 #include "Scripts/StoreManager.h"
 #include "Scripts/ThemeManagement.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -42,16 +43,12 @@ using Mode = MapManager::GameMode;
 using Booster = IAPManager::BoosterType;
 
 namespace {
+using view::SetActive;
+using view::SetText;
 constexpr float kUndoBallDelay = 0.1f;
 constexpr float kWinNextStepDelay = 0.5f;
 constexpr float kGuideNextLevelDelay = 2.f;
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (engine::Text* text = t.Get(); text && text->text() != s) text->SetText(s);
-}
 StoreButton* AddView() {
     StoreButtonState* s = StoreButtonState::Instance();
     return s ? s->addButton.get() : nullptr;
@@ -139,10 +136,8 @@ void ScenePlayManager::LevelTextShow() {
 
 void ScenePlayManager::LevelStart() {
     DataManager& data = DataManager::Instance();
-    Record("MistplayManager.ResumeBannerAfterMistplayMilestone");
     MistplayManager::Instance().ResumeBannerAfterMistplayMilestone();
     UiPanelInit();
-    repeatWinEffectDelayTime = 0;
     actionSaveList.clear();
     for (auto& [type, count] : data.LevelUsedBoosterDict) count = 0;
 
@@ -156,20 +151,15 @@ void ScenePlayManager::LevelStart() {
         return;
     }
 
-    gameState = GameState::INIT_GAME;
-    initIndex = 0;
-    cntGameInitState = 0;
+    SetState(GameState::INIT_GAME);
+    LevelStarted.Invoke();
     if (data.GameMode == Mode::GUIDE) {
         SetActive(g_playUI, false);
-        Record("BeginnerGuid.SetGuideInfo");
         if (BeginnerGuid* guide = BeginnerGuid::Instance()) guide->SetGuideInfo(data.Level());
     } else {
-        Record("BeginnerGuid.ClearAllGuideInfo");
         if (BeginnerGuid* guide = BeginnerGuid::Instance()) guide->ClearAllGuideInfo();
     }
-    Record("FirebaseManager.LogLevelStart");
     FirebaseManager::Instance().LogLevelStart();
-    Record("ExternalOffersManager.TryAutoPopupOnLevelStart");
     (void)ExternalOffersManager::Instance().TryAutoPopupOnLevelStart();
 
     AdventureManager* adventure = AdventureManager::Instance();
@@ -181,21 +171,17 @@ void ScenePlayManager::LevelStart() {
                 if (data.AdventureTrilaThemeStartCount() < data.GameStartConfigs().AdventureThemeTrialRemindDelay) {
                     data.SetAdventureTrilaThemeStartCount(data.AdventureTrilaThemeStartCount() + 1);
                 } else {
-                    Record("AdventureManager.OpenAdventureThemeTryPanel");
                     if (adventure) adventure->OpenAdventureThemeTryPanel();
                     data.SetIsAdventureThemeTryReminded(true);
                     trialShown = true;
                 }
             }
-            Record("AdventureManager.RefreshAdventureButtonState");
             if (adventure) adventure->RefreshAdventureButtonState(true);
-            Record("DailyTaskManager.DisableDailyTaskButtonState");
             if (dailyTask) dailyTask->DisableDailyTaskButtonState();
             // From the event's last level on, the end-of-event gift is fetched ahead of the win.
             if (const auto* config = AdventureDataManager::Instance().CurrentConfig()) {
                 const int finished = config->GetFinishedLevel(data.AdventureStage(), static_cast<int>(data.AdventureLevelList().size()));
                 if (finished >= config->GetTotalLevel() - 1) {
-                    Record("MegaRewardsManager.RequestOffer");
                     MegaRewardsManager::Instance().RequestOffer(MegaRewardsManager::Placement::ADVENTURE_EVENT);
                 }
             }
@@ -203,18 +189,14 @@ void ScenePlayManager::LevelStart() {
             break;
         }
         case Mode::CHALLENGE:
-            Record("AdventureManager.DisableAdventureButtonState");
             if (adventure) adventure->DisableAdventureButtonState();
-            Record("DailyTaskManager.DisableDailyTaskButtonState");
             if (dailyTask) dailyTask->DisableDailyTaskButtonState();
-            Record("MegaRewardsManager.RequestOffer");
             MegaRewardsManager::Instance().RequestOffer(MegaRewardsManager::Placement::DAILY_CHALLENGE);
             break;
         case Mode::CLASSIC: {
             // The expiry popup may run its completion later, when it closes: the flag outlives this call.
             auto startPopup = std::make_shared<bool>(false);
             bool expired = false;
-            Record("AdventureManager.CheckCurrenAdventureExpire");
             if (adventure) {
                 engine::Ref<AdventureManager> adventureRef(adventure);
                 expired = adventure->CheckCurrenAdventureExpire([adventureRef, startPopup] {
@@ -232,19 +214,14 @@ void ScenePlayManager::LevelStart() {
         case Mode::GUIDE: break;
     }
 
-    Record("IAPStoreManager.TryPopupHolidayBundleOnLevelStart");
     IAPStoreManager* store = IAPStoreManager::instance();
     if (store && store->TryPopupHolidayBundleOnLevelStart()) return;
-    Record("IAPCouponManager.TryOpenCouponClaimPopup");
     if (IAPCouponManager* coupon = IAPCouponManager::Instance(); coupon && coupon->TryOpenCouponClaimPopup()) return;
-    Record("IAPStoreManager.TryAutoPopupIapPanel");
     if (store && store->TryAutoPopupIapPanel()) return;
-    Record("DataManager.TryPopupSkipTicketGuide");
     if (data.TryPopupSkipTicketGuide([] {
             if (SkipTicketManager* s = SkipTicketManager::Instance()) s->OpenSkipTicketGuide();
         }))
         return;
-    Record("MistplayManager.TryAutoPopupMistplayOnLevelStart");
     (void)MistplayManager::Instance().TryAutoPopupMistplayOnLevelStart();
 }
 
@@ -348,11 +325,35 @@ std::vector<ContainerCtrl*> ScenePlayManager::LiveContainers() const {
     return out;
 }
 
+void ScenePlayManager::SetState(GameState next) {
+    gameState = next;
+    switch (next) {
+        case GameState::INIT_GAME:
+            initIndex = 0;
+            initStepTimer.Start(INIT_STEP_INTERVAL);
+            break;
+        case GameState::PLAY_GAME:
+            initIndex = 0;
+            initStepTimer.Stop();
+            break;
+        case GameState::END_GAME:
+            repeatWinEffectTimer.Start(REPEAT_WIN_EFFECT_INTERVAL);
+            LevelWinSequence();
+            LevelWon.Invoke();
+            break;
+        case GameState::STOP_GAME:
+            initStepTimer.Stop();
+            repeatWinEffectTimer.Stop();
+            break;
+    }
+}
+
 void ScenePlayManager::GameStateAction() {
     switch (gameState) {
         case GameState::INIT_GAME: {
-            if (++cntGameInitState < static_cast<unsigned>(INIT_STEP_INTERVAL)) break;
-            cntGameInitState = 0;
+            // The timer counts fixed steps: a tube comes into view every INIT_STEP_INTERVAL steps.
+            if (!initStepTimer.Tick(1)) break;
+            initStepTimer.Start(INIT_STEP_INTERVAL);
             const int n = static_cast<int>(containers.size());
             if (initIndex < n) {
                 if (ContainerCtrl* t = containers[static_cast<size_t>(initIndex)].Get()) t->ContainerStateInit();
@@ -362,24 +363,19 @@ void ScenePlayManager::GameStateAction() {
                 externalContainer->SetLocked(true);
                 ++initIndex;
             } else {
-                gameState = GameState::PLAY_GAME;
-                initIndex = 0;
+                SetState(GameState::PLAY_GAME);
             }
             break;
         }
         case GameState::PLAY_GAME:
             UpdateHighlight();
-            if (AllContainersSettled()) {
-                LevelWinSequence();
-                gameState = GameState::END_GAME;
-            }
+            if (AllContainersSettled()) SetState(GameState::END_GAME);
             break;
         case GameState::END_GAME:
-            if (repeatWinEffectDelayTime > REPEAT_WIN_EFFECT_INTERVAL) {
-                repeatWinEffectDelayTime = 0;
+            if (repeatWinEffectTimer.Tick(engine::Time::fixedDeltaTime())) {
+                repeatWinEffectTimer.Start(REPEAT_WIN_EFFECT_INTERVAL);
                 SpawnWinEffect({engine::Random::Range(-1.f, 1.f), engine::Random::Range(0.f, 2.f), 0});
             }
-            repeatWinEffectDelayTime += engine::Time::fixedDeltaTime();
             break;
         case GameState::STOP_GAME: break;
     }
@@ -427,34 +423,20 @@ void ScenePlayManager::LevelWinSequence() {
                 t->SetMoveAction(board->TransformPoint(MapManager::Instance().MapArrangeData->GetContainerLocalPosition(i, count)));
     }
 
-    Record("AudioManager.PlayAudioLevelWin");
     AudioManager::Instance().PlayAudioLevelWin();
-    Record("AudioManager.HardShakeCtrl");
     AudioManager::Instance().HardShakeCtrl();
-    Record("FirebaseManager.LogLevelWon");
     FirebaseManager::Instance().LogLevelWon();
-    Record("AdjustManager.LogLevelWinEvent");
     AdjustManager::Instance().LogLevelWinEvent();
-    Record("RainbowFestManager.OnClassicLevelWon");
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->OnClassicLevelWon(data.Level());
-    Record("DataManager.IncLevel");
     data.IncLevel();
-    Record("DailyTaskManager.CheckDailyTaskCompleteAll");
     if (DailyTaskManager* d = DailyTaskManager::Instance()) d->CheckDailyTaskCompleteAll();
-    Record("ExternalOffersManager.OnLevelWon");
     ExternalOffersManager::Instance().OnLevelWon();
-    Record("MistplayManager.IncPopupInterval");
     MistplayManager::Instance().IncPopupInterval();
-    Record("HomeManager.IncCompleteLevelCount");
     HomeManager::IncCompleteLevelCount();
-    Record("IAPStoreManager.IncHolidayBundleLevelStartCompleteLevelCount");
     if (IAPStoreManager* store = IAPStoreManager::instance()) store->IncHolidayBundleLevelStartCompleteLevelCount();
-    Record("IAPCouponDataManager.IncCompleteLevelCount");
     IAPCouponDataManager::IncCompleteLevelCount();
     SetActive(g_playUI, false);
-    Record("FirebaseManager.ReportWindowClose");
     FirebaseManager::ReportWindowClose(AppWindow::Name::PlayPanel);
-    Record("BeginnerGuid.ClearAllGuideInfo");
     if (BeginnerGuid* guide = BeginnerGuid::Instance()) guide->ClearAllGuideInfo();
 
     switch (data.GameMode) {
@@ -462,7 +444,6 @@ void ScenePlayManager::LevelWinSequence() {
             SpawnWinEffect({0, 1, 0});
             Invoke(&ScenePlayManager::WinSkipInvokeProgress, kGuideNextLevelDelay);
             if (MapManager::Instance().MaxGuideLevel() < data.Level()) {
-                Record("BeginnerGuid.ExitGuideMode");
                 if (BeginnerGuid* guide = BeginnerGuid::Instance())
                     guide->ExitGuideMode();
                 else {
@@ -484,21 +465,18 @@ void ScenePlayManager::WinSkipInvokeProgress() {
 
 void ScenePlayManager::WinInvokeProgress() {
     WinChallengeInvokeProgress();
-    Record("Rate.CheckRateStatus");
     Rate::CheckRateStatus();
 }
 
 void ScenePlayManager::WinChallengeInvokeProgress() {
     ContainersClear();
     SetActive(g_winPanel, true);
-    Record("FirebaseManager.ReportWindowOpen");
     FirebaseManager::ReportWindowOpen(AppWindow::Name::LevelWinPopup);
     SpawnWinEffect({0, 1, 0});
 }
 
 void ScenePlayManager::WinAdventureInvokeProgress() {
     ContainersClear();
-    Record("AdventureManager.OpenAdventureWinPanel");
     if (AdventureManager* a = AdventureManager::Instance()) a->OpenAdventureWinPanel();
     SpawnWinEffect({0, 1, 0});
 }
@@ -554,7 +532,7 @@ void ScenePlayManager::ContainersClear() {
 }
 
 void ScenePlayManager::StopPlay() {
-    gameState = GameState::STOP_GAME;
+    SetState(GameState::STOP_GAME);
     ContainersClear();
     SetActive(g_playUI, false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::PlayPanel);
@@ -689,6 +667,7 @@ void ScenePlayManager::CheckNoMoreMove(bool isAllFix) {
                 l->OpenLevelNoMovesPopup();
         }
         ShowRestartRemind(false);
+        if (!externalContainer) LevelLost.Invoke();
         return;
     }
     if (noMove != isRestartRemindDisplaying) ShowRestartRemind(noMove);
@@ -869,12 +848,12 @@ engine::Routine ScenePlayManager::NoNextStepRemindRoutine() {
 
 void ScenePlayManager::RemindInsufficientBoosterOrCoin() {
     AudioManager::Instance().PlayAudioReminder();
-    insufficientBoosterOrCoinRemindTime = INSUFFICIENT_REMIND_TIME;
+    insufficientRemindTimer.Start(INSUFFICIENT_REMIND_TIME);
 }
 
 void ScenePlayManager::InsufficientRemindUpdate() {
-    if (insufficientBoosterOrCoinRemindTime > 0) insufficientBoosterOrCoinRemindTime -= engine::Time::deltaTime();
-    SetActive(g_insufficientBoosterOrCoinRemind, insufficientBoosterOrCoinRemindTime > 0);
+    insufficientRemindTimer.Tick(engine::Time::deltaTime());
+    SetActive(g_insufficientBoosterOrCoinRemind, insufficientRemindTimer.Running());
 }
 
 void ScenePlayManager::ExtraTubeAdIconUpdate() {

@@ -16,8 +16,13 @@
 // Tubes, balls, the selection and the undo records are weak handles: a tube destroyed at a win
 // or a clear reads as none.  Taps are not gated by the state; the tubes decide alone.
 //
-// The level start and the win sequence call many other parts of the game in a fixed order; each
-// such call is reported by name to `callRecorder` when one is set (tools and tests follow it).
+// The state changes only through SetState, which runs the entered state's entry actions: the
+// bring-in's step countdown restarts on INIT_GAME, the win sequence and the win-effect countdown
+// run on END_GAME.  The driver publishes what happened to the level:
+//   LevelStarted  the board is built and the bring-in begins (before the start's own popups);
+//   LevelWon      the win sequence has run (the level counters and the win events are done);
+//   LevelLost     lives are on and the board has no move left with no extra tube to bring in:
+//                 the level-lose popup has opened.
 #include <functional>
 #include <optional>
 #include <set>
@@ -27,9 +32,11 @@
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Timer.h"
 
 class ContainerCtrl;
 class ContentCtrl;
@@ -55,8 +62,11 @@ public:
     static constexpr float NO_NEXT_STEP_REMIND_TIME = 2.f;
 
     static ScenePlayManager* Instance() { return instance_.Get(); }
-    // Told the name of every outside call of the level start and the win sequence, in order.
-    static inline std::function<void(const std::string&)> callRecorder;
+
+    // ---- What happened to the level (see the header comment)
+    engine::Event<> LevelStarted;
+    engine::Event<> LevelWon;
+    engine::Event<> LevelLost;
 
     // ---- Editor-set references
     engine::Ref<engine::Transform> g_gameCanvasTrans;
@@ -78,13 +88,10 @@ public:
 
     // ---- State
     std::vector<ActionSave> actionSaveList;
-    GameState gameState = GameState::STOP_GAME;
-    int initIndex = 0;
     std::vector<engine::Ref<ContainerCtrl>> containers;
     engine::Ref<ContainerCtrl> externalContainer;
     engine::Ref<ContainerCtrl> rainbowFestContainer;
     std::vector<engine::Ref<engine::GameObject>> levelWinEffects;
-    float repeatWinEffectDelayTime = 0;
     ActionSave latestSave;
     int resetButtonPressTimes = 0;
     int ballThemeIndex = 0;
@@ -92,8 +99,6 @@ public:
     bool isRestartRemindDisplaying = false;
     bool isRainbowFestTubeUsed = false;
     std::set<MapManager::ColorType> rainbowFestTubeCachedColors;
-    float insufficientBoosterOrCoinRemindTime = 0;
-    unsigned int cntGameInitState = 0;
 
     ContainerCtrl* ChosenContainer() const;
     void SetChosenContainer(ContainerCtrl* c);
@@ -162,9 +167,8 @@ public:
     void ThemeExpSet();
 
 private:
-    void Record(const char* call) const {
-        if (callRecorder) callRecorder(call);
-    }
+    // Enters a state and runs its entry actions.
+    void SetState(GameState next);
     bool BuildLevel();
     void GameStateAction();
     void UpdateHighlight();
@@ -185,6 +189,14 @@ private:
     ContainerCtrl* MakeContainer(const MapManager::ContainerMap& map, int index, int sum);
 
     static inline engine::Ref<ScenePlayManager> instance_;
+    GameState gameState = GameState::STOP_GAME;
+    // The bring-in: the next tube to come into view, and the fixed steps until it does.
+    int initIndex = 0;
+    engine::Timer initStepTimer;
+    // Seconds to the next repeated win effect while the level stays won.
+    engine::Timer repeatWinEffectTimer;
+    // Seconds the "not enough boosters or coins" reminder still shows.
+    engine::Timer insufficientRemindTimer;
     engine::Ref<ContainerCtrl> chosenContainer;
     engine::Ref<ContentCtrl> chosenBall;
     engine::RoutineHandle noMoveRoutine;

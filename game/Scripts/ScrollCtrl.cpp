@@ -24,9 +24,9 @@ void ScrollCtrl::Awake() { RegistUIEvent(); }
 void ScrollCtrl::FindParts() {
     if (!scrollRect) scrollRect = GetComponent<engine::ScrollRect>();
     if (!rectTrans) rectTrans = dynamic_cast<engine::RectTransform*>(transform());
+    // The pages lie in the scroll rect's own content.
     if (!contentRectTrans)
-        if (engine::GameObject* c = gameObject()->Find("Viewport/Content"))
-            contentRectTrans = dynamic_cast<engine::RectTransform*>(c->transform());
+        if (engine::ScrollRect* s = scrollRect.Get()) contentRectTrans = s->content();
 }
 
 float ScrollCtrl::CurrentHorizontal() const {

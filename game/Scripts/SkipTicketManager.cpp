@@ -13,6 +13,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/RewardedAdPort.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
 #include "engine/Saturating.h"
 #include "engine/Time.h"
@@ -23,6 +24,10 @@ using Window = AppWindow::Name;
 using Action = AppWindow::PopupAction;
 
 namespace {
+using view::IsShown;
+using view::SetActive;
+using view::SetInteractable;
+using view::SetText;
 
 constexpr const char* kChooseSource = "skip_ticket_choose";
 constexpr const char* kGuideSource = "skip_ticket_guide";
@@ -30,15 +35,6 @@ constexpr const char* kRemindSource = "skip_ticket_purchase_remind";
 
 void EffectHide(bool hide, const char* source) {
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(hide, source);
-}
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (engine::Text* text = t.Get()) text->SetText(s);
-}
-void SetInteractable(const engine::Ref<engine::Button>& b, bool on) {
-    if (engine::Button* button = b.Get()) button->SetInteractable(on);
 }
 template <class T>
 T* FindIn(const engine::Ref<engine::GameObject>& root, std::string_view path) {
@@ -51,7 +47,6 @@ T* FindIn(const engine::Ref<engine::GameObject>& root, std::string_view path) {
     if constexpr (std::is_same_v<T, engine::GameObject>) return go;
     else return go->GetComponent<T>();
 }
-bool IsShown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 
 }  // namespace
 

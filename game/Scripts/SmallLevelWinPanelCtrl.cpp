@@ -11,17 +11,13 @@
 #include "Scripts/LevelWinStar.h"
 #include "Scripts/PrizeWinAdd.h"
 #include "Scripts/RewardedAdPort.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Saturating.h"
 #include "engine/Time.h"
 #include "engine/ui/UI.h"
 
 namespace {
-void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (engine::Text* text = t.Get()) text->SetText(s);
-}
-void Show(const engine::Ref<engine::Button>& b, bool on) {
-    if (engine::Button* button = b.Get()) button->gameObject()->SetActive(on);
-}
+using view::SetText;
 }  // namespace
 
 void SmallLevelWinPanelCtrl::Awake() {
@@ -42,9 +38,9 @@ void SmallLevelWinPanelCtrl::OnEnable() {
     isCoinGranted = false;
     if (engine::GameObject* star = g_levelWinStar.Get()) star->SetActive(false);
     isRewardedNonEmpty = Model_Ad::Instance().IsRewardedNonEmpty();
-    Show(tripleCoinButton, isRewardedNonEmpty);
-    Show(nextLevelButton, isRewardedNonEmpty);
-    Show(nextPureButton, !isRewardedNonEmpty);
+    view::SetActive(tripleCoinButton, isRewardedNonEmpty);
+    view::SetActive(nextLevelButton, isRewardedNonEmpty);
+    view::SetActive(nextPureButton, !isRewardedNonEmpty);
     NextButtonUnlock();
     levelWinReward = DataManager::Instance().GameStartConfigs().LevelWinReward();
     levelWinCoinClaimShow = levelWinReward;

@@ -6,15 +6,13 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/StoreManager.h"
 #include "Scripts/Ad/Model_Ad.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/ui/UI.h"
 
 namespace {
+using view::SetActive;
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kGrey{0.8f, 0.8f, 0.8f, 0.5f};
-
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
 }  // namespace
 
 // ---------------------------------------------------------------- StoreButton

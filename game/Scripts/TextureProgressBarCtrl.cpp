@@ -6,10 +6,8 @@
 #include "engine/Math.h"
 
 void TextureProgressBarCtrl::Awake() {
-    engine::GameObject* bar = gameObject()->Find("IMG_BarMask/IMG_Bar");
-    progressBarRect = bar ? dynamic_cast<engine::RectTransform*>(bar->transform()) : nullptr;
     if (!progressBarRect) {
-        engine::Debug::LogWarning("TextureProgressBarCtrl: '" + name() + "' has no IMG_BarMask/IMG_Bar rectangle");
+        engine::Debug::LogWarning("TextureProgressBarCtrl: '" + name() + "' has no bar rectangle (IMG_BarMask/IMG_Bar)");
         return;
     }
     progressWidth = progressBarRect->rect().width;

@@ -1,6 +1,6 @@
 #pragma once
-// A bar that slides inside its mask: the child "IMG_BarMask/IMG_Bar" moves from fully left of the
-// mask (0) to filling it (1).
+// A bar that slides inside its mask: the bar "IMG_BarMask/IMG_Bar" (handed over by the builder
+// before the object first becomes active) moves from fully left of the mask (0) to filling it (1).
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/RectTransform.h"

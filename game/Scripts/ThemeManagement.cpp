@@ -11,12 +11,9 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/ScrollCtrl.h"
+#include "Scripts/ViewHelpers.h"
 
 namespace {
-
-void Show(engine::GameObject* go, bool on) {
-    if (go && go->activeSelf() != on) go->SetActive(on);
-}
 
 template <class T>
 T* Under(engine::GameObject* root, std::string_view path) {
@@ -75,14 +72,14 @@ void ThemePic::ThemeSpriteInit() {
 void ThemePic::ThemeChange() {
     if (themeType == ThemeType::BALL) {
         for (int i = 0; i < 4; ++i) {
-            if (engine::Image* b = balls[i].Get()) Show(b->gameObject(), true);
-            Show(effectHolders[i].Get(), true);
+            if (engine::Image* b = balls[i].Get()) view::SetActive(b->gameObject(), true);
+            view::SetActive(effectHolders[i].Get(), true);
         }
-        Show(bg1.Get(), false);
+        view::SetActive(bg1.Get(), false);
     }
-    Show(chooseMark.Get(), isChosen);
-    Show(chooseRectMark.Get(), isChosen);
-    Show(expBadge.Get(), isExpMode);
+    view::SetActive(chooseMark.Get(), isChosen);
+    view::SetActive(chooseRectMark.Get(), isChosen);
+    view::SetActive(expBadge.Get(), isExpMode);
     if (engine::Text* t = showText.Get()) {
         t->SetText(themeState == ThemeState::UNLOCK ? "Owned" : GetLockText());
         t->SetColor(LABEL_COLOR);
@@ -187,7 +184,7 @@ std::vector<int> ThemeManagement::CardOrder(int cardCount, int expIndex, const s
 }
 
 void ThemeManagement::ThemeChoose() {
-    Show(themePanel.Get(), true);
+    view::SetActive(themePanel.Get(), true);
     FirebaseManager::ReportWindowOpen(AppWindow::Name::ThemePanel);
     if (firstOpen) ThemeObjInit();
     BallButtonDown();
@@ -227,7 +224,7 @@ void ThemeManagement::ThemeObjInit() {
 void ThemeManagement::BallButtonDown() {
     if (ScrollCtrl_Theme* pager = themePicScroll.Get()) pager->Init(GetPageNum(static_cast<int>(ballImg.size())));
     SetThemeListState(ballThemeTempIndex);
-    for (auto& card : ballImg) Show(card.Get(), true);
+    for (auto& card : ballImg) view::SetActive(card.Get(), true);
     ThemePicPosReset(ballThemeExpIndex, DataManager::Instance().OwnedBallThemeList());
 }
 
@@ -262,32 +259,32 @@ void ThemeManagement::ThemePicChoose(ThemePic::ThemeType /*type*/, int index) {
 
 engine::Routine ThemeManagement::HideAfter(engine::Ref<engine::GameObject> go, float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    Show(go.Get(), false);
+    view::SetActive(go.Get(), false);
 }
 
 void ThemeManagement::PlayThemeLockReminderAnim(const std::string& str) {
     AudioManager::Instance().PlayAudioReminder();
     if (lockReminderRoutine_.IsRunning()) StopCoroutine(lockReminderRoutine_);
     if (engine::Text* t = themeLockReminderText.Get()) t->SetText(str);
-    Show(themeLockReminder.Get(), true);
+    view::SetActive(themeLockReminder.Get(), true);
     lockReminderRoutine_ = StartCoroutine(HideAfter(themeLockReminder, 2));
 }
 
 void ThemeManagement::PlayThemeDisableRemindAnim() {
     AudioManager::Instance().PlayAudioReminder();
     if (disableRemindRoutine_.IsRunning()) StopCoroutine(disableRemindRoutine_);
-    Show(themeDisableRemind.Get(), true);
+    view::SetActive(themeDisableRemind.Get(), true);
     disableRemindRoutine_ = StartCoroutine(HideAfter(themeDisableRemind, 2));
 }
 
 void ThemeManagement::OnThemeExitButtonClicked() {
     if (lockReminderRoutine_.IsRunning()) StopCoroutine(lockReminderRoutine_);
-    Show(themeLockReminder.Get(), false);
+    view::SetActive(themeLockReminder.Get(), false);
     DataManager& data = DataManager::Instance();
     if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->ContainersBallThemeChange(ballThemeTempIndex);
     if (data.GameMode == MapManager::GameMode::ADVENTURE)
         data.SetIsAdventureBallTrying(ballThemeExpIndex >= 0 && ballThemeExpIndex == ballThemeTempIndex);
-    Show(themePanel.Get(), false);
+    view::SetActive(themePanel.Get(), false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::ThemePanel);
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(false, "theme");
     AudioManager::Instance().PlayAudioButtonPress();
@@ -296,7 +293,7 @@ void ThemeManagement::OnThemeExitButtonClicked() {
 void ThemeManagement::ThemePicStateRefresh() { SetThemeListState(ballThemeTempIndex); }
 
 void ThemeManagement::ThemePicUnlock(ThemePic::ThemeType type, int index) {
-    Show(purchaseSuccess.Get(), true);
+    view::SetActive(purchaseSuccess.Get(), true);
     if (type == ThemePic::ThemeType::BALL) {
         DataManager& data = DataManager::Instance();
         int choice = ballThemeTempIndex;
@@ -329,5 +326,5 @@ void ThemeManagement::ThemeUnlockExit() {
     AudioManager::Instance().PlayAudioButtonPress();
     if (engine::GameObject* g = unlockCardCopy_.Get()) engine::Destroy(g);
     if (engine::GameObject* g = unlockEffectCopy_.Get()) engine::Destroy(g);
-    Show(purchaseSuccess.Get(), false);
+    view::SetActive(purchaseSuccess.Get(), false);
 }

@@ -3,23 +3,12 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 
-void TrophyAreaCtrl::Awake() { FindParts(); }
-
-void TrophyAreaCtrl::FindParts() {
-    if (partsFound_) return;
-    partsFound_ = true;
-    if (engine::GameObject* t = gameObject()->Find("Trophy")) trophyCtrl = t->GetComponent<TrophyCtrl>();
-    if (engine::GameObject* g = gameObject()->Find("IMG_Glow")) glowImage = g->GetComponent<engine::Image>();
-    if (engine::GameObject* s = gameObject()->Find("IMG_Star")) starImage = s->GetComponent<engine::Image>();
-}
-
 void TrophyAreaCtrl::OnDisable() {
     StopAreaAnims();
     StopGlowRotation();
 }
 
 void TrophyAreaCtrl::Init(Type type, bool isClickable, bool isPopupAnim, float scale) {
-    FindParts();  // made while its parent is being switched on, creation may not have run yet
     if (TrophyCtrl* t = trophyCtrl.Get()) t->Init(type, 1, isClickable);
     targetScale = {scale, scale, scale};
     isPlayPopupAnim = isPopupAnim;

@@ -35,7 +35,7 @@ public:
     // The trophy's own change when the area refreshes.
     static constexpr float TROPHY_REFRESH_TIME = 1;
 
-    // Found at creation.
+    // Handed over by the builder.
     engine::Ref<TrophyCtrl> trophyCtrl;
     engine::Ref<engine::Image> glowImage;
     engine::Ref<engine::Image> starImage;
@@ -52,11 +52,9 @@ public:
     // side has finished.
     void RefreshState(State state, std::function<void()> onTrophyRefreshComplete, std::function<void()> onAreaChangeComplete);
 
-    void Awake() override;
     void OnDisable() override;
 
 private:
-    void FindParts();
     void StopAreaAnims();
     void StartGlowRotation();
     void StopGlowRotation();
@@ -64,6 +62,5 @@ private:
     engine::Routine FadeArea(engine::Color glowTo, engine::Color starTo, bool grow, std::function<void()> onComplete);
     engine::Routine GlowRotation();
 
-    bool partsFound_ = false;
     engine::RoutineHandle glow_, change_;
 };

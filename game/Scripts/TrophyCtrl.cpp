@@ -21,13 +21,8 @@ void TrophyCtrl::Awake() { FindParts(); }
 void TrophyCtrl::FindParts() {
     if (partsFound_) return;
     partsFound_ = true;
+    // The banner, its text and the stars are handed over by the builder.
     trophyImage = gameObject()->GetComponent<engine::Image>();
-    if (engine::GameObject* banner = gameObject()->Find("IMG_Banner")) {
-        bannerImage = banner->GetComponent<engine::Image>();
-        if (engine::GameObject* t = banner->Find("TEXT_Info")) infoText = t->GetComponent<engine::Text>();
-    }
-    if (engine::GameObject* root = gameObject()->Find("StarRoot"))
-        for (engine::Image* img : root->GetComponentsInChildren<engine::Image>(true)) starImages.emplace_back(img);
     if (auto* trigger = gameObject()->GetComponent<engine::EventTrigger>()) {
         engine::Ref<TrophyCtrl> self(this);
         trigger->GetOrAddEntry(engine::EventTriggerType::PointerClick).callback.AddFor(this, [self](engine::BaseEventData&) {

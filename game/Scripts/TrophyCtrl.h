@@ -33,7 +33,8 @@ public:
     static constexpr float READY_PULSE_SCALE = 1.15f;
     static constexpr float COLLECTED_STAR_SCALE = 5.5f;
 
-    // Found at creation.
+    // The trophy's own picture, found at creation; the banner, its text and the stars are handed
+    // over by the builder.
     engine::Ref<engine::Image> trophyImage;
     engine::Ref<engine::Image> bannerImage;
     engine::Ref<engine::Text> infoText;

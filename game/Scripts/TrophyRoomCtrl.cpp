@@ -6,14 +6,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/ShareCtrl.h"
 
-void TrophyCardCtrl::Awake() {
-    if (engine::GameObject* t = gameObject()->Find("Trophy")) trophyCtrl = t->GetComponent<TrophyCtrl>();
-    if (engine::GameObject* t = gameObject()->Find("TEXT_Date")) dateText = t->GetComponent<engine::Text>();
-    if (engine::GameObject* t = gameObject()->Find("TEXT_Mode")) modeText = t->GetComponent<engine::Text>();
-}
-
 void TrophyCardCtrl::Init(engine::Vector3 localPosition, const Info& i) {
-    if (!trophyCtrl) Awake();  // made while its room is being switched on, creation may not have run yet
     info = i;
     transform()->SetLocalPosition(localPosition);
     transform()->SetLocalScale({1, 1, 1});

@@ -26,13 +26,13 @@ public:
         engine::DateTime CollectedTime;
     };
 
+    // Handed over by the builder.
     engine::Ref<TrophyCtrl> trophyCtrl;
     engine::Ref<engine::Text> dateText;
     engine::Ref<engine::Text> modeText;
     Info info;
 
     void Init(engine::Vector3 localPosition, const Info& i);
-    void Awake() override;
 };
 
 class TrophyRoomCtrl : public engine::Component {

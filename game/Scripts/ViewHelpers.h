@@ -4,6 +4,7 @@
 //
 //   view::SetActive(panel, true);
 //   view::SetText(coinText, std::to_string(coins));
+#include <concepts>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -18,6 +19,12 @@ inline void SetActive(engine::GameObject* go, bool on) {
     if (go && go->IsAlive()) go->SetActive(on);
 }
 inline void SetActive(const engine::Ref<engine::GameObject>& go, bool on) { SetActive(go.Get(), on); }
+// A component's object: a button, a text, ... shown or hidden with everything on its object.
+template <class C>
+    requires std::derived_from<C, engine::Component>
+inline void SetActive(const engine::Ref<C>& component, bool on) {
+    if (component) component->gameObject()->SetActive(on);
+}
 
 inline void SetText(const engine::Ref<engine::Text>& text, const std::string& s) {
     if (text) text->SetText(s);

@@ -7,6 +7,7 @@
 
 #include "engine/FakeWebClient.h"
 #include "engine/ParsedUrl.h"
+#include "engine/ui/Texture.h"
 #include "support/EngineFixture.h"
 
 using engine::FakeWebClient;
@@ -59,6 +60,26 @@ TEST(WebRequest, TimeOutsFallBackToTheDefaultsAndNeverExceedThem) {
         r.connectTimeoutSeconds = c.set;
         EXPECT_DOUBLE_EQ(r.EffectiveTimeout(), c.total) << c.set;
         EXPECT_DOUBLE_EQ(r.EffectiveConnectTimeout(), c.connect) << c.set;
+    }
+}
+
+TEST(WebResponse, BodyForLogIsCutAndHasNoControlCharacters) {
+    const std::string e = "\xC3\xA9";  // a two-byte character
+    struct Case {
+        const char* name;
+        std::string body, logged;
+    } cases[] = {
+        {"short", "ok", "ok"},
+        {"line breaks and controls", "a\r\nb\tc\x01\x7F", "a??b?c??"},
+        {"exactly the cap", std::string(512, 'x'), std::string(512, 'x')},
+        {"one past the cap", std::string(513, 'x'), std::string(512, 'x')},
+        {"a character across the cap", std::string(511, 'x') + e, std::string(511, 'x')},
+        {"a character ending at the cap", std::string(510, 'x') + e + "y", std::string(510, 'x') + e},
+    };
+    for (const Case& c : cases) {
+        WebResponse r;
+        r.body = c.body;
+        EXPECT_EQ(r.BodyForLog(), c.logged) << c.name;
     }
 }
 
@@ -138,6 +159,22 @@ TEST_F(FakeWebTest, KeepsTheBodyCapAndRefusesOtherSchemes) {
         ASSERT_TRUE(got) << url;
         EXPECT_EQ(got->result, WebResult::Refused) << url;
     }
+}
+
+TEST_F(FakeWebTest, AnswersPicturesAsPng) {
+    web.AnswerPicture("https://h.test/p.png", engine::PixelBuffer(3, 2, 0xff0000ffu), 0.5);
+    engine::TexturePtr got;
+    int calls = 0;
+    engine::Web::GetPicture(WebRequest("https://h.test/p.png"), [&](const WebResponse&, engine::TexturePtr t) {
+        ++calls;
+        got = std::move(t);
+    });
+    Step(1, 0.4);
+    EXPECT_EQ(calls, 0) << "answered after its delay";
+    Step(1, 0.2);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->width(), 3);
+    EXPECT_EQ(got->height(), 2);
 }
 
 TEST_F(FakeWebTest, GetIsATaskOfTheResponse) {

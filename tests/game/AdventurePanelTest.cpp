@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "Scripts/SettingCtrl.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
+#include "engine/Application.h"
+#include "engine/FakeWebClient.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
@@ -366,6 +369,50 @@ TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLev
         Step(2);
         EXPECT_NE(first.Get(), nullptr) << "the started level was not started again";
     }
+}
+
+// The whole gift flow on the play scene: the event's last reward closes into the gift box, a tap
+// opens the cached offer 1 s later, and its call to action opens the offer's link and starts one
+// classic level.
+TEST_F(AdventurePanelTest, TheLastRewardOpensTheGiftThenItsOfferThenOneClassicLevel) {
+    using Placement = MegaRewardsManager::Placement;
+    engine::FakeWebClient web;
+    engine::Application::ClearOpenedUrls();
+    MegaRewardsManager& mega = MegaRewardsManager::Instance();
+    nlohmann::json offer{{"id", "gift-1"}, {"entry_url", "https://offers.test/gift-1"}, {"impression_url", "https://offers.test/imp"},
+                         {"creative", {{"image_url", "https://offers.test/gift-1.png"}, {"title", "A partner's gift"}, {"cta_text", "Get it"}}}};
+    mega.OnFetchSuccess(Placement::ADVENTURE_EVENT,
+                        MegaRewardsManager::FetchResult(nlohmann::json{{"result", "ok"}, {"rewards", nlohmann::json::array({offer})}}));
+    MapManager::Instance().ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
+    std::vector<int> won(24);
+    std::iota(won.begin(), won.end(), 1);
+    Running(1, 3, won, 2);
+    Data().GameMode = MapManager::GameMode::ADVENTURE;
+    manager->OpenAdventurePanel(false);
+    manager->CloseAdventurePanel();
+    manager->OpenAdventureWinPanel();
+    manager->CloseAdventureWinPanel();
+    manager->OpenAdventurePanel(true);
+    for (int i = 0; i < 200 && !manager->adventureRewardPanel->activeSelf(); ++i) Step(1);
+    Step(30);
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));
+    Step(30);
+    ASSERT_TRUE(Shown(mega.megaRewardsGiftPopup)) << "the gift box instead of the classic level";
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_MegaRewardsGift/IMG_Gift/IMG_Hit"));
+    Step(60);
+    ASSERT_TRUE(Shown(mega.megaRewardsPopup));
+    EXPECT_FALSE(Shown(mega.megaRewardsGiftPopup));
+    EXPECT_EQ(mega.titleText->text(), "A partner's gift");
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE) << "the classic level waits for the offer";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_MegaRewards/IMG_Panel/BUT_CTA"));
+    EXPECT_EQ(engine::Application::OpenedUrls(), std::vector<std::string>{"https://offers.test/gift-1"});
+    EXPECT_FALSE(Shown(mega.megaRewardsPopup));
+    EXPECT_EQ(Data().GameMode, MapManager::GameMode::CLASSIC);
+    EXPECT_EQ(Data().MegaRewardsImpCount(), 1);
+    MegaRewardsManager::Offer left;
+    EXPECT_FALSE(mega.TryGetReadyOffer(Placement::ADVENTURE_EVENT, left)) << "the offer is spent";
 }
 
 TEST_F(AdventurePanelTest, LeavingDuringTheRevealLosesNothing) {
@@ -767,8 +814,8 @@ TEST_F(AdventurePanelTest, LastLevelStartRequestsTheAdventureGift) {
         bool requested;
     } cases[] = {
         {3, firstPieces(23), false},  // 9 + 16 + 23 = 48 of 50 finished
-        {3, firstPieces(24), true},   // 49: the last level is the one starting
         {2, firstPieces(15), false},
+        {3, firstPieces(24), true},  // 49: the last level is the one starting (a request stays pending: last)
     };
     for (const Case& c : cases) {
         Running(1, c.stage, c.won);
@@ -777,15 +824,20 @@ TEST_F(AdventurePanelTest, LastLevelStartRequestsTheAdventureGift) {
         Step();
         ASSERT_NE(Adv().CurrentConfig(), nullptr);
         ASSERT_EQ(Adv().CurrentConfig()->GetTotalLevel(), 50);
-        std::vector<std::string> calls;
-        ScenePlayManager::callRecorder = [&calls](const std::string& call) { calls.push_back(call); };
+        auto& config = Data().RemoteConfigData();
+        config.mega_rewards_enabled = true;
+        config.mega_rewards_placement_adventure_event_enabled = true;
+        config.mega_rewards_daily_cap = 0;
+        if (config.mega_rewards_android_adventure_event.empty()) config.mega_rewards_android_adventure_event = "adventure-placement";
+        MegaRewardsManager& mega = MegaRewardsManager::Instance();
+        const bool before = mega.isInSync;
         Data().GameMode = MapManager::GameMode::ADVENTURE;
         driver->ContainersClear();
         driver->LevelStart();
-        ScenePlayManager::callRecorder = nullptr;
-        ASSERT_EQ(driver->gameState, ScenePlayManager::GameState::INIT_GAME);
-        const bool requested = std::find(calls.begin(), calls.end(), "MegaRewardsManager.RequestOffer") != calls.end();
-        EXPECT_EQ(requested, c.requested) << "stage " << c.stage << ", " << c.won.size() << " won" << ::testing::PrintToString(calls);
+        ASSERT_EQ(driver->State(), ScenePlayManager::GameState::INIT_GAME);
+        const bool requested = mega.isInSync;  // the start sent the fetch of the adventure offer
+        EXPECT_FALSE(before);
+        EXPECT_EQ(requested, c.requested) << "stage " << c.stage << ", " << c.won.size() << " won";
     }
 }
 
@@ -861,6 +913,75 @@ TEST_F(AdventurePanelTest, ThemeTrialFliesToTheGearAndRevertRestartsWithoutTheTr
     ASSERT_FALSE(driver->containers.empty());
     EXPECT_NE(Tube(0), before0) << "the level started again";
     EXPECT_EQ(driver->ballThemeIndex, 0) << "on the player's own theme";
+}
+
+}  // namespace
+
+namespace {
+
+// Won pieces show their own cut of the stage picture: the cells of a card tile the picture, and
+// every point of a won piece is drawn in the picture's colour at that point of its cell, so two
+// pieces of one picture differ and none is a flat colour.
+TEST_F(AdventurePanelTest, WonPiecesShowTheirOwnCutOfTheStagePicture) {
+    Running(1, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    manager->OpenAdventurePanel(false);
+    Step(3);
+    auto* card = panel->adventurePuzzleMapCtrlList.at(0).Get();
+    ASSERT_EQ(card->puzzlePicecList.size(), 9u);
+    float area = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        const engine::Rect a = card->puzzlePicecList[i]->pictureRect;
+        area += a.width * a.height;
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.xMax() <= 1.0001f && a.yMax() <= 1.0001f) << i;
+        for (size_t k = i + 1; k < 9; ++k) {
+            const engine::Rect b = card->puzzlePicecList[k]->pictureRect;
+            const bool apart = a.xMax() <= b.x + 1e-4f || b.xMax() <= a.x + 1e-4f || a.yMax() <= b.y + 1e-4f || b.yMax() <= a.y + 1e-4f;
+            EXPECT_TRUE(apart) << "pieces " << i + 1 << " and " << k + 1 << " overlap on the picture";
+        }
+    }
+    EXPECT_NEAR(area, 1.f, 1e-4f) << "the cells cover the whole picture";
+    const auto& picture = card->puzzlePicecList[0]->RootSprite();
+    ASSERT_NE(picture, nullptr);
+    // The top-left piece shows the top-left cell.
+    EXPECT_NEAR(PieceOf(1, 1)->pictureRect.yMax(), 1.f, 1e-4f);
+    EXPECT_NEAR(PieceOf(1, 1)->pictureRect.x, 0.f, 1e-4f);
+
+    const int w = 750, h = 1334;
+    engine::SoftwareRenderer renderer;
+    engine::PixelBuffer image(w, h);
+    renderer.Render(image);
+    std::string error;
+    ASSERT_TRUE(engine::png::Write(std::string(::testing::TempDir()) + "adventure_pieces.png", image, &error)) << error;
+    const engine::Letterbox box = engine::Letterbox::Fit(w, h);
+    auto drawn = [&](const engine::Image* img, float fu, float fv) {
+        const engine::Rect r = dynamic_cast<const engine::RectTransform*>(img->transform())->worldRect();
+        const engine::Vector2 px = box.ToPixel({r.x + r.width * fu, r.y + r.height * fv});
+        return image.Get(static_cast<int>(px.x), static_cast<int>(px.y));
+    };
+    auto diff = [](engine::Rgba8 a, engine::Color b) {
+        return std::max({std::abs(a.r - b.r * 255), std::abs(a.g - b.g * 255), std::abs(a.b - b.b * 255)});
+    };
+    const std::pair<float, float> points[] = {{0.2f, 0.2f}, {0.5f, 0.5f}, {0.8f, 0.8f}, {0.2f, 0.8f}, {0.8f, 0.3f}, {0.5f, 0.1f}};
+    int piecesWithTwoColours = 0;
+    std::vector<std::vector<uint32_t>> seen;
+    for (int n = 1; n <= 8; ++n) {
+        AdventurePuzzlePieceCtrl* piece = PieceOf(1, n);
+        ASSERT_EQ(piece->PieceState(), State::UNLOCKED_PARTIAL) << n;
+        const engine::Rect cell = piece->pictureRect;
+        std::set<uint32_t> colours;
+        std::vector<uint32_t> own;
+        for (auto [fu, fv] : points) {
+            const engine::Rgba8 got = drawn(piece->rootImage.Get(), fu, fv);
+            const engine::Color want = picture->Sample(cell.x + cell.width * fu, cell.y + cell.height * fv);
+            EXPECT_LE(diff(got, want), 24) << "piece " << n << " at " << fu << "," << fv;
+            colours.insert(got.Pack());
+            own.push_back(got.Pack());
+        }
+        if (colours.size() > 1) ++piecesWithTwoColours;
+        seen.push_back(own);
+    }
+    EXPECT_GT(piecesWithTwoColours, 0) << "some piece shows more than one colour of the picture";
+    EXPECT_NE(seen[0], seen[1]) << "two pieces of one picture differ";
 }
 
 }  // namespace

@@ -305,7 +305,8 @@ TEST_F(DailyTaskTest, CompleteAllIgnoresClaimsFiresOncePerDayAndNeverWithoutAnEv
     m->CheckDailyTaskCompleteAll();
     m->CheckDailyTaskCompleteAll();
     EXPECT_TRUE(Data().DailyTaskCompleteAll());
-    ASSERT_EQ(EventNames(), std::vector<std::string>{"daily_tasks_complete"});
+    // Once, with the mega-rewards offer of the moment asked for.
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"daily_tasks_complete", "mega_rewards_requested"}));
     Tick();
     engine::Clock::SetManual(DateTime(2026, 6, 2, 0, 0, 1, engine::DateTimeKind::Utc));
     Tick();

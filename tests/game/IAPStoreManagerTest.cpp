@@ -18,7 +18,7 @@
 #include "engine/ui/UI.h"
 #include "services/Purchasing.h"
 #include "Scenes/StorePanels.h"
-#include "support/PlayFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace engine;
 
@@ -27,15 +27,10 @@ namespace {
 using Category = IAPManager::CustomProductType;
 using Outcome = services::LocalPurchasing::Outcome;
 
-class IAPStoreManagerTest : public PlayTest {
+class IAPStoreManagerTest : public StoreTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
-        Step(6);  // the purchase manager's first frame and the store's answer
-        store = IAPStoreManager::instance();
-        ASSERT_NE(store, nullptr);
-        ASSERT_TRUE(IAPManager::Instance().IsInitialized());
-        store->InitItemCardsAfterLoading();
+        StoreTest::SetUp();
         ClearEvents();
     }
     void TearDown() override {
@@ -63,7 +58,6 @@ protected:
         renderer.Render(image);
         ASSERT_TRUE(png::Write(std::string(::testing::TempDir()) + name, image, &error)) << error;
     }
-    IAPStoreManager* store = nullptr;
 };
 
 TEST_F(IAPStoreManagerTest, ShippedSceneHasEveryPathAndEveryCardBinds) {
@@ -463,6 +457,10 @@ TEST_F(AdLoadingTest, TelevisionFadesCountsAndEndsOnceAndPurchasesFreezeResumeOr
     tv->StartTV([&] { ++ran; });
     Step(10, 0.02);  // 0.2 s fade-in
     EXPECT_FLOAT_EQ(tv->FadeInLeft(), 0);
+    // Faded in, the dim keeps its own dark colour (the fade is a tint over it, not a white fill).
+    const Image* dim = tv->adLoadingPanel->GetComponent<Image>();
+    EXPECT_LT(dim->color().r, 0.1f);
+    EXPECT_FLOAT_EQ(dim->tint().a, 1);
     EXPECT_EQ(tv->NumImage()->sprite(), "num_3");
     std::vector<std::string> seen;
     for (int i = 0; i < 120 && tv->CountDownLeft() > 0; ++i) {

@@ -98,6 +98,7 @@ TEST_F(PrizeWinAddTest, FadesInCountsHoldsAndFadesOut) {
     auto* img = SceneKit::MakeImage("Prize", canvas, {0, 0}, {200, 60}, engine::Color::white());
     engine::Text* text = SceneKit::MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {200, 60}, "", 30, engine::Color::white());
     auto* prize = img->gameObject()->AddComponent<PrizeWinAdd>();
+    prize->showText = text;
     prize->CoinPrizeAddInit(1000, 1150, 0.3f, 1);
     Step(14);  // the first frame starts the fade; 0.3 s of fading follows
     EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::SHOW);
@@ -135,6 +136,7 @@ TEST_F(PrizeWinAddTest, NeverShowsMoreThanItsEndAtTheIntegerMaximum) {
     auto* img = SceneKit::MakeImage("Prize", canvas, {0, 0}, {200, 60}, engine::Color::white());
     engine::Text* text = SceneKit::MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {200, 60}, "", 30, engine::Color::white());
     auto* prize = img->gameObject()->AddComponent<PrizeWinAdd>();
+    prize->showText = text;
     constexpr int kMax = std::numeric_limits<int>::max();
     prize->CoinPrizeAddInit(kMax - 40, kMax, 0, 1);
     Step(80);
@@ -208,7 +210,7 @@ TEST_F(LevelWinPanelTest, BaseFortyTimesFiveCountsToTwoHundredAndATicketCreditsI
     panel->NextChallengeMultiCoin();
     EXPECT_EQ(DataManager::Instance().Diamond(), 1200) << "one grant per showing";
     Step(80);
-    EXPECT_EQ(driver->gameState, GameState::INIT_GAME) << "the star leads on to the next level";
+    EXPECT_EQ(driver->State(), GameState::INIT_GAME) << "the star leads on to the next level";
     EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2);
 }
 
@@ -231,7 +233,7 @@ TEST_F(LevelWinPanelTest, ClassicWinAfterTheStreakEventUnlockGoesHome) {
     WinOneMoveLevel();
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
     Step(80);
-    EXPECT_EQ(driver->gameState, GameState::STOP_GAME);
+    EXPECT_EQ(driver->State(), GameState::STOP_GAME);
     EXPECT_TRUE(driver->containers.empty());
 }
 
@@ -276,7 +278,7 @@ TEST_F(LevelWinPanelTest, SmallPanelAsTheScenesWinPanelLeadsOnToTheNextLevel) {
     EXPECT_TRUE(panel->g_levelWinStar->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Line"));
     Step(80);
     EXPECT_FALSE(small->activeSelf());
-    EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
+    EXPECT_EQ(driver->State(), GameState::INIT_GAME);
     EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2);
 }
 
@@ -442,7 +444,7 @@ TEST_F(LevelWinPanelTest, CoinCounterFinishesAfterThePanelHides) {
     ASSERT_GT(faded, 0) << "the counter fades out to the end";
     EXPECT_NEAR(faded - reached, 150, 6) << "2 s hold and 1 s fade";
     EXPECT_FLOAT_EQ(prize->showImage->color().a, 0.f);
-    EXPECT_EQ(driver->gameState, GameState::PLAY_GAME) << "the next level runs beneath";
+    EXPECT_EQ(driver->State(), GameState::PLAY_GAME) << "the next level runs beneath";
 }
 
 }  // namespace

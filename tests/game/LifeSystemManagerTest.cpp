@@ -84,7 +84,7 @@ TEST_F(LifeSystemManagerTest, LoseThenRetryDownToTheRefillPopup) {
     Step(40);
     ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Retry"));
     EXPECT_FALSE(Shown("IMG_LifeLevelLose"));
-    EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::INIT_GAME) << "the level restarts";
+    EXPECT_EQ(driver->State(), ScenePlayManager::GameState::INIT_GAME) << "the level restarts";
     UntilPlay();
     Step(5);
     driver->externalContainer = nullptr;  // the extra tube used up: straight to the lose popup
@@ -180,7 +180,7 @@ TEST_F(LifeSystemManagerTest, ScenarioLoseByRunningOutOfMovesSpendsOneLife) {
     EXPECT_TRUE(label == "30:00" || label == "29:59") << label;
     Step(40);
     ASSERT_TRUE(Click("IMG_LifeLevelLose/IMG_Panel/BUT_Exit"));
-    EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::STOP_GAME);
+    EXPECT_EQ(driver->State(), ScenePlayManager::GameState::STOP_GAME);
     EXPECT_EQ(Lives(), 4);
 }
 
@@ -241,7 +241,7 @@ TEST_F(LifeSystemStreakTest, LevelLoseDuringTheStreakShowsWhatIsLost) {
     Step(40);
     ASSERT_TRUE(Click("IMG_LifeLevelLoseFest/IMG_Panel/BUT_Exit"));
     EXPECT_FALSE(Shown("IMG_LifeLevelLoseFest"));
-    EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::STOP_GAME);
+    EXPECT_EQ(driver->State(), ScenePlayManager::GameState::STOP_GAME);
 }
 
 TEST_F(LifeSystemStreakTest, PlainPopupsWhenTheStreakDoesNotApply) {

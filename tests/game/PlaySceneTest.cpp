@@ -38,7 +38,7 @@ protected:
     int PlayToWin(int maxMoves = 200) {
         UntilPlay();
         int moves = 0;
-        while (driver->gameState == GameState::PLAY_GAME && moves < maxMoves) {
+        while (driver->State() == GameState::PLAY_GAME && moves < maxMoves) {
             auto hint = Hint();
             if (!hint) break;
             Click(hint->fromIndex);
@@ -47,7 +47,7 @@ protected:
             SettleBalls();
             Step(5);
         }
-        for (int i = 0; i < 100 && driver->gameState == GameState::PLAY_GAME; ++i) Step();
+        for (int i = 0; i < 100 && driver->State() == GameState::PLAY_GAME; ++i) Step();
         return moves;
     }
 };
@@ -61,7 +61,7 @@ TEST_F(PlaySceneTest, ShippedClassicLevelIsWonByTapsOnce) {
     driver->LevelStart();
     const int moves = PlayToWin();
     EXPECT_GT(moves, 0);
-    EXPECT_EQ(driver->gameState, GameState::END_GAME);
+    EXPECT_EQ(driver->State(), GameState::END_GAME);
     EXPECT_EQ(Wins(), 1);
     EXPECT_EQ(data.ClassicLevel(), 2);
     Step(60);  // the win panel opens, nothing runs twice
@@ -69,7 +69,7 @@ TEST_F(PlaySceneTest, ShippedClassicLevelIsWonByTapsOnce) {
     EXPECT_EQ(Wins(), 1);
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
     Step(70);  // the star's animation leads on
-    EXPECT_EQ(driver->gameState, GameState::INIT_GAME) << "level 2 starts";
+    EXPECT_EQ(driver->State(), GameState::INIT_GAME) << "level 2 starts";
     EXPECT_FALSE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
     EXPECT_FALSE(driver->containers.empty());
 }
@@ -93,8 +93,8 @@ TEST_F(PlaySceneTest, GuideLevelOneHandFollowsTheTapsAndTheGuideGoesOn) {
     Click(hint->toIndex);
     EXPECT_EQ(HandPosition(), beforeMove) << "a move leaves the hand where it was";
 
-    for (int i = 0; i < 200 && driver->gameState != GameState::END_GAME; ++i) Step();
-    ASSERT_EQ(driver->gameState, GameState::END_GAME);
+    for (int i = 0; i < 200 && driver->State() != GameState::END_GAME; ++i) Step();
+    ASSERT_EQ(driver->State(), GameState::END_GAME);
     EXPECT_EQ(Wins(), 1);
     EXPECT_FALSE(TestInput::Find("Canvas/IMG_Guide/IMG_GuideLv1")->activeSelf()) << "a win clears the guide";
     engine::Runtime::Advance(2.1, 0.02);
@@ -111,12 +111,12 @@ TEST_F(PlaySceneTest, GuidePlayedThroughLeadsToTheFirstClassicLevel) {
     for (int level = 1; level <= guideLevels; ++level) {
         ASSERT_EQ(data.GameMode, MapManager::GameMode::GUIDE) << level;
         PlayToWin();
-        ASSERT_EQ(driver->gameState, GameState::END_GAME) << level;
+        ASSERT_EQ(driver->State(), GameState::END_GAME) << level;
         engine::Runtime::Advance(2.1, 0.02);
     }
     EXPECT_TRUE(data.IsGuideModeFinished());
     EXPECT_EQ(data.GameMode, MapManager::GameMode::CLASSIC);
-    EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
+    EXPECT_EQ(driver->State(), GameState::INIT_GAME);
     EXPECT_TRUE(driver->g_playUI->activeSelf());
     EXPECT_EQ(Wins(), guideLevels);
 }

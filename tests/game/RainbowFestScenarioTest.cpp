@@ -27,8 +27,8 @@ protected:
         ASSERT_EQ(driver->containers.size(), 3u) << "level " << level;
         Tap(1);
         Tap(0);
-        for (int i = 0; i < 600 && driver->gameState != ScenePlayManager::GameState::END_GAME; ++i) Step();
-        ASSERT_EQ(driver->gameState, ScenePlayManager::GameState::END_GAME) << "level " << level;
+        for (int i = 0; i < 600 && driver->State() != ScenePlayManager::GameState::END_GAME; ++i) Step();
+        ASSERT_EQ(driver->State(), ScenePlayManager::GameState::END_GAME) << "level " << level;
         Step(100);  // the win sequence runs its course (the level-win panel opens)
     }
 };

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/HomeManager.h"
+#include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/StoreButtonState.h"
@@ -43,7 +45,7 @@ TEST_F(ScenePlayManagerTest, SixTubesComeInEveryTenStepsThenTheLockedExtraTubeTh
         for (int i = 0; i < 6; ++i)
             if (cameIn[i] < 0 && CameIn(Tube(i))) cameIn[i] = step;
         if (extraLocked < 0 && Tube(-1)->isLocked) extraLocked = step;
-        if (play < 0 && driver->gameState == GameState::PLAY_GAME) play = step;
+        if (play < 0 && driver->State() == GameState::PLAY_GAME) play = step;
     }
     EXPECT_EQ(cameIn, (std::vector<int>{10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(extraLocked, 70);
@@ -124,15 +126,19 @@ TEST_F(ScenePlayManagerTest, WithLivesOnNoMoveOpensTheNoMovesPopupThenTheLosePop
     DataManager::Instance().RemoteConfigData().life_system_enable = true;
     LifeSystemManager* lives = LifeSystemManager::Instance();
     ASSERT_NE(lives, nullptr);
+    int lost = 0;
+    driver->LevelLost.Add(&lost, [&lost] { ++lost; });
     StartBoard(RunOfThreeBoard(1));
     Step(2);
     EXPECT_EQ(lives->levelNoMovesPopupCount, 1) << "the extra tube still waits";
     EXPECT_EQ(lives->levelLosePopupCount, 0);
+    EXPECT_EQ(lost, 0) << "not lost while the extra tube can still come in";
     EXPECT_FALSE(RestartRemindShown());
     driver->externalContainer = nullptr;  // as when it was used up
     driver->RemindNoMoreMove(false, 0);
     Step(2);
     EXPECT_EQ(lives->levelLosePopupCount, 1);
+    EXPECT_EQ(lost, 1);
 }
 
 TEST_F(ScenePlayManagerTest, NoMoveTestWaitsItsDelay) {
@@ -190,7 +196,7 @@ TEST_F(ScenePlayManagerTest, RestartStartsTheLevelAfresh) {
     EXPECT_EQ(Colors(0), (std::vector<int>{1, 2}));
     EXPECT_FALSE(driver->HasMoved());
     EXPECT_EQ(driver->resetButtonPressTimes, 0);
-    EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
+    EXPECT_EQ(driver->State(), GameState::INIT_GAME);
     const auto events = Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().value("name", ""), "booster_used");
@@ -234,7 +240,7 @@ TEST_F(ScenePlayManagerTest, UndoClearsAForceCompletionThatNoLongerHolds) {
     EXPECT_FALSE(Tube(0)->isForceFix);
     EXPECT_FALSE(Tube(1)->isForceFix);
     Step(60);
-    EXPECT_EQ(driver->gameState, GameState::PLAY_GAME) << "no false win after the undo";
+    EXPECT_EQ(driver->State(), GameState::PLAY_GAME) << "no false win after the undo";
 }
 
 TEST_F(ScenePlayManagerTest, ClearingTheBoardLeavesNothingToUndo) {
@@ -321,7 +327,7 @@ TEST_F(ScenePlayManagerTest, LevelTheMapsCannotSupplyStopsPlay) {
     DataManager::Instance().GameMode = MapManager::GameMode::CLASSIC;
     driver->ContainersClear();
     driver->LevelStart();
-    EXPECT_EQ(driver->gameState, GameState::STOP_GAME);
+    EXPECT_EQ(driver->State(), GameState::STOP_GAME);
     EXPECT_TRUE(driver->containers.empty());
     EXPECT_FALSE(driver->externalContainer);
     EXPECT_TRUE(engine::Debug::CapturedContains("has no playable map"));
@@ -344,42 +350,52 @@ TEST_F(ScenePlayManagerTest, CountersAndTextsFollowTheSavedValues) {
 
 class WinSequenceTest : public ScenePlayManagerTest {};
 
-TEST_F(WinSequenceTest, CallsRunInOrderOnceAndTheClassicLevelAdvances) {
+// Each step of the win leaves its mark on its manager by the time LevelWon is published, once;
+// half a second later the board clears and the win panel opens.
+TEST_F(WinSequenceTest, LevelWonComesOnceAfterEveryWinStepAndTheClassicLevelAdvances) {
     StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {2, 2, 2, 2}}, {4, {}}});
     UntilPlay();
-    std::vector<std::string> calls;
-    ScenePlayManager::callRecorder = [&calls](const std::string& c) { calls.push_back(c); };
+    ClearEvents();
+    engine::AudioLog::Clear();
+    const int homeCount = HomeManager::completeLevelCount;
+    const int couponCount = IAPCouponDataManager::CompleteLevelCount;
+    struct Seen {
+        int times = 0;
+        GameState state = GameState::STOP_GAME;
+        int classicLevel = 0, homeCount = 0, couponCount = 0;
+        bool playUi = true, winSound = false;
+        std::vector<std::string> events;
+    } seen;
+    driver->LevelWon.Add(&seen, [&] {
+        ++seen.times;
+        seen.state = driver->State();
+        seen.classicLevel = DataManager::Instance().ClassicLevel();
+        seen.homeCount = HomeManager::completeLevelCount;
+        seen.couponCount = IAPCouponDataManager::CompleteLevelCount;
+        seen.playUi = driver->g_playUI->activeSelf();
+        seen.winSound = !engine::AudioLog::StartedClips().empty();
+        seen.events = EventNames();
+    });
     Tap(1);
     Tap(0);
-    for (int i = 0; i < 200 && driver->gameState != GameState::END_GAME; ++i) Step();
-    ASSERT_EQ(driver->gameState, GameState::END_GAME);
-    const std::vector<std::string> expected = {
-        "AudioManager.PlayAudioLevelWin",
-        "AudioManager.HardShakeCtrl",
-        "FirebaseManager.LogLevelWon",
-        "AdjustManager.LogLevelWinEvent",
-        "RainbowFestManager.OnClassicLevelWon",
-        "DataManager.IncLevel",
-        "DailyTaskManager.CheckDailyTaskCompleteAll",
-        "ExternalOffersManager.OnLevelWon",
-        "MistplayManager.IncPopupInterval",
-        "HomeManager.IncCompleteLevelCount",
-        "IAPStoreManager.IncHolidayBundleLevelStartCompleteLevelCount",
-        "IAPCouponDataManager.IncCompleteLevelCount",
-        "FirebaseManager.ReportWindowClose",
-        "BeginnerGuid.ClearAllGuideInfo",
-    };
-    EXPECT_EQ(calls, expected);
-    EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2);
+    for (int i = 0; i < 200 && driver->State() != GameState::END_GAME; ++i) Step();
+    ASSERT_EQ(driver->State(), GameState::END_GAME);
+    ASSERT_EQ(seen.times, 1);
+    EXPECT_EQ(seen.state, GameState::END_GAME);
+    EXPECT_EQ(seen.classicLevel, 2);
+    EXPECT_EQ(seen.homeCount, homeCount + 1);
+    EXPECT_EQ(seen.couponCount, couponCount + 1);
+    EXPECT_FALSE(seen.playUi);
+    EXPECT_TRUE(seen.winSound);
+    EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), "level_won"), seen.events.end())
+        << ::testing::PrintToString(seen.events);
     EXPECT_EQ(driver->containers.size(), 2u) << "the empty tubes went";
-    EXPECT_FALSE(driver->g_playUI->activeSelf());
-    calls.clear();
     Step(30);  // 0.5 s later the board clears and the win panel opens
-    EXPECT_EQ(calls, (std::vector<std::string>{"FirebaseManager.ReportWindowOpen", "Rate.CheckRateStatus"}));
     EXPECT_TRUE(driver->g_winPanel->activeSelf());
     EXPECT_TRUE(driver->containers.empty());
     Step(200);
     EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2) << "the win ran once";
+    EXPECT_EQ(seen.times, 1);
 }
 
 TEST_F(WinSequenceTest, RemainingTubesSlideToTheLayoutOfTheReducedCount) {
@@ -387,7 +403,7 @@ TEST_F(WinSequenceTest, RemainingTubesSlideToTheLayoutOfTheReducedCount) {
     UntilPlay();
     Tap(1);
     Tap(0);
-    for (int i = 0; i < 200 && driver->gameState != GameState::END_GAME; ++i) Step();
+    for (int i = 0; i < 200 && driver->State() != GameState::END_GAME; ++i) Step();
     Step(10);
     const auto& arrange = MapManager::Instance().MapArrangeData;
     engine::Transform* board = driver->g_gameCanvasTrans.Get();
@@ -398,24 +414,35 @@ TEST_F(WinSequenceTest, RemainingTubesSlideToTheLayoutOfTheReducedCount) {
     }
 }
 
-TEST_F(WinSequenceTest, LevelStartCallsRunInOrder) {
-    std::vector<std::string> calls;
-    ScenePlayManager::callRecorder = [&calls](const std::string& c) { calls.push_back(c); };
+// LevelStarted comes once per start, with the board built and the bring-in begun, before the
+// start's own analytics event.
+TEST_F(WinSequenceTest, LevelStartedComesOncePerStartWithTheBoardBuilt) {
+    struct Seen {
+        int times = 0;
+        GameState state = GameState::STOP_GAME;
+        size_t tubes = 0;
+        bool levelStartSent = true;
+    } seen;
+    driver->LevelStarted.Add(&seen, [&] {
+        ++seen.times;
+        seen.state = driver->State();
+        seen.tubes = driver->containers.size();
+        const std::vector<std::string> names = EventNames();
+        seen.levelStartSent = std::find(names.begin(), names.end(), "level_started") != names.end();
+    });
+    ClearEvents();
     StartBoard({{4, {1, 2}}, {4, {2, 1}}});
-    const std::vector<std::string> expected = {
-        "MistplayManager.ResumeBannerAfterMistplayMilestone",
-        "BeginnerGuid.ClearAllGuideInfo",
-        "FirebaseManager.LogLevelStart",
-        "ExternalOffersManager.TryAutoPopupOnLevelStart",
-        "AdventureManager.CheckCurrenAdventureExpire",
-        "IAPStoreManager.TryPopupHolidayBundleOnLevelStart",
-        "IAPCouponManager.TryOpenCouponClaimPopup",
-        "IAPStoreManager.TryAutoPopupIapPanel",
-        "DataManager.TryPopupSkipTicketGuide",
-        "MistplayManager.TryAutoPopupMistplayOnLevelStart",
-    };
-    EXPECT_EQ(calls, expected);
-    EXPECT_EQ(driver->gameState, GameState::INIT_GAME);
+    EXPECT_EQ(seen.times, 1);
+    EXPECT_EQ(seen.state, GameState::INIT_GAME);
+    EXPECT_EQ(seen.tubes, 2u);
+    EXPECT_FALSE(seen.levelStartSent);
+    const std::vector<std::string> names = EventNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "level_started"), names.end()) << ::testing::PrintToString(names);
+    // A level the maps cannot supply never starts.
+    MapManager::Instance().ClassicModeMap.SetText("{\"datas\":[]}");
+    driver->ContainersClear();
+    driver->LevelStart();
+    EXPECT_EQ(seen.times, 1);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct Drawn {
     GameObject* go = nullptr;
     Graphic* graphic = nullptr;
     Rect rect;          // world rectangle, clipped by masks
+    Rect clip;          // what the masks above it let through
     int order = 0;      // place in drawing order
     float alpha = 0;    // canvas groups x colour alpha
 };
@@ -97,6 +98,7 @@ void Walk(GameObject* go, float alpha, const Rect& clip, bool root, std::vector<
         d.go = go;
         d.graphic = g;
         d.rect = Intersect(rt->worldRect(), clip);
+        d.clip = clip;
         d.order = static_cast<int>(out.size());
         d.alpha = alpha * g->color().a * g->tint().a;
         if (auto* t = dynamic_cast<Text*>(g); t && t->VisibleText().empty()) d.alpha = 0;
@@ -200,6 +202,7 @@ public:
         if (area.x0 < 0 || area.y0 < 0 || area.x1 > width || area.y1 > height || box.scale <= 0)
             Fault("window " + size.str() + ": the canvas does not fit the window");
         for (GameObject* c : TopControls()) {
+            if (c == modal_) continue;
             Rect r = RectOf(c);
             Vector2 px = box.ToPixel(r.center());
             Vector2 back = box.ToCanvas({std::floor(px.x) + 0.5f, std::floor(px.y) + 0.5f});
@@ -213,11 +216,13 @@ public:
 private:
     void Fault(const std::string& what) { faults_.insert("[" + screen_ + "] " + what); }
 
-    bool Overlay(const GameObject* go) const {
+    static bool Under(const GameObject* go, const std::vector<std::string>& names) {
         for (const GameObject* g = go; g; g = g->parent())
-            if (std::find(opt_.overlayNames.begin(), opt_.overlayNames.end(), g->name()) != opt_.overlayNames.end()) return true;
+            if (std::find(names.begin(), names.end(), g->name()) != names.end()) return true;
         return false;
     }
+    bool Overlay(const GameObject* go) const { return Under(go, opt_.overlayNames); }
+    bool Floating(const GameObject* go) const { return Under(go, opt_.floatingNames); }
 
     // The open modal: the last-drawn graphic over the whole canvas that takes taps or dims what
     // lies beneath.
@@ -227,9 +232,15 @@ private:
                 modal_ = d.go;
                 modalOrder_ = d.order;
             }
+        modalRoot_ = modal_;
+        // A popup whose dim is the first child of a full-screen holder, its panel a sibling drawn
+        // after it: the popup is the holder.
+        if (GameObject* holder = modal_ ? modal_->parent() : nullptr;
+            holder && !holder->GetComponent<Canvas>() && !holder->children().empty() && holder->children().front().get() == modal_)
+            if (auto* rt = dynamic_cast<RectTransform*>(holder->transform()); rt && CoversCanvas(rt->worldRect())) modalRoot_ = holder;
     }
     // Whether the object belongs to the layer the player deals with now (the modal, or all).
-    bool OnTop(const GameObject* go) const { return !modal_ || IsInside(go, modal_) || Overlay(go); }
+    bool OnTop(const GameObject* go) const { return !modal_ || IsInside(go, modalRoot_) || Overlay(go) || Floating(go); }
 
     Rect RectOf(GameObject* go) const {
         for (const Drawn& d : drawn_)
@@ -256,14 +267,15 @@ private:
         const std::string name = PathOf(modal_);
         std::set<GameObject*> reported;
         for (const Drawn& d : drawn_)
-            if (d.order > modalOrder_ && d.alpha > 0.02f && !IsInside(d.go, modal_) && !Overlay(d.go) && reported.insert(d.go).second)
+            if (d.order > modalOrder_ && d.alpha > 0.02f && !IsInside(d.go, modalRoot_) && !Overlay(d.go) && !Floating(d.go) &&
+                reported.insert(d.go).second)
                 Fault(PathOf(d.go) + " is drawn above the dim layer of the modal " + name);
         std::set<GameObject*> reached;
         for (float y = 12; y < kCanvasH; y += 23)
             for (float x = 12; x < kCanvasW; x += 23) {
                 GameObject* hit = nullptr;
                 TapTarget({x, y}, &hit);
-                if (hit && !IsInside(hit, modal_) && reached.insert(hit).second) {
+                if (hit && !IsInside(hit, modalRoot_) && !Floating(hit) && reached.insert(hit).second) {
                     std::ostringstream at;
                     at << "a tap at (" << x << ", " << y << ") beneath the modal " << name << " reaches " << PathOf(hit);
                     Fault(at.str());
@@ -274,6 +286,7 @@ private:
     void CheckControls() {
         std::vector<GameObject*> controls = TopControls();
         for (GameObject* c : controls) {
+            if (c == modal_) continue;  // a backdrop that closes its popup is reached around the panel
             Rect r = RectOf(c);
             // Reachable when some tap inside it lands on it.
             GameObject* other = nullptr;
@@ -319,6 +332,7 @@ private:
             auto* t = dynamic_cast<Text*>(d.graphic);
             if (!t || d.alpha <= 0.05f || !OnTop(d.go)) continue;
             Shown s{&d, InkOf(*t)};
+            s.ink.rect = Intersect(s.ink.rect, d.clip);  // letters a mask cuts away are not seen
             texts.push_back(s);
             const Rect box = t->rectTransform()->rect();
             const std::string quoted = " (\"" + t->text() + "\")";
@@ -445,6 +459,7 @@ private:
     Options opt_;
     std::vector<Drawn> drawn_;
     GameObject* modal_ = nullptr;
+    GameObject* modalRoot_ = nullptr;  // the popup the dim belongs to
     int modalOrder_ = -1;
     std::set<std::string> faults_;
     std::vector<std::pair<GameObject*, Rect>> texts_;

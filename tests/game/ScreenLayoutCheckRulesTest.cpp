@@ -106,6 +106,51 @@ TEST_F(ScreenLayoutCheckRules, AButtonAboveADimLayerIsNamed) {
     EXPECT_TRUE(Has(faults, {"beneath the modal Canvas/IMG_Popup reaches Canvas/BUT_Theme"})) << Joined(faults);
 }
 
+// A banner drawn by another client lies over a modal's dim and takes its own taps beside it, but
+// whatever it covers is named.
+TEST_F(ScreenLayoutCheckRules, AFloatingBannerMayLieOverADimButNotOverAControlOrText) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_Popup", canvas, {600, 500}, "Popup");
+    p.exit->onClick.AddFor(p.exit, [] {});
+    Button("BUT_Low", p.panel, {-150, -200}, {200, 90});
+    SceneKit::MakeText("TEXT_Low", p.panel, {150, -200}, {200, 60}, "Ready", 30, Color::white());
+    Button("BUT_Banner", canvas, {0, -639}, {750, 56});
+    LayoutCheck::Options opt;
+    opt.floatingNames = {"BUT_Banner"};
+    auto faults = LayoutCheck::Run("fixture", opt);
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
+    EXPECT_TRUE(Has(LayoutCheck::Run("fixture", {}), {"Canvas/BUT_Banner is drawn above the dim layer"})) << "only a floating view may";
+
+    // The popup moved down: its button and text now lie under the banner.
+    dynamic_cast<engine::RectTransform*>(p.panel->transform())->SetAnchoredPosition({0, -420});
+    faults = LayoutCheck::Run("fixture", opt);
+    EXPECT_TRUE(Has(faults, {"BUT_Low", "overlaps Canvas/BUT_Banner"})) << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"Canvas/BUT_Banner", "covers the text", "TEXT_Low"})) << Joined(faults);
+}
+
+// A popup built as a full-screen holder with its dim first and its panel beside it: the panel is
+// part of the popup, what lies outside the holder is not.
+TEST_F(ScreenLayoutCheckRules, ADimBesideItsPanelBelongsToItsHolder) {
+    engine::GameObject* holder = SceneKit::MakeStretched("PANEL_Offer", canvas);
+    SceneKit::MakeImage("IMG_BackGround", holder, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 204));
+    engine::GameObject* panel = SceneKit::MakeImage("IMG_Panel", holder, {0, 0}, {600, 500}, Rgb(255, 252, 246), "panel")->gameObject();
+    Button("BUT_Buy", panel, {0, -120}, {240, 90});
+    Button("BUT_Theme", canvas, {-300, 590}, {96, 96});  // drawn over the popup's dim
+    const auto faults = Check();
+    EXPECT_FALSE(Has(faults, {"IMG_Panel"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"BUT_Buy"})) << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"Canvas/BUT_Theme is drawn above the dim layer of the modal Canvas/PANEL_Offer/IMG_BackGround"})) << Joined(faults);
+}
+
+// Letters a scrolling list's mask cuts away are not seen, so they cover nothing and run into nothing.
+TEST_F(ScreenLayoutCheckRules, TextCutAwayByAMaskIsNotSeen) {
+    engine::GameObject* list = SceneKit::MakeRect("SCROLL_List", canvas, {0, 0}, {600, 200});
+    list->AddComponent<engine::RectMask2D>();
+    SceneKit::MakeText("TEXT_Below", list, {0, -110}, {400, 60}, "Half hidden", 40, Color::white());
+    SceneKit::MakeText("TEXT_Caption", canvas, {0, -140}, {400, 50}, "Under the list", 30, Color::white());
+    const auto faults = Check();
+    EXPECT_FALSE(Has(faults, {"runs into"})) << Joined(faults);
+}
+
 TEST_F(ScreenLayoutCheckRules, ADimLayerThatLetsTapsThroughIsNamed) {
     Button("BUT_Restart", canvas, {-300, 590}, {96, 96});
     SceneKit::MakePlainImage("IMG_Dim", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 150));

@@ -6,13 +6,19 @@
 #include <sstream>
 #include <tuple>
 
+#include "Scenes/AdPanels.h"
 #include "Scenes/PlayScene.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
+#include "Scripts/Ad/AdCtrl.h"
+#include "Scripts/Ad/AdLoadingManager.h"
 #include "Scripts/Ad/AdMgr.h"
+#include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/DailyTaskManager.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/HomeManager.h"
+#include "Scripts/IAPStoreManager.h"
 #include "Scripts/InAppUpdateManager.h"
 #include "Scripts/LevelSetCtrl.h"
 #include "Scripts/LifeSystemManager.h"
@@ -21,15 +27,22 @@
 #include "Scripts/VybsManager.h"
 #include "engine/Clock.h"
 #include "Scripts/MapArrange.h"
+#include "Scripts/MegaRewardsManager.h"
+#include "Scripts/NoAdsChoicePopupManager.h"
 #include "Scripts/NetworkManager.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/Rate.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/ThemeManagement.h"
+#include "Scripts/ViewHelpers.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Assets.h"
+#include "engine/FakeWebClient.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/TestInput.h"
+#include "services/Purchasing.h"
+#include "services/AdMediation.h"
 #include "support/PlayFixture.h"
 
 namespace {
@@ -83,6 +96,65 @@ void Play(ScreenStage& s, Mode mode, int level) {
     if (Data().AdventureEndTime() <= TimerManager::Instance().CurrentTime()) RunningAdventure(1, {});
     Data().SetIsFreeSkipTicketClaimed(true);  // the skip-ticket guide was seen (it has a screen of its own)
     s.StartShipped(mode, level);
+}
+
+// A mega-rewards offer whose picture and impression link the web fake answers (the picture after
+// `pictureDelay` seconds).
+MegaRewardsManager::Offer MegaOffer(double pictureDelay) {
+    static engine::FakeWebClient web(false);
+    web.Install();  // each test's reset uninstalls it
+    engine::PixelBuffer picture(540, 380);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int dx = x - 380, dy = y - 120;
+            const bool sun = dx * dx + dy * dy < 60 * 60;
+            const bool hill = y > 260 + (x % 180 < 90 ? x % 90 : 90 - x % 90) / 2;
+            engine::Rgba8 c = sun ? engine::Rgba8{255, 214, 92, 255}
+                              : hill ? engine::Rgba8{86, 180, 110, 255}
+                                     : engine::Rgba8{uint8_t(120 + y / 4), uint8_t(170 + y / 8), 240, 255};
+            picture.Set(x, y, c);
+        }
+    web.AnswerPicture("https://cdn.mega.test/offer-1.png", picture, pictureDelay);
+    web.Answer("https://track.mega.test/imp?id=offer-1", {200, "ok"});
+    auto offer = std::make_shared<MegaRewardsManager::RewardCacheData>();
+    offer->reward.id = "offer-1";
+    offer->reward.entry_url = "https://play.mega.test/offer-1";
+    offer->reward.impression_url = "https://track.mega.test/imp?id=offer-1";
+    offer->reward.creative = {"https://cdn.mega.test/offer-1.png", "Play & Earn Rewards",
+                              "Install Puzzle Quest and reach level 10 to earn 500 coins.", "Play now",
+                              "Rewards are granted by our partner once the task is done. Terms apply."};
+    return offer;
+}
+
+// A classic level with the store ready: the purchase stand-in has answered and the cards are bound,
+// as at the end of loading.
+IAPStoreManager& StoreOnPlay(ScreenStage& s) {
+    Play(s, Mode::CLASSIC, 11);
+    IAPStoreManager* store = IAPStoreManager::instance();
+    EXPECT_NE(store, nullptr) << "the play scene has no store";
+    if (!store->ItemCardsInitialized()) store->InitItemCardsAfterLoading();
+    return *store;
+}
+
+// The store opened from the play screen's store button, its cards refreshed.
+IAPStoreManager& OpenStore(ScreenStage& s) {
+    IAPStoreManager& store = StoreOnPlay(s);
+    s.Click("Canvas/IMG_PlayUI/BUT_Store");
+    s.Frames(30);
+    return store;
+}
+
+// A tap on the store's first coin pack.
+void ClickFirstCoinPack() {
+    const auto& cards = IAPStoreManager::instance()->StoreConsumableCards();
+    engine::Button* buy = cards.empty() ? nullptr : cards[0].buyButton.Get();
+    EXPECT_TRUE(buy && engine::ui::TestInput::Click(buy->gameObject())) << "the coin pack did not take the tap";
+}
+
+// The holiday bundle of that name running, as the remote configuration sets it.
+void RunningHolidayBundle(const std::string& name) {
+    Data().GameStartConfigs().IapHolidayBundleConfig =
+        DataManager::IapHolidayBundleConfig(true, name, "2026-05-01", "2026-07-01", 5, 10, 1500, 3);
 }
 
 // A classic level won by one pour: tube 1 into tube 0.
@@ -160,7 +232,7 @@ std::vector<ScreenEntry> Build() {
     });
     add("play: the moment of a win", [](ScreenStage& s) {
         WinOnePour(s);
-        for (int i = 0; i < 200 && ScenePlayManager::Instance()->gameState != ScenePlayManager::GameState::END_GAME; ++i) s.Frames(1);
+        for (int i = 0; i < 200 && ScenePlayManager::Instance()->State() != ScenePlayManager::GameState::END_GAME; ++i) s.Frames(1);
         s.Frames(10);
     });
     add("play: no move left reminder", [](ScreenStage& s) {
@@ -278,6 +350,23 @@ std::vector<ScreenEntry> Build() {
         s.Frames(60);
     });
 
+    // External offers: the claim popup with every row, and the reward panel while it counts.
+    add("external offers: reward claim popup", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        ExternalOffersManager::Instance().rewardClaimPanel->Show(
+            {{"coin", 1250000}, {"hint", 3}, {"undo", 5}, {"tube", 2}, {"skip_ticket", 1}}, [] {});
+        s.Frames(30);
+    });
+    add("external offers: reward panel counting", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        const int coins = Data().Diamond();
+        Data().SetDiamond(coins + 500);
+        ExternalOffersManager::Instance().rewardPanel->Show(
+            {{ExternalOfferRewardType::Coin, "coin", 500, coins, coins + 500}, {ExternalOfferRewardType::Hint, "hint", 2, 0, 2}},
+            [] {});
+        s.Frames(90);
+    });
+
     // Daily tasks.
     add("daily tasks", [](ScreenStage& s) {
         Play(s, Mode::CLASSIC, 11);
@@ -327,6 +416,34 @@ std::vector<ScreenEntry> Build() {
         Play(s, Mode::CLASSIC, 30);
         AdventureManager::Instance()->OpenAdventureWinPanel();
         s.Frames(90);
+    });
+
+    // Mega-rewards offers.
+    add("mega rewards: offer", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        MegaRewardsManager::Instance().TryPopupMegaRewards(MegaRewardsManager::Placement::DAILY_TASK_COMPLETE, MegaOffer(0), {});
+        s.Frames(30);
+    });
+    add("mega rewards: offer with its picture loading", [](ScreenStage& s) {
+        Play(s, Mode::CLASSIC, 11);
+        MegaRewardsManager::Instance().TryPopupMegaRewards(MegaRewardsManager::Placement::DAILY_CHALLENGE, MegaOffer(60), {});
+        s.Frames(30);
+    });
+    add("mega rewards: gift box", [](ScreenStage& s) {
+        RunningAdventure(1, {1, 2});
+        Play(s, Mode::CLASSIC, 30);
+        AdventureManager::Instance()->OpenAdventurePanel(false);
+        s.Frames(30);
+        MegaRewardsManager::Instance().ShowMegaRewardsGiftPopup(MegaRewardsManager::Placement::ADVENTURE_EVENT, MegaOffer(0), [] {});
+        s.Frames(30);
+    });
+    add("mega rewards: gift box opening", [](ScreenStage& s) {
+        RunningAdventure(1, {1, 2});
+        Play(s, Mode::CLASSIC, 30);
+        MegaRewardsManager::Instance().ShowMegaRewardsGiftPopup(MegaRewardsManager::Placement::ADVENTURE_EVENT, MegaOffer(0), [] {});
+        s.Frames(30);
+        s.Click("Canvas/IMG_MegaRewardsGift/IMG_Gift/IMG_Hit");
+        s.Frames(30);
     });
 
     // Dazidav Eziv.
@@ -435,6 +552,79 @@ std::vector<ScreenEntry> Build() {
             s.Frames(60);
         });
     }
+    // The store.
+    add("store panel", [](ScreenStage& s) { OpenStore(s); });
+    add("store panel scrolled to the bottom", [](ScreenStage& s) {
+        OpenStore(s);
+        auto* list = engine::ui::TestInput::Find("Canvas/IAPStore/IAPStorePanel/SCROLL_Item");
+        auto* scroll = list ? list->GetComponent<engine::ScrollRect>() : nullptr;
+        EXPECT_NE(scroll, nullptr) << "the store has no scrolling list";
+        if (scroll) scroll->SetVerticalNormalizedPosition(0);
+        s.Frames(10);
+    });
+    using Booster = IAPManager::BoosterType;
+    for (auto [name, open] : std::vector<std::pair<std::string, std::function<void(IAPStoreManager&)>>>{
+             {"store popup: coins", [](IAPStoreManager& m) { m.OnIapConsumablePopupOpen(5); }},
+             {"store popup: remove ads", [](IAPStoreManager& m) { m.OnIapNonconsumablePopupOpen(5); }},
+             {"store popup: remove ads for 24 hours", [](IAPStoreManager& m) { m.OnIapConsumableSpecPopupOpen(5); }},
+             {"store popup: skip tickets", [](IAPStoreManager& m) { m.OnIapConsumableSkipTicketPopupOpen(5); }},
+             {"store popup: hint boosters", [](IAPStoreManager& m) { m.OnIapConsumableBoosterPopupOpen(Booster::BOOSTER_HINT); }},
+         })
+        add(name, [open = open](ScreenStage& s) {
+            open(StoreOnPlay(s));
+            s.Frames(40);
+        });
+    for (const char* holiday : {IAPManager::HolidayBundleName::BLACK_FRIDAY, IAPManager::HolidayBundleName::CHRISTMAS,
+                                IAPManager::HolidayBundleName::WORLD_CUP, IAPManager::HolidayBundleName::WEEKEND_PACK,
+                                IAPManager::HolidayBundleName::SORT_BOWL})
+        add(std::string("store holiday popup: ") + holiday, [name = std::string(holiday)](ScreenStage& s) {
+            IAPStoreManager& store = StoreOnPlay(s);
+            RunningHolidayBundle(name);
+            store.OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LobbyIcon);
+            s.Frames(40);
+        });
+    add("store: purchase pending", [](ScreenStage& s) {
+        services::PurchasingService::Local().ScriptNextPurchase({services::LocalPurchasing::Outcome::NeverAnswer});
+        OpenStore(s);
+        ClickFirstCoinPack();
+        s.Frames(10);
+    });
+    add("store: coin package counting up", [](ScreenStage& s) {
+        OpenStore(s);
+        ClickFirstCoinPack();
+        IAPStoreManager* store = IAPStoreManager::instance();
+        for (int i = 0; i < 60 && view::IsShown(store->PurchaseHandleReminder()); ++i) s.Frames(1);
+        s.Frames(90);  // the package flown in, its count-up under way
+    });
+    add("store: purchase failed", [](ScreenStage& s) {
+        services::PurchasingService::Local().ScriptNextPurchase({services::LocalPurchasing::Outcome::Fail});
+        OpenStore(s);
+        ClickFirstCoinPack();
+        s.Frames(20);
+    });
+    add("store: restore panel", [](ScreenStage& s) {
+        StoreOnPlay(s).ShowIapRestorePanel(true);
+        s.Frames(30);
+    });
+    add("store: deferred purchase panel", [](ScreenStage& s) {
+        StoreOnPlay(s).ShowIapDeferedPanel();
+        s.Frames(30);
+    });
+    add("no-ads choice popup", [](ScreenStage& s) {
+        StoreOnPlay(s);
+        Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = true;
+        NoAdsChoicePopupManager* choice = NoAdsChoicePopupManager::Instance();
+        EXPECT_NE(choice, nullptr);
+        EXPECT_TRUE(choice && choice->TryShowBeforeFirstInterstitial([] {}, [] {})) << "the choice popup did not open";
+        s.Frames(40);
+    });
+    add("advertisement loading panel", [](ScreenStage& s) {
+        StoreOnPlay(s);
+        AdLoadingManager* tv = AdLoadingManager::Instance();
+        EXPECT_NE(tv, nullptr);
+        if (tv) tv->StartTV([] {});
+        s.Frames(40);
+    });
 
     // The developer's level panel: taps on the settings popup's title (only developer builds open
     // it; elsewhere the settings popup stays, and is checked again).
@@ -461,14 +651,27 @@ const std::vector<ScreenEntry>& ShippedScreens() {
 const std::vector<ScreenCondition>& ScreenConditions() {
     static const std::vector<ScreenCondition> conditions = {
         {"plain", [](ScreenStage&) {}},
+        // The mediation stand-in answers and loads only the banner, which the ad manager then shows
+        // (full-screen advertisements never finish loading, so none opens over a screen).
+        {"banner shown",
+         [](ScreenStage& s) {
+             services::LocalAdMediation& ads = services::AdMediation::Local();
+             ads.DefaultScript().loadDelayFrames = 1 << 30;
+             if (Model_Ad::AdCtrlGroup* banners = Model_Ad::Instance().FindGroup(Model_Ad::AdType::BANNER))
+                 for (auto& unit : banners->AdCtrls) ads.Script(unit->SlotId()).loadDelayFrames = 1;
+             ads.CompleteInitialization();
+             for (int i = 0; i < 300 && ads.ShownBanner().empty(); ++i) s.Frames(1);
+             EXPECT_NE(ads.ShownBanner(), "") << "no banner was shown";
+         }},
     };
     return conditions;
 }
 
 LayoutCheck::Options PlaySceneLayoutOptions() {
     LayoutCheck::Options o;
-    o.barPaths = {PlayScene::kTopBarPath, PlayScene::kBoosterBarPath};
+    o.barPaths = {PlayScene::kTopBarPath, PlayScene::kBoosterBarPath, AdPanels::kBannerPath};
     o.overlayNames = {PlayScene::kToastLayerName};
+    o.floatingNames = {AdPanels::kBannerName};
     return o;
 }
 

@@ -61,7 +61,7 @@ TEST_F(ShellFlowTest, FinishedGuideGoesHomeIntoALevelAndBack) {
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Setting"));
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Home"));
     EXPECT_TRUE(home->IsHomePanelShown());
-    EXPECT_EQ(driver->gameState, ScenePlayManager::GameState::STOP_GAME);
+    EXPECT_EQ(driver->State(), ScenePlayManager::GameState::STOP_GAME);
     Step(2, 1.0 / 60);
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic")) << "and once more into a level";
     EXPECT_FALSE(driver->containers.empty());

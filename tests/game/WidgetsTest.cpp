@@ -500,7 +500,7 @@ TEST_F(WidgetsTest, SlidingBarMovesWithinItsMask) {
     go->SetActive(false);
     auto* bar = go->AddComponent<TextureProgressBarCtrl>();
     GameObject* mask = Rect("IMG_BarMask", go, {300, 40});
-    Rect("IMG_Bar", mask, {300, 40});
+    bar->progressBarRect = Rect("IMG_Bar", mask, {300, 40})->GetComponent<RectTransform>();
     go->SetActive(true);
     EXPECT_FLOAT_EQ(bar->progressWidth, 300.f);
     bar->SetProgressBar(0.25f);

@@ -33,7 +33,6 @@ protected:
         // The device clock stands still between frames: what a test reads twice agrees.
         engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
         engine::AudioLog::Clear();
-        ScenePlayManager::callRecorder = nullptr;
         // No advertisement loads unless a test asks (the mediation service never answers).
         services::AdMediation::Local().SetInitializeAnswers(false);
         BeforeScene();
@@ -52,7 +51,6 @@ protected:
         driver->LevelStart();
     }
     void TearDown() override {
-        ScenePlayManager::callRecorder = nullptr;
         AnalyticsTest::TearDown();
         engine::AudioLog::Clear();
     }
@@ -89,7 +87,7 @@ protected:
 
     // Brings every tube into view and starts play (10 fixed steps per tube, then 10 more).
     void UntilPlay(int limit = 400) {
-        for (int i = 0; i < limit && driver->gameState == ScenePlayManager::GameState::INIT_GAME; ++i) Step();
+        for (int i = 0; i < limit && driver->State() == ScenePlayManager::GameState::INIT_GAME; ++i) Step();
     }
 
     ContainerCtrl* Tube(int i) const {

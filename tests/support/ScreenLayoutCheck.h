@@ -19,7 +19,8 @@
 //   board      a tube meets one of the bars, a ball at rest lies outside its tube;
 //   modal      the top-most full-canvas graphic that takes taps is the open modal's dim layer:
 //              nothing outside its subtree may be drawn above it (apart from `overlayNames`, the
-//              toasts), and no tap anywhere may reach an object outside its subtree;
+//              toasts, and `floatingNames`, the banner), and no tap anywhere may reach an object
+//              outside its subtree (a floating view's own taps excepted);
 //   handler    a visible, interactable button that nothing listens to.
 // `RunAtWindowSize` adds the window: the letterboxed canvas fits the window and a tap at the
 // window pixel of every control's centre reaches that control.
@@ -33,6 +34,10 @@ struct Options {
     std::vector<std::string> barPaths;
     // Names of objects (and their subtrees) that may draw above a modal: toasts and reminders.
     std::vector<std::string> overlayNames;
+    // Names of objects another client draws above the whole game (the advertisement banner): they
+    // may lie over a modal's dim and take taps beside it, but count as controls of the top layer,
+    // so nothing they cover (a control, a text, a tube) passes.
+    std::vector<std::string> floatingNames;
     float minGap = 4;       // canvas units between two controls
     float edgeMargin = 8;   // canvas units between a control or text and the canvas edge
 };

@@ -20,6 +20,7 @@ class ScriptedViewHost : public Zantu::ExternalOffers::Flow::IOfferViewHost {
 public:
     int popupFrames = 2;   // frames a popup download takes
     int widgetFrames = 2;  // frames a widget download takes
+    std::map<std::string, int> widgetFramesByKey;  // "source.eventId" -> frames, instead of widgetFrames
     std::set<std::string> failingPopups;   // "source.eventId"
     std::set<std::string> failingWidgets;
     std::vector<std::string> opened;       // keys of opened popups, in order
@@ -72,7 +73,9 @@ public:
         ++widgetDownloads;
         const std::string key = Key(source, eventId);
         engine::TaskCompletionSource<OfferViewRef> src;
-        services::DeliverLater(widgetFrames, [this, src, key, parent]() mutable {
+        auto frames = widgetFramesByKey.find(key);
+        services::DeliverLater(frames == widgetFramesByKey.end() ? widgetFrames : frames->second,
+                               [this, src, key, parent]() mutable {
             if (failingWidgets.count(key) || !parent) {
                 src.TrySetResult(OfferViewRef());
                 return;

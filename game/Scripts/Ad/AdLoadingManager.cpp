@@ -65,11 +65,12 @@ void AdLoadingManager::OnDestroy() {
     }
 }
 
+// The fades multiply the pictures' own colours (their tint), so a faded-in television keeps its art.
 void AdLoadingManager::SetColors(Color c, bool withBackground) {
     for (auto* img : {&screenImage, &tvImage, &keyImage, &backgroundScreenImage})
-        if (Image* i = img->Get()) i->SetColor(c);
+        if (Image* i = img->Get()) i->SetTint(c);
     if (withBackground)
-        if (Image* i = panelBackgroundImage.Get()) i->SetColor(c);
+        if (Image* i = panelBackgroundImage.Get()) i->SetTint(c);
 }
 
 void AdLoadingManager::StopAll() {
@@ -82,7 +83,7 @@ void AdLoadingManager::StopAll() {
 void AdLoadingManager::InitTV() {
     if (Image* n = numImage.Get()) {
         n->transform()->SetLocalScale({0, 0, 0});
-        n->SetColor(kOpaque);
+        n->SetTint(kOpaque);
     }
     if (Image* s = screenImage.Get()) s->transform()->SetLocalScale(kScreenInit);
     SetColors(kClear, true);

@@ -1,30 +1,12 @@
 #pragma once
-// MaxInterstitialCtrl: an interstitial unit: loads, shows and reloads after each show or display failure.
+// MaxInterstitialCtrl: an interstitial unit: loads, shows and reloads after each show or display
+// failure; a close records when the player last closed one.
 #include <memory>
 
-#include "Scripts/Ad/MaxBaseCtrl.h"
+#include "Scripts/Ad/MaxFullScreenCtrl.h"
 
-class MaxInterstitialCtrl : public MaxBaseCtrl {
+class MaxInterstitialCtrl : public MaxFullScreenCtrl {
 public:
+    MaxInterstitialCtrl() : MaxFullScreenCtrl(services::AdFormat::Interstitial, true) {}
     static std::shared_ptr<AdCtrl> Create() { return std::make_shared<MaxInterstitialCtrl>(); }
-
-    services::AdFormat Format() const override { return services::AdFormat::Interstitial; }
-    void InitAdType() override;
-    void Request() override { RequestFullScreen(isRequested); }
-    bool CanShow() const override { return CanShowFullScreen(); }
-    void Show(const std::string& placement) override { ShowFullScreen(placement); }
-    bool IsRequested() const { return isRequested; }
-
-    using MaxBaseCtrl::HandleOnAdClosed;
-    using MaxBaseCtrl::HandleOnAdFailedToShow;
-    void HandleOnAdFailedToShow(const std::string& adUnitId, const services::AdErrorInfo& errorInfo,
-                                const services::AdInfo& adInfo) override {
-        HandleFullScreenFailedToShow(adUnitId, errorInfo, adInfo);
-    }
-    void HandleOnAdClosed(const std::string& adUnitId, const services::AdInfo& adInfo) override {
-        HandleFullScreenClosed(adUnitId, adInfo, true);
-    }
-
-private:
-    bool isRequested = false;
 };

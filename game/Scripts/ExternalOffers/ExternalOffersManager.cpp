@@ -138,7 +138,7 @@ void ExternalOffersManager::EnsureServices() {
             fallbackRewardIcon, coinRewardIcon, hintRewardIcon, undoRewardIcon, tubeRewardIcon, skipTicketRewardIcon});
     if (!rewardClaimService)
         rewardClaimService = std::make_unique<ExternalOffersRewardClaimService>(
-            rewardGranter.get(), rewardClaimPanel, rewardPanel,
+            rewardGranter.get(), &claimPanelLink, &rewardPanelLink,
             [this]() -> IExternalOfferRewardAcknowledger* { return sdk ? &acknowledger : nullptr; },
             [this](const std::string& k, const std::string& m) { TrackSdkError(k, m); },
             [this](const std::string& k, const std::string& m) { TrackLocalError(k, m); });

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/ExternalOffers/ExternalOfferRewardClaimPanelCtrl.h"
+#include "Scripts/ExternalOffers/ExternalOfferRewardPanelCtrl.h"
 #include "Scripts/ExternalOffers/ExternalOffersPlacementCoordinator.h"
 #include "Scripts/ExternalOffers/ExternalOffersRewardClaimService.h"
 #include "Scripts/ExternalOffers/ExternalOffersRewardGranter.h"
@@ -35,8 +37,10 @@ public:
     Root playWidgetsRoot;
     Root homeWidgetsRoot;
     std::string fallbackRewardIcon, coinRewardIcon, hintRewardIcon, undoRewardIcon, tubeRewardIcon, skipTicketRewardIcon;
-    IExternalOfferRewardClaimPanel* rewardClaimPanel = nullptr;
-    IExternalOfferRewardPanel* rewardPanel = nullptr;
+    // The claim popup and the reward panel; one destroyed since reads as unbound (the claim is
+    // reported and left for the next fetch).
+    engine::Ref<ExternalOfferRewardClaimPanelCtrl> rewardClaimPanel;
+    engine::Ref<ExternalOfferRewardPanelCtrl> rewardPanel;
 
     void Init();
     bool TryAutoPopupOnLevelStart();
@@ -87,6 +91,31 @@ private:
         ExternalOffersManager& owner;
     };
 
+    // The panels as the claim service talks to them, through the references above.
+    class ClaimPanelLink final : public IExternalOfferRewardClaimPanel {
+    public:
+        explicit ClaimPanelLink(ExternalOffersManager& owner) : owner(owner) {}
+        bool Show(const std::vector<Zantu::ExternalOffers::OfferRewardEntry>& items, std::function<void()> onClaim) override {
+            return owner.rewardClaimPanel && owner.rewardClaimPanel->Show(items, std::move(onClaim));
+        }
+        void Hide() override {
+            if (owner.rewardClaimPanel) owner.rewardClaimPanel->Hide();
+        }
+
+    private:
+        ExternalOffersManager& owner;
+    };
+    class RewardPanelLink final : public IExternalOfferRewardPanel {
+    public:
+        explicit RewardPanelLink(ExternalOffersManager& owner) : owner(owner) {}
+        bool Show(const std::vector<ExternalOfferRewardGrantData>& granted, std::function<void()> onClosed) override {
+            return owner.rewardPanel && owner.rewardPanel->Show(granted, std::move(onClosed));
+        }
+
+    private:
+        ExternalOffersManager& owner;
+    };
+
     void SkipInitialization(const std::string& reason, bool trackAsError);
     void EnsureServices();
     void Subscribe();
@@ -98,6 +127,8 @@ private:
     std::unique_ptr<ExternalOffersRewardClaimService> rewardClaimService;
     std::unique_ptr<ExternalOffersPlacementCoordinator> placementCoordinator;
     Acknowledger acknowledger{*this};
+    ClaimPanelLink claimPanelLink{*this};
+    RewardPanelLink rewardPanelLink{*this};
     bool isInitializing = false;
     bool isInitialized = false;
     bool fetchTimeLogged = false;

@@ -226,6 +226,68 @@ TEST_F(RenderTest, FillMethodsShowTheirShareOfTheImage) {
     }
 }
 
+// A look of four coloured quadrants: red bottom left, green bottom right, blue top left, white top right.
+void RegisterQuadrants() {
+    RegisterSprite(
+        "quadrants",
+        [](Painter& p, const Shape& base, float) {
+            p.DrawShaded(base, [](float u, float v) {
+                if (v < 0.5f) return u < 0.5f ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1};
+                return u < 0.5f ? Color{0, 0, 1, 1} : Color{1, 1, 1, 1};
+            });
+        },
+        SpriteFit::Stretch);
+}
+
+// An image showing part of a look fills its own rectangle with that part and draws nothing
+// outside it; the two halves side by side draw what the whole image does.
+TEST_F(RenderTest, AnImagesUvRectShowsThatPartOfItsLookInsideItsRectangle) {
+    RegisterQuadrants();
+    struct Case {
+        Rect part;
+        Rgba8 nearLeft, nearRight;  // at 40 % of the half width from the centre
+    } cases[] = {
+        {{0, 0, 1, 1}, {0, 0, 255, 255}, {255, 255, 255, 255}},          // whole look: the centre row is the top's edge
+        {{0.5f, 0.5f, 0.5f, 0.5f}, {255, 255, 255, 255}, {255, 255, 255, 255}},  // top right only
+        {{0, 0, 0.5f, 0.5f}, {255, 0, 0, 255}, {255, 0, 0, 255}},        // bottom left only
+        {{0, 0, 1, 0.5f}, {255, 0, 0, 255}, {0, 255, 0, 255}},           // bottom half
+        {{0, 0, 0, 1}, {0, 0, 255, 255}, {255, 255, 255, 255}},          // no area: the whole look
+    };
+    SoftwareRenderer r;
+    r.SetBackground(Color::black());
+    for (const Case& c : cases) {
+        Runtime::ResetForTests();
+        auto* canvas = MakeCanvas();
+        auto* img = MakeImage("Part", canvas, {0, 0}, {200, 200}, Color::white(), "quadrants");
+        img->SetUVRect(c.part);
+        PixelBuffer f(750, 1334);
+        r.Render(f);
+        auto px = [&](float x, float y) { return f.Get(int(375 + x), int(667 - y)); };
+        const std::string name = std::to_string(c.part.x) + "," + std::to_string(c.part.y) + " " + std::to_string(c.part.width);
+        EXPECT_LE(Diff(px(-40, 1), c.nearLeft), 2) << name;
+        EXPECT_LE(Diff(px(40, 1), c.nearRight), 2) << name;
+        for (Vector2 out : {Vector2{-105, 0}, Vector2{105, 0}, Vector2{0, 105}, Vector2{0, -105}, Vector2{-150, 150}})
+            EXPECT_EQ(px(out.x, out.y), (Rgba8{0, 0, 0, 255})) << name << " at " << out.x << "," << out.y;
+    }
+
+    Runtime::ResetForTests();
+    auto* canvas = MakeCanvas();
+    MakeImage("Whole", canvas, {0, 0}, {200, 200}, Color::white(), "quadrants");
+    PixelBuffer whole(750, 1334);
+    r.Render(whole);
+    Runtime::ResetForTests();
+    canvas = MakeCanvas();
+    MakeImage("Left", canvas, {-50, 0}, {100, 200}, Color::white(), "quadrants")->SetUVRect({0, 0, 0.5f, 1});
+    MakeImage("Right", canvas, {50, 0}, {100, 200}, Color::white(), "quadrants")->SetUVRect({0.5f, 0, 0.5f, 1});
+    PixelBuffer halves(750, 1334);
+    r.Render(halves);
+    int differing = 0;
+    for (int y = 0; y < 1334; ++y)
+        for (int x = 0; x < 750; ++x)
+            if (Diff(whole.Get(x, y), halves.Get(x, y)) > 8) ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(RenderTest, ParticlesInATreeDrawAsDots) {
     auto* canvas = MakeCanvas();
     auto* holder = MakeRect("Effect", canvas, {100, 0}, {10, 10});

@@ -1,6 +1,6 @@
-#include "Scripts/Ad/MaxRewardedCtrl.h"
+#include "Scripts/Ad/MaxFullScreenCtrl.h"
 
-void MaxRewardedCtrl::InitAdType() {
+void MaxFullScreenCtrl::InitAdType() {
     if (!IsAdBaseInfoValid()) return;
     SubscribeFormat();
     IsInited = true;

@@ -1,0 +1,199 @@
+// Under a display (a virtual one in the test run): opens the game's window on a fresh data folder
+// of a player past the guide, the store stand-in pricing the three coin packs apart, and buys a
+// coin pack with clicks fed into the window's own event queue: Play on the home panel, the play
+// screen's store button, the first coin pack's price button.  The store shows the stand-in's
+// prices; the click brings the pending overlay, then the payment sheet over it; Buy on the sheet
+// brings the thank-you package, and the store's coin counter counts up to the new balance, the
+// pack's coins paid.  Pictures of the store and of the sheet go to the folder given as the first
+// argument.  Exit code 0 when all of that held, 1 when not, 2 when the window could not run.
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "../PaymentSheet.h"
+#include "../Window.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/GameBoot.h"
+#include "Scripts/HomeManager.h"
+#include "Scripts/IAPManager.h"
+#include "Scripts/IAPStoreManager.h"
+#include "Scripts/LoadingManager.h"
+#include "Scripts/ScenePlayManager.h"
+#include "WindowCheckRun.h"
+#include "WindowInput.h"
+#include "engine/Application.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "services/Purchasing.h"
+
+namespace {
+
+using window_input::Click;
+using window_input::Shown;
+
+constexpr int kTurns = 3600;
+constexpr int kSettle = 30;
+constexpr int kPackCoins = 1000;  // the first coin pack of the catalogue
+
+// The stand-in's prices of the three coin packs, each its own so a card showing another's shows.
+const char* const kPackIds[] = {"coin_package_1", "coin_package_2", "coin_package_3"};
+const char* const kPackPrices[] = {"$1.99", "$4.99", "$9.99"};
+
+bool Picture(const std::string& folder, const char* name) {
+    if (folder.empty()) return true;
+    engine::SoftwareRenderer renderer;
+    engine::PixelBuffer image(450, 800);
+    renderer.Render(image);
+    std::string error;
+    return engine::png::Write(folder + "/" + name, image, &error);
+}
+
+bool Shown(engine::GameObject* go) { return go && go->activeInHierarchy(); }
+
+// The route, one step per window loop turn (frames stop while the payment sheet is up, turns do not).
+struct Route {
+    enum class Step { Home, Play, Store, Pending, Sheet, Package, CountUp, Done } step = Step::Home;
+    int turn = 0, since = 0;
+    int coinsBefore = 0;
+    std::string folder;
+    bool pricesShown = false, pendingSeen = false, pendingUnderSheet = false, packageSeen = false, countedUp = false,
+         paid = false, pictured = true;
+    std::set<std::string> counterValues;
+    std::string why;
+
+    void Next(Step s) {
+        step = s;
+        since = turn;
+    }
+    void Fail(const std::string& w) {
+        why = w;
+        Next(Step::Done);
+    }
+    void Run() {
+        ++turn;
+        IAPStoreManager* store = IAPStoreManager::instance();
+        switch (step) {
+            case Step::Home: {
+                HomeManager* home = HomeManager::Instance();
+                LoadingManager* loading = LoadingManager::Instance();
+                if (!home || !home->IsHomePanelShown() || !loading || loading->IsLoadingPanelShown() ||
+                    !IAPManager::Instance().IsInitialized()) {
+                    since = turn;
+                    return;
+                }
+                if (turn < since + kSettle) return;
+                if (!Click("Canvas/IMG_Home/BUT_Classic")) return Fail("no Play button on the home panel");
+                Next(Step::Play);
+                return;
+            }
+            case Step::Play: {
+                ScenePlayManager* driver = ScenePlayManager::Instance();
+                if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME) {
+                    since = turn;
+                    return;
+                }
+                if (turn < since + kSettle) return;
+                if (!Click("Canvas/IMG_PlayUI/BUT_Store")) return Fail("no store button on the play screen");
+                Next(Step::Store);
+                return;
+            }
+            case Step::Store: {
+                if (!store || !Shown(store->iapStorePanel.Get())) {
+                    if (turn > since + 120) Fail("the store did not open");
+                    return;
+                }
+                if (turn < since + kSettle) return;  // the cards' 200 ms refresh has run
+                const auto& cards = store->StoreConsumableCards();
+                pricesShown = cards.size() == 3;
+                for (size_t i = 0; pricesShown && i < cards.size(); ++i) {
+                    const engine::Text* price = cards[i].priceText.Get();
+                    pricesShown = Shown(cards[i].enableShowPair.Get()) && price && price->text() == kPackPrices[i];
+                    if (!pricesShown) std::printf("coin pack %zu shows \"%s\", the store prices it %s\n", i + 1,
+                                                  price ? price->text().c_str() : "<none>", kPackPrices[i]);
+                }
+                pictured = Picture(folder, "store_window.png") && pictured;
+                coinsBefore = DataManager::Instance().Diamond();
+                if (cards.empty() || !Click(cards[0].buyButton->gameObject())) return Fail("no coin pack to click");
+                Next(Step::Pending);
+                return;
+            }
+            case Step::Pending:
+                if (Shown(store->PurchaseHandleReminder())) pendingSeen = true;
+                if (!PaymentSheet::IsShowing()) {
+                    if (turn > since + 120) Fail("no payment sheet came up");
+                    return;
+                }
+                pendingUnderSheet = Shown(store->PurchaseHandleReminder());
+                Next(Step::Sheet);
+                return;
+            case Step::Sheet:
+                if (turn < since + 20) return;
+                pictured = Picture(folder, "store_window_sheet.png") && pictured;
+                if (!Click("PaymentSheet/IMG_Sheet/BUT_Buy")) return Fail("no Buy button on the sheet");
+                Next(Step::Package);
+                return;
+            case Step::Package:
+                if (!Shown(store->PurchasePackage("Propertybag2"))) {
+                    if (turn > since + 120) Fail("no package after the payment");
+                    return;
+                }
+                packageSeen = true;
+                Next(Step::CountUp);
+                return;
+            case Step::CountUp: {
+                const int after = DataManager::Instance().Diamond();
+                const std::string shown = store->StoreTopPropInfo().coinText->text();
+                counterValues.insert(shown);
+                const long long value = std::atoll(shown.c_str());
+                if (value > coinsBefore && value < after) countedUp = true;
+                if (Shown(store->iapPurchasePanel.Get()) && turn < since + 600) return;
+                paid = after == coinsBefore + kPackCoins && shown == std::to_string(after) && !PaymentSheet::IsShowing() &&
+                       !IAPManager::Instance().IsPurchaseInProgress();
+                Next(Step::Done);
+                return;
+            }
+            case Step::Done:
+                window_input::Quit();
+                return;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    WindowCheckRun run("storewindow", WindowCheckRun::Player::PastTheGuide);
+    auto& purchasing = services::PurchasingService::Local();
+    for (int i = 0; i < 3; ++i) purchasing.SetProduct(kPackIds[i], {true, {kPackPrices[i], 1.99 + 3 * i, "USD"}});
+    if (!run.Boot()) return 2;
+    PaymentSheet::Install();
+
+    Route route;
+    if (argc > 1) {
+        route.folder = argv[1];
+        std::error_code ec;
+        std::filesystem::create_directories(route.folder, ec);
+    }
+    WindowRunOptions options;
+    options.frames = kTurns;
+    options.beforeInput = [&route](int) { route.Run(); };
+    const int rc = RunWindow(options);
+
+    std::printf("window ran: %d, last step: %d; prices shown: %d, pending: %d (under the sheet: %d), package: %d, "
+                "counted up: %d (%zu values), coins paid: %d, pictures: %d%s%s\n",
+                rc, static_cast<int>(route.step), route.pricesShown, route.pendingSeen, route.pendingUnderSheet, route.packageSeen,
+                route.countedUp, route.counterValues.size(), route.paid, route.pictured, route.why.empty() ? "" : "; ",
+                route.why.c_str());
+    if (rc != 0) return 2;
+    return route.why.empty() && route.pricesShown && route.pendingSeen && route.pendingUnderSheet && route.packageSeen &&
+                   route.countedUp && route.paid && route.pictured
+               ? 0
+               : 1;
+}

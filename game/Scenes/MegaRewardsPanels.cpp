@@ -1,0 +1,134 @@
+#include "Scenes/MegaRewardsPanels.h"
+
+#include <memory>
+#include <string>
+
+#include "Scenes/SceneKit.h"
+#include "Scripts/MegaRewardsManager.h"
+#include "engine/Animator.h"
+#include "engine/ui/UI.h"
+
+namespace MegaRewardsPanels {
+
+using namespace engine;
+using SceneKit::MakePlainImage;
+using SceneKit::MakeText;
+using SceneKit::Rgb;
+
+namespace {
+
+const Color kInk = Rgb(255, 255, 255);
+const Color kDarkInk = Rgb(70, 60, 90);
+const Color kSoftInk = Rgb(120, 110, 140);
+const Color kGold = Rgb(255, 196, 64);
+const Color kBox = Rgb(236, 84, 110);
+const Color kLid = Rgb(250, 110, 134);
+const Color kRibbon = Rgb(255, 214, 92);
+
+// A text that shrinks to fit its rectangle, from `size` down to `minSize`.
+Text* FittedText(const std::string& name, GameObject* parent, Vector2 pos, Vector2 rect, const std::string& text, int size,
+                 int minSize, Color color) {
+    Text* t = MakeText(name, parent, pos, rect, text, size, color);
+    t->SetResizeTextForBestFit(true);
+    t->SetResizeTextMinSize(minSize);
+    t->SetResizeTextMaxSize(size);
+    return t;
+}
+
+GameObject* BuildGiftPopup(GameObject* canvas, MegaRewardsManager& manager) {
+    // The dimmed screen takes every tap that misses the box.
+    GameObject* root = SceneKit::MakeImage("IMG_MegaRewardsGift", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(10, 12, 34, 200))->gameObject();
+    FittedText("TEXT_Title", root, {0, 380}, {620, 100}, "A gift for you!", 64, 36, kGold);
+    GameObject* gift = SceneKit::MakeRect("IMG_Gift", root, {0, 20}, {420, 420});
+    // The glow behind the box, and the box itself: body, ribbons, lid and bow.
+    MakePlainImage("IMG_Glow", gift, {0, 0}, {420, 420}, Rgb(255, 226, 140, 90), "circle");
+    // The box's own image catches the taps (the trigger lives on it).
+    SceneKit::MakeImage("IMG_Hit", gift, {0, -10}, {300, 320}, Rgb(0, 0, 0, 0));
+    MakePlainImage("IMG_Body", gift, {0, -60}, {260, 200}, kBox, "rounded");
+    MakePlainImage("IMG_RibbonV", gift, {0, -60}, {44, 200}, kRibbon, "rect");
+    GameObject* lid = MakePlainImage("IMG_Lid", gift, {0, 66}, {300, 70}, kLid, "rounded")->gameObject();
+    lid->AddComponent<CanvasGroup>();  // the lid fades with its ribbon and bow
+    MakePlainImage("IMG_RibbonV", lid, {0, 0}, {48, 70}, kRibbon, "rect");
+    MakePlainImage("IMG_BowLeft", lid, {-34, 56}, {64, 46}, kRibbon, "circle");
+    MakePlainImage("IMG_BowRight", lid, {34, 56}, {64, 46}, kRibbon, "circle");
+    gift->AddComponent<EventTrigger>();
+    gift->AddComponent<Animator>()->SetController(GiftController());
+    FittedText("TEXT_Tap", root, {0, -300}, {560, 70}, "Tap the box to open it", 38, 24, kInk);
+    root->SetActive(false);
+
+    manager.megaRewardsGiftPopup = root;
+    manager.megaRewardsGiftEventTrigger = gift->GetComponent<EventTrigger>();
+    manager.megaRewardsGiftAtor = gift->GetComponent<Animator>();
+    return root;
+}
+
+GameObject* BuildOfferPopup(GameObject* canvas, MegaRewardsManager& manager) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_MegaRewards", canvas, {640, 1000}, "");
+    // The picture on a plate; while it downloads the plate shows the loading line instead.
+    GameObject* plate = MakePlainImage("IMG_Picture", p.panel, {0, 150}, {560, 400}, Rgb(226, 220, 236), "rounded")->gameObject();
+    auto* picture = SceneKit::MakeRect("RAW_Picture", plate, {0, 0}, {540, 380})->AddComponent<RawImage>();
+    picture->SetRaycastTarget(false);
+    GameObject* loading = SceneKit::MakeRect("IMG_Loading", plate, {0, 0}, {540, 380});
+    MakePlainImage("IMG_Dot1", loading, {-44, 30}, {26, 26}, Rgb(150, 130, 200), "circle");
+    MakePlainImage("IMG_Dot2", loading, {0, 30}, {26, 26}, Rgb(170, 150, 215), "circle");
+    MakePlainImage("IMG_Dot3", loading, {44, 30}, {26, 26}, Rgb(190, 170, 230), "circle");
+    MakeText("TEXT_Loading", loading, {0, -30}, {400, 50}, "Loading\xE2\x80\xA6", 30, kSoftInk);
+    Text* description = FittedText("TEXT_Description", p.panel, {0, -120}, {560, 120}, "", 30, 18, kDarkInk);
+    Button* cta = SceneKit::MakeButton("BUT_CTA", p.panel, {0, -290}, {420, 110}, Rgb(86, 204, 120), "button", "Go", 42);
+    Text* ctaLabel = cta->gameObject()->FindChild("TEXT_Label")->GetComponent<Text>();
+    ctaLabel->SetResizeTextForBestFit(true);
+    ctaLabel->SetResizeTextMinSize(22);
+    ctaLabel->SetResizeTextMaxSize(42);
+    Text* disclaimer = FittedText("TEXT_Disclaimer", p.panel, {0, -415}, {560, 70}, "", 20, 12, kSoftInk);
+    p.root->SetActive(false);
+
+    manager.megaRewardsPopup = p.root;
+    manager.rawImage = picture;
+    manager.titleText = p.title;
+    manager.descriptionText = description;
+    manager.ctaText = ctaLabel;
+    manager.disclaimerText = disclaimer;
+    manager.ctaButton = cta;
+    manager.exitButton = p.exit;
+    manager.loadingObj = loading;
+    return p.root;
+}
+
+}  // namespace
+
+std::shared_ptr<AnimatorController> GiftController() {
+    static const std::shared_ptr<AnimatorController> ctrl = [] {
+        auto c = std::make_shared<AnimatorController>("MegaRewardsGift");
+        c->AddParameter(MegaRewardsManager::GiftOpenTrigger, AnimatorControllerParameterType::Trigger);
+        auto& layer = c->AddLayer("Base Layer");
+        auto idle = std::make_shared<AnimationClip>("Idle", 1.2f, true);
+        AnimationCurve bounce({{0, 1}, {0.6f, 1.06f}, {1.2f, 1}});
+        idle->SetCurve("IMG_Body", AnimatedProperty::LocalScale, bounce);
+        idle->SetCurve("IMG_Lid", AnimatedProperty::LocalScale, bounce);
+        idle->SetCurve("IMG_Glow", AnimatedProperty::Alpha, AnimationCurve({{0, 0.18f}, {0.6f, 0.32f}, {1.2f, 0.18f}}));
+        auto open = std::make_shared<AnimationClip>("Open", 0.9f);
+        open->SetCurve("IMG_Body", AnimatedProperty::LocalScale, AnimationCurve({{0, 1}, {0.3f, 0.9f}, {0.6f, 1.15f}, {0.9f, 1.1f}}));
+        open->SetCurve("IMG_Lid", AnimatedProperty::LocalPositionY, AnimationCurve::EaseInOut(0.25f, 66, 0.7f, 190));
+        open->SetCurve("IMG_Lid", AnimatedProperty::LocalRotationZ, AnimationCurve::EaseInOut(0.25f, 0, 0.7f, 18));
+        open->SetCurve("IMG_Lid", AnimatedProperty::Alpha, AnimationCurve::Linear(0.55f, 1, 0.9f, 0));
+        open->SetCurve("IMG_Glow", AnimatedProperty::Alpha, AnimationCurve::Linear(0.3f, 0.18f, 0.8f, 0.6f));
+        open->SetCurve("IMG_Glow", AnimatedProperty::LocalScale, AnimationCurve::Linear(0.3f, 1, 0.9f, 1.3f));
+        layer.AddState("Idle", idle)
+            .AddTransition("Open")
+            .AddCondition(AnimatorConditionMode::If, 0, MegaRewardsManager::GiftOpenTrigger);
+        layer.AddState("Open", open);
+        return c;
+    }();
+    return ctrl;
+}
+
+MegaRewardsManager* Build(GameObject* canvas) {
+    MegaRewardsManager* manager = MegaRewardsManager::isInstanceAlive()
+                                      ? &MegaRewardsManager::Instance()
+                                      : GameObject::Create("MegaRewardsManager")->AddComponent<MegaRewardsManager>();
+    BuildGiftPopup(canvas, *manager);
+    BuildOfferPopup(canvas, *manager);
+    return manager;
+}
+
+}  // namespace MegaRewardsPanels

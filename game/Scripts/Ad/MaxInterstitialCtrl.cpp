@@ -1,7 +1,0 @@
-#include "Scripts/Ad/MaxInterstitialCtrl.h"
-
-void MaxInterstitialCtrl::InitAdType() {
-    if (!IsAdBaseInfoValid()) return;
-    SubscribeFormat();
-    IsInited = true;
-}

@@ -1,0 +1,199 @@
+// External offers in the running game, through the event system: the play scene loads with the
+// offers backend and remote configuration of tests/fixtures/offers (the files the README's ./play
+// line puts in the data folder): one partner event and one reward waiting for the player.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Scenes/OffersPanels.h"
+#include "Scripts/AdjustCtrl/AdjustCtrl.h"
+#include "Scripts/AdjustCtrl/AdjustManager.h"
+#include "Scripts/DataManager.h"
+#include "Scripts/ExternalOffers/ExternalOffersManager.h"
+#include "Scripts/GameAnalyticsManager.h"
+#include "Zantu/ExternalOffers/Scripts/UI/OfferPopup.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/TestInput.h"
+#include "services/CloudBackend.h"
+#include "support/ShellFixture.h"
+
+using engine::ui::TestInput;
+using services::CloudBackend;
+using services::LocalCloudFunctions;
+
+namespace {
+
+constexpr const char* kRewardId = "welcome-gift-1";  // the backend's id, acknowledged
+constexpr const char* kGrantId = "sample.welcome";   // the grant's id, remembered on the device
+
+class ExternalOffersScenarioTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        for (const char* file : {"remote_config.json", "offers_backend.json"})
+            std::filesystem::copy_file(std::string(BALLSORT_TEST_FIXTURES) + "/offers/" + file, dir_ + "/" + file);
+    }
+    void TearDown() override {
+        AdjustCtrl::ResetForTests();
+        ShellTest::TearDown();
+    }
+
+    // One run of the game on the data folder: remote configuration fetched, attribution ids
+    // synced, signed in, guide done; the loading bar completes and the home panel opens.
+    void StartRun() {
+        DataManager::Instance().SetIsGuideModeFinished(true);
+        CloudBackend::RemoteConfig().FetchAsync(engine::TimeSpan::Zero());
+        Step(3);
+        CloudBackend::RemoteConfig().ActivateAsync();
+        Step(3);
+        GameAnalyticsManager::Instance();
+        AdjustManager::Instance();
+        Step(40);
+        ASSERT_FALSE(AdjustCtrl::AdjustId().empty());
+        Fb().MarkAuthReady("test");
+        gate = OpenGate();
+        Load();
+        ASSERT_GT(UntilLoaded(0.02), 0);
+        ASSERT_TRUE(home->IsHomePanelShown());
+        Step(30);  // the package starts, fetches and places its views
+    }
+    // The game is closed and started again on the same data folder.
+    void Restart() {
+        engine::Runtime::ResetForTests();
+        services::ResetServicesForTests();
+        AdjustCtrl::ResetForTests();
+        engine::Clock::SetManual(engine::DateTime(2026, 6, 2, 12, 0, 0, engine::DateTimeKind::Utc));
+        auto& fb = FirebaseManager::Instance();
+        fb.SetEnabled(false);
+        fb.SetIsInitialized(true);
+        fb.SetIsSyncWithAdjust(true);
+        services::AdMediation::Local().SetInitializeAnswers(false);
+        StartRun();
+    }
+
+    static std::string ClaimPath() { return std::string("Canvas/") + OffersPanels::kClaimPopupName; }
+    static bool ClaimPopupShown() { return TestInput::Find(ClaimPath())->activeSelf(); }
+    static engine::GameObject* HomeSlot(int n) {
+        return TestInput::Find(std::string("Canvas/IMG_Home/") + OffersPanels::kHomeWidgetAreaName + "/" +
+                               ExternalOffersPlacementCoordinator::HomeWidgetSlotName(n));
+    }
+    static Zantu::ExternalOffers::UI::OfferPopup* OpenOfferPopup() {
+        engine::GameObject* root = TestInput::Find(std::string("Canvas/") + OffersPanels::kPopupsRootName);
+        for (auto* popup : root->GetComponentsInChildren<Zantu::ExternalOffers::UI::OfferPopup>(false))
+            if (popup->gameObject()->activeInHierarchy()) return popup;
+        return nullptr;
+    }
+    static int Acknowledgements() { return CloudBackend::LocalFunctions().CallCount("RewardClaimed"); }
+    static void WriteShot(const std::string& suffix, const engine::PixelBuffer& image) {
+        if (const char* out = std::getenv("BALLSORT_OFFERS_SCREENSHOT")) {
+            EXPECT_TRUE(engine::png::Write(std::string(out) + "_" + suffix + ".png", image));
+        }
+    }
+    static engine::PixelBuffer Shot() {
+        engine::SoftwareRenderer renderer;
+        engine::PixelBuffer image(450, 800);
+        renderer.Render(image);
+        return image;
+    }
+};
+
+TEST_F(ExternalOffersScenarioTest, AWidgetAtHomeTheClaimAndTheLevelStartPopupThenTheNextRunOnlyAcknowledges) {
+    StartRun();
+    // The event's widget takes the first home slot; the reward waits in the claim popup.
+    engine::GameObject* slot = HomeSlot(1);
+    ASSERT_TRUE(slot);
+    EXPECT_TRUE(slot->activeInHierarchy());
+    ASSERT_EQ(slot->children().size(), 1u);
+    EXPECT_TRUE(slot->children().front()->activeInHierarchy());
+    EXPECT_FALSE(HomeSlot(2)->activeSelf());
+    WriteShot("home", Shot());
+    ASSERT_TRUE(ClaimPopupShown());
+    EXPECT_EQ(TestInput::Find(ClaimPath() + "/IMG_Panel/IMG_Items/IMG_Coin/TEXT_Amount")->GetComponent<engine::Text>()->text(), "500");
+
+    // The claim: the balance rises, the id is saved, one acknowledgement leaves (and fails).
+    LocalCloudFunctions::Script fail;
+    fail.outcome = LocalCloudFunctions::Outcome::Fail;
+    CloudBackend::LocalFunctions().ScriptNext("RewardClaimed", fail);
+    const int coins = DataManager::Instance().Diamond();
+    Step(20);
+    ASSERT_TRUE(TestInput::ClickPath(ClaimPath() + "/IMG_Panel/BUT_Claim"));
+    TestInput::ClickPath(ClaimPath() + "/IMG_Panel/BUT_Claim");
+    EXPECT_FALSE(ClaimPopupShown());
+    EXPECT_EQ(DataManager::Instance().Diamond(), coins + 500);
+    EXPECT_EQ(DataManager::Instance().ExternalOfferGrantedRewardIdList(), std::vector<std::string>{kGrantId});
+    Step(5);
+    EXPECT_EQ(Acknowledgements(), 1);
+    EXPECT_EQ(CloudBackend::LocalFunctions().LastArgument("RewardClaimed")["reward_ids"], nlohmann::json::array({kRewardId}));
+    Step(150);  // the reward panel plays out
+    EXPECT_FALSE(TestInput::Find(std::string("Canvas/") + OffersPanels::kRewardPanelName)->activeSelf());
+    WriteShot("home_after_claim", Shot());
+
+    // A level start opens the event's popup over the board.
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic"));
+    Step(30);
+    Zantu::ExternalOffers::UI::OfferPopup* popup = OpenOfferPopup();
+    ASSERT_TRUE(popup) << "no offer popup at the level start";
+    WriteShot("level_start", Shot());
+    // Closed, it leaves the event's widget in the event row until the next win.
+    Step(120);
+    ASSERT_TRUE(TestInput::Click(popup->closeButton()->gameObject()));
+    Step(30);
+    engine::GameObject* playWidget = TestInput::Find(std::string("Canvas/IMG_PlayUI/") + OffersPanels::kPlayWidgetRootName);
+    ASSERT_EQ(playWidget->children().size(), 1u);
+    EXPECT_TRUE(playWidget->children().front()->activeInHierarchy());
+    WriteShot("play_widget", Shot());
+    // A tap on it opens the popup again and hides it meanwhile.
+    engine::GameObject* widget = playWidget->children().front().get();
+    ASSERT_TRUE(TestInput::Click(widget));
+    Step(10);
+    ASSERT_TRUE(OpenOfferPopup());
+    EXPECT_FALSE(widget->activeSelf());
+    Step(120);
+    ASSERT_TRUE(TestInput::Click(OpenOfferPopup()->closeButton()->gameObject()));
+    Step(30);
+    EXPECT_TRUE(widget->activeSelf());
+    // A challenge win does not count; a classic win ends it ("repeat_every_n_levels" is 0: one win).
+    DataManager& data = DataManager::Instance();
+    data.GameMode = MapManager::GameMode::CHALLENGE;
+    ExternalOffersManager::Instance().OnLevelWon();
+    Step(1);
+    EXPECT_EQ(playWidget->children().size(), 1u);
+    data.GameMode = MapManager::GameMode::CLASSIC;
+    ExternalOffersManager::Instance().OnLevelWon();
+    Step(1);
+    EXPECT_TRUE(playWidget->children().empty());
+
+    // Next run: the backend still lists the reward (its acknowledgement failed); it is only
+    // acknowledged: no claim popup, the balance as it was.
+    Restart();
+    EXPECT_FALSE(ClaimPopupShown());
+    EXPECT_EQ(DataManager::Instance().Diamond(), coins + 500);
+    EXPECT_EQ(Acknowledgements(), 1);
+    EXPECT_EQ(CloudBackend::LocalFunctions().LastArgument("RewardClaimed")["reward_ids"], nlohmann::json::array({kRewardId}));
+}
+
+// The claim popup drawn over the home panel: the card, the coin row and the green claim button.
+TEST_F(ExternalOffersScenarioTest, ScreenshotOfTheClaimPopup) {
+    StartRun();
+    Step(20);
+    ASSERT_TRUE(ClaimPopupShown());
+    const engine::PixelBuffer image = Shot();
+    WriteShot("claim", image);
+    auto pixel = [&](const std::string& path, float dx = 0) {
+        engine::Vector2 c = engine::Letterbox::Fit(450, 800).ToPixel(TestInput::CenterOf(TestInput::Find(path)));
+        return image.Get(static_cast<int>(c.x + dx), static_cast<int>(c.y));
+    };
+    const engine::Rgba8 button = pixel(ClaimPath() + "/IMG_Panel/BUT_Claim", -60);
+    EXPECT_GT(button.g, 150);
+    EXPECT_LT(button.r, 120);
+    const engine::Rgba8 card = pixel(ClaimPath() + "/IMG_Panel/TEXT_Info", 168);
+    EXPECT_GT(card.r, 230);
+    EXPECT_GT(card.g, 230);
+    // Outside the card the home panel lies under the dim layer.
+    const engine::Rgba8 dimmed = image.Get(10, 790 - 60);
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 120);
+}
+
+}  // namespace
