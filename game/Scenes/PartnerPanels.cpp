@@ -161,9 +161,35 @@ HomeEntryButtonView MistplayHomeEntry(GameObject* homePanel) {
     return v;
 }
 
-void BuildMistplay(GameObject* canvas, GameObject* homePanel) {
+// The unlock-progress block above the large level-win panel's card (the streak banner takes the
+// place below it): the bar toward the unlock level, or the hex icon once unlocked.
+LevelWinProgressView MistplayLevelWinBlock(GameObject* winPanel) {
+    LevelWinProgressView v;
+    GameObject* root = MakePlainImage("IMG_Mistplay", winPanel, {0, 465}, {560, 124}, Rgb(64, 40, 128, 235), "card")->gameObject();
+    v.rootObj = root;
+    Line("TEXT_Title", root, {-60, 30}, {400, 44}, "Mistplay rewards", 28, kWhite);
+    GameObject* locked = MakeRect("IMG_Locked", root, {-60, -24}, {400, 44});
+    v.lockedProgress.rootObj = locked;
+    v.lockedProgress.progressBarCtrl = Bar(locked, {0, 0}, {400, 40});
+    GameObject* icon = MakeRect("IMG_Hex", root, {214, 0}, {104, 104});
+    v.unlockedIcon.rootObj = icon;
+    v.hasUnlockedIcon = true;
+    Image* glow = MakePlainImage("IMG_Glow", icon, {0, 0}, {100, 100}, Rgb(255, 220, 120, 160), "star");
+    v.unlockedIcon.glowTrans = RT(glow->gameObject());
+    Image* hex = MakePlainImage("IMG_HexIcon", icon, {0, 0}, {72, 72}, Rgb(150, 110, 255), "gem");
+    v.unlockedIcon.hexIconPlaceholder = RT(hex->gameObject());
+    v.unlockedIcon.loadingObj = Line("TEXT_Loading", icon, {0, 0}, {90, 40}, "...", 30, kWhite)->gameObject();
+    // Beside the bar's place, shown with the icon.
+    Line("TEXT_Unlocked", icon, {-274, -24}, {400, 40}, "Your tube boosters are ready", 24, Rgb(255, 220, 120));
+    v.unlockedIcon.SetHexIconVisualState(MistplayHexIconVisualState::HIDDEN);
+    root->SetActive(false);
+    return v;
+}
+
+void BuildMistplay(GameObject* canvas, GameObject* homePanel, GameObject* winPanel) {
     MistplayManager& m = MistplayManager::Instance();
     if (homePanel) m.homeEntry = MistplayHomeEntry(homePanel);
+    if (winPanel) m.largeLevelWinProgressEntry = MistplayLevelWinBlock(winPanel);
     m.lockedPopup = MistplayPopup(canvas, false);
     m.unlockedPopup = MistplayPopup(canvas, true);
     m.manualMilestonePanel = MistplayMilestonePanel(canvas);
@@ -234,8 +260,8 @@ void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const Partner
 
 }  // namespace
 
-void Build(GameObject* canvas, GameObject* homePanel) {
-    BuildMistplay(canvas, homePanel);
+void Build(GameObject* canvas, GameObject* homePanel, GameObject* winPanel) {
+    BuildMistplay(canvas, homePanel, winPanel);
     BuildPartner(AlmediaManager::Instance(), canvas, homePanel,
                  {"Almedia", "Freecash", "Link account", "Checking your Freecash account...", Palette::kFreecashGreen, {300, -60}});
     BuildPartner(VybsManager::Instance(), canvas, homePanel,

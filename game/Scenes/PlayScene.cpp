@@ -352,7 +352,7 @@ void Build() {
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)
         if (auto* ctrl = home->homePanel->GetComponent<HomePanelCtrl>(); ctrl && ctrl->iapStoreButton)
             coupon->homeStoreButton = ctrl->iapStoreButton->gameObject();
-    PartnerPanels::Build(canvas, homePanel);
+    PartnerPanels::Build(canvas, homePanel, winPanel);
     AdPanels::BuildAdPlaceholder(canvas);  // last: above every panel
 }
 

@@ -124,12 +124,17 @@ void PartnerPromotion<T>::OnPromotionButtonClicked() {
 // ---- Link and check ---------------------------------------------------------------------------
 
 template <class T>
+std::string PartnerPromotion<T>::SafeLinkUrl(const std::string& account_id, const std::string& gaid) const {
+    std::string link = BuildLinkUrl(account_id, gaid);
+    if (!link.empty() && engine::Url::IsSafeExternalLink(link)) return link;
+    engine::Debug::LogWarning(std::string(SparkleSource()) + ": the partner link is not an absolute http or https link; nothing opened");
+    return {};
+}
+
+template <class T>
 bool PartnerPromotion<T>::OpenLinkUrl(const std::string& account_id, const std::string& gaid) {
-    const std::string link = BuildLinkUrl(account_id, gaid);
-    if (link.empty() || !engine::Url::IsSafeExternalLink(link)) {
-        engine::Debug::LogWarning(std::string(SparkleSource()) + ": the partner link is not an absolute http or https link; nothing opened");
-        return false;
-    }
+    const std::string link = SafeLinkUrl(account_id, gaid);
+    if (link.empty()) return false;
     engine::Application::OpenURL(link);
     return true;
 }
@@ -137,12 +142,8 @@ bool PartnerPromotion<T>::OpenLinkUrl(const std::string& account_id, const std::
 template <class T>
 void PartnerPromotion<T>::OnLinkButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    const std::string link = BuildLinkUrl(AdjustCtrl::AdjustId(), AdjustCtrl::AdvertisingId());
-    if (link.empty() || !engine::Url::IsSafeExternalLink(link)) {
-        // No check starts: the player stays on the popup.
-        engine::Debug::LogWarning(std::string(SparkleSource()) + ": the partner link is not an absolute http or https link; nothing opened");
-        return;
-    }
+    const std::string link = SafeLinkUrl(AdjustCtrl::AdjustId(), AdjustCtrl::AdvertisingId());
+    if (link.empty()) return;  // no check starts: the player stays on the popup
     popupWindow.Report(AppWindow::PopupAction::OpenOffer);
     ctaClickTime = TimerManager::Instance().CurrentTime();
     isWaitingLinkResult = true;
@@ -153,7 +154,7 @@ void PartnerPromotion<T>::OnLinkButtonClicked() {
     if (checkingText) checkingText->SetColor(Color{1, 1, 1, 1});
     StopPopupAnim();
     popupWindow.Close();
-    engine::Application::OpenURL(link);
+    OpenLinkUrl(AdjustCtrl::AdjustId(), AdjustCtrl::AdvertisingId());
 }
 
 template <class T>

@@ -114,6 +114,8 @@ protected:
     // Vybs closes at once when not opened from its button.
     virtual bool AnimatesClose() const { return true; }
 
+    // The link when it is an absolute http or https link; else empty, logged without the link.
+    std::string SafeLinkUrl(const std::string& account_id, const std::string& gaid) const;
     // The shared automatic-popup rule (Algorithms 1 minus the partner's own pre-checks).
     bool TryAutoPopup(const std::function<bool()>& extraBlock, const std::function<void()>& onDue);
     // Shows the popup with its window, reads the reward and check seconds, writes the selling points,

@@ -28,8 +28,10 @@ protected:
         Remote().mistplay_enable = 1;
         engine::GameObject* canvas = SceneKit::MakeCanvas("Canvas");
         home = SceneKit::MakeRect("IMG_Home", canvas, {0, 0}, {750, 1334});
-        PartnerPanels::Build(canvas, home);
-        Data().SetClassicLevel(11);
+        engine::GameObject* winPanel = SceneKit::MakeRect("IMG_LevelWin", canvas, {0, 0}, {750, 1334});
+        PartnerPanels::Build(canvas, home, winPanel);
+        Data().GameMode = MapManager::GameMode::CLASSIC;
+        Data().SetClassicLevel(3);  // locked: the floating button has not appeared yet
         M().Init();
         ASSERT_TRUE(M().HexIconController().IsLaunchFinished());
         ASSERT_FALSE(M().IsMistplayAvailable()) << "the launch answers: not eligible";
@@ -123,6 +125,7 @@ TEST_F(MistplayTest, LevelStartPopupNeedsLevelTwoWaitsThreeWinsAndShowsThreeTime
 }
 
 TEST_F(MistplayTest, HomePopupShowsOncePerInstallButTheEntryStillOpensIt) {
+    Data().SetClassicLevel(11);
     M().RefreshHomeEntryState();
     ASSERT_TRUE(M().homeEntry->IsVisible());
     EXPECT_TRUE(M().TryAutoPopupMistplayOnHome());
@@ -205,4 +208,73 @@ TEST_F(MistplayTest, MilestoneWindowsReportOnceAndTheBannerFollowsThePartnerScre
                                    "popup_interaction:mistplay_sdk_milestone:later",
                                    "popup_interaction:mistplay_sdk_milestone:closed",
                                }));
+}
+
+TEST_F(MistplayTest, SixthWinRunsTheBarThenTheHexFirstAppearsAtTheLevelWinPanel) {
+    LevelWinProgressView& block = *M().largeLevelWinProgressEntry;
+    MistplayHexIconController& hex = M().HexIconController();
+    auto barText = [&] { return block.lockedProgress.progressBarCtrl->progressText->text(); };
+    Data().SetClassicLevel(2);  // the 1st won
+    M().RefreshLargeLevelWinProgressState();
+    EXPECT_TRUE(block.IsVisible());
+    EXPECT_EQ(barText(), "0/6");
+    engine::Runtime::Frames(30, 0.02);
+    EXPECT_EQ(barText(), "1/6");
+    EXPECT_FALSE(M().HasPendingHomeUnlockedPopupAfterLevelWin());
+
+    Data().SetClassicLevel(7);  // the 6th won
+    M().RefreshLargeLevelWinProgressState();
+    engine::Runtime::Frames(10, 0.02);
+    EXPECT_EQ(barText(), "5/6") << "0.2 s into the 0.5 s run";
+    EXPECT_FALSE(hex.IsHexFloatingButtonDisplayed());
+    engine::Runtime::Frames(20, 0.02);
+    EXPECT_EQ(barText(), "6/6");
+    EXPECT_FALSE(block.lockedProgress.rootObj->activeSelf());
+    EXPECT_TRUE(block.unlockedIcon.rootObj->activeSelf());
+    EXPECT_EQ(block.unlockedIcon.visualState, MistplayHexIconVisualState::LOADING);
+    EXPECT_TRUE(hex.IsHexFloatingButtonDisplayed());
+    EXPECT_TRUE(hex.IsLevelWinHexVisualActive());
+    EXPECT_TRUE(M().HasPendingHomeUnlockedPopupAfterLevelWin());
+
+    // A full-screen advertisement closes the button; once it is closed the button goes home.
+    M().HandleBeforeAdShow(Model_Ad::AdType::INTERSTITIAL);
+    EXPECT_FALSE(hex.IsHexFloatingButtonDisplayed());
+    EXPECT_EQ(block.unlockedIcon.visualState, MistplayHexIconVisualState::HIDDEN);
+    auto info = std::make_shared<Model_Ad::AdBaseInfo>(Model_Ad::AdPlatform::MAX, Model_Ad::AdType::INTERSTITIAL, "unit");
+    M().HandleOnAdEventListened({info, "", "", false, Model_Ad::AdEvent::SHOW, Model_Ad::AdResult::SUCCESS, std::nullopt});
+    EXPECT_TRUE(hex.IsFullScreenAdDisplaying()) << "a successful show is not the end";
+    M().HandleOnAdEventListened({info, "", "", false, Model_Ad::AdEvent::CLOSED, Model_Ad::AdResult::SUCCESS, std::nullopt});
+    EXPECT_FALSE(hex.IsFullScreenAdDisplaying());
+    EXPECT_TRUE(hex.IsHexFloatingButtonDisplayed());
+    EXPECT_FALSE(hex.IsLevelWinHexVisualActive());
+    EXPECT_FALSE(hex.IsFirstLevelWinHexReturnToHomePending());
+
+    // The 7th win: unlocked at once.
+    Data().SetClassicLevel(8);
+    M().RefreshLargeLevelWinProgressState();
+    EXPECT_TRUE(block.unlockedIcon.rootObj->activeSelf());
+    EXPECT_FALSE(block.lockedProgress.rootObj->activeSelf());
+    M().HideLargeLevelWinProgressState();
+    EXPECT_FALSE(block.IsVisible());
+}
+
+TEST_F(MistplayTest, ZeroRewardLinksWithoutAGrantAndAResumeWithNoCheckClosesTheOverlay) {
+    Remote().mistplay_reward = 0;
+    ASSERT_TRUE(M().OpenUnlockedPopup(Source::GAMEPLAY_AUTO));  // the reward is read again as a popup opens
+    Data().SetBoosterTubeNum(2);
+    M().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+    EXPECT_EQ(M().CurrentPopupView(), nullptr) << "the popup gives way to the checking overlay";
+    AwayFor(45);
+    EXPECT_TRUE(Data().MistplayLinked());
+    EXPECT_EQ(Data().BoosterTubeNum(), 2);
+    EXPECT_FALSE(M().resultView->IsActive()) << "nothing to present";
+    const auto events = Events();
+    const auto claimed = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.value("name", "") == "mistplay_reward_claimed"; });
+    ASSERT_NE(claimed, events.end());
+    EXPECT_EQ(Param(*claimed, "amount"), "0");
+    EXPECT_EQ(Param(*claimed, "duration"), "45");
+
+    M().resultView->ShowChecking(MistplayManager::ResultBackgroundStartColor);
+    AwayFor(1);
+    EXPECT_FALSE(M().resultView->IsActive());
 }

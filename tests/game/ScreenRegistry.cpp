@@ -471,6 +471,18 @@ std::vector<ScreenEntry> Build() {
         VybsManager::Instance().RefreshPromotionButtonInLobby();
         s.Frames(60);
     });
+    for (int level : {3, 6}) {
+        add(level == 3 ? "Mistplay: level-win progress" : "Mistplay: level-win unlocked", [level](ScreenStage& s) {
+            EligibleMistplay();
+            s.StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {2, 2, 2, 2}}});
+            s.UntilPlay();
+            s.SettleBalls();
+            Data().SetClassicLevel(level);  // the level being played: its win completes it
+            s.Tap(1);
+            s.Tap(0);
+            s.Frames(150);
+        });
+    }
     add("Mistplay: locked popup", [](ScreenStage& s) {
         Play(s, Mode::CLASSIC, 3);
         EligibleMistplay().OpenLockedPopup(MistplayManager::PopupOpenSource::GAMEPLAY_AUTO);
