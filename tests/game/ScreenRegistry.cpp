@@ -101,8 +101,10 @@ void Play(ScreenStage& s, Mode mode, int level) {
 // A mega-rewards offer whose picture and impression link the web fake answers (the picture after
 // `pictureDelay` seconds).
 MegaRewardsManager::Offer MegaOffer(double pictureDelay) {
-    static engine::FakeWebClient web(false);
-    web.Install();  // each test's reset uninstalls it
+    // Made once and never destroyed, so no web client is touched at exit; each test's reset
+    // uninstalls it.
+    static engine::FakeWebClient& web = *new engine::FakeWebClient(false);
+    web.Install();
     engine::PixelBuffer picture(540, 380);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {

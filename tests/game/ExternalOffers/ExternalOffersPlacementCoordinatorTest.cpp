@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "services/CloudBackend.h"
 #include "support/SavedDataFixture.h"
@@ -38,28 +40,37 @@ protected:
         SavedDataTest::TearDown();
     }
 
-    // Sources s1..sN, each with the event eN paying coins and a call-to-action link.
+    // The settings of source sN with its event eN paying coins, with a call-to-action link.
+    static json Source(int n) {
+        const std::string e = "e" + std::to_string(n);
+        return {{"cta_link", "https://partner.example/s" + std::to_string(n)}, {"rewards", {{e, {{{"type", "coin"}, {"amount", 10}}}}}}};
+    }
+    // Sources s1..sN, all in "offers_pattern", all active.
     void Start(int sources, int repeatEveryNLevels = 0) {
-        json remote;
+        json settings = json::object();
         json pattern = json::array();
-        json active = json::array();
+        std::vector<ActiveEventData> active;
         for (int i = 1; i <= sources; ++i) {
-            const std::string s = "s" + std::to_string(i), e = "e" + std::to_string(i);
-            pattern.push_back(s);
-            remote[s + "_offer_config"] =
-                json({{"cta_link", "https://partner.example/" + s}, {"rewards", {{e, {{{"type", "coin"}, {"amount", 10}}}}}}}).dump();
-            active.push_back({{"source", s}, {"event_id", e}});
-            events.push_back({s, e});
+            settings["s" + std::to_string(i)] = Source(i);
+            pattern.push_back("s" + std::to_string(i));
+            active.push_back({"s" + std::to_string(i), "e" + std::to_string(i)});
         }
-        remote["external_offers_config"] =
-            json({{"offers_pattern", pattern}, {"repeat_every_n_levels", repeatEveryNLevels}}).dump();
+        StartWith(settings, {{"offers_pattern", pattern}, {"repeat_every_n_levels", repeatEveryNLevels}}, active);
+    }
+    void StartWith(const json& sourceSettings, const json& master, const std::vector<ActiveEventData>& active) {
+        json remote;
+        for (const auto& [source, settings] : sourceSettings.items()) remote[source + "_offer_config"] = settings.dump();
+        remote["external_offers_config"] = master.dump();
+        events = active;
+        json activeJson = json::array();
+        for (const auto& e : active) activeJson.push_back({{"source", e.Source}, {"event_id", e.EventId}});
         std::ofstream(dir_ + "/remote_config.json") << remote.dump();
         CloudBackend::RemoteConfig().FetchAsync(engine::TimeSpan::Zero());
         Step(3);
         CloudBackend::RemoteConfig().ActivateAsync();
         Step(3);
         LocalCloudFunctions::Script answer;
-        answer.payload = {{"active_events", active}, {"eligible_rewards", json::array()}};
+        answer.payload = {{"active_events", activeJson}, {"eligible_rewards", json::array()}};
         CloudBackend::LocalFunctions().ScriptNext("GetUserData", answer);
         ZantuExternalOffers* sdk = ZantuExternalOffers::Initialize(&params);
         ASSERT_TRUE(sdk->IsManaged());
@@ -132,6 +143,60 @@ TEST_F(ExternalOffersPlacementCoordinatorTest, SixSourcesGiveFiveWidgetsInTheOrd
     Step(3);
     EXPECT_EQ(SlotContents(area),
               (std::vector<std::string>{"Widget s2.e2", "Widget s3.e3", "Widget s5.e5", "Widget s1.e1", "Widget s6.e6"}));
+}
+
+// Which events get a home widget, in slot order (downloads of equal length finish in request order).
+TEST_F(ExternalOffersPlacementCoordinatorTest, HomeCandidatesFollowThePatternThenTheFetchOnePerSource) {
+    const engine::DateTime now(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc);
+    struct Case {
+        const char* what;
+        json pattern;
+        std::vector<ActiveEventData> active;
+        std::function<void(json&)> adjust;  // on the sources' settings
+        double lastInteractionDaysAgo;      // for s1; negative: never
+        std::vector<std::string> slots;
+    };
+    const auto none = [](json&) {};
+    const Case cases[] = {
+        {"pattern order, a repeat in other letter case counted once", {"s2", " S2", "s1"}, {{"s1", "e1"}, {"s2", "e2"}}, none, -1,
+         {"Widget s2.e2", "Widget s1.e1", "-", "-", "-"}},
+        // Only the pattern's sources have settings read, so an active source outside it has none.
+        {"an active source outside the pattern", {"s2"}, {{"s1", "e1"}, {"s2", "e2"}}, none, -1,
+         {"Widget s2.e2", "-", "-", "-", "-"}},
+        {"a second event of a source gets none", {"s1"}, {{"s1", "e1"}, {"s1", "e9"}}, [](json& s) { s["s1"]["rewards"]["e9"] = s["s1"]["rewards"]["e1"]; },
+         -1, {"Widget s1.e1", "-", "-", "-", "-"}},
+        {"no call-to-action link", {"s1", "s2"}, {{"s1", "e1"}, {"s2", "e2"}}, [](json& s) { s["s2"].erase("cta_link"); }, -1,
+         {"Widget s1.e1", "-", "-", "-", "-"}},
+        {"an event link is enough", {"s1", "s2"}, {{"s1", "e1"}, {"s2", "e2"}},
+         [](json& s) {
+             s["s2"].erase("cta_link");
+             s["s2"]["cta_links"] = {{"E2", "https://partner.example/e2"}};
+         },
+         -1, {"Widget s1.e1", "Widget s2.e2", "-", "-", "-"}},
+        {"a switched-off source", {"s1", "s2"}, {{"s1", "e1"}, {"s2", "e2"}}, [](json& s) { s["s1"]["is_enabled"] = false; }, -1,
+         {"Widget s2.e2", "-", "-", "-", "-"}},
+        {"inactive for 3 days, last seen 2.9 days ago", {"s1"}, {{"s1", "e1"}}, [](json& s) { s["s1"]["inactive_days"] = 3; }, 2.9,
+         {"Widget s1.e1", "-", "-", "-", "-"}},
+        {"inactive for 3 days, last seen 3 days ago", {"s1"}, {{"s1", "e1"}}, [](json& s) { s["s1"]["inactive_days"] = 3; }, 3.0,
+         {"-", "-", "-", "-", "-"}},
+        {"inactive for 3 days, never seen", {"s1"}, {{"s1", "e1"}}, [](json& s) { s["s1"]["inactive_days"] = 3; }, -1,
+         {"Widget s1.e1", "-", "-", "-", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        json settings = {{"s1", Source(1)}, {"s2", Source(2)}};
+        c.adjust(settings);
+        StartWith(settings, {{"offers_pattern", c.pattern}}, c.active);
+        engine::Clock::SetManual(now);
+        if (c.lastInteractionDaysAgo >= 0)
+            Flow::OfferSourceStateStore().SetLastInteractionUtc("s1", now - engine::TimeSpan::FromDays(c.lastInteractionDaysAgo));
+        engine::GameObject* area = HomeArea();
+        coordinator->SetHomeWidgetsRoot(area);
+        Step(4);
+        EXPECT_EQ(SlotContents(area), c.slots);
+    }
 }
 
 TEST_F(ExternalOffersPlacementCoordinatorTest, AMissingSlotIsSkippedWithAWarning) {
