@@ -8,7 +8,6 @@
 #include "Scripts/ExternalOffers/ExternalOfferRewardPanelCtrl.h"
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/ExternalOffers/ExternalOffersPlacementCoordinator.h"
-#include "Scripts/MegaRewardsManager.h"
 #include "Scenes/Palette.h"
 #include "engine/Animator.h"
 #include "engine/ui/Layout.h"
@@ -232,8 +231,6 @@ void Build(GameObject* canvas, GameObject* playUi, GameObject* homePanel) {
     offers->undoRewardIcon = kTypes[2].icon;
     offers->tubeRewardIcon = kTypes[3].icon;
     offers->skipTicketRewardIcon = kTypes[4].icon;
-    // Its cache is read on its first frame, before a level start can ask it for an offer.
-    GameObject::Create("MegaRewardsManager")->AddComponent<MegaRewardsManager>();
 }
 
 }  // namespace OffersPanels

@@ -155,6 +155,10 @@ constexpr engine::Color kUndoSky = Rgb(120, 170, 255);        // owned undos on 
 constexpr engine::Color kTicketSalmon = Rgb(255, 140, 120);   // owned tickets on the partner strip
 constexpr engine::Color kLockLilac = Rgb(230, 220, 255);      // a locked partner milestone
 constexpr engine::Color kMilestoneCard = Rgb(240, 234, 250);  // the partner milestone card
+constexpr engine::Color kMistplayPlate = WithAlpha(Rgb(64, 40, 128), 235); // the Mistplay block on the level-win card
+constexpr engine::Color kHexGlow = WithAlpha(Rgb(255, 220, 120), 160);      // the glow behind the Mistplay hex icon
+constexpr engine::Color kHexViolet = Rgb(150, 110, 255);         // the Mistplay hex icon
+constexpr engine::Color kHexReady = Rgb(255, 220, 120);          // "ready" text beside the hex icon
 
 // ---- Dim layers and see-through
 constexpr engine::Color kClear = WithAlpha(kBlack, 0);       // catches the pointer, shows nothing

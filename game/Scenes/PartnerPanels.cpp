@@ -165,22 +165,22 @@ HomeEntryButtonView MistplayHomeEntry(GameObject* homePanel) {
 // place below it): the bar toward the unlock level, or the hex icon once unlocked.
 LevelWinProgressView MistplayLevelWinBlock(GameObject* winPanel) {
     LevelWinProgressView v;
-    GameObject* root = MakePlainImage("IMG_Mistplay", winPanel, {0, 465}, {560, 124}, Rgb(64, 40, 128, 235), "card")->gameObject();
+    GameObject* root = MakePlainImage("IMG_Mistplay", winPanel, {0, 465}, {560, 124}, Palette::kMistplayPlate, "card")->gameObject();
     v.rootObj = root;
-    Line("TEXT_Title", root, {-60, 30}, {400, 44}, "Mistplay rewards", 28, kWhite);
+    Line("TEXT_Title", root, {-60, 30}, {400, 44}, "Mistplay rewards", 28, Palette::kWhite);
     GameObject* locked = MakeRect("IMG_Locked", root, {-60, -24}, {400, 44});
     v.lockedProgress.rootObj = locked;
     v.lockedProgress.progressBarCtrl = Bar(locked, {0, 0}, {400, 40});
     GameObject* icon = MakeRect("IMG_Hex", root, {214, 0}, {104, 104});
     v.unlockedIcon.rootObj = icon;
     v.hasUnlockedIcon = true;
-    Image* glow = MakePlainImage("IMG_Glow", icon, {0, 0}, {100, 100}, Rgb(255, 220, 120, 160), "star");
+    Image* glow = MakePlainImage("IMG_Glow", icon, {0, 0}, {100, 100}, Palette::kHexGlow, "star");
     v.unlockedIcon.glowTrans = RT(glow->gameObject());
-    Image* hex = MakePlainImage("IMG_HexIcon", icon, {0, 0}, {72, 72}, Rgb(150, 110, 255), "gem");
+    Image* hex = MakePlainImage("IMG_HexIcon", icon, {0, 0}, {72, 72}, Palette::kHexViolet, "gem");
     v.unlockedIcon.hexIconPlaceholder = RT(hex->gameObject());
-    v.unlockedIcon.loadingObj = Line("TEXT_Loading", icon, {0, 0}, {90, 40}, "...", 30, kWhite)->gameObject();
+    v.unlockedIcon.loadingObj = Line("TEXT_Loading", icon, {0, 0}, {90, 40}, "...", 30, Palette::kWhite)->gameObject();
     // Beside the bar's place, shown with the icon.
-    Line("TEXT_Unlocked", icon, {-274, -24}, {400, 40}, "Your tube boosters are ready", 24, Rgb(255, 220, 120));
+    Line("TEXT_Unlocked", icon, {-274, -24}, {400, 40}, "Your tube boosters are ready", 24, Palette::kHexReady);
     v.unlockedIcon.SetHexIconVisualState(MistplayHexIconVisualState::HIDDEN);
     root->SetActive(false);
     return v;
