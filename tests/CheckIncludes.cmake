@@ -1,7 +1,9 @@
 # One spelling per header, run as a test (cmake -DROOT=<repo> -P CheckIncludes.cmake):
 #  - game code is reached from the game's own root: "Scripts/...", "Scenes/...", "Zantu/...",
 #    never "game/..." (nor through the repo root);
-#  - test fixtures are reached as "support/...", never "tests/..." or a bare file name.
+#  - test fixtures are reached as "support/...", never "tests/..." or a bare file name;
+#  - the game's tests lie in tests/game/ in the folder of what they test: every folder holding a
+#    test matches a folder of game/ (Scripts/Ad, Scenes, Zantu/ExternalOffers/Scripts/Flow, ...).
 file(GLOB_RECURSE sources ${ROOT}/game/*.h ${ROOT}/game/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp
      ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp ${ROOT}/bench/*.cpp ${ROOT}/app/*.h ${ROOT}/app/*.cpp)
 set(faults "")
@@ -16,6 +18,13 @@ foreach(f ${sources})
     endif()
   endforeach()
 endforeach()
+file(GLOB_RECURSE game_tests RELATIVE ${ROOT}/tests/game ${ROOT}/tests/game/*.cpp)
+foreach(t ${game_tests})
+  get_filename_component(dir ${t} DIRECTORY)
+  if(dir STREQUAL "" OR NOT IS_DIRECTORY ${ROOT}/game/${dir})
+    string(APPEND faults "tests/game/${t}: not in a folder that mirrors game/\n")
+  endif()
+endforeach()
 if(faults)
-  message(FATAL_ERROR "include spelling check failed:\n${faults}")
+  message(FATAL_ERROR "include spelling or test folder check failed:\n${faults}")
 endif()
