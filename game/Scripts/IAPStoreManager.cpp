@@ -6,6 +6,7 @@
 
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/CustomDateTime.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/IAPCouponDataManager.h"
@@ -1284,7 +1285,7 @@ Routine IAPStoreManager::PopupAnim(bool isFadeIn, Ref<GameObject> popup, std::op
     const Vector3 barTo = isFadeIn ? barRest : barUp;
     const float bgFrom = isFadeIn ? 0.f : 0.8f;
     const float bgTo = isFadeIn ? 0.8f : 0.f;
-    auto apply = [&](float c) {
+    auto apply = [=](float c) {
         if (GameObject* p = panel.Get()) {
             p->transform()->SetLocalScale(Lerp3(scaleFrom, scaleTo, c));
             p->transform()->SetLocalPosition(Lerp3(posFrom, posTo, c));
@@ -1292,34 +1293,26 @@ Routine IAPStoreManager::PopupAnim(bool isFadeIn, Ref<GameObject> popup, std::op
         if (GameObject* b = barObj.Get()) b->transform()->SetLocalPosition(Lerp3(barFrom, barTo, c));
         SetColorAlpha(background.Get(), bgFrom + (bgTo - bgFrom) * c);
     };
-    float k = 0;
-    while (true) {
-        if (k >= 1) {
-            apply(1);
-            if (onComplete) onComplete();
-            popupAnimCoroutine.Reset();
-            co_return;
-        }
-        k += Time::deltaTime() / duration;
-        apply(std::clamp(k, 0.f, 1.f));
-        co_await NextFrame{};
-    }
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, apply);
+    // The popup rests at its end pose for one frame before the closing work runs.
+    co_await NextFrame{};
+    apply(1);
+    if (onComplete) onComplete();
+    popupAnimCoroutine.Reset();
 }
 
 // Counts the mirror's numbers up to the end values over 1 s on the bar, optionally fading the overlay.
 Routine IAPStoreManager::CountUp(TopPropInfo bar, int endCoin, int endAdd, int endBack, int endRemind, int endSkip, bool dim) {
     const int c0 = coinNum, a0 = addNum, b0 = backNum, r0 = remindNum, s0 = skipTicketNum;
-    float t = 0;
-    while (true) {
-        t += Time::deltaTime();
-        if (t >= 1) break;
-        const float c = std::clamp(t, 0.f, 1.f);
+    co_await CoroutineHelper::Tween(1.f, CoroutineHelper::EaseLinear, [&](float c) {
+        if (c >= 1.f) {
+            SetOwnedDataDirect(bar, endCoin, endAdd, endBack, endRemind, endSkip);
+            return;
+        }
         SetOwnedDataDirect(bar, CountAt(c0, endCoin, c), CountAt(a0, endAdd, c), CountAt(b0, endBack, c), CountAt(r0, endRemind, c),
                            CountAt(s0, endSkip, c));
         if (dim) SetOverlayColor(0.8f - 0.8f * c);
-        co_await NextFrame{};
-    }
-    SetOwnedDataDirect(bar, endCoin, endAdd, endBack, endRemind, endSkip);
+    });
 }
 
 const IAPStoreManager::TopPropInfo& IAPStoreManager::CountUpTarget(bool withBooster, bool withHoliday) const {
