@@ -30,10 +30,10 @@ void BM_StoreRefreshItemCards(benchmark::State& state) {
     engine::Runtime::Frames(6, 0.02);
     IAPStoreManager* store = IAPStoreManager::instance();
     store->InitItemCardsAfterLoading();
-    for (auto* p : {&store->iapStorePanel, &store->iapConsumablePopupPanel, &store->iapNonconsumablePopupPanel,
-                    &store->iapConsumableSpecPopupPanel, &store->iapConsumableBoosterPopupPanel,
-                    &store->iapConsumableSkipTicketPopupPanel})
-        (*p)->SetActive(true);
+    for (engine::GameObject* p : {store->iapStorePanel.Get(), store->iapConsumablePopupPanel.Get(),
+                                  store->iapNonconsumablePopupPanel.Get(), store->iapConsumableSpecPopupPanel.Get(),
+                                  store->iapConsumableBoosterPopupPanel.Get(), store->iapConsumableSkipTicketPopupPanel.Get()})
+        p->SetActive(true);
     store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LobbyIcon);
     for (auto _ : state) store->RefreshItemCards();
     engine::Runtime::ResetForTests();

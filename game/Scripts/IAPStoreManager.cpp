@@ -492,10 +492,11 @@ void IAPStoreManager::HookEvents(bool on) {
 }
 
 bool IAPStoreManager::IsAnyIapPanelShowing() const {
-    for (const auto* ref : {&iapStorePanel, &iapConsumablePopupPanel, &iapConsumableSpecPopupPanel, &iapNonconsumablePopupPanel,
-                            &iapConsumableBoosterPopupPanel, &iapConsumableSkipTicketPopupPanel,
-                            &iapConsumableHolidayBundlePopupPanel, &iapPurchasePanel, &iapRestorePanel, &iapDeferedPanel})
-        if (view::IsShownInHierarchy(*ref)) return true;
+    for (GameObject* go : {iapStorePanel.Get(), iapConsumablePopupPanel.Get(), iapConsumableSpecPopupPanel.Get(),
+                           iapNonconsumablePopupPanel.Get(), iapConsumableBoosterPopupPanel.Get(),
+                           iapConsumableSkipTicketPopupPanel.Get(), iapConsumableHolidayBundlePopupPanel.Get(),
+                           iapPurchasePanel.Get(), iapRestorePanel.Get(), iapDeferedPanel.Get()})
+        if (go && go->activeInHierarchy()) return true;
     return false;
 }
 
@@ -528,10 +529,8 @@ void IAPStoreManager::RefreshStoreCards() {
 }
 
 void IAPStoreManager::OnIapStorePanelOpenButtonClicked() {
-    GameObject* panel = iapStorePanel.Get();
-    if (!panel) return;
-    panel->SetActive(true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::IAPStorePanel);
+    if (!iapStorePanel.Get()) return;
+    iapStorePanel.Open();
     WriteDailyCoinText();
     ShowOwnedOn(storeTopPropInfo);
     isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
@@ -580,8 +579,7 @@ void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::stri
 void IAPStoreManager::OnIapStorePanelCloseButtonClicked() {
     Sound();
     StopAllAnims();
-    view::SetActive(iapStorePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPStorePanel);
+    iapStorePanel.Close();
     SetEffectHidden(false, "iap_store");
 }
 
@@ -1554,8 +1552,7 @@ void IAPStoreManager::OnIapRestoreClicked() {
 }
 
 void IAPStoreManager::ShowIapRestorePanel(bool isSuccess) {
-    view::SetActive(iapRestorePanel, true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::IAPRestorePopup);
+    iapRestorePanel.Open();
     view::SetActive(iapRestoreStartSuccessText, isSuccess);
     view::SetActive(iapRestoreStartErrorText, !isSuccess);
     view::SetActive(iapRestoreEndSuccessText, false);
@@ -1572,8 +1569,7 @@ void IAPStoreManager::RefreshIapRestorePanel(bool isSuccess, const std::string& 
 
 void IAPStoreManager::OnIapRestorePanelCloseButtonClicked() {
     Sound();
-    view::SetActive(iapRestorePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPRestorePopup);
+    iapRestorePanel.Close();
 }
 
 void IAPStoreManager::ShowIapDeferedPanel() { view::SetActive(iapDeferedPanel, true); }

@@ -21,6 +21,7 @@
 #include "Scripts/AppWindow.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/IAPManager.h"
+#include "Scripts/PopupView.h"
 #include "Scripts/WindowLogger.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -160,9 +161,11 @@ public:
     bool isFallbackIapPopupShowing = false;
 
     // ---- Editor-set references (the scene builder fills them) --------------------------------
-    engine::Ref<engine::GameObject> iapStorePanel, iapConsumablePopupPanel, iapConsumableBoosterPopupPanel,
+    PopupView iapStorePanel{AppWindow::Name::IAPStorePanel};
+    PopupView iapRestorePanel{AppWindow::Name::IAPRestorePopup};
+    engine::Ref<engine::GameObject> iapConsumablePopupPanel, iapConsumableBoosterPopupPanel,
         iapConsumableSkipTicketPopupPanel, iapConsumableSpecPopupPanel, iapNonconsumablePopupPanel,
-        iapConsumableHolidayBundlePopupPanel, iapPurchasePanel, iapRestorePanel, iapDeferedPanel;
+        iapConsumableHolidayBundlePopupPanel, iapPurchasePanel, iapDeferedPanel;
     engine::Ref<engine::Button> iapRestoreCloseButton, iapDeferedCloseButton, iapStoreOpenPanelButton,
         iapStoreClosePanelButton, dailyCoinOpenPanelButton, iapHolidayBundleButton;
     engine::Ref<engine::GameObject> iapRestoreStartSuccessText, iapRestoreStartErrorText, iapRestoreEndSuccessText,
