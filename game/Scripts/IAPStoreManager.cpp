@@ -583,35 +583,29 @@ void IAPStoreManager::OnIapStorePanelCloseButtonClicked() {
     SetEffectHidden(false, "iap_store");
 }
 
-void IAPStoreManager::ClosePopup(GameObject* popup, const TopPropInfo* bar, AppWindow::Name window, const char* source) {
+void IAPStoreManager::ClosePopup(PopupView& popup, const TopPropInfo* bar, const char* source) {
     Sound();
     StopAllAnims();
-    Ref<GameObject> ref(popup);
-    PlayPopupAnim(false, popup, bar, [ref, window] {
-        view::SetActive(ref, false);
-        FirebaseManager::ReportWindowClose(window);
-    }, nullptr);
+    // The popup is a field of this manager and the animation stops with it, so the reference holds.
+    PlayPopupAnim(false, popup.Get(), bar, [&popup] { popup.Close(); }, nullptr);
     isFallbackIapPopupShowing = false;
     SetEffectHidden(false, source);
 }
 
 void IAPStoreManager::OnIapConsumablePopupClosed() {
-    ClosePopup(iapConsumablePopupPanel.Get(), &consumablePopupTopPropInfo, AppWindow::Name::IAPConsumablePackagePopup,
-               "iap_consumable_popup");
+    ClosePopup(iapConsumablePopupPanel, &consumablePopupTopPropInfo, "iap_consumable_popup");
 }
 void IAPStoreManager::OnIapNonconsumablePopupClosed() {
-    ClosePopup(iapNonconsumablePopupPanel.Get(), nullptr, AppWindow::Name::IAPNonConsumableNoAdsPopup, "iap_nonconsumable_popup");
+    ClosePopup(iapNonconsumablePopupPanel, nullptr, "iap_nonconsumable_popup");
 }
 void IAPStoreManager::OnIapConsumableSpecPopupClosed() {
-    ClosePopup(iapConsumableSpecPopupPanel.Get(), nullptr, AppWindow::Name::IAPConsumable24hNoAdsPopup, "iap_consumable_spec_popup");
+    ClosePopup(iapConsumableSpecPopupPanel, nullptr, "iap_consumable_spec_popup");
 }
 void IAPStoreManager::OnIapConsumableBoosterPopupClosed() {
-    ClosePopup(iapConsumableBoosterPopupPanel.Get(), &consumableBoosterPopupTopPropInfo, AppWindow::Name::IAPConsumableBoosterPopup,
-               "iap_consumable_booster_popup");
+    ClosePopup(iapConsumableBoosterPopupPanel, &consumableBoosterPopupTopPropInfo, "iap_consumable_booster_popup");
 }
 void IAPStoreManager::OnIapConsumableSkipTicketPopupClosed() {
-    ClosePopup(iapConsumableSkipTicketPopupPanel.Get(), &consumableSkipTicketPopupTopPropInfo,
-               AppWindow::Name::IAPConsumableSkipTicketPopup, "iap_consumable_skipticket_popup");
+    ClosePopup(iapConsumableSkipTicketPopupPanel, &consumableSkipTicketPopupTopPropInfo, "iap_consumable_skipticket_popup");
 }
 
 void IAPStoreManager::InitItemCardsAfterLoading() {
@@ -937,12 +931,11 @@ void IAPStoreManager::OnIapConsumableHolidayBundlePopupClosed() {
 
 // ---- Popups and triggers --------------------------------------------------------------------------
 
-void IAPStoreManager::OpenFixedPopup(GameObject* popup, AppWindow::Name window, const TopPropInfo* bar, float closeDuration,
+void IAPStoreManager::OpenFixedPopup(PopupView& popup, const TopPropInfo* bar, float closeDuration,
                                      IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh) {
-    if (!popup) return;
-    popup->SetActive(true);
-    FirebaseManager::ReportWindowOpen(window);
-    PlayPopupAnim(true, popup, bar, nullptr, nullptr);
+    if (!popup.Get()) return;
+    popup.Open();
+    PlayPopupAnim(true, popup.Get(), bar, nullptr, nullptr);
     if (bar) ShowOwnedOn(*bar);
     isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
     noForcedAdsPurchaseType = DataManager::Instance().NoForcedAdsPurchaseType();
@@ -953,12 +946,12 @@ void IAPStoreManager::OpenFixedPopup(GameObject* popup, AppWindow::Name window, 
 }
 
 void IAPStoreManager::OnIapConsumablePopupOpen(float closeDuration) {
-    OpenFixedPopup(iapConsumablePopupPanel.Get(), AppWindow::Name::IAPConsumablePackagePopup, &consumablePopupTopPropInfo,
+    OpenFixedPopup(iapConsumablePopupPanel, &consumablePopupTopPropInfo,
                    closeDuration, iapConsumablePopupCloseButton.Get(), "iap_consumable_popup",
                    [this] { RefreshCards(CustomProductType::Consumable, popupConsumableCardList, isIAPManagerInitialized); });
 }
 void IAPStoreManager::OnIapNonconsumablePopupOpen(float closeDuration) {
-    OpenFixedPopup(iapNonconsumablePopupPanel.Get(), AppWindow::Name::IAPNonConsumableNoAdsPopup, nullptr, closeDuration,
+    OpenFixedPopup(iapNonconsumablePopupPanel, nullptr, closeDuration,
                    iapNonconsumablePopupCloseButton.Get(), "iap_nonconsumable_popup",
                    [this] {
                        RefreshNoAdsCards(CustomProductType::NonConsumable, popupNonconsumableCardList, isIAPManagerInitialized,
@@ -966,7 +959,7 @@ void IAPStoreManager::OnIapNonconsumablePopupOpen(float closeDuration) {
                    });
 }
 void IAPStoreManager::OnIapConsumableSpecPopupOpen(float closeDuration) {
-    OpenFixedPopup(iapConsumableSpecPopupPanel.Get(), AppWindow::Name::IAPConsumable24hNoAdsPopup, nullptr, closeDuration,
+    OpenFixedPopup(iapConsumableSpecPopupPanel, nullptr, closeDuration,
                    iapConsumableSpecPopupCloseButton.Get(), "iap_consumable_spec_popup",
                    [this] {
                        RefreshNoAdsCards(CustomProductType::ConsumableSpec, popupConsumableSpecCardList, isIAPManagerInitialized,
@@ -974,7 +967,7 @@ void IAPStoreManager::OnIapConsumableSpecPopupOpen(float closeDuration) {
                    });
 }
 void IAPStoreManager::OnIapConsumableSkipTicketPopupOpen(float closeDuration) {
-    OpenFixedPopup(iapConsumableSkipTicketPopupPanel.Get(), AppWindow::Name::IAPConsumableSkipTicketPopup,
+    OpenFixedPopup(iapConsumableSkipTicketPopupPanel,
                    &consumableSkipTicketPopupTopPropInfo, closeDuration, iapConsumableSkipTicketPopupCloseButton.Get(),
                    "iap_consumable_skipticket_popup",
                    [this] { RefreshCards(CustomProductType::ConsumableSkipTicket, popupConsumableSkipTicketCardList, isIAPManagerInitialized); });
@@ -982,7 +975,7 @@ void IAPStoreManager::OnIapConsumableSkipTicketPopupOpen(float closeDuration) {
 void IAPStoreManager::OnIapConsumableBoosterPopupOpen(IAPManager::BoosterType boosterType) {
     for (size_t i = 0; i < popupConsumableBoosterCardList.size(); ++i)
         view::SetActive(popupConsumableBoosterCardList[i].rootTrans, static_cast<int>(i) == static_cast<int>(boosterType));
-    OpenFixedPopup(iapConsumableBoosterPopupPanel.Get(), AppWindow::Name::IAPConsumableBoosterPopup,
+    OpenFixedPopup(iapConsumableBoosterPopupPanel,
                    &consumableBoosterPopupTopPropInfo, 0, iapConsumableBoosterPopupCloseButton.Get(), "iap_consumable_booster_popup",
                    [this] { RefreshCards(CustomProductType::ConsumableBooster, popupConsumableBoosterCardList, isIAPManagerInitialized); });
 }

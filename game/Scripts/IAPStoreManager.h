@@ -163,9 +163,12 @@ public:
     // ---- Editor-set references (the scene builder fills them) --------------------------------
     PopupView iapStorePanel{AppWindow::Name::IAPStorePanel};
     PopupView iapRestorePanel{AppWindow::Name::IAPRestorePopup};
-    engine::Ref<engine::GameObject> iapConsumablePopupPanel, iapConsumableBoosterPopupPanel,
-        iapConsumableSkipTicketPopupPanel, iapConsumableSpecPopupPanel, iapNonconsumablePopupPanel,
-        iapConsumableHolidayBundlePopupPanel, iapPurchasePanel, iapDeferedPanel;
+    PopupView iapConsumablePopupPanel{AppWindow::Name::IAPConsumablePackagePopup};
+    PopupView iapConsumableBoosterPopupPanel{AppWindow::Name::IAPConsumableBoosterPopup};
+    PopupView iapConsumableSkipTicketPopupPanel{AppWindow::Name::IAPConsumableSkipTicketPopup};
+    PopupView iapConsumableSpecPopupPanel{AppWindow::Name::IAPConsumable24hNoAdsPopup};
+    PopupView iapNonconsumablePopupPanel{AppWindow::Name::IAPNonConsumableNoAdsPopup};
+    engine::Ref<engine::GameObject> iapConsumableHolidayBundlePopupPanel, iapPurchasePanel, iapDeferedPanel;
     engine::Ref<engine::Button> iapRestoreCloseButton, iapDeferedCloseButton, iapStoreOpenPanelButton,
         iapStoreClosePanelButton, dailyCoinOpenPanelButton, iapHolidayBundleButton;
     engine::Ref<engine::GameObject> iapRestoreStartSuccessText, iapRestoreStartErrorText, iapRestoreEndSuccessText,
@@ -316,8 +319,8 @@ private:
     template <class Card>
     void RefreshBasicCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized);
     void RefreshStoreCards();
-    void ClosePopup(engine::GameObject* popup, const TopPropInfo* bar, AppWindow::Name window, const char* source);
-    void OpenFixedPopup(engine::GameObject* popup, AppWindow::Name window, const TopPropInfo* bar, float closeDuration,
+    void ClosePopup(PopupView& popup, const TopPropInfo* bar, const char* source);
+    void OpenFixedPopup(PopupView& popup, const TopPropInfo* bar, float closeDuration,
                         IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh);
     void ShowOwnedOn(const TopPropInfo& bar);
     void SetOverlayColor(float alpha);
