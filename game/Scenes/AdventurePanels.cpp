@@ -323,7 +323,7 @@ AdventurePlayButtonCtrl* BuildAdventureButton(GameObject* parent, Vector2 pos) {
     return ctrl;
 }
 
-void Build(GameObject* canvas) {
+GameObject* Build(GameObject* canvas) {
     AdventureCatalogue::Install(AdventureDataManager::Instance());
     auto* manager = canvas->GetComponent<AdventureManager>();
     if (!manager) manager = canvas->AddComponent<AdventureManager>();
@@ -341,6 +341,7 @@ void Build(GameObject* canvas) {
     manager->adventureDisableReminderText = MakeText("TEXT_Remind", reminder->gameObject(), {0, 0}, {540, 120}, "", 28, Palette::kWhite);
     reminder->gameObject()->SetActive(false);
     manager->adventureDisableReminder = reminder->gameObject();
+    return reminder->gameObject();
 }
 
 }  // namespace AdventurePanels

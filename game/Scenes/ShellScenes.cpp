@@ -215,7 +215,7 @@ void BuildRatePopups(GameObject* canvas) {
     rate->panelRateAfter = after.root;
 }
 
-void BuildSettingPopup(GameObject* canvas) {
+Text* BuildSettingPopup(GameObject* canvas) {
     GameObject* playUi = canvas->FindChild("IMG_PlayUI");
     // The right end of the play screen's top bar.
     Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, PlayScene::kTopBarY}, {84, 84}, Palette::kBlue, "button");
@@ -236,6 +236,7 @@ void BuildSettingPopup(GameObject* canvas) {
     ctrl->SettingExitButton = p.exit;
     ctrl->SettingOpenButton = gear;
     ctrl->SettingPanel = p.root;
+    return p.title;
 }
 
 }  // namespace
@@ -259,13 +260,14 @@ void BuildSplashScene() {
     splash->publisherLogoImage = publisher;
 }
 
-void BuildShellPanels(GameObject* canvas) {
-    BuildSettingPopup(canvas);
+Text* BuildShellPanels(GameObject* canvas) {
+    Text* settingTitle = BuildSettingPopup(canvas);
     BuildHomePanel(canvas);
     BuildRatePopups(canvas);
     BuildLoadingPanel(canvas);
     BuildUpdatePopup(canvas);
     BuildNetworkPopup(canvas);
+    return settingTitle;
 }
 
 }  // namespace ShellScenes
