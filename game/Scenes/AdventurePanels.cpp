@@ -323,11 +323,10 @@ AdventurePlayButtonCtrl* BuildAdventureButton(GameObject* parent, Vector2 pos) {
     return ctrl;
 }
 
-GameObject* Build(GameObject* canvas) {
+GameObject* Build(GameObject* canvas, GameObject* playUi) {
     AdventureCatalogue::Install(AdventureDataManager::Instance());
     auto* manager = canvas->GetComponent<AdventureManager>();
     if (!manager) manager = canvas->AddComponent<AdventureManager>();
-    GameObject* playUi = canvas->Find("IMG_PlayUI");
     AdventurePlayButtonCtrl* button = BuildAdventureButton(playUi ? playUi : canvas, {-282, PlayScene::kEventRowY});
     button->gameObject()->SetActive(false);  // shown by the level start
     manager->adventurePlayButtonCtrl = button;

@@ -282,8 +282,8 @@ void Build() {
     BoardTemplates::AddBallThemes(canvas);
     const std::vector<GameObject*> themeToasts = ProgressionPanels::Build(canvas);
     canvas->AddComponent<AdventureManager>();
-    GameObject* adventureToast = AdventurePanels::Build(canvas);
-    DailyTaskPanels::Build(canvas);
+    GameObject* adventureToast = AdventurePanels::Build(canvas, ui.root);
+    DailyTaskPanels::Build(canvas, ui.root);
     TrophyPanels::Build(canvas);
     auto* coupon = canvas->AddComponent<IAPCouponManager>();
 
@@ -316,7 +316,7 @@ void Build() {
     driver->propPrestepButton = ui.undo.button;
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
-    Text* settingTitle = ShellScenes::BuildShellPanels(canvas);
+    Text* settingTitle = ShellScenes::BuildShellPanels(canvas, ui.root);
     // The developer panel hangs off the settings popup's title, and opens above it.
     LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
     if (settingTitle) {

@@ -215,8 +215,7 @@ void BuildRatePopups(GameObject* canvas) {
     rate->panelRateAfter = after.root;
 }
 
-Text* BuildSettingPopup(GameObject* canvas) {
-    GameObject* playUi = canvas->FindChild("IMG_PlayUI");
+Text* BuildSettingPopup(GameObject* canvas, GameObject* playUi) {
     // The right end of the play screen's top bar.
     Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, PlayScene::kTopBarY}, {84, 84}, Palette::kBlue, "button");
     MakeImage("IMG_Gear", gear->gameObject(), {0, 0}, {58, 58}, Palette::kWhite, "gear")->SetRaycastTarget(false);
@@ -260,8 +259,8 @@ void BuildSplashScene() {
     splash->publisherLogoImage = publisher;
 }
 
-Text* BuildShellPanels(GameObject* canvas) {
-    Text* settingTitle = BuildSettingPopup(canvas);
+Text* BuildShellPanels(GameObject* canvas, GameObject* playUi) {
+    Text* settingTitle = BuildSettingPopup(canvas, playUi);
     BuildHomePanel(canvas);
     BuildRatePopups(canvas);
     BuildLoadingPanel(canvas);

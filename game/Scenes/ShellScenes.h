@@ -11,8 +11,9 @@ constexpr const char* kSplashSceneName = "00-ScenesSplash";
 // The splash scene: the two logos and the component that fades them and loads the play scene.
 void BuildSplashScene();
 // The loading panel, the home panel and the system popups, with their managers, on the play
-// scene's canvas (drawn over the board, in that order). Returns the settings popup's title, where
-// the developer panel hangs.
-engine::Text* BuildShellPanels(engine::GameObject* canvas);
+// scene's canvas (drawn over the board, in that order); the settings button goes on the play
+// screen `playUi` when given, else on the canvas. Returns the settings popup's title, where the
+// developer panel hangs.
+engine::Text* BuildShellPanels(engine::GameObject* canvas, engine::GameObject* playUi);
 
 }  // namespace ShellScenes
