@@ -316,7 +316,8 @@ void Build() {
     driver->propPrestepButton = ui.undo.button;
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
-    Text* settingTitle = ShellScenes::BuildShellPanels(canvas, ui.root);
+    const ShellScenes::ShellParts shell = ShellScenes::BuildShellPanels(canvas, ui.root);
+    Text* settingTitle = shell.settingTitle;
     // The developer panel hangs off the settings popup's title, and opens above it.
     LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
     if (settingTitle) {
@@ -325,7 +326,7 @@ void Build() {
             if (ls) ls->OnSettingTitleClicked();
         });
     }
-    GameObject* home = canvas->FindChild("IMG_Home");
+    GameObject* home = shell.homePanel;
     ProgressionPanels::BuildStreakEvent(canvas, home, winPanel);
     // The home panel covers the play screen with its reminders and guide, and every popup that can
     // open from home (lives, the streak event, the adventure panels, ...) draws above it.
@@ -340,8 +341,7 @@ void Build() {
     for (const char* name : {"IMG_SkipTicketChoose", "IMG_SkipTicketGuide", "IMG_SkipTicketRemind"})
         if (GameObject* popup = canvas->FindChild(name)) popup->transform()->SetAsLastSibling();
     // The store above the play screen and the home panel.
-    GameObject* homePanel = nullptr;
-    if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();
+    GameObject* homePanel = shell.homePanel;
     StorePanels::Build(canvas, ui.root, homePanel);
     // The mega-rewards offer opens over the win panel, the daily tasks and the adventure panel.
     MegaRewardsPanels::Build(canvas);

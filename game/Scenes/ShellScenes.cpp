@@ -95,7 +95,7 @@ void BuildLoadingPanel(GameObject* canvas) {
     panel->SetActive(false);
 }
 
-void BuildHomePanel(GameObject* canvas) {
+GameObject* BuildHomePanel(GameObject* canvas) {
     GameObject* panel = MakeImage("IMG_Home", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background")->gameObject();
     SceneKit::MakePlainImage("IMG_Glow", panel, {0, 60}, {900, 900}, Palette::WithAlpha(Palette::kShellGlow, 70), "circle");
     auto* ctrl = panel->AddComponent<HomePanelCtrl>();
@@ -151,6 +151,7 @@ void BuildHomePanel(GameObject* canvas) {
     auto* manager = canvas->AddComponent<HomeManager>();
     manager->homePanel = panel;
     panel->SetActive(false);
+    return panel;
 }
 
 // A popup frame with a message under its title; hidden.
@@ -259,14 +260,15 @@ void BuildSplashScene() {
     splash->publisherLogoImage = publisher;
 }
 
-Text* BuildShellPanels(GameObject* canvas, GameObject* playUi) {
-    Text* settingTitle = BuildSettingPopup(canvas, playUi);
-    BuildHomePanel(canvas);
+ShellParts BuildShellPanels(GameObject* canvas, GameObject* playUi) {
+    ShellParts parts;
+    parts.settingTitle = BuildSettingPopup(canvas, playUi);
+    parts.homePanel = BuildHomePanel(canvas);
     BuildRatePopups(canvas);
     BuildLoadingPanel(canvas);
     BuildUpdatePopup(canvas);
     BuildNetworkPopup(canvas);
-    return settingTitle;
+    return parts;
 }
 
 }  // namespace ShellScenes

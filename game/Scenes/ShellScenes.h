@@ -13,7 +13,11 @@ void BuildSplashScene();
 // The loading panel, the home panel and the system popups, with their managers, on the play
 // scene's canvas (drawn over the board, in that order); the settings button goes on the play
 // screen `playUi` when given, else on the canvas. Returns the settings popup's title, where the
-// developer panel hangs.
-engine::Text* BuildShellPanels(engine::GameObject* canvas, engine::GameObject* playUi);
+// developer panel hangs, and the home panel.
+struct ShellParts {
+    engine::Text* settingTitle = nullptr;
+    engine::GameObject* homePanel = nullptr;
+};
+ShellParts BuildShellPanels(engine::GameObject* canvas, engine::GameObject* playUi);
 
 }  // namespace ShellScenes
