@@ -268,7 +268,8 @@ void Build() {
         Reminder("IMG_InsufficientRemind", canvas, {0, -360}, "Not enough coins", Palette::WithAlpha(Palette::kAlertRed, 235));
     GameObject* adsNotReady = Reminder("IMG_AdsNotReady", canvas, {0, -360}, "No video is ready yet", Palette::WithAlpha(Palette::kNoticePurple, 235));
     Guide guide = BuildGuide(canvas);
-    GameObject* winPanel = RewardPanels::Build(canvas);
+    const RewardPanels::Built rewards = RewardPanels::Build(canvas);
+    GameObject* winPanel = rewards.winPanel;
 
     // The managers live on the canvas, so the win effects they spawn are drawn on it.
     auto* store = canvas->AddComponent<StoreManager>();
@@ -338,8 +339,7 @@ void Build() {
     // The advertisement-or-ticket chooser opens from the play screen, the win panels and the
     // adventure popups: it draws above all of them, with its ticket tutorial and its no-ticket
     // reminder above it (and the store, opened from those, above them in turn).
-    for (const char* name : {"IMG_SkipTicketChoose", "IMG_SkipTicketGuide", "IMG_SkipTicketRemind"})
-        if (GameObject* popup = canvas->FindChild(name)) popup->transform()->SetAsLastSibling();
+    for (GameObject* popup : rewards.ticketPopups) popup->transform()->SetAsLastSibling();
     // The store above the play screen and the home panel.
     GameObject* homePanel = shell.homePanel;
     StorePanels::Build(canvas, ui.root, homePanel);
