@@ -323,11 +323,10 @@ AdventurePlayButtonCtrl* BuildAdventureButton(GameObject* parent, Vector2 pos) {
     return ctrl;
 }
 
-void Build(GameObject* canvas) {
+GameObject* Build(GameObject* canvas, GameObject* playUi) {
     AdventureCatalogue::Install(AdventureDataManager::Instance());
     auto* manager = canvas->GetComponent<AdventureManager>();
     if (!manager) manager = canvas->AddComponent<AdventureManager>();
-    GameObject* playUi = canvas->Find("IMG_PlayUI");
     AdventurePlayButtonCtrl* button = BuildAdventureButton(playUi ? playUi : canvas, {-282, PlayScene::kEventRowY});
     button->gameObject()->SetActive(false);  // shown by the level start
     manager->adventurePlayButtonCtrl = button;
@@ -341,6 +340,7 @@ void Build(GameObject* canvas) {
     manager->adventureDisableReminderText = MakeText("TEXT_Remind", reminder->gameObject(), {0, 0}, {540, 120}, "", 28, Palette::kWhite);
     reminder->gameObject()->SetActive(false);
     manager->adventureDisableReminder = reminder->gameObject();
+    return reminder->gameObject();
 }
 
 }  // namespace AdventurePanels

@@ -11,7 +11,9 @@ namespace AdventurePanels {
 
 // An adventure button under `parent`; the home panel and the play screen each make one.
 AdventurePlayButtonCtrl* BuildAdventureButton(engine::GameObject* parent, engine::Vector2 pos);
-// Everything else, on the play scene's canvas (the canvas carries the AdventureManager).
-void Build(engine::GameObject* canvas);
+// Everything else, on the play scene's canvas (the canvas carries the AdventureManager); the
+// play screen's adventure button goes on `playUi` when given, else on the canvas. Returns the
+// adventure-disabled reminder, which only informs, for the toast layer.
+engine::GameObject* Build(engine::GameObject* canvas, engine::GameObject* playUi);
 
 }  // namespace AdventurePanels

@@ -15,7 +15,8 @@ engine::Prefab DailyTaskCardTemplate();
 // The tutorial, adventure-enable and adventure-disable task lists.
 void FillTaskLists(DailyTaskManager& manager);
 
-// Builds the button, the panel (hidden) and the manager that drives them under `canvas`.
-DailyTaskManager* Build(engine::GameObject* canvas);
+// Builds the button, the panel (hidden) and the manager that drives them under `canvas`. The
+// button goes on the play screen `playUi` when given, else on the canvas.
+DailyTaskManager* Build(engine::GameObject* canvas, engine::GameObject* playUi = nullptr);
 
 }  // namespace DailyTaskPanels

@@ -233,15 +233,12 @@ void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
 // The toasts (reminders that only inform) in a canvas of their own drawn above every panel and
 // popup, so that a reminder raised from a popup ("No video is ready yet") shows over its dim
 // layer; they never catch the pointer.
-void BuildToastLayer(GameObject* canvas, std::initializer_list<GameObject*> toasts) {
+void BuildToastLayer(GameObject* canvas, const std::vector<GameObject*>& toasts) {
     GameObject* layer = SceneKit::MakeStretched(kToastLayerName, canvas);
     auto* own = layer->AddComponent<Canvas>();
     own->SetOverrideSorting(true);
     own->SetSortingOrder(100);
-    std::vector<GameObject*> all(toasts);
-    for (const char* name : {"IMG_LockReminder", "IMG_ThemeDisableRemind", "IMG_AdventureDisableRemind"})
-        if (GameObject* go = canvas->FindChild(name)) all.push_back(go);
-    for (GameObject* toast : all) {
+    for (GameObject* toast : toasts) {
         toast->transform()->SetParent(layer->transform(), false);
         if (auto* img = toast->GetComponent<Image>()) img->SetRaycastTarget(false);
     }
@@ -271,7 +268,8 @@ void Build() {
         Reminder("IMG_InsufficientRemind", canvas, {0, -360}, "Not enough coins", Palette::WithAlpha(Palette::kAlertRed, 235));
     GameObject* adsNotReady = Reminder("IMG_AdsNotReady", canvas, {0, -360}, "No video is ready yet", Palette::WithAlpha(Palette::kNoticePurple, 235));
     Guide guide = BuildGuide(canvas);
-    GameObject* winPanel = RewardPanels::Build(canvas);
+    const RewardPanels::Built rewards = RewardPanels::Build(canvas);
+    GameObject* winPanel = rewards.winPanel;
 
     // The managers live on the canvas, so the win effects they spawn are drawn on it.
     auto* store = canvas->AddComponent<StoreManager>();
@@ -283,10 +281,10 @@ void Build() {
     buttons->backFreeTag = ui.freeTag;
     buttons->backFreeTimeText = ui.freeTime;
     BoardTemplates::AddBallThemes(canvas);
-    ProgressionPanels::Build(canvas);
+    const std::vector<GameObject*> themeToasts = ProgressionPanels::Build(canvas);
     canvas->AddComponent<AdventureManager>();
-    AdventurePanels::Build(canvas);
-    DailyTaskPanels::Build(canvas);
+    GameObject* adventureToast = AdventurePanels::Build(canvas, ui.root);
+    DailyTaskPanels::Build(canvas, ui.root);
     TrophyPanels::Build(canvas);
     auto* coupon = canvas->AddComponent<IAPCouponManager>();
 
@@ -319,29 +317,31 @@ void Build() {
     driver->propPrestepButton = ui.undo.button;
     driver->propAddContainerButton = ui.addTube.button;
     driver->propRemindButton = ui.hint.button;
-    ShellScenes::BuildShellPanels(canvas);
+    const ShellScenes::ShellParts shell = ShellScenes::BuildShellPanels(canvas, ui.root);
+    Text* settingTitle = shell.settingTitle;
     // The developer panel hangs off the settings popup's title, and opens above it.
     LevelSetCtrl* levelSet = BuildLevelSetPanel(canvas);
-    if (GameObject* settingTitle = canvas->Find("IMG_Setting/IMG_Panel/TEXT_Title")) {
-        if (auto* text = settingTitle->GetComponent<Text>()) text->SetRaycastTarget(true);
-        settingTitle->AddComponent<Button>()->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
+    if (settingTitle) {
+        settingTitle->SetRaycastTarget(true);
+        settingTitle->gameObject()->AddComponent<Button>()->onClick.AddFor(levelSet, [ls = Ref<LevelSetCtrl>(levelSet)] {
             if (ls) ls->OnSettingTitleClicked();
         });
     }
-    GameObject* home = canvas->FindChild("IMG_Home");
+    GameObject* home = shell.homePanel;
     ProgressionPanels::BuildStreakEvent(canvas, home, winPanel);
     // The home panel covers the play screen with its reminders and guide, and every popup that can
     // open from home (lives, the streak event, the adventure panels, ...) draws above it.
     if (home) home->transform()->SetSiblingIndex(guide.root->transform()->GetSiblingIndex() + 1);
-    BuildToastLayer(canvas, {noSolution, insufficient, adsNotReady});
+    std::vector<GameObject*> toasts{noSolution, insufficient, adsNotReady};
+    toasts.insert(toasts.end(), themeToasts.begin(), themeToasts.end());
+    toasts.push_back(adventureToast);
+    BuildToastLayer(canvas, toasts);
     // The advertisement-or-ticket chooser opens from the play screen, the win panels and the
     // adventure popups: it draws above all of them, with its ticket tutorial and its no-ticket
     // reminder above it (and the store, opened from those, above them in turn).
-    for (const char* name : {"IMG_SkipTicketChoose", "IMG_SkipTicketGuide", "IMG_SkipTicketRemind"})
-        if (GameObject* popup = canvas->FindChild(name)) popup->transform()->SetAsLastSibling();
+    for (GameObject* popup : rewards.ticketPopups) popup->transform()->SetAsLastSibling();
     // The store above the play screen and the home panel.
-    GameObject* homePanel = nullptr;
-    if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel) homePanel = home->homePanel.Get();
+    GameObject* homePanel = shell.homePanel;
     StorePanels::Build(canvas, ui.root, homePanel);
     // The mega-rewards offer opens over the win panel, the daily tasks and the adventure panel.
     MegaRewardsPanels::Build(canvas);

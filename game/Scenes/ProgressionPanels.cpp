@@ -1,6 +1,7 @@
 #include "Scenes/ProgressionPanels.h"
 
 #include <string>
+#include <vector>
 
 #include "Scenes/SceneKit.h"
 #include "Scripts/ProgressBarCtrl.h"
@@ -37,7 +38,7 @@ ProgressBarCtrl_Rect_RainbowFest* FestBar(GameObject* parent, Vector2 pos, Vecto
     return bar;
 }
 
-void BuildThemePicker(GameObject* canvas) {
+std::vector<GameObject*> BuildThemePicker(GameObject* canvas) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_ThemePanel", canvas, {720, 1120}, "Ball Themes");
     GameObject* scrollGo = MakeRect("Scroll_Theme", p.panel, {0, -20}, {690, 960});
     auto* scroll = scrollGo->AddComponent<ScrollRect>();
@@ -89,7 +90,7 @@ void BuildThemePicker(GameObject* canvas) {
     p.exit->onClick.Add(themes, &ThemeManagement::OnThemeExitButtonClicked);
     cont->onClick.Add(themes, &ThemeManagement::OnThemePurchaseSuccessContinueButtonClicked);
     p.root->SetActive(false);
-
+    return {lockReminder, disable};
 }
 
 }  // namespace
@@ -195,6 +196,6 @@ Prefab ThemeCardTemplate() {
                   }};
 }
 
-void Build(GameObject* canvas) { BuildThemePicker(canvas); }
+std::vector<GameObject*> Build(GameObject* canvas) { return BuildThemePicker(canvas); }
 
 }  // namespace ProgressionPanels

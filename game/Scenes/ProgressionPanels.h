@@ -2,6 +2,8 @@
 // The progression panels of the play scene: the ball-theme picker with its card template, the
 // Dazidav Eziv home icon, popup, information page and level-win banner.  Child names are the ones
 // ThemeManagement, ThemePic and RainbowFestManager look up.
+#include <vector>
+
 #include "engine/GameObject.h"
 
 namespace ProgressionPanels {
@@ -10,8 +12,9 @@ namespace ProgressionPanels {
 // IMG_Ball1..4, EFFECT_Ball1..4, IMG_Bg1; a Button on the root.
 engine::Prefab ThemeCardTemplate();
 
-// Builds the theme picker under `canvas` with its manager (hidden until opened).
-void Build(engine::GameObject* canvas);
+// Builds the theme picker under `canvas` with its manager (hidden until opened). Returns its
+// reminders that only inform (the lock and the theme-disabled reminders), for the toast layer.
+std::vector<engine::GameObject*> Build(engine::GameObject* canvas);
 
 // Builds the Dazidav Eziv parts and their manager: the icon on `homePanel`, the banner on the large
 // level-win panel `winPanel`, the popup and its information page on `canvas`. Called after the home

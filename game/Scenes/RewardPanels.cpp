@@ -48,7 +48,7 @@ Button* PriceButton(const std::string& name, GameObject* parent, Vector2 pos, Ve
     return b;
 }
 
-void BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
+GameObject* BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SkipTicketChoose", canvas, {620, 640}, "Get reward");
     mgr->skipTicketChooseNumText = TopCounter("IMG_SkipTicket", p.root, {0, 420}, "gem", Palette::kTicketBlue);
     GameObject* list = SceneKit::MakeRect("IMG_CardList", p.panel, {0, 90}, {520, 220});
@@ -88,9 +88,10 @@ void BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
     mgr->skipTicketChooseTicketButton = ticket;
     mgr->skipTicketChooseRewardedAdButton = ad;
     mgr->skipTicketChooseUsedAnim = used;
+    return p.root;
 }
 
-void BuildTicketGuide(GameObject* canvas, SkipTicketManager* mgr) {
+GameObject* BuildTicketGuide(GameObject* canvas, SkipTicketManager* mgr) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SkipTicketGuide", canvas, {620, 640}, "Skip tickets");
     mgr->skipTicketGuideNumText = TopCounter("IMG_SkipTicket", p.root, {0, 420}, "gem", Palette::kTicketBlue);
     MakeText("TEXT_Description", p.panel, {0, 150}, {540, 120}, "Use a ticket instead of watching a video.", 32, Palette::kDarkInk);
@@ -107,9 +108,10 @@ void BuildTicketGuide(GameObject* canvas, SkipTicketManager* mgr) {
     mgr->skipTicketGuideExitButton = p.exit;
     mgr->skipTicketGuideClaimButton = claimButton;
     mgr->skipTicketGuideClaimAnim = claim;
+    return p.root;
 }
 
-void BuildTicketRemind(GameObject* canvas, SkipTicketManager* mgr) {
+GameObject* BuildTicketRemind(GameObject* canvas, SkipTicketManager* mgr) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_SkipTicketRemind", canvas, {620, 600}, "No tickets left");
     mgr->skipTicketPurchaseRemindNumText = TopCounter("IMG_SkipTicket", p.root, {0, 400}, "gem", Palette::kTicketBlue);
     GameObject* card = SceneKit::MakePlainImage("IMG_Card", p.panel, {0, -40}, {360, 320}, Palette::kLilac, "card")->gameObject();
@@ -119,6 +121,7 @@ void BuildTicketRemind(GameObject* canvas, SkipTicketManager* mgr) {
     mgr->skipTicketPurchaseRemind = p.root;
     mgr->skipTicketPurchaseRemindExitButton = p.exit;
     mgr->skipTicketPurchaseRemindShopButton = shop;
+    return p.root;
 }
 
 // The star pops in, the coin sound plays as it lands, and its end leads on to the next level.
@@ -358,7 +361,7 @@ GameObject* BuildSmallLevelWinPanel(GameObject* canvas) {
     return p.root;
 }
 
-GameObject* Build(GameObject* canvas) {
+Built Build(GameObject* canvas) {
     RegisterAnimationEvents();
     auto* tickets = canvas->AddComponent<SkipTicketManager>();
     GameObject* winPanel = BuildLargeWinPanel(canvas);
@@ -368,9 +371,9 @@ GameObject* Build(GameObject* canvas) {
     PrizeWinAdd* counter = CoinCounter(canvas);
     winPanel->GetComponent<LargeLevelWinPanelCtrl>()->prizeWinCoinCtrl = counter;
     smallWinPanel->GetComponent<SmallLevelWinPanelCtrl>()->prizeWinCoinCtrl = counter;
-    BuildChooser(canvas, tickets);
-    BuildTicketGuide(canvas, tickets);
-    BuildTicketRemind(canvas, tickets);
+    Built built;
+    built.winPanel = winPanel;
+    built.ticketPopups = {BuildChooser(canvas, tickets), BuildTicketGuide(canvas, tickets), BuildTicketRemind(canvas, tickets)};
     auto* lives = canvas->AddComponent<LifeSystemManager>();
     NoMovesPopup(canvas, lives);
     lives->levelLosePopup = LevelLosePopup(canvas, "IMG_LifeLevelLose", false, lives->lose);
@@ -378,7 +381,7 @@ GameObject* Build(GameObject* canvas) {
     lives->levelLoseConfirmPopup = ConfirmPopup(canvas, "IMG_LifeConfirm", false, lives->confirm);
     lives->rfLevelLoseConfirmPopup = ConfirmPopup(canvas, "IMG_LifeConfirmFest", true, lives->rfConfirm);
     RefillPopup(canvas, lives);
-    return winPanel;
+    return built;
 }
 
 }  // namespace RewardPanels

@@ -13,13 +13,19 @@
 //   IMG_LifeLevelLose/IMG_Panel/BUT_Retry | BUT_Exit
 //   IMG_LifeConfirm/IMG_Panel/BUT_Confirm | BUT_Cancel
 //   IMG_LifeRefill/IMG_Panel/BUT_RewardedAd | BUT_Refill | BUT_Exit
+#include <vector>
+
 #include "engine/GameObject.h"
 
 namespace RewardPanels {
 
 // Builds every reward screen on the canvas, hidden, both level-win panels among them; returns the
-// large one, the driver's win panel.
-engine::GameObject* Build(engine::GameObject* canvas);
+// large one, the driver's win panel, and the skip-ticket popups (chooser, tutorial, reminder).
+struct Built {
+    engine::GameObject* winPanel = nullptr;
+    std::vector<engine::GameObject*> ticketPopups;
+};
+Built Build(engine::GameObject* canvas);
 // The x3 level-win panel "IMG_SmallLevelWin" (BUT_Triple, BUT_Next, BUT_NextPure), hidden, for a
 // scene that uses it as its win panel.
 engine::GameObject* BuildSmallLevelWinPanel(engine::GameObject* canvas);

@@ -95,7 +95,7 @@ void BuildLoadingPanel(GameObject* canvas) {
     panel->SetActive(false);
 }
 
-void BuildHomePanel(GameObject* canvas) {
+GameObject* BuildHomePanel(GameObject* canvas) {
     GameObject* panel = MakeImage("IMG_Home", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background")->gameObject();
     SceneKit::MakePlainImage("IMG_Glow", panel, {0, 60}, {900, 900}, Palette::WithAlpha(Palette::kShellGlow, 70), "circle");
     auto* ctrl = panel->AddComponent<HomePanelCtrl>();
@@ -151,6 +151,7 @@ void BuildHomePanel(GameObject* canvas) {
     auto* manager = canvas->AddComponent<HomeManager>();
     manager->homePanel = panel;
     panel->SetActive(false);
+    return panel;
 }
 
 // A popup frame with a message under its title; hidden.
@@ -215,8 +216,7 @@ void BuildRatePopups(GameObject* canvas) {
     rate->panelRateAfter = after.root;
 }
 
-void BuildSettingPopup(GameObject* canvas) {
-    GameObject* playUi = canvas->FindChild("IMG_PlayUI");
+Text* BuildSettingPopup(GameObject* canvas, GameObject* playUi) {
     // The right end of the play screen's top bar.
     Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, PlayScene::kTopBarY}, {84, 84}, Palette::kBlue, "button");
     MakeImage("IMG_Gear", gear->gameObject(), {0, 0}, {58, 58}, Palette::kWhite, "gear")->SetRaycastTarget(false);
@@ -236,6 +236,7 @@ void BuildSettingPopup(GameObject* canvas) {
     ctrl->SettingExitButton = p.exit;
     ctrl->SettingOpenButton = gear;
     ctrl->SettingPanel = p.root;
+    return p.title;
 }
 
 }  // namespace
@@ -259,13 +260,15 @@ void BuildSplashScene() {
     splash->publisherLogoImage = publisher;
 }
 
-void BuildShellPanels(GameObject* canvas) {
-    BuildSettingPopup(canvas);
-    BuildHomePanel(canvas);
+ShellParts BuildShellPanels(GameObject* canvas, GameObject* playUi) {
+    ShellParts parts;
+    parts.settingTitle = BuildSettingPopup(canvas, playUi);
+    parts.homePanel = BuildHomePanel(canvas);
     BuildRatePopups(canvas);
     BuildLoadingPanel(canvas);
     BuildUpdatePopup(canvas);
     BuildNetworkPopup(canvas);
+    return parts;
 }
 
 }  // namespace ShellScenes

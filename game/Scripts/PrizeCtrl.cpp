@@ -1,10 +1,6 @@
 #include "Scripts/PrizeCtrl.h"
 
 void PrizeCtrl::Awake() {
-    engine::GameObject* go = gameObject();
-    if (engine::GameObject* t = go->Find("NumText")) numText = t->GetComponent<engine::Text>();
-    if (engine::GameObject* i = go->Find("PrizeImg")) prizeImg = i->GetComponent<engine::Image>();
-    getImg = go->Find("GetImg");
     prizeSpriteDict.clear();
     for (const auto& s : prizeSprites) prizeSpriteDict.emplace(s.prize, s.sprite);  // the first of a kind wins
 }

@@ -22,6 +22,7 @@ public:
     std::vector<PrizeSprite> prizeSprites;
     std::map<PrizeType, std::string> prizeSpriteDict;
 
+    // Handed by whoever builds the slot; a missing part is left alone.
     engine::Ref<engine::Text> numText;
     engine::Ref<engine::Image> prizeImg;
     engine::Ref<engine::GameObject> getImg;

@@ -532,6 +532,9 @@ TEST_F(WidgetsTest, PrizeSlotShowsKindAmountAndMark) {
     auto* img = Rect("PrizeImg", go, {50, 50})->AddComponent<Image>();
     img->SetSprite("editor");
     GameObject* got = Rect("GetImg", go, {20, 20});
+    prize->numText = num;
+    prize->prizeImg = img;
+    prize->getImg = got;
     go->SetActive(true);
 
     prize->InitPrize(PrizeCtrl::PrizeType::COIN, 250, true);
