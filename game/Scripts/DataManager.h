@@ -127,7 +127,7 @@ public:
         static bool IsWeekend(engine::DateTime time);
         engine::DateTime GetCountdownEndTime(engine::DateTime currentTime) const;
         std::string GetLeftTimeStr(engine::DateTime currentTime) const;
-        // The design named (ignoring case), if any.
+        // The named design (ignoring case), if any.
         static std::optional<IAPManager::HolidayBundleType> FindBundleType(std::string_view typeStr);
     };
 

@@ -135,7 +135,7 @@ public:
         bool IsNonConsumable = false;
 
         bool HasReward(HolidayBundleRewardType type) const { return rewardTypeSet.count(type) > 0; }
-        // False when a content the design holds would be granted in an amount of 0 or less.
+        // False when a content of this design would be granted in an amount of 0 or less.
         bool IsRewardConfigValid(int coinNum, int boosterHintNum, int skipTicketNum) const;
     };
     static const std::map<HolidayBundleType, HolidayBundleDefinition> HolidayBundleDefinitionDict;

@@ -150,7 +150,7 @@ TEST_F(HolidayCouponConfigTest, ActiveConstructionResetsTheCountersOfAnotherDesi
     EXPECT_EQ(d.HolidayBundlePurchaseTime(), DateTime::MinValue());
     EXPECT_EQ(services::ObscuredPrefs::GetString("HolidayBundlePurchaseTimeStr", "?"), "0001-01-01 00:00:00");
 
-    // An empty purchase record stays as it is; the counters follow the design.
+    // An empty purchase record stays as it is; the counters follow their design.
     d.SetHolidayBundleOpenCount(3);
     d.SetHolidayBundlePurchaseCount(2);  // a count without a design name is left alone
     Make("World Cup", "2024-06-01", "2024-07-15");
