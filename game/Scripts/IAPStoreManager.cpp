@@ -320,7 +320,7 @@ void IAPStoreManager::Awake() {
     instance_ = this;
     FindObjects();
     WriteDailyCoinText();
-    view::SetActive(iapPurchasePanel, false);
+    view::SetActive(iapPurchasePanel.Get(), false);
     for (auto* ref : {&purchaseHandleReminder, &purchaseFailReminder, &purchaseCoinPackage1, &purchaseCoinPackage2, &purchaseNoAds,
                       &purchaseSkipTicket1, &purchaseSkipTicket2, &purchaseSkipTicket3, &purchaseHolidayGiftBundle})
         view::SetActive(*ref, false);
@@ -648,10 +648,11 @@ bool IAPStoreManager::TryInitItemCards(const IAPManager::Catalogue& catalogue) {
     auto storeBuy = [self](std::shared_ptr<IAPManager::ShopItem> item) {
         return [item] { IAPManager::Instance().Purchase(*item, IAPManager::PurchaseSource::Shop); };
     };
-    auto popupBuy = [](std::shared_ptr<IAPManager::ShopItem> item, AppWindow::Name window) {
-        return [item, window] {
-            FirebaseManager::ReportPopupInteraction(window, AppWindow::PopupAction::Clicked);
-            IAPManager::Instance().Purchase(*item, IAPManager::PurchaseSource::PopUp, window);
+    // The popups are fields of this manager, so the reference holds as long as the card's button.
+    auto popupBuy = [](std::shared_ptr<IAPManager::ShopItem> item, const PopupView& popup) {
+        return [item, &popup] {
+            popup.Report(AppWindow::PopupAction::Clicked);
+            IAPManager::Instance().Purchase(*item, IAPManager::PurchaseSource::PopUp, popup.Window());
         };
     };
     bindKind(CustomProductType::Consumable, storeConsumableCardList, popupConsumableCardList, "coin pack",
@@ -659,17 +660,17 @@ bool IAPStoreManager::TryInitItemCards(const IAPManager::Catalogue& catalogue) {
                  auto& c = static_cast<IAPManager::ConsumableItem&>(raw);
                  storeConsumableCardList[i].Init(this, c.CoinNum, c.AddNum, c.BackNum, c.RemindNum, "{0}", storeBuy(item));
                  popupConsumableCardList[i].Init(this, c.CoinNum, c.AddNum, c.BackNum, c.RemindNum, "x{0}",
-                                                 popupBuy(item, AppWindow::Name::IAPConsumablePackagePopup));
+                                                 popupBuy(item, iapConsumablePopupPanel));
              });
     bindKind(CustomProductType::NonConsumable, storeNonconsumableCardList, popupNonconsumableCardList, "no-ads",
              [&](size_t i, IAPManager::ShopItem&, std::shared_ptr<IAPManager::ShopItem> item) {
                  storeNonconsumableCardList[i].Init(this, storeBuy(item));
-                 popupNonconsumableCardList[i].Init(this, popupBuy(item, AppWindow::Name::IAPNonConsumableNoAdsPopup));
+                 popupNonconsumableCardList[i].Init(this, popupBuy(item, iapNonconsumablePopupPanel));
              });
     bindKind(CustomProductType::ConsumableSpec, storeConsumableSpecCardList, popupConsumableSpecCardList, "24-hour no-ads",
              [&](size_t i, IAPManager::ShopItem&, std::shared_ptr<IAPManager::ShopItem> item) {
                  storeConsumableSpecCardList[i].Init(this, storeBuy(item));
-                 popupConsumableSpecCardList[i].Init(this, popupBuy(item, AppWindow::Name::IAPConsumable24hNoAdsPopup));
+                 popupConsumableSpecCardList[i].Init(this, popupBuy(item, iapConsumableSpecPopupPanel));
              });
     bindKind(CustomProductType::ConsumableBooster, storeConsumableBoosterCardList, popupConsumableBoosterCardList, "booster",
              [&](size_t i, IAPManager::ShopItem& raw, std::shared_ptr<IAPManager::ShopItem> item) {
@@ -681,7 +682,7 @@ bool IAPStoreManager::TryInitItemCards(const IAPManager::Catalogue& catalogue) {
                      storeBuy(item));
                  popupConsumableBoosterCardList[i].Init(
                      this, b.BoosterNum, "x{0}", popup != ConsumableBoosterCard::POPUP_DESCRIPTION_FORMAT_DICT.end() ? popup->second : "",
-                     popupBuy(item, AppWindow::Name::IAPConsumableBoosterPopup));
+                     popupBuy(item, iapConsumableBoosterPopupPanel));
              });
     bindKind(CustomProductType::ConsumableSkipTicket, storeConsumableSkipTicketCardList, popupConsumableSkipTicketCardList,
              "skip-ad card", [&](size_t i, IAPManager::ShopItem& raw, std::shared_ptr<IAPManager::ShopItem> item) {
@@ -689,7 +690,7 @@ bool IAPStoreManager::TryInitItemCards(const IAPManager::Catalogue& catalogue) {
                  storeConsumableSkipTicketCardList[i].Init(this, s.SkipTicketNum, "{0}", ConsumableSkipTicketCard::STORE_DESCRIPTION_FORMAT,
                                                            storeBuy(item));
                  popupConsumableSkipTicketCardList[i].Init(this, s.SkipTicketNum, "x{0}", "",
-                                                           popupBuy(item, AppWindow::Name::IAPConsumableSkipTicketPopup));
+                                                           popupBuy(item, iapConsumableSkipTicketPopupPanel));
              });
     // The holiday kind.
     const IAPManager::CategoryItems* holiday = ItemsOf(catalogue, holidayBundleProductType);
@@ -709,7 +710,7 @@ bool IAPStoreManager::TryInitItemCards(const IAPManager::Catalogue& catalogue) {
                         if (config.BundleType == HolidayType::WORLD_CUP)
                             FirebaseManager::Instance().LogWorldCupIapButtonTapped(self->CurrentHolidayBundlePopupSourceStr());
                     }
-                    FirebaseManager::ReportPopupInteraction(AppWindow::Name::IAPHolidayBundlePopup, AppWindow::PopupAction::Clicked);
+                    self->holidayBundlePopup.Report(AppWindow::PopupAction::Clicked);
                     IAPManager::Instance().Purchase(*item, IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPHolidayBundlePopup);
                 });
             }
@@ -914,16 +915,15 @@ void IAPStoreManager::OnIapConsumableHolidayBundlePopupClosed() {
     isHolidayBundlePopupClosing = true;
     Sound();
     StopAllAnims();
-    Ref<GameObject> panel = iapConsumableHolidayBundlePopupPanel;
     Ref<IAPStoreManager> self(this);
-    auto done = [panel, self] {
-        view::SetActive(panel, false);
-        FirebaseManager::ReportWindowClose(AppWindow::Name::IAPHolidayBundlePopup);
-        if (self) self->isHolidayBundlePopupClosing = false;
+    auto done = [self] {
+        if (!self) return;
+        self->holidayBundlePopup.Close();
+        self->isHolidayBundlePopupClosing = false;
     };
     if (currentHolidayBundlePopupSource != HolidayBundlePopupSource::LevelStart &&
         view::IsShownInHierarchy(iapHolidayBundleButtonLayoutRoot)) {
-        PlayPopupAnim(false, panel.Get(), consumableHolidayBundlePopupTopPropInfo, done, Go(iapHolidayBundleButton));
+        PlayPopupAnim(false, holidayBundlePopup.Get(), consumableHolidayBundlePopupTopPropInfo, done, Go(iapHolidayBundleButton));
         return;
     }
     done();
@@ -984,11 +984,11 @@ void IAPStoreManager::OnIapConsumableHolidayBundlePopupOpen(HolidayBundlePopupSo
     currentHolidayBundlePopupSource = source;
     isHolidayBundlePopupClosing = false;
     SetCurrentHolidayBundleView();
-    HideInactiveHolidayBundleViews();
     GameObject* panel = iapConsumableHolidayBundlePopupPanel.Get();
     if (!panel) return;
-    panel->SetActive(true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::IAPHolidayBundlePopup);
+    // Another holiday's view still up is closed (and reported) first.
+    holidayBundlePopup.Open(iapConsumableHolidayBundlePopupPanel, AppWindow::Name::IAPHolidayBundlePopup);
+    HideInactiveHolidayBundleViews();
     PlayPopupAnim(true, panel, consumableHolidayBundlePopupTopPropInfo, nullptr, nullptr);
     if (consumableHolidayBundlePopupTopPropInfo) ShowOwnedOn(*consumableHolidayBundlePopupTopPropInfo);
     DataManager& d = DataManager::Instance();
@@ -1097,7 +1097,9 @@ void IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton() {
 }
 
 void IAPStoreManager::ReportIapPopupPurchaseClicked(AppWindow::Name popupWindowName) {
-    FirebaseManager::ReportPopupInteraction(popupWindowName, AppWindow::PopupAction::Clicked);
+    for (const PopupView* popup : {&iapConsumablePopupPanel, &iapNonconsumablePopupPanel, &iapConsumableSpecPopupPanel,
+                                   &iapConsumableBoosterPopupPanel, &iapConsumableSkipTicketPopupPanel, &holidayBundlePopup})
+        if (popup->Window() == popupWindowName) popup->Report(AppWindow::PopupAction::Clicked);
 }
 
 // ---- Overlay and purchase events ------------------------------------------------------------------
@@ -1116,8 +1118,7 @@ void IAPStoreManager::SetOverlayColor(float alpha) { SetColorAlpha(purchasePanel
 void IAPStoreManager::ShowOverlay(bool success) { ShowOverlayAs(success ? PanelState::Success : PanelState::Pending); }
 
 void IAPStoreManager::ShowOverlayAs(PanelState state) {
-    view::SetActive(iapPurchasePanel, true);
-    FirebaseManager::ReportIapPurchasePanelOpen(state);
+    iapPurchasePanel.Reopen([state] { FirebaseManager::ReportIapPurchasePanelOpen(state); });
     SetOverlayColor(0.8f);
 }
 
@@ -1153,8 +1154,7 @@ void IAPStoreManager::IAPPurchaseDeferred() {
 void IAPStoreManager::HideUntakenPendingOverlay() {
     if (overlayTakenOver || !view::IsShown(iapPurchasePanel) || !view::IsShown(purchaseHandleReminder)) return;
     view::SetActive(purchaseHandleReminder, false);
-    view::SetActive(iapPurchasePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    iapPurchasePanel.Close();
 }
 
 void IAPStoreManager::IAPConsumableItemPurchase(bool isAnimWithTreasureBox) { PlayNumChangeAnim(isAnimWithTreasureBox, false, nullptr); }
@@ -1165,9 +1165,8 @@ void IAPStoreManager::IAPConsumableSkipTicketPurchase(int ticketIncNum) { PlaySk
 void IAPStoreManager::IAPConsumableHolidayBundlePurchase() {
     Ref<IAPStoreManager> self(this);
     PlayHolidayBundleRewardAnim(HolidayConfig(), [self] {
-        if (!self || self->IsHolidayBundleAvailable()) return;
-        view::SetActive(self->iapConsumableHolidayBundlePopupPanel, false);
-        FirebaseManager::ReportWindowClose(AppWindow::Name::IAPHolidayBundlePopup);
+        // Sold out or over: the popup closes (reported once, if it is still up).
+        if (self && !self->IsHolidayBundleAvailable()) self->holidayBundlePopup.Close();
     });
 }
 
@@ -1345,8 +1344,7 @@ Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWi
     co_await CountUp(CountUpTarget(true, true), endCoin, endAdd, endBack, endRemind, endSkip, true);
     SetOverlayColor(0);
     view::SetActive(package, false);
-    view::SetActive(iapPurchasePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    iapPurchasePanel.Close();
     if (onComplete) onComplete();
 }
 
@@ -1362,8 +1360,7 @@ Routine IAPStoreManager::SkipTicketNumChangeAnim(int ticketIncNum) {
     co_await CountUp(bar, coinNum, addNum, backNum, remindNum, endSkip, true);
     SetOverlayColor(0);
     view::SetActive(package, false);
-    view::SetActive(iapPurchasePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    iapPurchasePanel.Close();
 }
 
 void IAPStoreManager::SetHolidayBundleThemeRewardActive(HolidayType bundleType, bool active) {
@@ -1408,8 +1405,7 @@ Routine IAPStoreManager::HolidayBundleRewardAnim(DataManager::IapHolidayBundleCo
     co_await CountUp(CountUpTarget(false, true), endCoin, endAdd, endBack, endRemind, endSkip, true);
     SetOverlayColor(0);
     view::SetActive(purchaseHolidayGiftBundle, false);
-    view::SetActive(iapPurchasePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    iapPurchasePanel.Close();
     if (onComplete) onComplete();
 }
 
@@ -1420,8 +1416,7 @@ Routine IAPStoreManager::RemoveForcedAdAnim() {
     view::SetActive(purchaseNoAds, true);
     co_await WaitForSeconds{1.1f};
     view::SetActive(purchaseNoAds, false);
-    view::SetActive(iapPurchasePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    iapPurchasePanel.Close();
 }
 
 Routine IAPStoreManager::DailyCoinGetAnim(int newCoinNum) {
@@ -1528,8 +1523,7 @@ void IAPStoreManager::OnIapRemoveForcedAdsClicked() {
 void IAPStoreManager::OnPurchaseFailExitButtonClicked() {
     Sound();
     view::SetActive(purchaseFailReminder, false);
-    view::SetActive(iapPurchasePanel, false);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::IAPPurchasePanel);
+    iapPurchasePanel.Close();
 }
 
 void IAPStoreManager::OnIapRestoreClicked() {

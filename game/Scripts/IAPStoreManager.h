@@ -168,7 +168,11 @@ public:
     PopupView iapConsumableSkipTicketPopupPanel{AppWindow::Name::IAPConsumableSkipTicketPopup};
     PopupView iapConsumableSpecPopupPanel{AppWindow::Name::IAPConsumable24hNoAdsPopup};
     PopupView iapNonconsumablePopupPanel{AppWindow::Name::IAPNonConsumableNoAdsPopup};
-    engine::Ref<engine::GameObject> iapConsumableHolidayBundlePopupPanel, iapPurchasePanel, iapDeferedPanel;
+    // The purchase overlay: each state it shows (pending, success, failed) is a display of its own.
+    PopupView iapPurchasePanel{AppWindow::Name::IAPPurchasePanel};
+    // The current holiday's view (the popup opens on it).
+    engine::Ref<engine::GameObject> iapConsumableHolidayBundlePopupPanel;
+    engine::Ref<engine::GameObject> iapDeferedPanel;
     engine::Ref<engine::Button> iapRestoreCloseButton, iapDeferedCloseButton, iapStoreOpenPanelButton,
         iapStoreClosePanelButton, dailyCoinOpenPanelButton, iapHolidayBundleButton;
     engine::Ref<engine::GameObject> iapRestoreStartSuccessText, iapRestoreStartErrorText, iapRestoreEndSuccessText,
@@ -398,6 +402,8 @@ private:
     std::vector<ConsumableSkipTicketCard> popupConsumableSkipTicketCardList;
 
     std::map<IAPManager::HolidayBundleType, HolidayBundleView> holidayBundleViewDict;
+    // The holiday-bundle popup, opened on the current holiday's view; it closes the view it opened.
+    PopupView holidayBundlePopup;
     engine::Ref<IAPPopupCloseButton> iapConsumableHolidayBundlePopupCloseButton;
     engine::Ref<engine::Button> iapConsumableHolidayBundlePopupPanelBackgroundButton;
     const TopPropInfo* consumableHolidayBundlePopupTopPropInfo = nullptr;

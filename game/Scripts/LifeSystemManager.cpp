@@ -29,7 +29,6 @@ using Action = AppWindow::PopupAction;
 using Lives = LifeSystemDataManager;
 
 namespace {
-using view::IsShown;
 using view::SetActive;
 using view::SetText;
 
@@ -101,7 +100,7 @@ void LifeSystemManager::BindLose(const StakePopup& p) {
     Bind(this, p.retryButton.Get(), [this] { OnLoseRetry(); });
     Bind(this, p.exitButton.Get(), [this] { OnLoseExit(); });
     Bind(this, p.box.add.Get(), [this] {
-        FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
+        losePopup.Report(Action::OpenLifeRefill);
         OpenHeartRefillPopup(false);
     });
 }
@@ -113,7 +112,7 @@ void LifeSystemManager::BindConfirm(const StakePopup& p) {
     // The frame's close button is a second Cancel.
     Bind(this, p.exitButton.Get(), [this] { OnConfirmCancel(); });
     Bind(this, p.box.add.Get(), [this] {
-        FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::OpenLifeRefill);
+        confirmPopup.Report(Action::OpenLifeRefill);
         OpenHeartRefillPopup(false);
     });
 }
@@ -254,18 +253,18 @@ void LifeSystemManager::OpenLevelLosePopup() {
     isLoseRainbowFest = rfLevelLosePopup && WillResetRainbowFest();
     const StakePopup& p = LosePopup();
     if (!p.root) return;
-    SetActive(p.root, true);
     SetText(p.title, Lives::GetTitleText());
     if (isLoseRainbowFest) ShowFestReset(p);
     Lives::ConsumeLiveHearts();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
+    FirebaseManager::Instance().LogLevelLose();
+    // Shown (and reported) once the life is spent: the report carries the balance left.
+    losePopup.Open(p.root, Window::LifeSystemLevelLosePopup);
     if (consumeAnim) StopCoroutine(consumeAnim);
     HideSpentLife(p.box);
     consumeAnim = StartCoroutine(ConsumeAnim(p.box, nullptr));
     RefreshLose();
     TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshLose);
-    FirebaseManager::Instance().LogLevelLose();
-    FirebaseManager::ReportWindowOpen(Window::LifeSystemLevelLosePopup);
 }
 
 void LifeSystemManager::RefreshLose() {
@@ -275,17 +274,17 @@ void LifeSystemManager::RefreshLose() {
 
 void LifeSystemManager::OnLoseRetry() {
     if (Lives::LiveHeartNum() <= 0) {
-        FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::OpenLifeRefill);
+        losePopup.Report(Action::OpenLifeRefill);
         OpenHeartRefillPopup(false);
         return;
     }
-    FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::Retry);
+    losePopup.Report(Action::Retry);
     CloseLose();
     LevelRestart("LevelRestart_LoseRetry", "lose_retry");
 }
 
 void LifeSystemManager::OnLoseExit() {
-    FirebaseManager::ReportPopupInteraction(Window::LifeSystemLevelLosePopup, Action::ReturnHome);
+    losePopup.Report(Action::ReturnHome);
     CloseLose();
     if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->StopPlay();
     if (HomeManager* home = HomeManager::Instance()) home->OpenHomePanel(false);
@@ -295,11 +294,8 @@ void LifeSystemManager::CloseLose() {
     TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshLose);
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
-    const StakePopup& p = LosePopup();
-    HideSpentLife(p.box);
-    if (!IsShown(p.root)) return;
-    SetActive(p.root, false);
-    FirebaseManager::ReportWindowClose(Window::LifeSystemLevelLosePopup);
+    HideSpentLife(LosePopup().box);
+    losePopup.Close();
 }
 
 // ---------------------------------------------------------------- confirmation popup
@@ -309,7 +305,6 @@ void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
     isConfirmRainbowFest = rfLevelLoseConfirmPopup && WillResetRainbowFest();
     const StakePopup& p = ConfirmPopup();
     if (!p.root) return;
-    SetActive(p.root, true);
     levelLoseConfirmSource = source;
     const SourceInfo info = Info(source);
     SetText(p.title, info.title);
@@ -333,7 +328,7 @@ void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
     }
     RefreshConfirm();
     TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshConfirm);
-    FirebaseManager::ReportWindowOpen(info.window);
+    confirmPopup.Open(p.root, info.window);
 }
 
 void LifeSystemManager::RefreshConfirm() {
@@ -346,11 +341,11 @@ void LifeSystemManager::OnConfirm() {
     if (consumeAnim || !onLevelLoseConfirmAction) return;
     const SourceInfo info = Info(levelLoseConfirmSource);
     if (Lives::LiveHeartNum() <= 0) {
-        FirebaseManager::ReportPopupInteraction(info.window, Action::OpenLifeRefill);
+        confirmPopup.Report(Action::OpenLifeRefill);
         OpenHeartRefillPopup(false);
         return;
     }
-    FirebaseManager::ReportPopupInteraction(info.window, info.interaction);
+    confirmPopup.Report(info.interaction);
     Lives::ConsumeLiveHearts();
     DataManager& data = DataManager::Instance();
     ScenePlayManager* driver = ScenePlayManager::Instance();
@@ -368,7 +363,7 @@ void LifeSystemManager::OnConfirm() {
 
 void LifeSystemManager::OnConfirmCancel() {
     if (consumeAnim) return;
-    FirebaseManager::ReportPopupInteraction(Info(levelLoseConfirmSource).window, Action::Cancel);
+    confirmPopup.Report(Action::Cancel);
     onLevelLoseConfirmAction = nullptr;
     CloseConfirm();
 }
@@ -377,11 +372,8 @@ void LifeSystemManager::CloseConfirm() {
     TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshConfirm);
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
-    const StakePopup& p = ConfirmPopup();
-    HideSpentLife(p.box);
-    if (!IsShown(p.root)) return;
-    SetActive(p.root, false);
-    FirebaseManager::ReportWindowClose(Info(levelLoseConfirmSource).window);
+    HideSpentLife(ConfirmPopup().box);
+    confirmPopup.Close();
 }
 
 // ---------------------------------------------------------------- refill popup

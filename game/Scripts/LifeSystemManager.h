@@ -145,6 +145,9 @@ private:
     void StopClaimAnim();
 
     static inline engine::Ref<LifeSystemManager> instance_;
+    // The level-lose and confirmation popups, each opened on the variant (and, for the
+    // confirmation, the window of the source) chosen at the time.
+    PopupView losePopup, confirmPopup;
     engine::RoutineHandle consumeAnim, claimAnim, coinAnim;
     bool refillFromHome = false;
     bool refillLivesRefreshing = true;

@@ -10,11 +10,32 @@ void PopupView::Bind(engine::Ref<engine::GameObject> root, AppWindow::Name windo
     options_ = options;
 }
 
-bool PopupView::Open() {
+bool PopupView::Open() { return OpenReporting(nullptr); }
+
+bool PopupView::Open(engine::Ref<engine::GameObject> root, AppWindow::Name window) {
+    if (IsOpen() && (root_.Get() != root.Get() || window_ != window)) Close();
+    if (root_.Get() != root.Get()) {
+        root_ = std::move(root);
+        fade_.Reset();
+    }
+    window_ = window;
+    return Open();
+}
+
+void PopupView::Reopen(const std::function<void()>& report) {
+    if (!IsOpen()) {
+        OpenReporting(report);
+    } else if (report) {
+        report();
+    }
+}
+
+bool PopupView::OpenReporting(const std::function<void()>& report) {
     engine::GameObject* root = root_.Get();
     if (!root || IsOpen()) return false;
     root->SetActive(true);
-    FirebaseManager::ReportWindowOpen(window_);
+    if (report) report();
+    else FirebaseManager::ReportWindowOpen(window_);
     if (options_.fadeSeconds > 0 && root->activeInHierarchy()) {
         auto* group = root->GetComponent<engine::CanvasGroup>();
         if (!group) group = root->AddComponent<engine::CanvasGroup>();

@@ -20,6 +20,15 @@
 //   PopupView panelRate{AppWindow::Name::UserRatePopup};      // member of the manager
 //   rate->panelRate = root;                                   // in the builder: binds the root
 //   if (rate->panelRate->activeSelf()) ...
+//
+// A popup shown in one of several views (a plain and a streak variant, one holiday's art among
+// five) picks its root and window at each opening; a popup whose every state is a display of its
+// own (pending, success, failed) brings its own open report:
+//
+//   losePopup.Open(streak ? rfRoot : root, AppWindow::Name::LifeSystemLevelLosePopup);
+//   overlay.Reopen([state] { FirebaseManager::ReportIapPurchasePanelOpen(state); });
+#include <functional>
+
 #include "Scripts/AppWindow.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -50,6 +59,12 @@ public:
     }
 
     bool Open();
+    // Binds this root and window (the options stay) and opens.  Open on another root or under
+    // another window closes that one first, with its report, so every "opened" has its "closed".
+    bool Open(engine::Ref<engine::GameObject> root, AppWindow::Name window);
+    // Opens with `report` in place of the window's open report; on a popup already open the view
+    // inside has changed to a new display, so only `report` is made again.
+    void Reopen(const std::function<void()>& report);
     bool Close();
     // Reports what the player did while the popup is up (a closed popup reports it too: some
     // actions close the popup before they are reported).
@@ -66,6 +81,8 @@ public:
     AppWindow::Name Window() const { return window_; }
 
 private:
+    bool OpenReporting(const std::function<void()>& report);
+
     engine::Ref<engine::GameObject> root_;
     AppWindow::Name window_{};
     Options options_;

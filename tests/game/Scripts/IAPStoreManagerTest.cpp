@@ -51,6 +51,18 @@ protected:
         return t ? t->text() : "<none>";
     }
     GameObject* Overlay() const { return store->iapPurchasePanel.Get(); }
+    // What the overlay and the holiday popup report, as "<event> <popup> <action>".
+    static std::vector<std::string> WindowReports() {
+        std::vector<std::string> out;
+        for (const auto& e : Events()) {
+            const auto name = Param(e, "pop_up_name");
+            if (name.is_null()) continue;
+            std::string line = e.value("name", "") + " " + name.get<std::string>();
+            if (const auto action = Param(e, "pop_up_action"); !action.is_null()) line += " " + action.get<std::string>();
+            out.push_back(line);
+        }
+        return out;
+    }
     static void Picture(const std::string& name) {
         SoftwareRenderer renderer;
         PixelBuffer image(375, 667);
@@ -158,6 +170,50 @@ TEST_F(IAPStoreManagerTest, CancelledDeferredAndUngrantablePurchasesLeaveNoPendi
     EXPECT_TRUE(Shown(store->iapDeferedPanel.Get()));
     store->OnIapDeferedPanelCloseButtonClicked();
     EXPECT_FALSE(Shown(store->iapDeferedPanel.Get()));
+}
+
+TEST_F(IAPStoreManagerTest, OverlayReportsEachStateAndOneClose) {
+    store->OnIapStorePanelOpenFromNormalButton();
+    Step(2, 0.2);
+    auto& item = *IAPManager::Instance().FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1);
+    ClearEvents();
+    IAPManager::Instance().Purchase(item, IAPManager::PurchaseSource::Shop);
+    Step(150, 0.02);  // paid, the package, the count-up
+    EXPECT_FALSE(Shown(Overlay()));
+    EXPECT_EQ(WindowReports(), (std::vector<std::string>{"popup_displayed iap_purchase_pending", "popup_displayed iap_purchase_success",
+                                                         "popup_interaction iap_purchase_success closed"}));
+
+    ClearEvents();
+    Store().ScriptNextPurchase({Outcome::Fail});
+    IAPManager::Instance().Purchase(item, IAPManager::PurchaseSource::Shop);
+    Step(6);
+    store->OnPurchaseFailExitButtonClicked();
+    store->OnPurchaseFailExitButtonClicked();
+    EXPECT_EQ(WindowReports(), (std::vector<std::string>{"popup_displayed iap_purchase_pending", "popup_displayed iap_purchase_failed",
+                                                         "popup_interaction iap_purchase_failed closed"}))
+        << "a second tap on a hidden box reports nothing";
+}
+
+TEST_F(IAPStoreManagerTest, HolidayPopupClosedByThePurchaseReportsItsCloseOnce) {
+    // No holiday is on, so each purchase ends the offer and its end closes the popup if it is up.
+    // A purchase may also end with the popup already closed (approved later, or granted at launch).
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed before the purchase ended" : "closed by the purchase");
+        store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LevelStart);
+        ASSERT_TRUE(Shown(store->CurrentHolidayPopup()));
+        Step(1, 0.02);
+        if (closedFirst) store->OnIapConsumableHolidayBundlePopupClosed();
+        EXPECT_EQ(Shown(store->CurrentHolidayPopup()), !closedFirst);
+        store->IAPConsumableHolidayBundlePurchase();
+        Step(150, 0.02);  // the gift box and the count-up
+        EXPECT_FALSE(Shown(store->CurrentHolidayPopup()));
+        EXPECT_FALSE(Shown(Overlay()));
+        int closes = 0;
+        for (const std::string& r : WindowReports())
+            closes += r.rfind("popup_interaction", 0) == 0 && r.find("closed") != std::string::npos && r.find("iap_purchase") == std::string::npos;
+        EXPECT_EQ(closes, 1) << ::testing::PrintToString(WindowReports());
+        ClearEvents();
+    }
 }
 
 TEST_F(IAPStoreManagerTest, TwoCoinItemsAgainstThreeCardsHideThemAndLockEveryCard) {

@@ -456,3 +456,39 @@ TEST_F(LifeSystemManagerTest, LevelRestartCarriesTheExtraTube) {
         }
     }
 }
+
+// The window reports follow the popup shown: the confirmation under its source's window (a second
+// source while it is up closes the first), the level-lose popup once its life is spent.
+TEST_F(LifeSystemManagerTest, ReportsFollowTheSourceAndTheSpentLife) {
+    HoldLives(3);
+    auto reports = [] {
+        std::vector<std::string> out;
+        for (const auto& e : Events()) {
+            const auto name = Param(e, "pop_up_name");
+            if (name.is_null()) continue;
+            std::string line = name.get<std::string>();
+            const auto action = Param(e, "pop_up_action");
+            line += action.is_null() ? " shown, lives " + Param(e, "life_balance").get<std::string>() : " " + action.get<std::string>();
+            out.push_back(line);
+        }
+        ClearEvents();
+        return out;
+    };
+    ClearEvents();
+    lives->OpenLevelLoseConfirmPopup(LifeSystemManager::ConfirmSource::LEVEL_RESTART);
+    lives->OpenLevelLoseConfirmPopup(LifeSystemManager::ConfirmSource::LEVEL_RESTART);
+    lives->OpenLevelLoseConfirmPopup(LifeSystemManager::ConfirmSource::RETURN_HOME);
+    EXPECT_EQ(reports(), (std::vector<std::string>{"life_system_restart_confirm shown, lives 3", "life_system_restart_confirm closed",
+                                                   "life_system_back_home_confirm shown, lives 3"}));
+    EXPECT_TRUE(Shown("IMG_LifeConfirm"));
+    EXPECT_EQ(lives->ConfirmPopup().title->text(), "Return Home");
+    lives->confirm.cancelButton->onClick.Invoke();
+    EXPECT_EQ(reports(), (std::vector<std::string>{"life_system_back_home_confirm cancel", "life_system_back_home_confirm closed"}));
+
+    lives->OpenLevelLosePopup();
+    EXPECT_EQ(reports(), (std::vector<std::string>{"life_system_level_lose shown, lives 2"}));
+    Step(40);
+    lives->lose.retryButton->onClick.Invoke();
+    EXPECT_FALSE(Shown("IMG_LifeLevelLose"));
+    EXPECT_EQ(reports(), (std::vector<std::string>{"life_system_level_lose retry", "life_system_level_lose closed"}));
+}

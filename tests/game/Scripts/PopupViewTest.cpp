@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "support/AnalyticsFixture.h"
@@ -18,6 +21,16 @@ protected:
         root = engine::GameObject::Create("Popup");
         root->SetActive(false);
         ClearEvents();
+    }
+    // Each window report as "<event> <popup> <action>" (the action only on interactions).
+    static std::vector<std::string> Reports() {
+        std::vector<std::string> out;
+        for (const auto& e : Events()) {
+            std::string line = e.value("name", "") + " " + Param(e, "pop_up_name").get<std::string>();
+            if (const auto action = Param(e, "pop_up_action"); !action.is_null()) line += " " + action.get<std::string>();
+            out.push_back(line);
+        }
+        return out;
     }
     engine::GameObject* root = nullptr;
 };
@@ -98,4 +111,64 @@ TEST_F(PopupViewTest, ARootHandedByAssignmentKeepsTheWindowAndTheOptions) {
     EXPECT_TRUE(other->activeSelf());
     EXPECT_TRUE(popup.Close());
     EXPECT_TRUE(root->activeSelf()) << "the first root is no longer the popup's";
+}
+
+TEST_F(PopupViewTest, RootAndWindowChosenAtOpenCloseTheViewShownBefore) {
+    engine::GameObject* plain = root;
+    engine::GameObject* streak = engine::GameObject::Create("Streak");
+    streak->SetActive(false);
+    PopupView popup;
+    struct Step {
+        engine::GameObject* root;
+        Window window;
+        bool opens;
+        std::vector<std::string> reports;
+    };
+    const Step steps[] = {
+        {plain, Window::LifeSystemRestartConfirmPopup, true, {"popup_displayed life_system_restart_confirm"}},
+        {plain, Window::LifeSystemRestartConfirmPopup, false, {}},
+        {streak, Window::LifeSystemRestartConfirmPopup, true,
+         {"popup_interaction life_system_restart_confirm closed", "popup_displayed life_system_restart_confirm"}},
+        {streak, Window::LifeSystemBackHomeConfirmPopup, true,
+         {"popup_interaction life_system_restart_confirm closed", "popup_displayed life_system_back_home_confirm"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.reports.empty() ? "again" : s.reports.back());
+        ClearEvents();
+        EXPECT_EQ(popup.Open(engine::Ref<engine::GameObject>(s.root), s.window), s.opens);
+        EXPECT_EQ(Reports(), s.reports);
+        EXPECT_TRUE(s.root->activeSelf());
+        EXPECT_EQ(plain->activeSelf(), s.root == plain) << "one view at a time";
+    }
+    ClearEvents();
+    popup.Report(Action::Cancel);
+    EXPECT_TRUE(popup.Close());
+    EXPECT_FALSE(streak->activeSelf());
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"popup_interaction life_system_back_home_confirm cancel",
+                                                           "popup_interaction life_system_back_home_confirm closed"}));
+    ClearEvents();
+    EXPECT_FALSE(popup.Open(engine::Ref<engine::GameObject>(), Window::LifeSystemRestartConfirmPopup)) << "no view";
+    EXPECT_FALSE(popup.Close());
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(PopupViewTest, ReopenMakesItsOwnReportForEveryNewDisplay) {
+    PopupView popup(engine::Ref<engine::GameObject>(root), Window::UserRatePopup);
+    int reports = 0;
+    const auto report = [&reports] { ++reports; };
+    popup.Reopen(report);
+    EXPECT_TRUE(root->activeSelf());
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(EventNames().empty()) << "its own report in place of the window's";
+    popup.Reopen(report);
+    EXPECT_EQ(reports, 2) << "already up: a new display, reported again";
+    EXPECT_TRUE(popup.Close());
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"popup_interaction user_rate closed"}));
+    popup.Reopen(nullptr);
+    EXPECT_TRUE(root->activeSelf()) << "no report given: opens without one";
+    EXPECT_EQ(reports, 2);
+
+    PopupView unbound(Window::UserRatePopup);
+    unbound.Reopen(report);
+    EXPECT_EQ(reports, 2) << "no root: nothing shown, nothing reported";
 }
