@@ -19,84 +19,132 @@ using SceneKit::MakeImage;
 using SceneKit::MakePlainImage;
 using SceneKit::MakeRect;
 using SceneKit::MakeText;
+using Store = IAPStoreManager;
 
 namespace {
 
 RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
 
-// The buy button with its price displays: enable, disable and discount pairs (and the owned pair
-// for products bought once).
-GameObject* BuyButton(GameObject* card, Vector2 pos, Vector2 size, bool withUnlocked, const std::string& disabledText = "...") {
-    Button* b = SceneKit::MakeButton("BUT_Purchase", card, pos, size, Palette::kGreen, "button");
-    GameObject* go = b->gameObject();
-    GameObject* enable = MakeRect("EnablePair", go, {0, 0}, size);
-    MakeText("TEXT_Price", enable, {0, 0}, {size.x - 16, size.y - 10}, "", 34, Palette::kWhite);
-    GameObject* disable = MakeRect("DisablePair", go, {0, 0}, size);
-    MakePlainImage("IMG_Grey", disable, {0, 0}, size, Palette::kGrey, "button");
-    MakeText("TEXT_Price", disable, {0, 0}, {size.x - 16, size.y - 10}, disabledText, 30, Palette::kWhite);
-    GameObject* discount = MakeRect("DiscountPair", go, {0, 0}, size);
-    MakeText("TEXT_NewPrice", discount, {0, -12}, {size.x - 16, 40}, "", 32, Palette::kWhite);
-    Text* old = MakeText("TEXT_OldPrice", discount, {0, 20}, {size.x - 16, 30}, "", 24, Palette::kMint);
-    MakePlainImage("IMG_StrikeThrough", old->gameObject(), {0, 0}, {60, 4}, Palette::kStrikeRed, "rect");
-    enable->SetActive(false);
-    discount->SetActive(false);
+// The buy button's parts: the price displays in their enable, disable and discount pairs (and the
+// owned pair for products bought once).
+struct BuyParts {
+    Button* button = nullptr;
+    GameObject *enable = nullptr, *disable = nullptr, *discount = nullptr, *unlocked = nullptr;
+    Text *price = nullptr, *disabledPrice = nullptr, *newPrice = nullptr, *oldPrice = nullptr, *unlockedText = nullptr;
+    Image* strike = nullptr;
+};
+BuyParts BuyButton(GameObject* card, Vector2 pos, Vector2 size, bool withUnlocked, const std::string& disabledText = "...") {
+    BuyParts p;
+    p.button = SceneKit::MakeButton("BUT_Purchase", card, pos, size, Palette::kGreen, "button");
+    GameObject* go = p.button->gameObject();
+    p.enable = MakeRect("EnablePair", go, {0, 0}, size);
+    p.price = MakeText("TEXT_Price", p.enable, {0, 0}, {size.x - 16, size.y - 10}, "", 34, Palette::kWhite);
+    p.disable = MakeRect("DisablePair", go, {0, 0}, size);
+    MakePlainImage("IMG_Grey", p.disable, {0, 0}, size, Palette::kGrey, "button");
+    p.disabledPrice = MakeText("TEXT_Price", p.disable, {0, 0}, {size.x - 16, size.y - 10}, disabledText, 30, Palette::kWhite);
+    p.discount = MakeRect("DiscountPair", go, {0, 0}, size);
+    p.newPrice = MakeText("TEXT_NewPrice", p.discount, {0, -12}, {size.x - 16, 40}, "", 32, Palette::kWhite);
+    p.oldPrice = MakeText("TEXT_OldPrice", p.discount, {0, 20}, {size.x - 16, 30}, "", 24, Palette::kMint);
+    p.strike = MakePlainImage("IMG_StrikeThrough", p.oldPrice->gameObject(), {0, 0}, {60, 4}, Palette::kStrikeRed, "rect");
+    p.enable->SetActive(false);
+    p.discount->SetActive(false);
     if (withUnlocked) {
-        GameObject* unlocked = MakeRect("UnlockedPair", go, {0, 0}, size);
-        MakePlainImage("IMG_Owned", unlocked, {0, 0}, size, Palette::kSteelBlue, "button");
-        MakeText("TEXT_Price", unlocked, {0, 0}, {size.x - 16, size.y - 10}, "", 30, Palette::kWhite);
-        unlocked->SetActive(false);
+        p.unlocked = MakeRect("UnlockedPair", go, {0, 0}, size);
+        MakePlainImage("IMG_Owned", p.unlocked, {0, 0}, size, Palette::kSteelBlue, "button");
+        p.unlockedText = MakeText("TEXT_Price", p.unlocked, {0, 0}, {size.x - 16, size.y - 10}, "", 30, Palette::kWhite);
+        p.unlocked->SetActive(false);
     }
-    b->SetInteractable(false);
-    return go;
+    p.button->SetInteractable(false);
+    return p;
+}
+// A card on its root, its buy button handed over.
+void Hand(Store::BasicCard& card, GameObject* root, const BuyParts& b) {
+    card.rootTrans = root;
+    card.buyButton = b.button;
+    card.enableShowPair = b.enable;
+    card.disableShowPair = b.disable;
+    card.discountShowPair = b.discount;
+    card.priceText = b.price;
+    card.discountNewPriceText = b.newPrice;
+    card.discountOldPriceText = b.oldPrice;
+    card.discountOldPriceStrikeThroughImage = b.strike;
+}
+void Hand(Store::NonConsumableCard& card, GameObject* root, const BuyParts& b) {
+    Hand(static_cast<Store::BasicCard&>(card), root, b);
+    card.unlockedShowPair = b.unlocked;
+    card.unlockedShowText = b.unlockedText;
 }
 
-// An item icon with its number: "<name>/TEXT_Num".
-void Item(GameObject* parent, const std::string& name, Vector2 pos, const std::string& sprite, Color color, int fontSize = 30,
-          float textWidth = 70) {
+// An item icon with its number "<name>/TEXT_Num", which it answers.
+Text* Item(GameObject* parent, const std::string& name, Vector2 pos, const std::string& sprite, Color color, int fontSize = 30,
+           float textWidth = 70) {
     GameObject* go = MakeRect(name, parent, pos, {40 + textWidth, 60});
     MakePlainImage("IMG_Icon", go, {-textWidth / 2 + 3, 0}, {44, 44}, color, sprite);
-    MakeText("TEXT_Num", go, {22 + (textWidth - 70) / 2, 0}, {textWidth, 50}, "", fontSize, Palette::kDarkInk, TextAnchor::MiddleLeft);
+    return MakeText("TEXT_Num", go, {22 + (textWidth - 70) / 2, 0}, {textWidth, 50}, "", fontSize, Palette::kDarkInk, TextAnchor::MiddleLeft);
 }
 
 // A store card: root node, its face "IMG_Card" holding the title and the buy button.
-GameObject* Card(GameObject* content, const std::string& name, float y, const std::string& title, Color accent) {
+struct CardParts {
+    GameObject* root;
+    GameObject* face;
+};
+CardParts Card(GameObject* content, const std::string& name, float y, const std::string& title, Color accent) {
     GameObject* root = MakeRect(name, content, {350, y}, {660, 150});
     GameObject* face = MakeImage("IMG_Card", root, {0, 0}, {660, 150}, Palette::kCardFace, "card")->gameObject();
     MakePlainImage("IMG_Stripe", face, {-318, 0}, {16, 130}, accent, "bar");
     MakeText("TEXT_Title", face, {-150, 44}, {320, 44}, title, 30, Palette::kDarkInk, TextAnchor::MiddleLeft);
-    return root;
+    return {root, face};
 }
 
-void CoinPackContents(GameObject* face, float x0, float y, int fontSize) {
-    Item(face, "IMG_Coin", {x0 + 20, y}, "coin", Palette::kGold, fontSize, 110);
-    Item(face, "IMG_Prop_Add", {x0 + 150, y}, "plus", Palette::kBlue, fontSize);
-    Item(face, "IMG_Prop_Back", {x0 + 250, y}, "left", Palette::kViolet, fontSize);
-    Item(face, "IMG_Prop_Remind", {x0 + 350, y}, "star", Palette::kHintOrange, fontSize);
+void CoinPackContents(Store::ConsumableCard& card, GameObject* face, float x0, float y, int fontSize) {
+    card.coinText = Item(face, "IMG_Coin", {x0 + 20, y}, "coin", Palette::kGold, fontSize, 110);
+    card.addText = Item(face, "IMG_Prop_Add", {x0 + 150, y}, "plus", Palette::kBlue, fontSize);
+    card.backText = Item(face, "IMG_Prop_Back", {x0 + 250, y}, "left", Palette::kViolet, fontSize);
+    card.remindText = Item(face, "IMG_Prop_Remind", {x0 + 350, y}, "star", Palette::kHintOrange, fontSize);
+}
+
+// A coupon badge "IMG_Coupon": the discount over the time left, hidden until a coupon runs.
+struct CouponParts {
+    GameObject* root;
+    Text* discount;
+    Text* leftTime;
+};
+CouponParts Coupon(GameObject* parent, Vector2 pos, Vector2 size, float leftTimeWidth) {
+    GameObject* coupon = MakePlainImage("IMG_Coupon", parent, pos, size, Palette::kCoral, "bar")->gameObject();
+    GameObject* value = MakeRect("IMG_Coupon", coupon, {0, 14}, {size.x - 10, 34});
+    Text* discount = MakeText("TEXT_Value", value, {0, 0}, {size.x - 10, 34}, "", 26, Palette::kWhite);
+    Text* leftTime = MakeText("TEXT_Num", coupon, {0, -16}, {leftTimeWidth, 28}, "", 20, Palette::kWhite);
+    coupon->SetActive(false);
+    return {coupon, discount, leftTime};
 }
 
 // The owned-balance bar: coins, three boosters, skip-ad cards and the coupon badge.
-void TopBar(GameObject* parent, Vector2 pos) {
+Store::TopPropInfo TopBar(GameObject* parent, Vector2 pos) {
+    Store::TopPropInfo info;
     GameObject* bar = MakeImage("IMG_TopPropInfo", parent, pos, {720, 80}, Palette::WithAlpha(Palette::kPlate, 230), "bar")->gameObject();
+    info.root = bar;
     struct Slot {
         const char* name;
         const char* sprite;
         Color color;
         float x;
-    } slots[] = {{"IMG_Coin", "coin", Palette::kGold, -280},
-                 {"IMG_Prop_Add", "plus", Palette::kBlue, -160},
-                 {"IMG_Prop_Back", "left", Palette::kViolet, -60},
-                 {"IMG_Prop_Remind", "star", Palette::kHintOrange, 40},
-                 {"IMG_SkipTicket", "gem", Palette::kTicketBlue, 140}};
+        Ref<Text>* text;
+    } slots[] = {{"IMG_Coin", "coin", Palette::kGold, -280, &info.coinText},
+                 {"IMG_Prop_Add", "plus", Palette::kBlue, -160, &info.addText},
+                 {"IMG_Prop_Back", "left", Palette::kViolet, -60, &info.backText},
+                 {"IMG_Prop_Remind", "star", Palette::kHintOrange, 40, &info.remindText},
+                 {"IMG_SkipTicket", "gem", Palette::kTicketBlue, 140, &info.skipTicketText}};
     for (const Slot& s : slots) {
         GameObject* go = MakeRect(s.name, bar, {s.x, 0}, {s.x < -200 ? 140.f : 96.f, 60});
         MakePlainImage("IMG_Icon", go, {s.x < -200 ? -48.f : -28.f, 0}, {38, 38}, s.color, s.sprite);
-        MakeText("TEXT_Num", go, {s.x < -200 ? 20.f : 18.f, 0}, {s.x < -200 ? 96.f : 56.f, 50}, "0", 28, Palette::kWhite, TextAnchor::MiddleLeft);
+        *s.text = MakeText("TEXT_Num", go, {s.x < -200 ? 20.f : 18.f, 0}, {s.x < -200 ? 96.f : 56.f, 50}, "0", 28, Palette::kWhite,
+                           TextAnchor::MiddleLeft);
     }
-    GameObject* coupon = MakePlainImage("IMG_Coupon", bar, {290, 0}, {130, 66}, Palette::kCoral, "bar")->gameObject();
-    GameObject* value = MakeRect("IMG_Coupon", coupon, {0, 14}, {120, 34});
-    MakeText("TEXT_Value", value, {0, 0}, {120, 34}, "", 26, Palette::kWhite);
-    MakeText("TEXT_Num", coupon, {0, -16}, {124, 28}, "", 20, Palette::kWhite);
-    coupon->SetActive(false);
+    const CouponParts coupon = Coupon(bar, {290, 0}, {130, 66}, 124);
+    info.coupon = coupon.root;
+    info.couponDiscountText = coupon.discount;
+    info.couponLeftTimeText = coupon.leftTime;
+    return info;
 }
 
 // The close button of a purchase popup with its countdown ring.
@@ -119,91 +167,106 @@ IAPPopupCloseButton* CloseButton(GameObject* panel, Vector2 pos) {
 
 struct PopupParts {
     GameObject* root;
-    GameObject* panel;
+    Store::PopupFrame frame;
+    Store::TopPropInfo bar;  // empty without a top bar
     IAPPopupCloseButton* close;
+    GameObject* panel() const { return frame.panel.Get(); }
 };
 // A purchase popup: a dimmed background that takes taps, the card "IMG_Panel" and its close button.
 PopupParts Popup(GameObject* parent, const std::string& name, Vector2 size, const std::string& title, bool topBar) {
-    GameObject* root = SceneKit::MakeStretched(name, parent);
+    PopupParts p{};
+    p.root = SceneKit::MakeStretched(name, parent);
     // The dim only blocks taps: these popups close by their close button.
-    MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
-    if (topBar) TopBar(root, {0, 600});
-    GameObject* panel = MakeImage("IMG_Panel", root, {0, -20}, size, Palette::kCardFace, "panel")->gameObject();
+    p.frame.background = MakeImage("IMG_BackGround", p.root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
+    if (topBar) p.bar = TopBar(p.root, {0, 600});
+    GameObject* panel = MakeImage("IMG_Panel", p.root, {0, -20}, size, Palette::kCardFace, "panel")->gameObject();
+    p.frame.panel = panel;
     MakeText("TEXT_Title", panel, {0, size.y / 2 - 60}, {size.x - 180, 70}, title, 44, Palette::kDarkInk);
-    IAPPopupCloseButton* close = CloseButton(panel, {size.x / 2 - 50, size.y / 2 - 50});
-    root->SetActive(false);
-    return {root, panel, close};
+    p.close = CloseButton(panel, {size.x / 2 - 50, size.y / 2 - 50});
+    p.root->SetActive(false);
+    return p;
 }
 
-void Coupon(GameObject* panel, Vector2 pos) {
-    GameObject* coupon = MakePlainImage("IMG_Coupon", panel, pos, {150, 70}, Palette::kCoral, "bar")->gameObject();
-    GameObject* value = MakeRect("IMG_Coupon", coupon, {0, 14}, {140, 34});
-    MakeText("TEXT_Value", value, {0, 0}, {140, 34}, "", 26, Palette::kWhite);
-    MakeText("TEXT_Num", coupon, {0, -16}, {140, 28}, "", 20, Palette::kWhite);
-    coupon->SetActive(false);
-}
-
-// A popup whose card is the panel itself (the no-ads popups).
-PopupParts NoAdsPopup(GameObject* parent, const std::string& name, const std::string& title, const std::string& line) {
-    PopupParts p = Popup(parent, name, {600, 640}, title, false);
-    GameObject* face = MakeRect("IMG_Card", p.panel, {0, -10}, {600, 520});
+// A popup whose card is the panel itself (the no-ads popups), with its coupon badge.
+struct NoAdsParts {
+    PopupParts popup;
+    BuyParts buy;
+    CouponParts coupon;
+};
+NoAdsParts NoAdsPopup(GameObject* parent, const std::string& name, const std::string& title, const std::string& line) {
+    NoAdsParts p;
+    p.popup = Popup(parent, name, {600, 640}, title, false);
+    GameObject* face = MakeRect("IMG_Card", p.popup.panel(), {0, -10}, {600, 520});
     MakePlainImage("IMG_NoAds", face, {0, 110}, {170, 170}, Palette::kNoAdsOrange, "circle");
     // The cross strikes through the word, so it belongs to it.
     Text* noAdsWord = MakeText("TEXT_NoAds", face, {0, 110}, {170, 60}, "AD", 60, Palette::kWhite);
     MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {180, 16}, Palette::kCloseRed, "rect");
     MakeText("TEXT_Description", face, {0, -40}, {520, 100}, line, 30, Palette::kMutedInk);
-    BuyButton(face, {0, -180}, {300, 96}, true);
-    Coupon(p.panel, {-200, 250});
+    p.buy = BuyButton(face, {0, -180}, {300, 96}, true);
+    p.coupon = Coupon(p.popup.panel(), {-200, 250}, {150, 70}, 140);
     return p;
 }
 
 // One holiday popup: art, top bar, close and background buttons, one card with its rewards.
-GameObject* HolidayPanel(GameObject* parent, const std::string& name, const std::string& title, Color accent, bool hints,
-                         const std::string& themeSprite) {
+Store::HolidayBundleView HolidayPanel(GameObject* parent, const std::string& name, const std::string& title, Color accent, bool hints,
+                                      const std::string& themeSprite) {
+    Store::HolidayBundleView v;
     GameObject* root = SceneKit::MakeStretched(name, parent);
+    v.panel = root;
     Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
-    bg->gameObject()->AddComponent<Button>()->transition = Selectable::Transition::None;
-    TopBar(root, {0, 600});
+    v.frame.background = bg;
+    Button* bgButton = bg->gameObject()->AddComponent<Button>();
+    bgButton->transition = Selectable::Transition::None;
+    v.backgroundButton = bgButton;
+    v.topPropInfo = TopBar(root, {0, 600});
     GameObject* panel = MakeImage("IMG_Panel", root, {0, -20}, {640, 860}, Palette::kCardFace, "panel")->gameObject();
+    v.frame.panel = panel;
     MakePlainImage("IMG_Ribbon", panel, {0, 360}, {640, 120}, accent, "bar");
     MakeText("TEXT_Title", panel, {0, 360}, {460, 80}, title, 50, Palette::kWhite);
-    CloseButton(panel, {270, 380});
+    v.closeButton = CloseButton(panel, {270, 380});
+    Store::ConsumableHolidayBundleCard card;
     GameObject* face = MakeRect("IMG_Card", panel, {0, -40}, {600, 700});
     GameObject* left = MakeImage("IMG_LeftTime", face, {0, 250}, {320, 50}, Palette::kNightInk, "bar")->gameObject();
-    MakeText("TEXT_LeftTime", left, {0, 0}, {300, 44}, "", 28, Palette::kWhite);
-    auto reward = [&](const std::string& n, float y, const std::string& sprite, Color color) {
+    card.leftTimeText = MakeText("TEXT_LeftTime", left, {0, 0}, {300, 44}, "", 28, Palette::kWhite);
+    auto reward = [&](IAPManager::HolidayBundleRewardType type, const std::string& n, float y, const std::string& sprite, Color color) {
         GameObject* go = MakeImage(n, face, {0, y}, {460, 96}, Palette::kStoreCard, "card")->gameObject();
         MakePlainImage("IMG_Icon", go, {-170, 0}, {70, 70}, color, sprite);
-        MakeText("TEXT_Num", go, {40, 0}, {340, 70}, "", 36, Palette::kDarkInk, TextAnchor::MiddleLeft);
+        Text* num = MakeText("TEXT_Num", go, {40, 0}, {340, 70}, "", 36, Palette::kDarkInk, TextAnchor::MiddleLeft);
+        card.rewardViewDict[type] = {go, num};
     };
+    using Reward = IAPManager::HolidayBundleRewardType;
     const bool theme = !themeSprite.empty();
     const float top = theme ? 160 : 130;
-    reward("IMG_Coin", top, "coin", Palette::kGold);
-    if (hints) reward("IMG_Prop_Remind", top - 110, "star", Palette::kHintOrange);
-    else reward("IMG_SkipTicket", top - 110, "gem", Palette::kTicketBlue);
+    reward(Reward::Coin, "IMG_Coin", top, "coin", Palette::kGold);
+    if (hints) reward(Reward::HintBooster, "IMG_Prop_Remind", top - 110, "star", Palette::kHintOrange);
+    else reward(Reward::SkipTicket, "IMG_SkipTicket", top - 110, "gem", Palette::kTicketBlue);
     if (theme) {
         GameObject* t = MakeImage("IMG_Theme", face, {0, -60}, {460, 96}, Palette::kStoreCard, "card")->gameObject();
         MakePlainImage("IMG_Type", t, {-170, 0}, {70, 70}, Palette::kWhite, themeSprite);
         MakeText("TEXT_Theme", t, {40, 0}, {340, 70}, "Ball theme", 36, Palette::kDarkInk, TextAnchor::MiddleLeft);
+        v.specialBallThemeRewardSprite = themeSprite;
     }
-    BuyButton(face, {0, -250}, {340, 110}, true);
+    Hand(card, panel, BuyButton(face, {0, -250}, {340, 110}, true));
+    v.cardList.push_back(std::move(card));
     root->SetActive(false);
-    return root;
+    return v;
 }
 
 // A flying-items package of the purchase overlay.
-GameObject* Package(GameObject* overlay, const std::string& name, const std::string& caption, Color color, bool skipFly) {
+Store::OverlayPackage Package(GameObject* overlay, const std::string& name, const std::string& caption, Color color, bool skipFly) {
+    Store::OverlayPackage p;
     GameObject* root = MakeRect(name, overlay, {0, 60}, {520, 520});
+    p.root = root;
     MakePlainImage("IMG_Box", root, {0, 0}, {300, 260}, color, "card");
     MakeText("TEXT_Caption", root, {0, -200}, {500, 70}, caption, 44, Palette::kWhite);
     GameObject* fly = MakeRect("Propertybag2_fly", root, {0, 200}, {500, 100});
-    MakePlainImage("Coin_fly", fly, {-180, 0}, {70, 70}, Palette::kGold, "coin");
-    MakePlainImage("Hint_fly", fly, {-60, 0}, {70, 70}, Palette::kHintOrange, "star");
-    MakePlainImage("Tube_fly", fly, {60, 0}, {70, 70}, Palette::kBlue, "plus");
-    MakePlainImage("Back_fly", fly, {180, 0}, {70, 70}, Palette::kViolet, "left");
-    if (skipFly) MakePlainImage("SkipTicket_fly", fly, {60, 0}, {70, 70}, Palette::kTicketBlue, "gem");
+    p.coinFly = MakePlainImage("Coin_fly", fly, {-180, 0}, {70, 70}, Palette::kGold, "coin")->gameObject();
+    p.hintFly = MakePlainImage("Hint_fly", fly, {-60, 0}, {70, 70}, Palette::kHintOrange, "star")->gameObject();
+    p.tubeFly = MakePlainImage("Tube_fly", fly, {60, 0}, {70, 70}, Palette::kBlue, "plus")->gameObject();
+    p.backFly = MakePlainImage("Back_fly", fly, {180, 0}, {70, 70}, Palette::kViolet, "left")->gameObject();
+    if (skipFly) p.skipTicketFly = MakePlainImage("SkipTicket_fly", fly, {60, 0}, {70, 70}, Palette::kTicketBlue, "gem")->gameObject();
     root->SetActive(false);
-    return root;
+    return p;
 }
 
 // The choice offered before the first interstitial: a dim background, a title, two cards and a tip
@@ -273,7 +336,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     store->iapStorePanel = panel;
     MakeText("TEXT_Title", panel, {0, 520}, {400, 80}, "Shop", 60, Palette::kWhite);
     store->iapStoreClosePanelButton = SceneKit::MakeButton("BUT_Close", panel, {310, 520}, {84, 84}, Palette::kCloseRed, "button", "X", 44);
-    TopBar(panel, {0, 610});
+    store->storeTopPropInfo = TopBar(panel, {0, 610});
     // The list ends under the close button and above the advertisement banner strip.
     GameObject* scrollGo = MakeRect("SCROLL_Item", panel, {0, -66}, {700, 1060});
     auto* scroll = scrollGo->AddComponent<ScrollRect>();
@@ -310,42 +373,52 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     RT(content)->SetAnchoredPosition({0, 0});
     scroll->SetViewport(RT(viewport));
     scroll->SetContent(RT(content));
+    store->rootContent = content;
     float y = -10 - 75;
     for (const CardSpec& c : order) {
         const std::string n = c.name;
         Color accent = n.rfind("Consumable", 0) == 0 ? Palette::kGold : n.rfind("NoForced", 0) == 0 ? Palette::kNoAdsOrange : Palette::kBlue;
-        GameObject* root = Card(content, n, y, c.title, accent);
+        const CardParts card = Card(content, n, y, c.title, accent);
+        GameObject* root = card.root;
+        GameObject* face = card.face;
         // Pivot at the card's top: scrolled to, a card rests 40 below the list's top edge.
         RT(root)->SetAnchors({0, 1}, {0, 1});
         RT(root)->SetPivot({0.5f, 1});
         RT(root)->SetAnchoredPosition({350, y + 75});
-        GameObject* face = root->Find("IMG_Card");
         if (n == "FreeCoin") {
             MakePlainImage("IMG_Coin", face, {-250, -20}, {70, 70}, Palette::kGold, "coin");
-            MakeText("TEXT_Description", face, {-120, -20}, {170, 60}, "", 36, Palette::kDarkInk, TextAnchor::MiddleLeft);
-            GameObject* b = BuyButton(face, {190, 0}, {230, 96}, false, "");
-            MakePlainImage("IMG_Play", b->transform()->Find("EnablePair")->gameObject(), {-70, 0}, {30, 30}, Palette::kWhite, "play");
-            b->transform()->Find("EnablePair/TEXT_Price")->gameObject()->GetComponent<Text>()->SetText("   Free");
+            store->dailyCoinText = MakeText("TEXT_Description", face, {-120, -20}, {170, 60}, "", 36, Palette::kDarkInk, TextAnchor::MiddleLeft);
+            const BuyParts b = BuyButton(face, {190, 0}, {230, 96}, false, "");
+            MakePlainImage("IMG_Play", b.enable, {-70, 0}, {30, 30}, Palette::kWhite, "play");
+            b.price->SetText("   Free");
+            store->dailyCoinButton = b.button;
+            store->dailyCoinButtonEnableShow = b.enable;
+            store->dailyCoinButtonDisableShow = b.disable;
+            store->dailyCoinButtonDisableShowText = b.disabledPrice;
         } else if (n == "Restore") {
             MakeText("TEXT_Description", face, {-120, -24}, {360, 50}, "Bought before? Get it back.", 24, Palette::kMutedInk, TextAnchor::MiddleLeft);
-            Button* b = SceneKit::MakeButton("BUT_Purchase", face, {190, 0}, {230, 96}, Palette::kBlue, "button", "Restore", 34);
-            (void)b;
+            store->restoreButton = SceneKit::MakeButton("BUT_Purchase", face, {190, 0}, {230, 96}, Palette::kBlue, "button", "Restore", 34);
         } else if (n.rfind("NoForcedAds", 0) == 0) {
             MakeText("TEXT_Description", face, {-120, -24}, {360, 50},
                      n == "NoForcedAds" ? "No more forced ads, ever" : "No forced ads for a day", 24, Palette::kMutedInk, TextAnchor::MiddleLeft);
-            BuyButton(face, {190, 0}, {230, 96}, true);
+            const BuyParts b = BuyButton(face, {190, 0}, {230, 96}, true);
+            if (n == "NoForcedAds") Hand(store->storeNonconsumableCardList.emplace_back(), root, b);
+            else Hand(store->storeConsumableSpecCardList.emplace_back(), root, b);
         } else if (n.rfind("ConsumableItemCard", 0) == 0) {
-            CoinPackContents(face, -260, -24, 26);
-            BuyButton(face, {225, 0}, {170, 96}, false);
+            Store::ConsumableCard& pack = store->storeConsumableCardList.emplace_back();
+            CoinPackContents(pack, face, -260, -24, 26);
+            Hand(pack, root, BuyButton(face, {225, 0}, {170, 96}, false));
         } else if (n.rfind("ConsumableBoosterCard", 0) == 0) {
             const std::string kind = n.substr(std::string("ConsumableBoosterCard_").size());
-            Item(face, "IMG_Prop", {-250, -24}, kind == "Tube" ? "plus" : kind == "Undo" ? "left" : "star", Palette::kBlue);
-            MakeText("TEXT_Description", face, {-60, -24}, {200, 50}, "", 26, Palette::kMutedInk, TextAnchor::MiddleLeft);
-            BuyButton(face, {190, 0}, {230, 96}, false);
+            Store::ConsumableBoosterCard& booster = store->storeConsumableBoosterCardList.emplace_back();
+            booster.numText = Item(face, "IMG_Prop", {-250, -24}, kind == "Tube" ? "plus" : kind == "Undo" ? "left" : "star", Palette::kBlue);
+            booster.descriptionText = MakeText("TEXT_Description", face, {-60, -24}, {200, 50}, "", 26, Palette::kMutedInk, TextAnchor::MiddleLeft);
+            Hand(booster, root, BuyButton(face, {190, 0}, {230, 96}, false));
         } else {
-            Item(face, "IMG_Coin", {-250, -24}, "gem", Palette::kTicketBlue);
-            MakeText("TEXT_Description", face, {-60, -24}, {200, 60}, "", 22, Palette::kMutedInk, TextAnchor::MiddleLeft);
-            BuyButton(face, {190, 0}, {230, 96}, false);
+            Store::ConsumableSkipTicketCard& tickets = store->storeConsumableSkipTicketCardList.emplace_back();
+            tickets.numText = Item(face, "IMG_Coin", {-250, -24}, "gem", Palette::kTicketBlue);
+            tickets.descriptionText = MakeText("TEXT_Description", face, {-60, -24}, {200, 60}, "", 22, Palette::kMutedInk, TextAnchor::MiddleLeft);
+            Hand(tickets, root, BuyButton(face, {190, 0}, {230, 96}, false));
         }
         y -= step;
     }
@@ -354,64 +427,88 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     // ---- Fixed purchase popups ----
     {
         PopupParts p = Popup(holder, "IAPConsumablePackagePopup", {660, 820}, "Coin Packs", true);
-        GameObject* list = MakeRect("ConsumableItemList", p.panel, {0, -40}, {620, 640});
+        GameObject* list = MakeRect("ConsumableItemList", p.panel(), {0, -40}, {620, 640});
         for (int i = 1; i <= 3; ++i) {
             GameObject* root = MakeRect("ConsumableItemCardSmall_" + std::to_string(i), list, {0, 220.f - 210.f * (i - 1)}, {600, 190});
             GameObject* face = MakeImage("IMG_Card", root, {0, 0}, {600, 190}, Palette::kStoreCard, "card")->gameObject();
-            CoinPackContents(face, -210, 40, 26);
-            BuyButton(face, {0, -40}, {260, 84}, false);
+            Store::ConsumableCard& pack = store->popupConsumableCardList.emplace_back();
+            CoinPackContents(pack, face, -210, 40, 26);
+            Hand(pack, root, BuyButton(face, {0, -40}, {260, 84}, false));
         }
         store->iapConsumablePopupPanel = p.root;
+        store->consumablePopupFrame = p.frame;
+        store->consumablePopupTopPropInfo = p.bar;
         store->iapConsumablePopupCloseButton = p.close;
     }
     {
         PopupParts p = Popup(holder, "IAPConsumableBoosterPopup", {640, 560}, "Booster Deal", true);
-        GameObject* list = MakeRect("ConsumableBoosterItemList", p.panel, {0, -40}, {600, 420});
+        GameObject* list = MakeRect("ConsumableBoosterItemList", p.panel(), {0, -40}, {600, 420});
         for (const char* kind : {"Tube", "Undo", "Hint"}) {
             GameObject* root = MakeRect(std::string("ConsumableBoosterCardSmall_") + kind, list, {0, 0}, {600, 420});
             GameObject* face = MakeRect("IMG_Card", root, {0, 0}, {600, 420});
             const std::string k = kind;
             GameObject* prop = MakeRect("IMG_Prop", face, {0, 110}, {200, 130});
             MakePlainImage("IMG_Icon", prop, {0, 10}, {100, 100}, Palette::kBlue, k == "Tube" ? "plus" : k == "Undo" ? "left" : "star");
-            MakeText("TEXT_Num", prop, {70, -50}, {100, 50}, "", 36, Palette::kDarkInk);
-            MakeText("TEXT_Description", face, {0, -30}, {560, 110}, "", 30, Palette::kMutedInk);
-            BuyButton(face, {0, -150}, {280, 90}, false);
+            Store::ConsumableBoosterCard& booster = store->popupConsumableBoosterCardList.emplace_back();
+            booster.numText = MakeText("TEXT_Num", prop, {70, -50}, {100, 50}, "", 36, Palette::kDarkInk);
+            booster.descriptionText = MakeText("TEXT_Description", face, {0, -30}, {560, 110}, "", 30, Palette::kMutedInk);
+            Hand(booster, root, BuyButton(face, {0, -150}, {280, 90}, false));
         }
         store->iapConsumableBoosterPopupPanel = p.root;
+        store->consumableBoosterPopupFrame = p.frame;
+        store->consumableBoosterPopupTopPropInfo = p.bar;
         store->iapConsumableBoosterPopupCloseButton = p.close;
     }
     {
         PopupParts p = Popup(holder, "IAPConsumableSkipTicketPopup", {660, 820}, "Skip-Ad Cards", true);
-        GameObject* list = MakeRect("ConsumableSkipTicketList", p.panel, {0, -40}, {620, 640});
+        GameObject* list = MakeRect("ConsumableSkipTicketList", p.panel(), {0, -40}, {620, 640});
         for (int i = 1; i <= 3; ++i) {
             GameObject* root = MakeRect("ConsumableSkipTicketCardSmall_" + std::to_string(i), list, {0, 220.f - 210.f * (i - 1)}, {600, 190});
             GameObject* face = MakeImage("IMG_Card", root, {0, 0}, {600, 190}, Palette::kStoreCard, "card")->gameObject();
-            Item(face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
-            MakeText("TEXT_Description", face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
-            BuyButton(face, {150, 0}, {240, 90}, false);
+            Store::ConsumableSkipTicketCard& tickets = store->popupConsumableSkipTicketCardList.emplace_back();
+            tickets.numText = Item(face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
+            tickets.descriptionText = MakeText("TEXT_Description", face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
+            Hand(tickets, root, BuyButton(face, {150, 0}, {240, 90}, false));
         }
         store->iapConsumableSkipTicketPopupPanel = p.root;
+        store->consumableSkipTicketPopupFrame = p.frame;
+        store->consumableSkipTicketPopupTopPropInfo = p.bar;
         store->iapConsumableSkipTicketPopupCloseButton = p.close;
     }
     {
-        PopupParts p = NoAdsPopup(holder, "IAPConsumable24hNoAdsPopup", "No Ads for a Day", "Play 24 hours without forced ads.");
-        store->iapConsumableSpecPopupPanel = p.root;
-        store->iapConsumableSpecPopupCloseButton = p.close;
+        NoAdsParts p = NoAdsPopup(holder, "IAPConsumable24hNoAdsPopup", "No Ads for a Day", "Play 24 hours without forced ads.");
+        store->iapConsumableSpecPopupPanel = p.popup.root;
+        store->consumableSpecPopupFrame = p.popup.frame;
+        store->iapConsumableSpecPopupCloseButton = p.popup.close;
+        Hand(store->popupConsumableSpecCardList.emplace_back(), p.popup.panel(), p.buy);
+        store->consumableSpecCoupon = p.coupon.root;
+        store->consumableSpecCouponDiscountText = p.coupon.discount;
+        store->consumableSpecCouponLeftTimeText = p.coupon.leftTime;
     }
     {
-        PopupParts p = NoAdsPopup(holder, "IAPNonConsumableNoAdsPopup", "Remove Ads", "Never see a forced ad again.");
-        store->iapNonconsumablePopupPanel = p.root;
-        store->iapNonconsumablePopupCloseButton = p.close;
+        NoAdsParts p = NoAdsPopup(holder, "IAPNonConsumableNoAdsPopup", "Remove Ads", "Never see a forced ad again.");
+        store->iapNonconsumablePopupPanel = p.popup.root;
+        store->nonconsumablePopupFrame = p.popup.frame;
+        store->iapNonconsumablePopupCloseButton = p.popup.close;
+        Hand(store->popupNonconsumableCardList.emplace_back(), p.popup.panel(), p.buy);
+        store->nonconsumableCoupon = p.coupon.root;
+        store->nonconsumableCouponDiscountText = p.coupon.discount;
+        store->nonconsumableCouponLeftTimeText = p.coupon.leftTime;
     }
 
     // ---- Holiday popups under one parent ----
     GameObject* holidays = SceneKit::MakeStretched("IAPHolidayBundlePopups", holder);
-    HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_BlackFriday", "Black Friday", Palette::kBlackFridayGrey, true, "");
-    HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_Christmas", "Christmas", Palette::kChristmasRed, true, "");
-    HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_WorldCup", "World Cup", Palette::kWorldCupGreen, false, "ball_soccer");
-    HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_Weekend", "Weekend Pack", Palette::kWeekendBlue, false, "");
-    GameObject* sortBowl = HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_SortBowl", "Sort Bowl", Palette::kSortBowlOrange, false, "ball_bolt");
-    store->iapConsumableHolidayBundlePopupPanel = sortBowl;
+    using Holiday = IAPManager::HolidayBundleType;
+    auto& views = store->holidayBundleViewDict;
+    views[Holiday::BLACK_FRIDAY] =
+        HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_BlackFriday", "Black Friday", Palette::kBlackFridayGrey, true, "");
+    views[Holiday::CHRISTMAS] = HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_Christmas", "Christmas", Palette::kChristmasRed, true, "");
+    views[Holiday::WORLD_CUP] =
+        HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_WorldCup", "World Cup", Palette::kWorldCupGreen, false, "ball_soccer");
+    views[Holiday::WEEKEND_PACK] =
+        HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_Weekend", "Weekend Pack", Palette::kWeekendBlue, false, "");
+    views[Holiday::SORT_BOWL] =
+        HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_SortBowl", "Sort Bowl", Palette::kSortBowlOrange, false, "ball_bolt");
 
     // ---- Restore and deferred panels ----
     {
@@ -442,29 +539,37 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     {
         Image* overlay = MakeImage("IAPPurchasePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
         GameObject* o = overlay->gameObject();
-        MakeText("TEXT_Purchasing", o, {0, 0}, {600, 80}, "Purchasing...", 48, Palette::kWhite);
+        store->purchasePanelImage = overlay;
+        store->purchaseHandleReminder = MakeText("TEXT_Purchasing", o, {0, 0}, {600, 80}, "Purchasing...", 48, Palette::kWhite)->gameObject();
         GameObject* fail = MakeImage("IMG_Fail", o, {0, 0}, {560, 400}, Palette::kCardFace, "panel")->gameObject();
+        store->purchaseFailReminder = fail;
         MakeText("TEXT_Title", fail, {0, 110}, {480, 70}, "Purchase failed", 44, Palette::kDarkInk);
         MakeText("TEXT_Info", fail, {0, 10}, {480, 90}, "Nothing was charged.\nPlease try again.", 30, Palette::kMutedInk);
-        SceneKit::MakeButton("BUT_Exit", fail, {0, -120}, {240, 90}, Palette::kBlue, "button", "OK", 40);
-        Package(o, "Propertybag1", "Treasure chest!", Palette::kBagBronze, false);
-        Package(o, "Propertybag2", "Thank you!", Palette::kBagGold, false);
+        store->purchaseFailExitButton = SceneKit::MakeButton("BUT_Exit", fail, {0, -120}, {240, 90}, Palette::kBlue, "button", "OK", 40);
+        store->purchaseCoinPackage1 = Package(o, "Propertybag1", "Treasure chest!", Palette::kBagBronze, false);
+        store->purchaseCoinPackage2 = Package(o, "Propertybag2", "Thank you!", Palette::kBagGold, false);
         GameObject* noAds = MakeRect("RemoveForcedAds", o, {0, 60}, {520, 400});
+        store->purchaseNoAds = noAds;
         MakePlainImage("IMG_NoAds", noAds, {0, 40}, {220, 220}, Palette::kNoAdsOrange, "circle");
         Text* noAdsWord = MakeText("TEXT_NoAds", noAds, {0, 40}, {220, 80}, "AD", 80, Palette::kWhite);
         MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {240, 20}, Palette::kCloseRed, "rect");
         MakeText("TEXT_Caption", noAds, {0, -140}, {500, 70}, "Ads removed!", 44, Palette::kWhite);
+        Ref<GameObject>* tickets[] = {&store->purchaseSkipTicket1, &store->purchaseSkipTicket2, &store->purchaseSkipTicket3};
         for (int i = 1; i <= 3; ++i) {
             GameObject* t = MakeRect("SkipTicket" + std::to_string(i), o, {0, 60}, {520, 400});
             for (int k = 0; k < i; ++k)
                 MakePlainImage("IMG_Card" + std::to_string(k), t, {-70.f * (i - 1) / 2 + 70.f * k, 40}, {150, 190}, Palette::kTicketBlue, "card");
             MakeText("TEXT_Caption", t, {0, -140}, {500, 70}, "Skip-Ad Cards!", 44, Palette::kWhite);
+            *tickets[i - 1] = t;
         }
-        GameObject* gift = Package(o, "HolidayBundle", "Holiday bundle!", Palette::kChristmasRed, true);
+        store->purchaseHolidayGiftBundle = Package(o, "HolidayBundle", "Holiday bundle!", Palette::kChristmasRed, true);
+        GameObject* gift = store->purchaseHolidayGiftBundle.root.Get();
         GameObject* giftNoAds = MakeImage("RemoveForcedAds", gift, {-170, -40}, {90, 90}, Palette::kNoAdsOrange, "circle")->gameObject();
         MakeText("TEXT_NoAds", giftNoAds, {0, 0}, {90, 40}, "AD", 34, Palette::kWhite);
+        store->purchaseHolidayGiftNoAds = giftNoAds;
         GameObject* themeUnlock = MakeRect("ThemeUnlock", gift, {170, -40}, {110, 110});
-        MakePlainImage("IMG_Theme", themeUnlock, {0, 0}, {100, 100}, Palette::kWhite, "ball");
+        store->purchaseHolidayBundleThemeRewardRoot = themeUnlock;
+        store->purchaseHolidayBundleThemeRewardImage = MakePlainImage("IMG_Theme", themeUnlock, {0, 0}, {100, 100}, Palette::kWhite, "ball");
         o->SetActive(false);
         store->iapPurchasePanel = o;
     }
@@ -477,8 +582,9 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         MakeText("TEXT_Label", storeButton->gameObject(), {0, -28}, {84, 24}, "Shop", 22, Palette::kWhite);
         GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-20, -56}, {120, 34}, Palette::kCoral, "bar")->gameObject();
         GameObject* couponTime = MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {120, 34});
-        MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 30}, "", 20, Palette::kWhite);
+        store->playSceneCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 30}, "", 20, Palette::kWhite);
         coupon->SetActive(false);
+        store->playSceneCoupon = coupon;
         store->iapStoreOpenPanelButton = storeButton;
         if (GameObject* coins = playUi->Find("IMG_Coins")) {
             // Inside the counter's right end (the settings gear stands just right of it): the icon
@@ -497,11 +603,12 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     if (homePanel) {
         GameObject* layout = MakeRect("HolidayBundleLayout", homePanel, {-270, 420}, {140, 160});
         Button* h = SceneKit::MakeButton("BUT_HolidayBundle", layout, {0, 10}, {130, 130}, Palette::kChristmasRed, "button");
-        MakePlainImage("IMG_Icon", h->gameObject(), {0, 10}, {80, 80}, Palette::kGold, "star");
+        store->iapHolidayBundleButtonIconImage = MakePlainImage("IMG_Icon", h->gameObject(), {0, 10}, {80, 80}, Palette::kGold, "star");
         GameObject* left = MakeImage("IMG_LeftTime", h->gameObject(), {0, -70}, {150, 36}, Palette::WithAlpha(Palette::kPlate, 230), "bar")->gameObject();
-        MakeText("TEXT_LeftTime", left, {0, 0}, {146, 32}, "", 20, Palette::kWhite);
+        store->iapHolidayBundleButtonLeftTimeText = MakeText("TEXT_LeftTime", left, {0, 0}, {146, 32}, "", 20, Palette::kWhite);
         layout->SetActive(false);
         store->iapHolidayBundleButton = h;
+        store->iapHolidayBundleButtonLayoutRoot = layout;
         store->iapHolidayBundleBlackFridayLobbySprite = "gem";
         store->iapHolidayBundleChristmasLobbySprite = "ball_snow";
         store->iapHolidayBundleWorldCupLobbySprite = "ball_soccer";

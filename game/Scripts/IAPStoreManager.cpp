@@ -26,20 +26,6 @@ using PanelState = WindowLogger::ResultPopupState;
 
 namespace {
 
-// A child by path; a required one that is missing is logged with its path.
-GameObject* FindPath(GameObject* under, std::string_view path, bool required = true) {
-    if (!under) return nullptr;
-    GameObject* go = under->Find(path);
-    if (!go && required) Debug::LogError("IAPStoreManager: missing " + under->name() + "/" + std::string(path));
-    return go;
-}
-template <class T>
-T* FindComp(GameObject* under, std::string_view path, bool required = true) {
-    GameObject* go = FindPath(under, path, required);
-    T* c = go ? go->GetComponent<T>() : nullptr;
-    if (go && !c && required) Debug::LogError("IAPStoreManager: no component at " + under->name() + "/" + std::string(path));
-    return c;
-}
 GameObject* Go(const Ref<Button>& b) { return b ? b->gameObject() : nullptr; }
 
 // "{0}" of a composite format replaced by the argument; an empty format gives an empty text.
@@ -111,21 +97,6 @@ void SetEffectHidden(bool hide, const std::string& source) {
 
 // ---- Top bar ------------------------------------------------------------------------------------
 
-IAPStoreManager::TopPropInfo::TopPropInfo(GameObject* barRoot) : root(barRoot) {
-    if (!barRoot) return;
-    coinText = FindComp<Text>(barRoot, "IMG_Coin/TEXT_Num");
-    addText = FindComp<Text>(barRoot, "IMG_Prop_Add/TEXT_Num");
-    backText = FindComp<Text>(barRoot, "IMG_Prop_Back/TEXT_Num");
-    remindText = FindComp<Text>(barRoot, "IMG_Prop_Remind/TEXT_Num");
-    skipTicketText = FindComp<Text>(barRoot, "IMG_SkipTicket/TEXT_Num");
-    coupon = FindPath(barRoot, "IMG_Coupon");
-    if (GameObject* c = coupon.Get()) {
-        couponDiscountText = FindComp<Text>(c, "IMG_Coupon/TEXT_Value");
-        couponLeftTimeText = FindComp<Text>(c, "TEXT_Num");
-    }
-    initLocalPosition = barRoot->transform()->localPosition();
-}
-
 void IAPStoreManager::TopPropInfo::Show(int coin, int add, int back, int remind, int skip) const {
     view::SetText(coinText, std::to_string(coin));
     view::SetText(addText, std::to_string(add));
@@ -135,21 +106,6 @@ void IAPStoreManager::TopPropInfo::Show(int coin, int add, int back, int remind,
 }
 
 // ---- Cards --------------------------------------------------------------------------------------
-
-IAPStoreManager::BasicCard::BasicCard(GameObject* root) : rootTrans(root) {
-    if (!root) return;
-    buyButton = FindComp<Button>(root, "IMG_Card/BUT_Purchase");
-    GameObject* b = Go(buyButton);
-    if (!b) return;
-    enableShowPair = FindPath(b, "EnablePair");
-    disableShowPair = FindPath(b, "DisablePair");
-    discountShowPair = FindPath(b, "DiscountPair");
-    priceText = FindComp<Text>(enableShowPair.Get(), "TEXT_Price");
-    discountNewPriceText = FindComp<Text>(discountShowPair.Get(), "TEXT_NewPrice");
-    discountOldPriceText = FindComp<Text>(discountShowPair.Get(), "TEXT_OldPrice");
-    if (Text* old = discountOldPriceText.Get())
-        discountOldPriceStrikeThroughImage = FindComp<Image>(old->gameObject(), "IMG_StrikeThrough");
-}
 
 void IAPStoreManager::BasicCard::Init(Component* owner, std::function<void()> onButtonClicked) {
     if (Button* b = buyButton.Get()) {
@@ -185,13 +141,6 @@ void IAPStoreManager::BasicCard::RefreshState(bool isInitialized, const Purchase
     }
 }
 
-IAPStoreManager::NonConsumableCard::NonConsumableCard(GameObject* root) : BasicCard(root) {
-    if (GameObject* b = Go(buyButton)) {
-        unlockedShowPair = FindPath(b, "UnlockedPair");
-        unlockedShowText = FindComp<Text>(unlockedShowPair.Get(), "TEXT_Price");
-    }
-}
-
 void IAPStoreManager::NonConsumableCard::RefreshUnlocked(bool isUnlocked, bool isInitialized, const PurchaseState& state,
                                                         const std::string& info, const char* emptyText) {
     if (isUnlocked) {
@@ -210,13 +159,6 @@ void IAPStoreManager::NonConsumableCard::RefreshUnlocked(bool isUnlocked, bool i
 void IAPStoreManager::NonConsumableCard::RefreshState(bool isUnlocked, bool isInitialized, const PurchaseState& state,
                                                      const std::string& unlockedInfo) {
     RefreshUnlocked(isUnlocked, isInitialized, state, unlockedInfo, "Purchased");
-}
-
-IAPStoreManager::ConsumableCard::ConsumableCard(GameObject* root) : BasicCard(root) {
-    coinText = FindComp<Text>(root, "IMG_Card/IMG_Coin/TEXT_Num");
-    addText = FindComp<Text>(root, "IMG_Card/IMG_Prop_Add/TEXT_Num");
-    backText = FindComp<Text>(root, "IMG_Card/IMG_Prop_Back/TEXT_Num");
-    remindText = FindComp<Text>(root, "IMG_Card/IMG_Prop_Remind/TEXT_Num");
 }
 
 void IAPStoreManager::ConsumableCard::Init(Component* owner, int coin, int add, int back, int remind,
@@ -239,31 +181,11 @@ const std::map<IAPManager::BoosterType, std::string> IAPStoreManager::Consumable
     {IAPManager::BoosterType::BOOSTER_HINT, "Need more Hint Booster?\r\n{0} for a deal you can't miss."},
 };
 
-IAPStoreManager::CountCard::CountCard(GameObject* root, const char* numPath) : BasicCard(root) {
-    numText = FindComp<Text>(root, numPath);
-    descriptionText = FindComp<Text>(root, "IMG_Card/TEXT_Description");
-}
-
 void IAPStoreManager::CountCard::Init(Component* owner, int count, const std::string& numFormat, const std::string& descriptionFormat,
                                       std::function<void()> onButtonClicked) {
     view::SetText(numText, Format0(numFormat, std::to_string(count)));
     view::SetText(descriptionText, Format0(descriptionFormat, std::to_string(count)));
     BasicCard::Init(owner, std::move(onButtonClicked));
-}
-
-IAPStoreManager::ConsumableHolidayBundleCard::ConsumableHolidayBundleCard(GameObject* root) : NonConsumableCard(root) {
-    RegisterRewardView(RewardType::Coin, FindPath(root, "IMG_Card/IMG_Coin", false));
-    RegisterRewardView(RewardType::HintBooster, FindPath(root, "IMG_Card/IMG_Prop_Remind", false));
-    RegisterRewardView(RewardType::SkipTicket, FindPath(root, "IMG_Card/IMG_SkipTicket", false));
-    leftTimeText = FindComp<Text>(root, "IMG_Card/IMG_LeftTime/TEXT_LeftTime");
-}
-
-void IAPStoreManager::ConsumableHolidayBundleCard::RegisterRewardView(RewardType type, GameObject* node) {
-    if (!node) return;
-    HolidayBundleRewardView v;
-    v.rewardObject = node;
-    v.rewardText = FindComp<Text>(node, "TEXT_Num");
-    rewardViewDict[type] = v;
 }
 
 void IAPStoreManager::ConsumableHolidayBundleCard::HolidayBundleRewardView::SetInfo(bool isActive, const std::string& info) const {
@@ -318,97 +240,28 @@ void IAPStoreManager::ConsumableHolidayBundleCard::RefreshState(bool isUnlocked,
 
 void IAPStoreManager::Awake() {
     instance_ = this;
-    FindObjects();
+    if (!iapPurchasePanel) Debug::LogError("IAPStoreManager: no purchase overlay set");
+    if (Image* icon = iapHolidayBundleButtonIconImage.Get()) iapHolidayBundleDefaultLobbySprite = icon->sprite();
     WriteDailyCoinText();
     view::SetActive(iapPurchasePanel.Get(), false);
-    for (auto* ref : {&purchaseHandleReminder, &purchaseFailReminder, &purchaseCoinPackage1, &purchaseCoinPackage2, &purchaseNoAds,
-                      &purchaseSkipTicket1, &purchaseSkipTicket2, &purchaseSkipTicket3, &purchaseHolidayGiftBundle})
+    for (auto* ref : {&purchaseHandleReminder, &purchaseFailReminder, &purchaseCoinPackage1.root, &purchaseCoinPackage2.root,
+                      &purchaseNoAds, &purchaseSkipTicket1, &purchaseSkipTicket2, &purchaseSkipTicket3, &purchaseHolidayGiftBundle.root})
         view::SetActive(*ref, false);
-    storeTopPropInfo = TopPropInfo(FindPath(iapStorePanel.Get(), "IMG_TopPropInfo"));
-    consumablePopupTopPropInfo = TopPropInfo(FindPath(iapConsumablePopupPanel.Get(), "IMG_TopPropInfo"));
-    consumableBoosterPopupTopPropInfo = TopPropInfo(FindPath(iapConsumableBoosterPopupPanel.Get(), "IMG_TopPropInfo"));
-    consumableSkipTicketPopupTopPropInfo = TopPropInfo(FindPath(iapConsumableSkipTicketPopupPanel.Get(), "IMG_TopPropInfo"));
     InitHolidayBundleViews();
-    for (GameObject* popup : {iapConsumablePopupPanel.Get(), iapNonconsumablePopupPanel.Get(), iapConsumableSpecPopupPanel.Get(),
-                              iapConsumableBoosterPopupPanel.Get(), iapConsumableSkipTicketPopupPanel.Get()})
-        if (GameObject* panel = GetPopupPanelTransform(popup)) popupPanelInitLocalPositionDict[popup] = panel->transform()->localPosition();
-    for (auto& [type, v] : holidayBundleViewDict)
-        if (GameObject* panel = GetPopupPanelTransform(v.panel.Get()))
-            popupPanelInitLocalPositionDict[v.panel.Get()] = panel->transform()->localPosition();
-    BuildCardLists();
+    // The rest poses the popup animation starts from and returns to.
+    std::vector<TopPropInfo*> bars{&storeTopPropInfo, &consumablePopupTopPropInfo, &consumableBoosterPopupTopPropInfo,
+                                   &consumableSkipTicketPopupTopPropInfo};
+    std::vector<PopupFrame*> frames{&consumablePopupFrame, &nonconsumablePopupFrame, &consumableSpecPopupFrame,
+                                    &consumableBoosterPopupFrame, &consumableSkipTicketPopupFrame};
+    for (auto& [type, v] : holidayBundleViewDict) {
+        bars.push_back(&v.topPropInfo);
+        frames.push_back(&v.frame);
+    }
+    for (TopPropInfo* bar : bars)
+        if (bar->root) bar->initLocalPosition = bar->root->transform()->localPosition();
+    for (PopupFrame* frame : frames)
+        if (frame->panel) frame->panelRest = frame->panel->transform()->localPosition();
     WireButtons();
-}
-
-void IAPStoreManager::FindObjects() {
-    if (GameObject* b = Go(iapStoreOpenPanelButton)) {
-        playSceneCoupon = FindPath(b, "Coupon");
-        playSceneCouponLeftTimeText = FindComp<Text>(playSceneCoupon.Get(), "IMG_CouponLeftTime/TEXT_LeftTime");
-    }
-    consumableSpecCoupon = FindPath(iapConsumableSpecPopupPanel.Get(), "IMG_Panel/IMG_Coupon");
-    consumableSpecCouponDiscountText = FindComp<Text>(consumableSpecCoupon.Get(), "IMG_Coupon/TEXT_Value");
-    consumableSpecCouponLeftTimeText = FindComp<Text>(consumableSpecCoupon.Get(), "TEXT_Num");
-    nonconsumableCoupon = FindPath(iapNonconsumablePopupPanel.Get(), "IMG_Panel/IMG_Coupon");
-    nonconsumableCouponDiscountText = FindComp<Text>(nonconsumableCoupon.Get(), "IMG_Coupon/TEXT_Value");
-    nonconsumableCouponLeftTimeText = FindComp<Text>(nonconsumableCoupon.Get(), "TEXT_Num");
-    if (GameObject* overlay = iapPurchasePanel.Get()) {
-        purchasePanelImage = overlay->GetComponent<Image>();
-        purchaseHandleReminder = FindPath(overlay, "TEXT_Purchasing");
-        purchaseFailReminder = FindPath(overlay, "IMG_Fail");
-        purchaseFailExitButton = FindComp<Button>(purchaseFailReminder.Get(), "BUT_Exit");
-        purchaseCoinPackage1 = FindPath(overlay, "Propertybag1");
-        purchaseCoinPackage2 = FindPath(overlay, "Propertybag2");
-        purchaseNoAds = FindPath(overlay, "RemoveForcedAds");
-        purchaseSkipTicket1 = FindPath(overlay, "SkipTicket1");
-        purchaseSkipTicket2 = FindPath(overlay, "SkipTicket2");
-        purchaseSkipTicket3 = FindPath(overlay, "SkipTicket3");
-        purchaseHolidayGiftBundle = FindPath(overlay, "HolidayBundle");
-        purchaseHolidayBundleThemeRewardRoot = FindPath(purchaseHolidayGiftBundle.Get(), "ThemeUnlock", false);
-        purchaseHolidayBundleThemeRewardImage = FindComp<Image>(purchaseHolidayBundleThemeRewardRoot.Get(), "IMG_Theme", false);
-    } else {
-        Debug::LogError("IAPStoreManager: no purchase overlay set");
-    }
-    rootContent = FindPath(iapStorePanel.Get(), "SCROLL_Item/Viewport/Content");
-    if (GameObject* c = rootContent.Get()) {
-        restoreButton = FindComp<Button>(c, "Restore/IMG_Card/BUT_Purchase");
-        dailyCoinButton = FindComp<Button>(c, "FreeCoin/IMG_Card/BUT_Purchase");
-        dailyCoinButtonEnableShow = FindPath(c, "FreeCoin/IMG_Card/BUT_Purchase/EnablePair");
-        dailyCoinButtonDisableShow = FindPath(c, "FreeCoin/IMG_Card/BUT_Purchase/DisablePair");
-        dailyCoinButtonDisableShowText = FindComp<Text>(dailyCoinButtonDisableShow.Get(), "TEXT_Price");
-        dailyCoinText = FindComp<Text>(c, "FreeCoin/IMG_Card/TEXT_Description");
-    }
-    if (GameObject* h = Go(iapHolidayBundleButton)) {
-        iapHolidayBundleButtonLayoutRoot = h->transform()->parent() ? h->transform()->parent()->gameObject() : nullptr;
-        iapHolidayBundleButtonIconImage = FindComp<Image>(h, "IMG_Icon");
-        if (Image* icon = iapHolidayBundleButtonIconImage.Get()) iapHolidayBundleDefaultLobbySprite = icon->sprite();
-        iapHolidayBundleButtonLeftTimeText = FindComp<Text>(h, "IMG_LeftTime/TEXT_LeftTime");
-    }
-}
-
-void IAPStoreManager::BuildCardLists() {
-    GameObject* c = rootContent.Get();
-    auto under = [](GameObject* parent, const std::string& path) { return FindPath(parent, path); };
-    if (c) {
-        storeConsumableSpecCardList.emplace_back(under(c, "NoForcedAds24H"));
-        for (int i = 1; i <= 3; ++i) storeConsumableCardList.emplace_back(under(c, "ConsumableItemCard_" + std::to_string(i)));
-        storeNonconsumableCardList.emplace_back(under(c, "NoForcedAds"));
-        for (const char* n : {"Tube", "Undo", "Hint"})
-            storeConsumableBoosterCardList.emplace_back(under(c, std::string("ConsumableBoosterCard_") + n));
-        for (int i = 1; i <= 3; ++i)
-            storeConsumableSkipTicketCardList.emplace_back(under(c, "ConsumableSkipTicketCard_" + std::to_string(i)));
-    }
-    if (GameObject* p = iapConsumableSpecPopupPanel.Get()) popupConsumableSpecCardList.emplace_back(under(p, "IMG_Panel"));
-    if (GameObject* p = iapConsumablePopupPanel.Get())
-        for (int i = 1; i <= 3; ++i)
-            popupConsumableCardList.emplace_back(under(p, "IMG_Panel/ConsumableItemList/ConsumableItemCardSmall_" + std::to_string(i)));
-    if (GameObject* p = iapNonconsumablePopupPanel.Get()) popupNonconsumableCardList.emplace_back(under(p, "IMG_Panel"));
-    if (GameObject* p = iapConsumableBoosterPopupPanel.Get())
-        for (const char* n : {"Tube", "Undo", "Hint"})
-            popupConsumableBoosterCardList.emplace_back(
-                under(p, std::string("IMG_Panel/ConsumableBoosterItemList/ConsumableBoosterCardSmall_") + n));
-    if (GameObject* p = iapConsumableSkipTicketPopupPanel.Get())
-        for (int i = 1; i <= 3; ++i)
-            popupConsumableSkipTicketCardList.emplace_back(
-                under(p, "IMG_Panel/ConsumableSkipTicketList/ConsumableSkipTicketCardSmall_" + std::to_string(i)));
 }
 
 void IAPStoreManager::WireButtons() {
@@ -500,8 +353,25 @@ bool IAPStoreManager::IsAnyIapPanelShowing() const {
     return false;
 }
 
+const IAPStoreManager::PopupFrame* IAPStoreManager::FrameOf(const GameObject* popup) const {
+    if (!popup) return nullptr;
+    const std::pair<const PopupView*, const PopupFrame*> fixed[] = {
+        {&iapConsumablePopupPanel, &consumablePopupFrame},
+        {&iapNonconsumablePopupPanel, &nonconsumablePopupFrame},
+        {&iapConsumableSpecPopupPanel, &consumableSpecPopupFrame},
+        {&iapConsumableBoosterPopupPanel, &consumableBoosterPopupFrame},
+        {&iapConsumableSkipTicketPopupPanel, &consumableSkipTicketPopupFrame},
+    };
+    for (const auto& [view, frame] : fixed)
+        if (view->Get() == popup) return frame;
+    for (const auto& [type, v] : holidayBundleViewDict)
+        if (v.panel.Get() == popup) return &v.frame;
+    return nullptr;
+}
+
 GameObject* IAPStoreManager::GetPopupPanelTransform(GameObject* popup) const {
-    return popup ? popup->Find("IMG_Panel") : nullptr;
+    const PopupFrame* frame = FrameOf(popup);
+    return frame ? frame->panel.Get() : nullptr;
 }
 
 GameObject* IAPStoreManager::PurchasePackage(const std::string& name) const {
@@ -808,36 +678,11 @@ void IAPStoreManager::RefreshItemCards() {
 
 // ---- Holiday views --------------------------------------------------------------------------------
 
-void IAPStoreManager::RegisterHolidayBundleView(HolidayType bundleType, GameObject* panel) {
-    HolidayBundleView v;
-    v.panel = panel;
-    if (panel) {
-        v.topPropInfo = TopPropInfo(FindPath(panel, "IMG_TopPropInfo"));
-        v.closeButton = FindComp<IAPPopupCloseButton>(panel, "IMG_Panel/BUT_Exit");
-        v.backgroundButton = FindComp<Button>(panel, "IMG_BackGround");
-        v.cardList.emplace_back(FindPath(panel, "IMG_Panel"));
-        if (Image* theme = FindComp<Image>(panel, "IMG_Panel/IMG_Card/IMG_Theme/IMG_Type", false)) v.specialBallThemeRewardSprite = theme->sprite();
-    }
-    holidayBundleViewDict[bundleType] = std::move(v);
-}
-
 void IAPStoreManager::InitHolidayBundleViews() {
-    holidayBundleViewDict.clear();
-    GameObject* first = iapConsumableHolidayBundlePopupPanel.Get();
-    Transform* parentT = first ? first->transform()->parent() : nullptr;
-    GameObject* parent = parentT ? parentT->gameObject() : nullptr;
-    if (!parent) {
+    if (holidayBundleViewDict.empty()) {
         Debug::LogError("IAPStoreManager: no holiday popup panel set");
         return;
     }
-    const std::pair<HolidayType, const char*> panels[] = {
-        {HolidayType::BLACK_FRIDAY, "PANEL_IAPHolidayBundlePopup_BlackFriday"},
-        {HolidayType::CHRISTMAS, "PANEL_IAPHolidayBundlePopup_Christmas"},
-        {HolidayType::WORLD_CUP, "PANEL_IAPHolidayBundlePopup_WorldCup"},
-        {HolidayType::WEEKEND_PACK, "PANEL_IAPHolidayBundlePopup_Weekend"},
-        {HolidayType::SORT_BOWL, "PANEL_IAPHolidayBundlePopup_SortBowl"},
-    };
-    for (const auto& [type, name] : panels) RegisterHolidayBundleView(type, FindPath(parent, name));
     Ref<IAPStoreManager> self(this);
     for (auto& [type, v] : holidayBundleViewDict) {
         view::SetActive(v.panel, false);
@@ -1123,8 +968,8 @@ void IAPStoreManager::ShowOverlayAs(PanelState state) {
 }
 
 void IAPStoreManager::HideOverlayPackages() {
-    for (auto* ref : {&purchaseCoinPackage1, &purchaseCoinPackage2, &purchaseNoAds, &purchaseSkipTicket1, &purchaseSkipTicket2,
-                      &purchaseSkipTicket3, &purchaseHolidayGiftBundle})
+    for (auto* ref : {&purchaseCoinPackage1.root, &purchaseCoinPackage2.root, &purchaseNoAds, &purchaseSkipTicket1, &purchaseSkipTicket2,
+                      &purchaseSkipTicket3, &purchaseHolidayGiftBundle.root})
         view::SetActive(*ref, false);
 }
 
@@ -1259,12 +1104,11 @@ void IAPStoreManager::StopAllAnims() {
 Routine IAPStoreManager::PopupAnim(bool isFadeIn, Ref<GameObject> popup, std::optional<TopPropInfo> bar,
                                    std::function<void()> onComplete, Vector3 endLocal) {
     const float duration = isFadeIn ? 0.25f : 0.5f;
-    GameObject* popupObj = popup.Get();
-    Ref<GameObject> panel(GetPopupPanelTransform(popupObj));
-    Ref<GameObject> barObj(popupObj ? popupObj->Find("IMG_TopPropInfo") : nullptr);
-    Ref<Image> background(popupObj ? FindComp<Image>(popupObj, "IMG_BackGround", false) : nullptr);
-    Vector3 rest{};
-    if (auto it = popupPanelInitLocalPositionDict.find(popupObj); it != popupPanelInitLocalPositionDict.end()) rest = it->second;
+    const PopupFrame* frame = FrameOf(popup.Get());
+    Ref<GameObject> panel = frame ? frame->panel : Ref<GameObject>();
+    Ref<GameObject> barObj = bar ? bar->root : Ref<GameObject>();
+    Ref<Image> background = frame ? frame->background : Ref<Image>();
+    const Vector3 rest = frame ? frame->panelRest : Vector3{};
     const Vector3 barRest = bar ? bar->initLocalPosition : Vector3{};
     const Vector3 barUp = bar ? Vector3{barRest.x, barRest.y + 250, barRest.z} : Vector3{};
     const Vector3 scaleFrom = isFadeIn ? Vector3{0, 0, 0} : Vector3{1, 1, 1};
@@ -1313,13 +1157,6 @@ const IAPStoreManager::TopPropInfo& IAPStoreManager::CountUpTarget(bool withBoos
     return storeTopPropInfo;
 }
 
-namespace {
-void ShowFly(GameObject* package, const char* item, bool on) {
-    if (!package) return;
-    if (GameObject* fly = package->Find(std::string("Propertybag2_fly/") + item)) fly->SetActive(on);
-}
-}  // namespace
-
 Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete) {
     AudioManager::Instance().PlayAudioIapPackagePurchase();
     ShowOverlay(true);
@@ -1327,12 +1164,13 @@ Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWi
     DataManager& d = DataManager::Instance();
     const int endCoin = d.Diamond(), endAdd = d.BoosterTubeNum(), endBack = d.BoosterUndoNum(), endRemind = d.BoosterHintNum(),
               endSkip = d.TotalSkipTicket();
-    Ref<GameObject> package = isAnimWithGiftBox ? purchaseHolidayGiftBundle : isAnimWithTreasureBox ? purchaseCoinPackage1 : purchaseCoinPackage2;
-    view::SetActive(package, true);
-    ShowFly(package.Get(), "Coin_fly", coinNum != endCoin);
-    ShowFly(package.Get(), "Hint_fly", remindNum != endRemind);
-    ShowFly(package.Get(), "Tube_fly", addNum != endAdd);
-    ShowFly(package.Get(), "Back_fly", backNum != endBack);
+    const OverlayPackage package =
+        isAnimWithGiftBox ? purchaseHolidayGiftBundle : isAnimWithTreasureBox ? purchaseCoinPackage1 : purchaseCoinPackage2;
+    view::SetActive(package.root, true);
+    view::SetActive(package.coinFly, coinNum != endCoin);
+    view::SetActive(package.hintFly, remindNum != endRemind);
+    view::SetActive(package.tubeFly, addNum != endAdd);
+    view::SetActive(package.backFly, backNum != endBack);
     if (isAnimWithTreasureBox || isAnimWithGiftBox) {
         co_await WaitForSeconds{0.3f};
         AudioManager::Instance().PlayAudioIapPackageBoxOpen();
@@ -1343,7 +1181,7 @@ Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWi
     AudioManager::Instance().PlayAudioCoinCollect();
     co_await CountUp(CountUpTarget(true, true), endCoin, endAdd, endBack, endRemind, endSkip, true);
     SetOverlayColor(0);
-    view::SetActive(package, false);
+    view::SetActive(package.root, false);
     iapPurchasePanel.Close();
     if (onComplete) onComplete();
 }
@@ -1386,25 +1224,23 @@ Routine IAPStoreManager::HolidayBundleRewardAnim(DataManager::IapHolidayBundleCo
     DataManager& d = DataManager::Instance();
     const int endCoin = d.Diamond(), endAdd = d.BoosterTubeNum(), endBack = d.BoosterUndoNum(), endRemind = d.BoosterHintNum(),
               endSkip = d.TotalSkipTicket();
-    GameObject* gift = purchaseHolidayGiftBundle.Get();
+    const OverlayPackage& gift = purchaseHolidayGiftBundle;
     const auto& def = config.Definition;
-    ShowFly(gift, "Coin_fly", def.HasReward(RewardType::Coin) && coinNum != endCoin);
-    ShowFly(gift, "Hint_fly", def.HasReward(RewardType::HintBooster) && remindNum != endRemind);
-    ShowFly(gift, "SkipTicket_fly", def.HasReward(RewardType::SkipTicket) && skipTicketNum != endSkip);
-    ShowFly(gift, "Tube_fly", false);
-    ShowFly(gift, "Back_fly", false);
-    if (gift)
-        if (GameObject* noAds = gift->Find("RemoveForcedAds"))
-            noAds->SetActive(def.HasReward(RewardType::NoAds24Hours) || def.HasReward(RewardType::PermanentNoAds));
+    view::SetActive(gift.coinFly, def.HasReward(RewardType::Coin) && coinNum != endCoin);
+    view::SetActive(gift.hintFly, def.HasReward(RewardType::HintBooster) && remindNum != endRemind);
+    view::SetActive(gift.skipTicketFly, def.HasReward(RewardType::SkipTicket) && skipTicketNum != endSkip);
+    view::SetActive(gift.tubeFly, false);
+    view::SetActive(gift.backFly, false);
+    view::SetActive(purchaseHolidayGiftNoAds, def.HasReward(RewardType::NoAds24Hours) || def.HasReward(RewardType::PermanentNoAds));
     SetHolidayBundleThemeRewardActive(config.BundleType, def.HasReward(RewardType::SpecialBallTheme));
-    view::SetActive(purchaseHolidayGiftBundle, true);
+    view::SetActive(gift.root, true);
     co_await WaitForSeconds{0.3f};
     AudioManager::Instance().PlayAudioIapPackageBoxOpen();
     co_await WaitForSeconds{1.2f};
     AudioManager::Instance().PlayAudioCoinCollect();
     co_await CountUp(CountUpTarget(false, true), endCoin, endAdd, endBack, endRemind, endSkip, true);
     SetOverlayColor(0);
-    view::SetActive(purchaseHolidayGiftBundle, false);
+    view::SetActive(purchaseHolidayGiftBundle.root, false);
     iapPurchasePanel.Close();
     if (onComplete) onComplete();
 }

@@ -6,9 +6,8 @@
 // restore and deferred-purchase panels and the coupon badges, and the entry points through which
 // the rest of the game opens the store.
 //
-// The scene builder (Scenes/StorePanels) sets the editor references below; everything else is
-// found by path at creation.  A missing required child is logged with its path and the feature
-// needing it does nothing.
+// The scene builder (Scenes/StorePanels) hands every part below: the popups, their cards, the bars
+// and the overlay's displays.  A part left empty makes the feature needing it do nothing.
 //
 //   IAPStoreManager::instance()->OnIapStorePanelOpenFromCoinAddButton("no_moves_popup");
 #include <functional>
@@ -43,18 +42,14 @@ public:
         engine::Ref<engine::Text> coinText, addText, backText, remindText, skipTicketText;
         engine::Ref<engine::GameObject> coupon;
         engine::Ref<engine::Text> couponDiscountText, couponLeftTimeText;
-        engine::Vector3 initLocalPosition{};
+        engine::Vector3 initLocalPosition{};  // taken at creation
 
-        TopPropInfo() = default;
-        explicit TopPropInfo(engine::GameObject* barRoot);
         void Show(int coinNum, int addNum, int backNum, int remindNum, int skipTicketNum) const;
     };
 
     // ---- Cards --------------------------------------------------------------------------------
     class BasicCard {
     public:
-        BasicCard() = default;
-        explicit BasicCard(engine::GameObject* root);
         void Init(engine::Component* owner, std::function<void()> onButtonClicked);
         void Hide();
         void RefreshState(bool isInitialized, const PurchaseState& state);
@@ -67,8 +62,6 @@ public:
     };
     class NonConsumableCard : public BasicCard {
     public:
-        NonConsumableCard() = default;
-        explicit NonConsumableCard(engine::GameObject* root);
         void RefreshState(bool isUnlocked, bool isInitialized, const PurchaseState& state, const std::string& unlockedInfo);
 
         engine::Ref<engine::GameObject> unlockedShowPair;
@@ -78,14 +71,9 @@ public:
         void RefreshUnlocked(bool isUnlocked, bool isInitialized, const PurchaseState& state, const std::string& info,
                              const char* emptyText);
     };
-    class ConsumableSpecCard : public NonConsumableCard {
-    public:
-        using NonConsumableCard::NonConsumableCard;
-    };
+    class ConsumableSpecCard : public NonConsumableCard {};
     class ConsumableCard : public BasicCard {
     public:
-        ConsumableCard() = default;
-        explicit ConsumableCard(engine::GameObject* root);
         void Init(engine::Component* owner, int coinNum, int addNum, int backNum, int remindNum, const std::string& format,
                   std::function<void()> onButtonClicked);
         engine::Ref<engine::Text> coinText, addText, backText, remindText;
@@ -93,8 +81,6 @@ public:
     // A card selling a count of one thing: its number and its description both show the count.
     class CountCard : public BasicCard {
     public:
-        CountCard() = default;
-        CountCard(engine::GameObject* root, const char* numPath);
         void Init(engine::Component* owner, int count, const std::string& numFormat, const std::string& descriptionFormat,
                   std::function<void()> onButtonClicked);
         engine::Ref<engine::Text> numText, descriptionText;
@@ -103,14 +89,10 @@ public:
     public:
         static const std::map<IAPManager::BoosterType, std::string> STORE_DESCRIPTION_FORMAT_DICT;
         static const std::map<IAPManager::BoosterType, std::string> POPUP_DESCRIPTION_FORMAT_DICT;
-        ConsumableBoosterCard() = default;
-        explicit ConsumableBoosterCard(engine::GameObject* root) : CountCard(root, "IMG_Card/IMG_Prop/TEXT_Num") {}
     };
     class ConsumableSkipTicketCard : public CountCard {
     public:
         static constexpr const char* STORE_DESCRIPTION_FORMAT = "Skip-Ad\r\nCards x{0}";
-        ConsumableSkipTicketCard() = default;
-        explicit ConsumableSkipTicketCard(engine::GameObject* root) : CountCard(root, "IMG_Card/IMG_Coin/TEXT_Num") {}
     };
     class ConsumableHolidayBundleCard : public NonConsumableCard {
     public:
@@ -119,12 +101,9 @@ public:
             engine::Ref<engine::Text> rewardText;
             void SetInfo(bool isActive, const std::string& info) const;
         };
-        ConsumableHolidayBundleCard() = default;
-        explicit ConsumableHolidayBundleCard(engine::GameObject* root);
         void RefreshState(bool isUnlocked, bool isInitialized, const PurchaseState& state, const std::string& unlockedInfo,
                           const std::string& leftTimeStr);
         void SetBundleInfo(const DataManager::IapHolidayBundleConfig& config);
-        void RegisterRewardView(IAPManager::HolidayBundleRewardType type, engine::GameObject* node);
         void SetRewardInfo(IAPManager::HolidayBundleRewardType type, bool isActive, const std::string& info);
         static std::string GetCoinRewardText(int count);
         static std::string GetHintRewardText(int count);
@@ -136,9 +115,25 @@ public:
         engine::Ref<engine::Text> leftTimeText;
     };
 
+    // ---- Popup frames and overlay packages -------------------------------------------------------
+    // A purchase popup's card and its dimmed background, which the opening and closing animation
+    // scale, move and fade.
+    struct PopupFrame {
+        engine::Ref<engine::GameObject> panel;
+        engine::Ref<engine::Image> background;
+        engine::Vector3 panelRest{};  // the panel's local position, taken at creation
+    };
+    // A package of the purchase overlay with the items that fly out of it (each shown only when
+    // its count changed; a package lacks the ones it never shows).
+    struct OverlayPackage {
+        engine::Ref<engine::GameObject> root;
+        engine::Ref<engine::GameObject> coinFly, hintFly, tubeFly, backFly, skipTicketFly;
+    };
+
     // ---- Holiday views -------------------------------------------------------------------------
     struct HolidayBundleView {
         engine::Ref<engine::GameObject> panel;
+        PopupFrame frame;
         TopPropInfo topPropInfo;
         engine::Ref<IAPPopupCloseButton> closeButton;
         engine::Ref<engine::Button> backgroundButton;
@@ -182,6 +177,45 @@ public:
     engine::Ref<IAPPopupCloseButton> iapConsumablePopupCloseButton, iapNonconsumablePopupCloseButton,
         iapConsumableSpecPopupCloseButton, iapConsumableBoosterPopupCloseButton, iapConsumableSkipTicketPopupCloseButton;
     engine::Ref<engine::GameObject> iapNotReadyReminder, iapNotAvailableReminder;
+
+    // ---- The popups' parts, handed by the builder ---------------------------------------------
+    TopPropInfo storeTopPropInfo, consumablePopupTopPropInfo, consumableBoosterPopupTopPropInfo,
+        consumableSkipTicketPopupTopPropInfo;
+    PopupFrame consumablePopupFrame, nonconsumablePopupFrame, consumableSpecPopupFrame, consumableBoosterPopupFrame,
+        consumableSkipTicketPopupFrame;
+    // The store's list, its free-coins and restore cards.
+    engine::Ref<engine::GameObject> rootContent;
+    engine::Ref<engine::Button> restoreButton, dailyCoinButton;
+    engine::Ref<engine::GameObject> dailyCoinButtonEnableShow, dailyCoinButtonDisableShow;
+    engine::Ref<engine::Text> dailyCoinButtonDisableShowText, dailyCoinText;
+    // The product cards, in the catalogue's order.
+    std::vector<ConsumableSpecCard> storeConsumableSpecCardList;
+    std::vector<ConsumableCard> storeConsumableCardList;
+    std::vector<NonConsumableCard> storeNonconsumableCardList;
+    std::vector<ConsumableBoosterCard> storeConsumableBoosterCardList;
+    std::vector<ConsumableSkipTicketCard> storeConsumableSkipTicketCardList;
+    std::vector<ConsumableSpecCard> popupConsumableSpecCardList;
+    std::vector<ConsumableCard> popupConsumableCardList;
+    std::vector<NonConsumableCard> popupNonconsumableCardList;
+    std::vector<ConsumableBoosterCard> popupConsumableBoosterCardList;
+    std::vector<ConsumableSkipTicketCard> popupConsumableSkipTicketCardList;
+    std::map<IAPManager::HolidayBundleType, HolidayBundleView> holidayBundleViewDict;
+    // Coupon badges: the play screen's store button, the two no-ads popups.
+    engine::Ref<engine::GameObject> playSceneCoupon, consumableSpecCoupon, nonconsumableCoupon;
+    engine::Ref<engine::Text> playSceneCouponLeftTimeText, consumableSpecCouponDiscountText, consumableSpecCouponLeftTimeText,
+        nonconsumableCouponDiscountText, nonconsumableCouponLeftTimeText;
+    // The purchase overlay's displays.
+    engine::Ref<engine::Image> purchasePanelImage;
+    engine::Ref<engine::GameObject> purchaseHandleReminder, purchaseFailReminder;
+    engine::Ref<engine::Button> purchaseFailExitButton;
+    OverlayPackage purchaseCoinPackage1, purchaseCoinPackage2, purchaseHolidayGiftBundle;
+    engine::Ref<engine::GameObject> purchaseNoAds, purchaseSkipTicket1, purchaseSkipTicket2, purchaseSkipTicket3;
+    engine::Ref<engine::GameObject> purchaseHolidayGiftNoAds, purchaseHolidayBundleThemeRewardRoot;
+    engine::Ref<engine::Image> purchaseHolidayBundleThemeRewardImage;
+    // The home panel's holiday-bundle button.
+    engine::Ref<engine::GameObject> iapHolidayBundleButtonLayoutRoot;
+    engine::Ref<engine::Image> iapHolidayBundleButtonIconImage;
+    engine::Ref<engine::Text> iapHolidayBundleButtonLeftTimeText;
 
     // ---- Openers and closings ----------------------------------------------------------------
     void OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement);
@@ -307,12 +341,10 @@ public:
     void OnDestroy() override;
 
 private:
-    void FindObjects();
-    void BuildCardLists();
     void WireButtons();
     void HookEvents(bool on);
     void InitHolidayBundleViews();
-    void RegisterHolidayBundleView(IAPManager::HolidayBundleType bundleType, engine::GameObject* panel);
+    const PopupFrame* FrameOf(const engine::GameObject* popup) const;
     void RefreshCards(CustomProductType productType, std::vector<ConsumableCard>& cards, bool isInitialized);
     void RefreshCards(CustomProductType productType, std::vector<ConsumableBoosterCard>& cards, bool isInitialized);
     void RefreshCards(CustomProductType productType, std::vector<ConsumableSkipTicketCard>& cards, bool isInitialized);
@@ -368,40 +400,7 @@ private:
     bool overlayTakenOver = false;
     int coinNum = 0, addNum = 0, backNum = 0, remindNum = 0, skipTicketNum = 0;
 
-    // Found at creation.
-    engine::Ref<engine::GameObject> playSceneCoupon, consumableSpecCoupon, nonconsumableCoupon;
-    engine::Ref<engine::Text> playSceneCouponLeftTimeText, consumableSpecCouponDiscountText, consumableSpecCouponLeftTimeText,
-        nonconsumableCouponDiscountText, nonconsumableCouponLeftTimeText;
-    engine::Ref<engine::Image> purchasePanelImage;
-    engine::Ref<engine::GameObject> purchaseHandleReminder, purchaseFailReminder, purchaseCoinPackage1, purchaseCoinPackage2,
-        purchaseNoAds, purchaseSkipTicket1, purchaseSkipTicket2, purchaseSkipTicket3, purchaseHolidayGiftBundle,
-        purchaseHolidayBundleThemeRewardRoot;
-    engine::Ref<engine::Button> purchaseFailExitButton;
-    engine::Ref<engine::Image> purchaseHolidayBundleThemeRewardImage;
-    engine::Ref<engine::GameObject> rootContent;
-    engine::Ref<engine::Button> restoreButton, dailyCoinButton;
-    engine::Ref<engine::GameObject> dailyCoinButtonEnableShow, dailyCoinButtonDisableShow;
-    engine::Ref<engine::Text> dailyCoinButtonDisableShowText, dailyCoinText;
-    engine::Ref<engine::GameObject> iapHolidayBundleButtonLayoutRoot;
-    engine::Ref<engine::Image> iapHolidayBundleButtonIconImage;
     std::string iapHolidayBundleDefaultLobbySprite;
-    engine::Ref<engine::Text> iapHolidayBundleButtonLeftTimeText;
-    TopPropInfo storeTopPropInfo, consumablePopupTopPropInfo, consumableBoosterPopupTopPropInfo,
-        consumableSkipTicketPopupTopPropInfo;
-    std::map<const engine::GameObject*, engine::Vector3> popupPanelInitLocalPositionDict;
-
-    std::vector<ConsumableSpecCard> storeConsumableSpecCardList;
-    std::vector<ConsumableCard> storeConsumableCardList;
-    std::vector<NonConsumableCard> storeNonconsumableCardList;
-    std::vector<ConsumableBoosterCard> storeConsumableBoosterCardList;
-    std::vector<ConsumableSkipTicketCard> storeConsumableSkipTicketCardList;
-    std::vector<ConsumableSpecCard> popupConsumableSpecCardList;
-    std::vector<ConsumableCard> popupConsumableCardList;
-    std::vector<NonConsumableCard> popupNonconsumableCardList;
-    std::vector<ConsumableBoosterCard> popupConsumableBoosterCardList;
-    std::vector<ConsumableSkipTicketCard> popupConsumableSkipTicketCardList;
-
-    std::map<IAPManager::HolidayBundleType, HolidayBundleView> holidayBundleViewDict;
     // The holiday-bundle popup, opened on the current holiday's view; it closes the view it opened.
     PopupView holidayBundlePopup;
     engine::Ref<IAPPopupCloseButton> iapConsumableHolidayBundlePopupCloseButton;

@@ -22,6 +22,7 @@
 #include "Scripts/HomeManager.h"
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/IAPCouponManager.h"
+#include "Scripts/IAPStoreManager.h"
 #include "Scripts/IAPPopupCloseButton.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/RainbowFestManager.h"
@@ -170,6 +171,96 @@ TEST_F(HandedPartsTest, EveryBuilderHandsEveryPart) {
                 close->countDownObj && close->countDownCircleImage && close->countDownText);
         }
     add("some purchase close buttons", closeButtons > 0);
+
+    IAPStoreManager* store = IAPStoreManager::instance();
+    ASSERT_NE(store, nullptr);
+    using Store = IAPStoreManager;
+    auto storeCard = [&](const std::string& what, const Store::BasicCard& c) {
+        add("store card " + what, c.rootTrans && c.buyButton && c.enableShowPair && c.disableShowPair && c.discountShowPair && c.priceText &&
+                                      c.discountNewPriceText && c.discountOldPriceText && c.discountOldPriceStrikeThroughImage);
+    };
+    auto ownedCard = [&](const std::string& what, const Store::NonConsumableCard& c) {
+        storeCard(what, c);
+        add("store card " + what + " owned", c.unlockedShowPair && c.unlockedShowText);
+    };
+    auto bar = [&](const std::string& what, const Store::TopPropInfo& b) {
+        add("store bar " + what, b.root && b.coinText && b.addText && b.backText && b.remindText && b.skipTicketText && b.coupon &&
+                                     b.couponDiscountText && b.couponLeftTimeText);
+    };
+    auto frame = [&](const std::string& what, const Store::PopupFrame& f) { add("store frame " + what, f.panel && f.background); };
+    // Each kind's cards, in the store and in its popup: as many as the catalogue sells.
+    auto cards = [&](const std::string& what, const auto& list, size_t n, auto check) {
+        add("store " + what + " count", list.size() == n);
+        for (size_t i = 0; i < list.size(); ++i) check(what + " " + std::to_string(i), list[i]);
+    };
+    auto packCard = [&](const std::string& what, const Store::ConsumableCard& c) {
+        storeCard(what, c);
+        add("store card " + what + " contents", c.coinText && c.addText && c.backText && c.remindText);
+    };
+    auto countCard = [&](const std::string& what, const Store::CountCard& c) {
+        storeCard(what, c);
+        add("store card " + what + " count", c.numText && c.descriptionText);
+    };
+    cards("coin packs", store->storeConsumableCardList, 3, packCard);
+    cards("popup coin packs", store->popupConsumableCardList, 3, packCard);
+    cards("boosters", store->storeConsumableBoosterCardList, 3, countCard);
+    cards("popup boosters", store->popupConsumableBoosterCardList, 3, countCard);
+    cards("skip-ad cards", store->storeConsumableSkipTicketCardList, 3, countCard);
+    cards("popup skip-ad cards", store->popupConsumableSkipTicketCardList, 3, countCard);
+    cards("no-ads", store->storeNonconsumableCardList, 1, ownedCard);
+    cards("popup no-ads", store->popupNonconsumableCardList, 1, ownedCard);
+    cards("24h no-ads", store->storeConsumableSpecCardList, 1, ownedCard);
+    cards("popup 24h no-ads", store->popupConsumableSpecCardList, 1, ownedCard);
+    bar("store", store->storeTopPropInfo);
+    bar("coin packs", store->consumablePopupTopPropInfo);
+    bar("boosters", store->consumableBoosterPopupTopPropInfo);
+    bar("skip-ad cards", store->consumableSkipTicketPopupTopPropInfo);
+    frame("coin packs", store->consumablePopupFrame);
+    frame("no-ads", store->nonconsumablePopupFrame);
+    frame("24h no-ads", store->consumableSpecPopupFrame);
+    frame("boosters", store->consumableBoosterPopupFrame);
+    frame("skip-ad cards", store->consumableSkipTicketPopupFrame);
+    add("store popups", store->iapStorePanel && store->iapRestorePanel && store->iapConsumablePopupPanel && store->iapNonconsumablePopupPanel &&
+                            store->iapConsumableSpecPopupPanel && store->iapConsumableBoosterPopupPanel &&
+                            store->iapConsumableSkipTicketPopupPanel && store->iapPurchasePanel && store->iapDeferedPanel);
+    add("store close buttons", store->iapConsumablePopupCloseButton && store->iapNonconsumablePopupCloseButton &&
+                                   store->iapConsumableSpecPopupCloseButton && store->iapConsumableBoosterPopupCloseButton &&
+                                   store->iapConsumableSkipTicketPopupCloseButton && store->iapStoreClosePanelButton &&
+                                   store->iapRestoreCloseButton && store->iapDeferedCloseButton);
+    add("store list", store->rootContent && store->restoreButton && store->dailyCoinButton && store->dailyCoinButtonEnableShow &&
+                          store->dailyCoinButtonDisableShow && store->dailyCoinButtonDisableShowText && store->dailyCoinText);
+    add("store restore texts", store->iapRestoreStartSuccessText && store->iapRestoreStartErrorText && store->iapRestoreEndSuccessText &&
+                                   store->iapRestoreEndErrorText);
+    add("store coupons", store->playSceneCoupon && store->playSceneCouponLeftTimeText && store->consumableSpecCoupon &&
+                             store->consumableSpecCouponDiscountText && store->consumableSpecCouponLeftTimeText && store->nonconsumableCoupon &&
+                             store->nonconsumableCouponDiscountText && store->nonconsumableCouponLeftTimeText);
+    add("store overlay", store->purchasePanelImage && store->purchaseHandleReminder && store->purchaseFailReminder &&
+                             store->purchaseFailExitButton && store->purchaseNoAds && store->purchaseSkipTicket1 && store->purchaseSkipTicket2 &&
+                             store->purchaseSkipTicket3 && store->purchaseHolidayGiftNoAds && store->purchaseHolidayBundleThemeRewardRoot &&
+                             store->purchaseHolidayBundleThemeRewardImage);
+    for (auto [name, package] : {std::pair{"treasure chest", &store->purchaseCoinPackage1}, {"coin bag", &store->purchaseCoinPackage2},
+                                 {"holiday gift", &store->purchaseHolidayGiftBundle}}) {
+        const bool gift = package == &store->purchaseHolidayGiftBundle;
+        add(std::string("store overlay ") + name, package->root && package->coinFly && package->hintFly && package->tubeFly &&
+                                                      package->backFly && (!gift || package->skipTicketFly));
+    }
+    add("store buttons", store->iapStoreOpenPanelButton && store->dailyCoinOpenPanelButton && store->iapHolidayBundleButton &&
+                             store->iapHolidayBundleButtonLayoutRoot && store->iapHolidayBundleButtonIconImage &&
+                             store->iapHolidayBundleButtonLeftTimeText && store->iapNotReadyReminder && store->iapNotAvailableReminder);
+    add("store holiday views", store->holidayBundleViewDict.size() == 5);
+    for (const auto& [type, v] : store->holidayBundleViewDict) {
+        const std::string n = "holiday " + std::to_string(static_cast<int>(type));
+        add("store " + n, v.panel && v.closeButton && v.backgroundButton && v.cardList.size() == 1);
+        frame(n, v.frame);
+        bar(n, v.topPropInfo);
+        for (const auto& c : v.cardList) {
+            ownedCard(n, c);
+            add("store card " + n + " rewards", c.leftTimeText && c.rewardViewDict.size() == 2);
+            for (const auto& [reward, view] : c.rewardViewDict) add("store card " + n + " reward view", view.rewardObject && view.rewardText);
+        }
+        const bool theme = type == IAPManager::HolidayBundleType::WORLD_CUP || type == IAPManager::HolidayBundleType::SORT_BOWL;
+        add("store " + n + " theme art", v.specialBallThemeRewardSprite.empty() != theme);
+    }
 
     // The templates, copied as the game copies them.
     engine::GameObject* holder = SceneKit::MakeCanvas("Templates");
