@@ -118,6 +118,12 @@ CouponParts Coupon(GameObject* parent, Vector2 pos, Vector2 size, float leftTime
     return {coupon, discount, leftTime};
 }
 
+void Hand(const CouponParts& c, Ref<GameObject>& coupon, Ref<Text>& discount, Ref<Text>& leftTime) {
+    coupon = c.root;
+    discount = c.discount;
+    leftTime = c.leftTime;
+}
+
 // The owned-balance bar: coins, three boosters, skip-ad cards and the coupon badge.
 Store::TopPropInfo TopBar(GameObject* parent, Vector2 pos) {
     Store::TopPropInfo info;
@@ -140,10 +146,7 @@ Store::TopPropInfo TopBar(GameObject* parent, Vector2 pos) {
         *s.text = MakeText("TEXT_Num", go, {s.x < -200 ? 20.f : 18.f, 0}, {s.x < -200 ? 96.f : 56.f, 50}, "0", 28, Palette::kWhite,
                            TextAnchor::MiddleLeft);
     }
-    const CouponParts coupon = Coupon(bar, {290, 0}, {130, 66}, 124);
-    info.coupon = coupon.root;
-    info.couponDiscountText = coupon.discount;
-    info.couponLeftTimeText = coupon.leftTime;
+    Hand(Coupon(bar, {290, 0}, {130, 66}, 124), info.coupon, info.couponDiscountText, info.couponLeftTimeText);
     return info;
 }
 
@@ -205,6 +208,21 @@ NoAdsParts NoAdsPopup(GameObject* parent, const std::string& name, const std::st
     p.buy = BuyButton(face, {0, -180}, {300, 96}, true);
     p.coupon = Coupon(p.popup.panel(), {-200, 250}, {150, 70}, 140);
     return p;
+}
+
+// A popup's parts handed to the store: its root, frame and close button, and its bar if it has one.
+void Hand(const PopupParts& p, PopupView& popup, Store::PopupFrame& frame, Ref<IAPPopupCloseButton>& close,
+          Store::TopPropInfo* bar = nullptr) {
+    popup = p.root;
+    frame = p.frame;
+    close = p.close;
+    if (bar) *bar = p.bar;
+}
+
+// Row i (from 1) of a popup's list of three cards: "<name>/IMG_Card".
+CardParts RowCard(GameObject* list, const std::string& name, int i) {
+    GameObject* root = MakeRect(name, list, {0, 220.f - 210.f * static_cast<float>(i - 1)}, {600, 190});
+    return {root, MakeImage("IMG_Card", root, {0, 0}, {600, 190}, Palette::kStoreCard, "card")->gameObject()};
 }
 
 // One holiday popup: art, top bar, close and background buttons, one card with its rewards.
@@ -429,16 +447,13 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         PopupParts p = Popup(holder, "IAPConsumablePackagePopup", {660, 820}, "Coin Packs", true);
         GameObject* list = MakeRect("ConsumableItemList", p.panel(), {0, -40}, {620, 640});
         for (int i = 1; i <= 3; ++i) {
-            GameObject* root = MakeRect("ConsumableItemCardSmall_" + std::to_string(i), list, {0, 220.f - 210.f * (i - 1)}, {600, 190});
-            GameObject* face = MakeImage("IMG_Card", root, {0, 0}, {600, 190}, Palette::kStoreCard, "card")->gameObject();
+            const CardParts row = RowCard(list, "ConsumableItemCardSmall_" + std::to_string(i), i);
             Store::ConsumableCard& pack = store->popupConsumableCardList.emplace_back();
-            CoinPackContents(pack, face, -210, 40, 26);
-            Hand(pack, root, BuyButton(face, {0, -40}, {260, 84}, false));
+            CoinPackContents(pack, row.face, -210, 40, 26);
+            Hand(pack, row.root, BuyButton(row.face, {0, -40}, {260, 84}, false));
         }
-        store->iapConsumablePopupPanel = p.root;
-        store->consumablePopupFrame = p.frame;
-        store->consumablePopupTopPropInfo = p.bar;
-        store->iapConsumablePopupCloseButton = p.close;
+        Hand(p, store->iapConsumablePopupPanel, store->consumablePopupFrame, store->iapConsumablePopupCloseButton,
+             &store->consumablePopupTopPropInfo);
     }
     {
         PopupParts p = Popup(holder, "IAPConsumableBoosterPopup", {640, 560}, "Booster Deal", true);
@@ -454,46 +469,33 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
             booster.descriptionText = MakeText("TEXT_Description", face, {0, -30}, {560, 110}, "", 30, Palette::kMutedInk);
             Hand(booster, root, BuyButton(face, {0, -150}, {280, 90}, false));
         }
-        store->iapConsumableBoosterPopupPanel = p.root;
-        store->consumableBoosterPopupFrame = p.frame;
-        store->consumableBoosterPopupTopPropInfo = p.bar;
-        store->iapConsumableBoosterPopupCloseButton = p.close;
+        Hand(p, store->iapConsumableBoosterPopupPanel, store->consumableBoosterPopupFrame, store->iapConsumableBoosterPopupCloseButton,
+             &store->consumableBoosterPopupTopPropInfo);
     }
     {
         PopupParts p = Popup(holder, "IAPConsumableSkipTicketPopup", {660, 820}, "Skip-Ad Cards", true);
         GameObject* list = MakeRect("ConsumableSkipTicketList", p.panel(), {0, -40}, {620, 640});
         for (int i = 1; i <= 3; ++i) {
-            GameObject* root = MakeRect("ConsumableSkipTicketCardSmall_" + std::to_string(i), list, {0, 220.f - 210.f * (i - 1)}, {600, 190});
-            GameObject* face = MakeImage("IMG_Card", root, {0, 0}, {600, 190}, Palette::kStoreCard, "card")->gameObject();
+            const CardParts row = RowCard(list, "ConsumableSkipTicketCardSmall_" + std::to_string(i), i);
             Store::ConsumableSkipTicketCard& tickets = store->popupConsumableSkipTicketCardList.emplace_back();
-            tickets.numText = Item(face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
-            tickets.descriptionText = MakeText("TEXT_Description", face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
-            Hand(tickets, root, BuyButton(face, {150, 0}, {240, 90}, false));
+            tickets.numText = Item(row.face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
+            tickets.descriptionText = MakeText("TEXT_Description", row.face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
+            Hand(tickets, row.root, BuyButton(row.face, {150, 0}, {240, 90}, false));
         }
-        store->iapConsumableSkipTicketPopupPanel = p.root;
-        store->consumableSkipTicketPopupFrame = p.frame;
-        store->consumableSkipTicketPopupTopPropInfo = p.bar;
-        store->iapConsumableSkipTicketPopupCloseButton = p.close;
+        Hand(p, store->iapConsumableSkipTicketPopupPanel, store->consumableSkipTicketPopupFrame,
+             store->iapConsumableSkipTicketPopupCloseButton, &store->consumableSkipTicketPopupTopPropInfo);
     }
     {
         NoAdsParts p = NoAdsPopup(holder, "IAPConsumable24hNoAdsPopup", "No Ads for a Day", "Play 24 hours without forced ads.");
-        store->iapConsumableSpecPopupPanel = p.popup.root;
-        store->consumableSpecPopupFrame = p.popup.frame;
-        store->iapConsumableSpecPopupCloseButton = p.popup.close;
+        Hand(p.popup, store->iapConsumableSpecPopupPanel, store->consumableSpecPopupFrame, store->iapConsumableSpecPopupCloseButton);
         Hand(store->popupConsumableSpecCardList.emplace_back(), p.popup.panel(), p.buy);
-        store->consumableSpecCoupon = p.coupon.root;
-        store->consumableSpecCouponDiscountText = p.coupon.discount;
-        store->consumableSpecCouponLeftTimeText = p.coupon.leftTime;
+        Hand(p.coupon, store->consumableSpecCoupon, store->consumableSpecCouponDiscountText, store->consumableSpecCouponLeftTimeText);
     }
     {
         NoAdsParts p = NoAdsPopup(holder, "IAPNonConsumableNoAdsPopup", "Remove Ads", "Never see a forced ad again.");
-        store->iapNonconsumablePopupPanel = p.popup.root;
-        store->nonconsumablePopupFrame = p.popup.frame;
-        store->iapNonconsumablePopupCloseButton = p.popup.close;
+        Hand(p.popup, store->iapNonconsumablePopupPanel, store->nonconsumablePopupFrame, store->iapNonconsumablePopupCloseButton);
         Hand(store->popupNonconsumableCardList.emplace_back(), p.popup.panel(), p.buy);
-        store->nonconsumableCoupon = p.coupon.root;
-        store->nonconsumableCouponDiscountText = p.coupon.discount;
-        store->nonconsumableCouponLeftTimeText = p.coupon.leftTime;
+        Hand(p.coupon, store->nonconsumableCoupon, store->nonconsumableCouponDiscountText, store->nonconsumableCouponLeftTimeText);
     }
 
     // ---- Holiday popups under one parent ----

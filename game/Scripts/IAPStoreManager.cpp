@@ -93,6 +93,36 @@ void SetEffectHidden(bool hide, const std::string& source) {
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(hide, source);
 }
 
+// A fixed purchase popup's parts on the manager, by the kind it sells.
+struct FixedPopup {
+    IAPManager::CustomProductType kind;
+    PopupView IAPStoreManager::*popup;
+    IAPStoreManager::PopupFrame IAPStoreManager::*frame;
+    IAPStoreManager::TopPropInfo IAPStoreManager::*bar;  // null: no owned-balance bar
+    Ref<IAPPopupCloseButton> IAPStoreManager::*closeButton;
+    const char* source;  // who hid the adventure button's effect
+};
+using Kind = IAPManager::CustomProductType;
+constexpr FixedPopup kFixedPopups[] = {
+    {Kind::Consumable, &IAPStoreManager::iapConsumablePopupPanel, &IAPStoreManager::consumablePopupFrame,
+     &IAPStoreManager::consumablePopupTopPropInfo, &IAPStoreManager::iapConsumablePopupCloseButton, "iap_consumable_popup"},
+    {Kind::NonConsumable, &IAPStoreManager::iapNonconsumablePopupPanel, &IAPStoreManager::nonconsumablePopupFrame, nullptr,
+     &IAPStoreManager::iapNonconsumablePopupCloseButton, "iap_nonconsumable_popup"},
+    {Kind::ConsumableSpec, &IAPStoreManager::iapConsumableSpecPopupPanel, &IAPStoreManager::consumableSpecPopupFrame, nullptr,
+     &IAPStoreManager::iapConsumableSpecPopupCloseButton, "iap_consumable_spec_popup"},
+    {Kind::ConsumableBooster, &IAPStoreManager::iapConsumableBoosterPopupPanel, &IAPStoreManager::consumableBoosterPopupFrame,
+     &IAPStoreManager::consumableBoosterPopupTopPropInfo, &IAPStoreManager::iapConsumableBoosterPopupCloseButton,
+     "iap_consumable_booster_popup"},
+    {Kind::ConsumableSkipTicket, &IAPStoreManager::iapConsumableSkipTicketPopupPanel, &IAPStoreManager::consumableSkipTicketPopupFrame,
+     &IAPStoreManager::consumableSkipTicketPopupTopPropInfo, &IAPStoreManager::iapConsumableSkipTicketPopupCloseButton,
+     "iap_consumable_skipticket_popup"},
+};
+const FixedPopup* FixedPopupOf(IAPManager::CustomProductType kind) {
+    for (const FixedPopup& f : kFixedPopups)
+        if (f.kind == kind) return &f;
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- Top bar ------------------------------------------------------------------------------------
@@ -251,8 +281,8 @@ void IAPStoreManager::Awake() {
     // The rest poses the popup animation starts from and returns to.
     std::vector<TopPropInfo*> bars{&storeTopPropInfo, &consumablePopupTopPropInfo, &consumableBoosterPopupTopPropInfo,
                                    &consumableSkipTicketPopupTopPropInfo};
-    std::vector<PopupFrame*> frames{&consumablePopupFrame, &nonconsumablePopupFrame, &consumableSpecPopupFrame,
-                                    &consumableBoosterPopupFrame, &consumableSkipTicketPopupFrame};
+    std::vector<PopupFrame*> frames;
+    for (const FixedPopup& f : kFixedPopups) frames.push_back(&(this->*f.frame));
     for (auto& [type, v] : holidayBundleViewDict) {
         bars.push_back(&v.topPropInfo);
         frames.push_back(&v.frame);
@@ -355,15 +385,8 @@ bool IAPStoreManager::IsAnyIapPanelShowing() const {
 
 const IAPStoreManager::PopupFrame* IAPStoreManager::FrameOf(const GameObject* popup) const {
     if (!popup) return nullptr;
-    const std::pair<const PopupView*, const PopupFrame*> fixed[] = {
-        {&iapConsumablePopupPanel, &consumablePopupFrame},
-        {&iapNonconsumablePopupPanel, &nonconsumablePopupFrame},
-        {&iapConsumableSpecPopupPanel, &consumableSpecPopupFrame},
-        {&iapConsumableBoosterPopupPanel, &consumableBoosterPopupFrame},
-        {&iapConsumableSkipTicketPopupPanel, &consumableSkipTicketPopupFrame},
-    };
-    for (const auto& [view, frame] : fixed)
-        if (view->Get() == popup) return frame;
+    for (const FixedPopup& f : kFixedPopups)
+        if ((this->*f.popup).Get() == popup) return &(this->*f.frame);
     for (const auto& [type, v] : holidayBundleViewDict)
         if (v.panel.Get() == popup) return &v.frame;
     return nullptr;
@@ -453,30 +476,23 @@ void IAPStoreManager::OnIapStorePanelCloseButtonClicked() {
     SetEffectHidden(false, "iap_store");
 }
 
-void IAPStoreManager::ClosePopup(PopupView& popup, const TopPropInfo* bar, const char* source) {
+void IAPStoreManager::ClosePopup(CustomProductType kind) {
+    const FixedPopup* f = FixedPopupOf(kind);
+    if (!f) return;
     Sound();
     StopAllAnims();
     // The popup is a field of this manager and the animation stops with it, so the reference holds.
-    PlayPopupAnim(false, popup.Get(), bar, [&popup] { popup.Close(); }, nullptr);
+    PopupView& popup = this->*f->popup;
+    PlayPopupAnim(false, popup.Get(), f->bar ? &(this->*f->bar) : nullptr, [&popup] { popup.Close(); }, nullptr);
     isFallbackIapPopupShowing = false;
-    SetEffectHidden(false, source);
+    SetEffectHidden(false, f->source);
 }
 
-void IAPStoreManager::OnIapConsumablePopupClosed() {
-    ClosePopup(iapConsumablePopupPanel, &consumablePopupTopPropInfo, "iap_consumable_popup");
-}
-void IAPStoreManager::OnIapNonconsumablePopupClosed() {
-    ClosePopup(iapNonconsumablePopupPanel, nullptr, "iap_nonconsumable_popup");
-}
-void IAPStoreManager::OnIapConsumableSpecPopupClosed() {
-    ClosePopup(iapConsumableSpecPopupPanel, nullptr, "iap_consumable_spec_popup");
-}
-void IAPStoreManager::OnIapConsumableBoosterPopupClosed() {
-    ClosePopup(iapConsumableBoosterPopupPanel, &consumableBoosterPopupTopPropInfo, "iap_consumable_booster_popup");
-}
-void IAPStoreManager::OnIapConsumableSkipTicketPopupClosed() {
-    ClosePopup(iapConsumableSkipTicketPopupPanel, &consumableSkipTicketPopupTopPropInfo, "iap_consumable_skipticket_popup");
-}
+void IAPStoreManager::OnIapConsumablePopupClosed() { ClosePopup(CustomProductType::Consumable); }
+void IAPStoreManager::OnIapNonconsumablePopupClosed() { ClosePopup(CustomProductType::NonConsumable); }
+void IAPStoreManager::OnIapConsumableSpecPopupClosed() { ClosePopup(CustomProductType::ConsumableSpec); }
+void IAPStoreManager::OnIapConsumableBoosterPopupClosed() { ClosePopup(CustomProductType::ConsumableBooster); }
+void IAPStoreManager::OnIapConsumableSkipTicketPopupClosed() { ClosePopup(CustomProductType::ConsumableSkipTicket); }
 
 void IAPStoreManager::InitItemCardsAfterLoading() {
     if (itemCardsInitialized) return;
@@ -648,28 +664,12 @@ void IAPStoreManager::RefreshItemCards() {
         noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
         RefreshStoreCards();
     }
-    if (view::IsShown(iapConsumablePopupPanel)) {
-        isIAPManagerInitialized = iap.IsInitialized();
-        RefreshCards(CustomProductType::Consumable, popupConsumableCardList, isIAPManagerInitialized);
-    }
-    if (view::IsShown(iapNonconsumablePopupPanel)) {
-        isIAPManagerInitialized = iap.IsInitialized();
-        noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
-        RefreshNoAdsCards(CustomProductType::NonConsumable, popupNonconsumableCardList, isIAPManagerInitialized, noForcedAdsPurchaseType);
-    }
-    if (view::IsShown(iapConsumableSpecPopupPanel)) {
-        isIAPManagerInitialized = iap.IsInitialized();
-        noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
-        RefreshNoAdsCards(CustomProductType::ConsumableSpec, popupConsumableSpecCardList, isIAPManagerInitialized, noForcedAdsPurchaseType);
-    }
-    if (view::IsShown(iapConsumableBoosterPopupPanel)) {
-        isIAPManagerInitialized = iap.IsInitialized();
-        RefreshCards(CustomProductType::ConsumableBooster, popupConsumableBoosterCardList, isIAPManagerInitialized);
-    }
-    if (view::IsShown(iapConsumableSkipTicketPopupPanel)) {
-        isIAPManagerInitialized = iap.IsInitialized();
-        RefreshCards(CustomProductType::ConsumableSkipTicket, popupConsumableSkipTicketCardList, isIAPManagerInitialized);
-    }
+    for (const FixedPopup& f : kFixedPopups)
+        if (view::IsShown(this->*f.popup)) {
+            isIAPManagerInitialized = iap.IsInitialized();
+            noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
+            RefreshPopupCards(f.kind);
+        }
     if (view::IsShown(iapConsumableHolidayBundlePopupPanel)) {
         isIAPManagerInitialized = iap.IsInitialized();
         RefreshHolidayCards(isIAPManagerInitialized, d.HolidayBundlePurchaseCount());
@@ -776,53 +776,44 @@ void IAPStoreManager::OnIapConsumableHolidayBundlePopupClosed() {
 
 // ---- Popups and triggers --------------------------------------------------------------------------
 
-void IAPStoreManager::OpenFixedPopup(PopupView& popup, const TopPropInfo* bar, float closeDuration,
-                                     IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh) {
-    if (!popup.Get()) return;
-    popup.Open();
-    PlayPopupAnim(true, popup.Get(), bar, nullptr, nullptr);
+void IAPStoreManager::RefreshPopupCards(CustomProductType kind) {
+    const bool init = isIAPManagerInitialized;
+    switch (kind) {
+        case CustomProductType::Consumable: RefreshCards(kind, popupConsumableCardList, init); break;
+        case CustomProductType::NonConsumable: RefreshNoAdsCards(kind, popupNonconsumableCardList, init, noForcedAdsPurchaseType); break;
+        case CustomProductType::ConsumableSpec: RefreshNoAdsCards(kind, popupConsumableSpecCardList, init, noForcedAdsPurchaseType); break;
+        case CustomProductType::ConsumableBooster: RefreshCards(kind, popupConsumableBoosterCardList, init); break;
+        case CustomProductType::ConsumableSkipTicket: RefreshCards(kind, popupConsumableSkipTicketCardList, init); break;
+        default: break;
+    }
+}
+
+void IAPStoreManager::OpenFixedPopup(CustomProductType kind, float closeDuration) {
+    const FixedPopup* f = FixedPopupOf(kind);
+    PopupView* popup = f ? &(this->*f->popup) : nullptr;
+    if (!popup || !popup->Get()) return;
+    const TopPropInfo* bar = f->bar ? &(this->*f->bar) : nullptr;
+    popup->Open();
+    PlayPopupAnim(true, popup->Get(), bar, nullptr, nullptr);
     if (bar) ShowOwnedOn(*bar);
     isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
     noForcedAdsPurchaseType = DataManager::Instance().NoForcedAdsPurchaseType();
-    refresh();
+    RefreshPopupCards(kind);
     RefreshCoupon();
-    if (closeButton) closeButton->Show(closeDuration);
-    SetEffectHidden(true, source);
+    if (IAPPopupCloseButton* close = (this->*f->closeButton).Get()) close->Show(closeDuration);
+    SetEffectHidden(true, f->source);
 }
 
-void IAPStoreManager::OnIapConsumablePopupOpen(float closeDuration) {
-    OpenFixedPopup(iapConsumablePopupPanel, &consumablePopupTopPropInfo,
-                   closeDuration, iapConsumablePopupCloseButton.Get(), "iap_consumable_popup",
-                   [this] { RefreshCards(CustomProductType::Consumable, popupConsumableCardList, isIAPManagerInitialized); });
-}
-void IAPStoreManager::OnIapNonconsumablePopupOpen(float closeDuration) {
-    OpenFixedPopup(iapNonconsumablePopupPanel, nullptr, closeDuration,
-                   iapNonconsumablePopupCloseButton.Get(), "iap_nonconsumable_popup",
-                   [this] {
-                       RefreshNoAdsCards(CustomProductType::NonConsumable, popupNonconsumableCardList, isIAPManagerInitialized,
-                                         noForcedAdsPurchaseType);
-                   });
-}
-void IAPStoreManager::OnIapConsumableSpecPopupOpen(float closeDuration) {
-    OpenFixedPopup(iapConsumableSpecPopupPanel, nullptr, closeDuration,
-                   iapConsumableSpecPopupCloseButton.Get(), "iap_consumable_spec_popup",
-                   [this] {
-                       RefreshNoAdsCards(CustomProductType::ConsumableSpec, popupConsumableSpecCardList, isIAPManagerInitialized,
-                                         noForcedAdsPurchaseType);
-                   });
-}
+void IAPStoreManager::OnIapConsumablePopupOpen(float closeDuration) { OpenFixedPopup(CustomProductType::Consumable, closeDuration); }
+void IAPStoreManager::OnIapNonconsumablePopupOpen(float closeDuration) { OpenFixedPopup(CustomProductType::NonConsumable, closeDuration); }
+void IAPStoreManager::OnIapConsumableSpecPopupOpen(float closeDuration) { OpenFixedPopup(CustomProductType::ConsumableSpec, closeDuration); }
 void IAPStoreManager::OnIapConsumableSkipTicketPopupOpen(float closeDuration) {
-    OpenFixedPopup(iapConsumableSkipTicketPopupPanel,
-                   &consumableSkipTicketPopupTopPropInfo, closeDuration, iapConsumableSkipTicketPopupCloseButton.Get(),
-                   "iap_consumable_skipticket_popup",
-                   [this] { RefreshCards(CustomProductType::ConsumableSkipTicket, popupConsumableSkipTicketCardList, isIAPManagerInitialized); });
+    OpenFixedPopup(CustomProductType::ConsumableSkipTicket, closeDuration);
 }
 void IAPStoreManager::OnIapConsumableBoosterPopupOpen(IAPManager::BoosterType boosterType) {
     for (size_t i = 0; i < popupConsumableBoosterCardList.size(); ++i)
         view::SetActive(popupConsumableBoosterCardList[i].rootTrans, static_cast<int>(i) == static_cast<int>(boosterType));
-    OpenFixedPopup(iapConsumableBoosterPopupPanel,
-                   &consumableBoosterPopupTopPropInfo, 0, iapConsumableBoosterPopupCloseButton.Get(), "iap_consumable_booster_popup",
-                   [this] { RefreshCards(CustomProductType::ConsumableBooster, popupConsumableBoosterCardList, isIAPManagerInitialized); });
+    OpenFixedPopup(CustomProductType::ConsumableBooster, 0);
 }
 
 void IAPStoreManager::OnIapConsumableHolidayBundlePopupOpen(HolidayBundlePopupSource source) {
@@ -942,9 +933,9 @@ void IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton() {
 }
 
 void IAPStoreManager::ReportIapPopupPurchaseClicked(AppWindow::Name popupWindowName) {
-    for (const PopupView* popup : {&iapConsumablePopupPanel, &iapNonconsumablePopupPanel, &iapConsumableSpecPopupPanel,
-                                   &iapConsumableBoosterPopupPanel, &iapConsumableSkipTicketPopupPanel, &holidayBundlePopup})
-        if (popup->Window() == popupWindowName) popup->Report(AppWindow::PopupAction::Clicked);
+    for (const FixedPopup& f : kFixedPopups)
+        if ((this->*f.popup).Window() == popupWindowName) (this->*f.popup).Report(AppWindow::PopupAction::Clicked);
+    if (popupWindowName == AppWindow::Name::IAPHolidayBundlePopup) holidayBundlePopup.Report(AppWindow::PopupAction::Clicked);
 }
 
 // ---- Overlay and purchase events ------------------------------------------------------------------
@@ -1157,21 +1148,27 @@ const IAPStoreManager::TopPropInfo& IAPStoreManager::CountUpTarget(bool withBoos
     return storeTopPropInfo;
 }
 
-Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete) {
-    AudioManager::Instance().PlayAudioIapPackagePurchase();
+IAPStoreManager::OwnedCounts IAPStoreManager::OwnedNow() {
+    DataManager& d = DataManager::Instance();
+    return {d.Diamond(), d.BoosterTubeNum(), d.BoosterUndoNum(), d.BoosterHintNum(), d.TotalSkipTicket()};
+}
+
+void IAPStoreManager::ShowPurchasedPackage(const Ref<GameObject>& package) {
     ShowOverlay(true);
     view::SetActive(purchaseHandleReminder, false);
-    DataManager& d = DataManager::Instance();
-    const int endCoin = d.Diamond(), endAdd = d.BoosterTubeNum(), endBack = d.BoosterUndoNum(), endRemind = d.BoosterHintNum(),
-              endSkip = d.TotalSkipTicket();
-    const OverlayPackage package =
-        isAnimWithGiftBox ? purchaseHolidayGiftBundle : isAnimWithTreasureBox ? purchaseCoinPackage1 : purchaseCoinPackage2;
-    view::SetActive(package.root, true);
-    view::SetActive(package.coinFly, coinNum != endCoin);
-    view::SetActive(package.hintFly, remindNum != endRemind);
-    view::SetActive(package.tubeFly, addNum != endAdd);
-    view::SetActive(package.backFly, backNum != endBack);
-    if (isAnimWithTreasureBox || isAnimWithGiftBox) {
+    view::SetActive(package, true);
+}
+
+void IAPStoreManager::ClosePurchasedPackage(const Ref<GameObject>& package) {
+    SetOverlayColor(0);
+    view::SetActive(package, false);
+    iapPurchasePanel.Close();
+}
+
+// A pause on the package (with the box opening when it has one), then the counts roll up on the
+// bar in view.
+Routine IAPStoreManager::PackageCountUp(bool opensBox, bool withBooster, OwnedCounts end) {
+    if (opensBox) {
         co_await WaitForSeconds{0.3f};
         AudioManager::Instance().PlayAudioIapPackageBoxOpen();
         co_await WaitForSeconds{1.2f};
@@ -1179,26 +1176,33 @@ Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWi
         co_await WaitForSeconds{1.5f};
     }
     AudioManager::Instance().PlayAudioCoinCollect();
-    co_await CountUp(CountUpTarget(true, true), endCoin, endAdd, endBack, endRemind, endSkip, true);
-    SetOverlayColor(0);
-    view::SetActive(package.root, false);
-    iapPurchasePanel.Close();
+    co_await CountUp(CountUpTarget(withBooster, true), end.coin, end.add, end.back, end.remind, end.skip, true);
+}
+
+Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete) {
+    AudioManager::Instance().PlayAudioIapPackagePurchase();
+    const OwnedCounts end = OwnedNow();
+    const OverlayPackage package =
+        isAnimWithGiftBox ? purchaseHolidayGiftBundle : isAnimWithTreasureBox ? purchaseCoinPackage1 : purchaseCoinPackage2;
+    ShowPurchasedPackage(package.root);
+    view::SetActive(package.coinFly, coinNum != end.coin);
+    view::SetActive(package.hintFly, remindNum != end.remind);
+    view::SetActive(package.tubeFly, addNum != end.add);
+    view::SetActive(package.backFly, backNum != end.back);
+    co_await PackageCountUp(isAnimWithTreasureBox || isAnimWithGiftBox, true, end);
+    ClosePurchasedPackage(package.root);
     if (onComplete) onComplete();
 }
 
 Routine IAPStoreManager::SkipTicketNumChangeAnim(int ticketIncNum) {
     AudioManager::Instance().PlayAudioIapPackagePurchase();
-    ShowOverlay(true);
-    view::SetActive(purchaseHandleReminder, false);
     const int endSkip = DataManager::Instance().TotalSkipTicket();
     Ref<GameObject> package = ticketIncNum > 75 ? purchaseSkipTicket3 : ticketIncNum > 25 ? purchaseSkipTicket2 : purchaseSkipTicket1;
-    view::SetActive(package, true);
+    ShowPurchasedPackage(package);
     co_await WaitForSeconds{0.8f};
     const TopPropInfo& bar = view::IsShown(iapConsumableSkipTicketPopupPanel) ? consumableSkipTicketPopupTopPropInfo : storeTopPropInfo;
     co_await CountUp(bar, coinNum, addNum, backNum, remindNum, endSkip, true);
-    SetOverlayColor(0);
-    view::SetActive(package, false);
-    iapPurchasePanel.Close();
+    ClosePurchasedPackage(package);
 }
 
 void IAPStoreManager::SetHolidayBundleThemeRewardActive(HolidayType bundleType, bool active) {
@@ -1219,40 +1223,27 @@ void IAPStoreManager::SetHolidayBundleThemeRewardActive(HolidayType bundleType, 
 
 Routine IAPStoreManager::HolidayBundleRewardAnim(DataManager::IapHolidayBundleConfig config, std::function<void()> onComplete) {
     AudioManager::Instance().PlayAudioIapPackagePurchase();
-    ShowOverlay(true);
-    view::SetActive(purchaseHandleReminder, false);
-    DataManager& d = DataManager::Instance();
-    const int endCoin = d.Diamond(), endAdd = d.BoosterTubeNum(), endBack = d.BoosterUndoNum(), endRemind = d.BoosterHintNum(),
-              endSkip = d.TotalSkipTicket();
-    const OverlayPackage& gift = purchaseHolidayGiftBundle;
+    const OwnedCounts end = OwnedNow();
+    const OverlayPackage gift = purchaseHolidayGiftBundle;
     const auto& def = config.Definition;
-    view::SetActive(gift.coinFly, def.HasReward(RewardType::Coin) && coinNum != endCoin);
-    view::SetActive(gift.hintFly, def.HasReward(RewardType::HintBooster) && remindNum != endRemind);
-    view::SetActive(gift.skipTicketFly, def.HasReward(RewardType::SkipTicket) && skipTicketNum != endSkip);
+    view::SetActive(gift.coinFly, def.HasReward(RewardType::Coin) && coinNum != end.coin);
+    view::SetActive(gift.hintFly, def.HasReward(RewardType::HintBooster) && remindNum != end.remind);
+    view::SetActive(gift.skipTicketFly, def.HasReward(RewardType::SkipTicket) && skipTicketNum != end.skip);
     view::SetActive(gift.tubeFly, false);
     view::SetActive(gift.backFly, false);
     view::SetActive(purchaseHolidayGiftNoAds, def.HasReward(RewardType::NoAds24Hours) || def.HasReward(RewardType::PermanentNoAds));
     SetHolidayBundleThemeRewardActive(config.BundleType, def.HasReward(RewardType::SpecialBallTheme));
-    view::SetActive(gift.root, true);
-    co_await WaitForSeconds{0.3f};
-    AudioManager::Instance().PlayAudioIapPackageBoxOpen();
-    co_await WaitForSeconds{1.2f};
-    AudioManager::Instance().PlayAudioCoinCollect();
-    co_await CountUp(CountUpTarget(false, true), endCoin, endAdd, endBack, endRemind, endSkip, true);
-    SetOverlayColor(0);
-    view::SetActive(purchaseHolidayGiftBundle.root, false);
-    iapPurchasePanel.Close();
+    ShowPurchasedPackage(gift.root);
+    co_await PackageCountUp(true, false, end);
+    ClosePurchasedPackage(gift.root);
     if (onComplete) onComplete();
 }
 
 Routine IAPStoreManager::RemoveForcedAdAnim() {
     AudioManager::Instance().PlayAudioForcedAdRemoved();
-    ShowOverlay(true);
-    view::SetActive(purchaseHandleReminder, false);
-    view::SetActive(purchaseNoAds, true);
+    ShowPurchasedPackage(purchaseNoAds);
     co_await WaitForSeconds{1.1f};
-    view::SetActive(purchaseNoAds, false);
-    iapPurchasePanel.Close();
+    ClosePurchasedPackage(purchaseNoAds);
 }
 
 Routine IAPStoreManager::DailyCoinGetAnim(int newCoinNum) {

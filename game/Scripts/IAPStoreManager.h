@@ -355,9 +355,10 @@ private:
     template <class Card>
     void RefreshBasicCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized);
     void RefreshStoreCards();
-    void ClosePopup(PopupView& popup, const TopPropInfo* bar, const char* source);
-    void OpenFixedPopup(PopupView& popup, const TopPropInfo* bar, float closeDuration,
-                        IAPPopupCloseButton* closeButton, const char* source, const std::function<void()>& refresh);
+    // The five fixed purchase popups, each named by the kind it sells.
+    void ClosePopup(CustomProductType kind);
+    void OpenFixedPopup(CustomProductType kind, float closeDuration);
+    void RefreshPopupCards(CustomProductType kind);
     void ShowOwnedOn(const TopPropInfo& bar);
     void SetOverlayColor(float alpha);
     void ShowOverlay(bool success);
@@ -373,6 +374,15 @@ private:
     engine::Routine PopupAnim(bool isFadeIn, engine::Ref<engine::GameObject> popup, std::optional<TopPropInfo> bar,
                               std::function<void()> onComplete, engine::Vector3 endLocal);
     engine::Routine CountUp(TopPropInfo bar, int endCoin, int endAdd, int endBack, int endRemind, int endSkip, bool dim);
+    // The owned counts a purchase's display rolls up to.
+    struct OwnedCounts {
+        int coin, add, back, remind, skip;
+    };
+    static OwnedCounts OwnedNow();
+    // The success overlay around a package: shown over the pending state, then gone with it.
+    void ShowPurchasedPackage(const engine::Ref<engine::GameObject>& package);
+    void ClosePurchasedPackage(const engine::Ref<engine::GameObject>& package);
+    engine::Routine PackageCountUp(bool opensBox, bool withBooster, OwnedCounts end);
     engine::Routine NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete);
     engine::Routine SkipTicketNumChangeAnim(int ticketIncNum);
     engine::Routine HolidayBundleRewardAnim(DataManager::IapHolidayBundleConfig config, std::function<void()> onComplete);

@@ -290,12 +290,15 @@ void LifeSystemManager::OnLoseExit() {
     if (HomeManager* home = HomeManager::Instance()) home->OpenHomePanel(false);
 }
 
-void LifeSystemManager::CloseLose() {
-    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshLose);
+void LifeSystemManager::CloseLose() { CloseStake(losePopup, LosePopup(), &LifeSystemManager::RefreshLose); }
+
+// A popup whose action costs a life closes: its refresh stops and the spent life shown goes.
+void LifeSystemManager::CloseStake(PopupView& popup, const StakePopup& shown, void (LifeSystemManager::*refresh)()) {
+    TimerManager::Instance().On200MsTimerAction.Remove(this, refresh);
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
-    HideSpentLife(LosePopup().box);
-    losePopup.Close();
+    HideSpentLife(shown.box);
+    popup.Close();
 }
 
 // ---------------------------------------------------------------- confirmation popup
@@ -368,13 +371,7 @@ void LifeSystemManager::OnConfirmCancel() {
     CloseConfirm();
 }
 
-void LifeSystemManager::CloseConfirm() {
-    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshConfirm);
-    if (consumeAnim) StopCoroutine(consumeAnim);
-    consumeAnim.Reset();
-    HideSpentLife(ConfirmPopup().box);
-    confirmPopup.Close();
-}
+void LifeSystemManager::CloseConfirm() { CloseStake(confirmPopup, ConfirmPopup(), &LifeSystemManager::RefreshConfirm); }
 
 // ---------------------------------------------------------------- refill popup
 

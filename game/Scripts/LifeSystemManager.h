@@ -133,6 +133,7 @@ private:
     void CloseNoMoves();
     void CloseLose();
     void CloseConfirm();
+    void CloseStake(PopupView& popup, const StakePopup& shown, void (LifeSystemManager::*refresh)());
     void CloseRefill();
     void RefreshNoMoves();
     void RefreshLose();
