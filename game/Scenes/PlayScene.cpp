@@ -51,16 +51,16 @@ constexpr float kBoardScale = 0.74f;
 constexpr MapManager::RectSize kBoardArea = MapManager::MapArrange::MAP_SHOW_AREA_RECT;
 
 // A counter pill: icon on the left, number on the right.
-Text* Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
+StorePanels::CounterPill Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
     GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {168, 62}, Palette::WithAlpha(Palette::kPlate, 200), "bar")->gameObject();
-    SceneKit::MakePlainImage("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon);
+    GameObject* iconGo = SceneKit::MakePlainImage("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon)->gameObject();
     Text* num = MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, Palette::kWhite);
     // Large counts shrink to stay inside the pill.
     num->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     num->SetResizeTextForBestFit(true);
     num->SetResizeTextMinSize(18);
     num->SetResizeTextMaxSize(34);
-    return num;
+    return {pill, iconGo, num};
 }
 
 // A banner reminder: a plate with a line of text, hidden until the driver shows it.
@@ -100,6 +100,7 @@ void BuildBackground(GameObject* canvas) {
 struct PlayUi {
     GameObject* root;
     Text *levelType, *levelCnt, *coins, *tickets;
+    StorePanels::CounterPill coinCounter;  // its right end takes the store's coin-add button
     Button* restart;
     BoosterParts undo, addTube, hint;
     GameObject* freeTag;
@@ -114,14 +115,15 @@ PlayUi BuildPlayUi(GameObject* canvas) {
     SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {SceneKit::kCanvasWidth, kTopBarHeight}, Palette::WithAlpha(Palette::kTopBar, 170), "rect");
     ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Palette::kBlue, "button");
     MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, Palette::kWhite);  // ↺
-    ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Palette::kTicketBlue);
+    ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Palette::kTicketBlue).num;
     ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, kTopBarY + 24}, {150, 34}, "CLASSIC", 24, Palette::kSoftInk);
     ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, kTopBarY - 16}, {150, 54}, "1", 44, Palette::kWhite);
     ui.levelCnt->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     ui.levelCnt->SetResizeTextForBestFit(true);
     ui.levelCnt->SetResizeTextMinSize(20);
     ui.levelCnt->SetResizeTextMaxSize(44);
-    ui.coins = Counter("IMG_Coins", ui.root, {172, kTopBarY}, "coin", Palette::kGold);
+    ui.coinCounter = Counter("IMG_Coins", ui.root, {172, kTopBarY}, "coin", Palette::kGold);
+    ui.coins = ui.coinCounter.num;
 
     // Above the advertisement banner strip along the bottom edge.
     GameObject* boosters = SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -480}, {700, 170});
@@ -342,7 +344,7 @@ void Build() {
     for (GameObject* popup : rewards.ticketPopups) popup->transform()->SetAsLastSibling();
     // The store above the play screen and the home panel.
     GameObject* homePanel = shell.homePanel;
-    StorePanels::Build(canvas, ui.root, homePanel);
+    StorePanels::Build(canvas, ui.root, homePanel, ui.coinCounter);
     // The mega-rewards offer opens over the win panel, the daily tasks and the adventure panel.
     MegaRewardsPanels::Build(canvas);
     // The offers' popups and reward panels above the store.

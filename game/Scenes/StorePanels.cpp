@@ -343,7 +343,7 @@ void BuildAdLoadingPanel(GameObject* parent) {
 
 }  // namespace
 
-IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homePanel) {
+IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homePanel, const CounterPill& coins) {
     // Built inactive so the manager wakes with every reference set.
     GameObject* holder = SceneKit::MakeStretched(kRootName, canvas);
     holder->SetActive(false);
@@ -588,15 +588,15 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         coupon->SetActive(false);
         store->playSceneCoupon = coupon;
         store->iapStoreOpenPanelButton = storeButton;
-        if (GameObject* coins = playUi->Find("IMG_Coins")) {
+        if (coins.pill) {
             // Inside the counter's right end (the settings gear stands just right of it): the icon
             // and the number move left to make room.
-            Button* add = SceneKit::MakeButton("BUT_Add", coins, {60, 0}, {40, 40}, Palette::kGreen, "circle");
+            Button* add = SceneKit::MakeButton("BUT_Add", coins.pill, {60, 0}, {40, 40}, Palette::kGreen, "circle");
             MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {24, 24}, Palette::kWhite, "plus");
-            if (GameObject* icon = coins->FindChild("IMG_Icon")) RT(icon)->SetAnchoredPosition({-60, 0});
-            if (GameObject* num = coins->FindChild("TEXT_Num")) {
-                RT(num)->SetAnchoredPosition({2, 0});
-                RT(num)->SetSizeDelta({74, 56});
+            if (coins.icon) RT(coins.icon)->SetAnchoredPosition({-60, 0});
+            if (coins.num) {
+                RT(coins.num->gameObject())->SetAnchoredPosition({2, 0});
+                RT(coins.num->gameObject())->SetSizeDelta({74, 56});
             }
             store->dailyCoinOpenPanelButton = add;
         }

@@ -12,12 +12,24 @@
 #include "engine/GameObject.h"
 
 class IAPStoreManager;
+namespace engine {
+class Text;
+}  // namespace engine
 
 namespace StorePanels {
 
 constexpr const char* kRootName = "IAPStore";
+// A counter pill of the play screen (icon and number).  The coin counter's right end takes the
+// store's coin-add button, its icon and number moving left to make room.
+struct CounterPill {
+    engine::GameObject* pill = nullptr;
+    engine::GameObject* icon = nullptr;
+    engine::Text* num = nullptr;
+};
 // Builds everything under `canvas`; playUi is the in-level interface root, homePanel the home
-// panel (either may be null: its buttons are then left out).
-IAPStoreManager* Build(engine::GameObject* canvas, engine::GameObject* playUi, engine::GameObject* homePanel);
+// panel (either may be null: its buttons are then left out), coins the play screen's coin counter
+// (without one there is no coin-add button).
+IAPStoreManager* Build(engine::GameObject* canvas, engine::GameObject* playUi, engine::GameObject* homePanel,
+                       const CounterPill& coins = {});
 
 }  // namespace StorePanels
