@@ -165,7 +165,7 @@ public:
     PopupView iapNonconsumablePopupPanel{AppWindow::Name::IAPNonConsumableNoAdsPopup};
     // The purchase overlay: each state it shows (pending, success, failed) is a display of its own.
     PopupView iapPurchasePanel{AppWindow::Name::IAPPurchasePanel};
-    // The current holiday's view (the popup opens on it).
+    // The current holiday's view among the handed ones (the popup opens on it).
     engine::Ref<engine::GameObject> iapConsumableHolidayBundlePopupPanel;
     engine::Ref<engine::GameObject> iapDeferedPanel;
     engine::Ref<engine::Button> iapRestoreCloseButton, iapDeferedCloseButton, iapStoreOpenPanelButton,
@@ -317,7 +317,7 @@ public:
     void ShowIapDeferedPanel();
     void OnIapDeferedPanelCloseButtonClicked();
 
-    // Found objects the tests and the window checks read.
+    // Parts the tests and the window checks read (PurchasePackage by its path under the overlay).
     engine::GameObject* RootContent() const { return rootContent.Get(); }
     engine::GameObject* PurchaseHandleReminder() const { return purchaseHandleReminder.Get(); }
     engine::GameObject* PurchaseFailReminder() const { return purchaseFailReminder.Get(); }
