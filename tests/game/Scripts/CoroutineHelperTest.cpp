@@ -195,3 +195,55 @@ TEST_F(CoroutineHelperTest, TweenEndsOnOneExactlyOnceInScaledOrUnscaledTime) {
     EXPECT_EQ(calls, 1);  // a zero-length tween writes its end at once
     EXPECT_FLOAT_EQ(last, 1.f);
 }
+
+TEST_F(CoroutineHelperTest, TweenOptionsStartNowPickUpAndRunBackward) {
+    // Steps of 1/16 s add up exactly in float, so each frame's progress is known.
+    constexpr double kStep = 1.0 / 16;
+    using O = CoroutineHelper::TweenOptions;
+    struct Case {
+        const char* name;
+        float duration;
+        O options;
+        std::vector<float> expected;  // what apply saw: at the start call, then after each frame
+    };
+    const Case cases[] = {
+        {"starts now", 0.25f, O{.startNow = true}, {0, 0.25f, 0.5f, 0.75f, 1}},
+        {"plain: the first step adds its frame", 0.25f, O{}, {0.25f, 0.5f, 0.75f, 1}},
+        {"picked up half-way takes half the time", 0.5f, O{.startNow = true, .from = 0.5f}, {0.5f, 0.625f, 0.75f, 0.875f, 1}},
+        {"backward from where it stands", 0.5f, O{.startNow = true, .from = 0.25f, .to = 0}, {0.25f, 0.125f, 0}},
+        {"backward, plain", 0.25f, O{.from = 1, .to = 0}, {0.75f, 0.5f, 0.25f, 0}},
+        {"nothing left to run", 1, O{.startNow = true, .from = 1}, {1}},
+        {"zero length", 0, O{.startNow = true}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Frame(kStep);  // the frame time a plain first step adds
+        std::vector<float> seen;
+        auto h = runner()->StartCoroutine(CoroutineHelper::Tween(c.duration, nullptr, [&](float e) { seen.push_back(e); }, c.options));
+        for (int i = 0; i < 20 && h.IsRunning(); ++i) Runtime::Frame(kStep);
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+TEST_F(CoroutineHelperTest, TweenStartingNowEndsInTheFrameItsTimeIsReached) {
+    // 0.02 s frames sum to a hair under 0.3 s after 15 frames; that costs no extra frame.
+    int frames = 0, ones = 0;
+    float first = -1;
+    auto h = runner()->StartCoroutine(CoroutineHelper::Tween(0.3f, CoroutineHelper::EaseOutBack, [&](float e) {
+        if (first < 0) first = e;
+        ones += e == 1.f;
+    }, {.startNow = true}));
+    EXPECT_NEAR(first, 0, 1e-6) << "the eased start, written at once";
+    while (h.IsRunning() && frames < 40) Runtime::Frame(0.02), ++frames;
+    EXPECT_EQ(frames, 15);
+    EXPECT_EQ(ones, 1);
+
+    // Unscaled time goes on while scaled time stands still.
+    Time::SetTimeScale(0);
+    float last = -1;
+    auto u = runner()->StartCoroutine(CoroutineHelper::Tween(0.1f, nullptr, [&](float e) { last = e; }, {.unscaled = true, .startNow = true}));
+    Runtime::Frames(5, 0.02);
+    EXPECT_FALSE(u.IsRunning());
+    EXPECT_EQ(last, 1.f);
+    Time::SetTimeScale(1);
+}
