@@ -142,20 +142,21 @@ engine::Routine CoroutineHelper::Tween(float duration, Easing easing, std::funct
         return unscaled ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
     };
     const auto at = [from, to, span](float t) { return from + (to - from) * (t / span); };
+    // With `endOnTime`, a sum of frame times a few millionths short of the span still ends it.
+    const float slack = options.endOnTime ? 1e-5f : 0.f;
     if (span > 0.f && options.startNow) {
-        constexpr float kSumError = 1e-5f;
         apply(easing(from));
         for (float t = 0.f;;) {
             co_await engine::NextFrame{};
             t += frameTime();
-            if (t + kSumError >= span) break;
+            if (!(t + slack < span)) break;
             apply(easing(at(t)));
         }
     } else if (span > 0.f) {
         // Like the interpolations above, the first step adds the time of the frame it starts in.
         for (float t = 0.f;;) {
             t += frameTime();
-            if (!(t < span)) break;
+            if (!(t + slack < span)) break;
             apply(easing(at(t)));
             co_await engine::NextFrame{};
         }

@@ -47,8 +47,10 @@ public:
 
     // How a tween runs, for the loops that need more than the plain one above:
     //  - `startNow`: apply(eased `from`) at once, in the frame it starts, and count time from the next
-    //    frame on; the end lands in the frame its time is reached (a summing error of a few
-    //    millionths of a second does not cost an extra frame).
+    //    frame on.
+    //  - `endOnTime`: the end lands in the frame its time is reached even when the summed frame
+    //    times fall a few millionths of a second short (fifteen 0.02 s frames sum to 0.29999998);
+    //    without it such a tween runs one frame more.
     //  - `from`, `to`: the stretch of progress to run, 0..1 either way; `duration` is the time of
     //    the whole way, so a part of it takes its share (a fade picked up at 0.4 toward 1 takes 60 %
     //    of `duration`; 1 -> 0 runs backward).  apply(`to`) ends it, exactly once.
@@ -56,6 +58,7 @@ public:
     struct TweenOptions {
         bool unscaled = false;
         bool startNow = false;
+        bool endOnTime = false;
         float from = 0.f;
         float to = 1.f;
     };

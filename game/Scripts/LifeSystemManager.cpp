@@ -60,7 +60,7 @@ void SetAlpha(G* g, float a) {
 // frame's scaled time, ending on exactly 1 in the frame the time is reached.  Callers pass `apply`
 // as a named variable: GCC 12 mishandles lambda temporaries inside a co_await expression.
 engine::Routine Tween(float duration, std::function<void(float)> apply) {
-    return CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(apply), {.startNow = true});
+    return CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(apply), {.startNow = true, .endOnTime = true});
 }
 void Bind(engine::Component* owner, engine::Button* b, std::function<void()> fn) {
     if (b) b->onClick.AddFor(owner, [fn = std::move(fn)] {

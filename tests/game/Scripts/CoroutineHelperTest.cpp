@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,24 +226,30 @@ TEST_F(CoroutineHelperTest, TweenOptionsStartNowPickUpAndRunBackward) {
     }
 }
 
-TEST_F(CoroutineHelperTest, TweenStartingNowEndsInTheFrameItsTimeIsReached) {
-    // 0.02 s frames sum to a hair under 0.3 s after 15 frames; that costs no extra frame.
-    int frames = 0, ones = 0;
-    float first = -1;
-    auto h = runner()->StartCoroutine(CoroutineHelper::Tween(0.3f, CoroutineHelper::EaseOutBack, [&](float e) {
-        if (first < 0) first = e;
-        ones += e == 1.f;
-    }, {.startNow = true}));
-    EXPECT_NEAR(first, 0, 1e-6) << "the eased start, written at once";
-    while (h.IsRunning() && frames < 40) Runtime::Frame(0.02), ++frames;
-    EXPECT_EQ(frames, 15);
-    EXPECT_EQ(ones, 1);
+TEST_F(CoroutineHelperTest, TweenEndingOnTimeForgivesTheSummingError) {
+    // Fifteen 0.02 s frames sum to a hair under 0.3 s: the strict count takes one frame more, the
+    // forgiving one ends on the fifteenth.  Either way the start is written at once and 1 once.
+    for (bool onTime : {false, true}) {
+        SCOPED_TRACE(onTime ? "on time" : "strict");
+        int frames = 0, ones = 0;
+        float first = -1;
+        std::function<void(float)> apply = [&](float e) {
+            if (first < 0) first = e;
+            ones += e == 1.f;
+        };
+        CoroutineHelper::TweenOptions options{.startNow = true, .endOnTime = onTime};
+        auto h = runner()->StartCoroutine(CoroutineHelper::Tween(0.3f, nullptr, apply, options));
+        EXPECT_EQ(first, 0.f) << "the start, written at once";
+        while (h.IsRunning() && frames < 40) Runtime::Frame(0.02), ++frames;
+        EXPECT_EQ(frames, onTime ? 15 : 16);
+        EXPECT_EQ(ones, 1);
+    }
 
     // Unscaled time goes on while scaled time stands still.
     Time::SetTimeScale(0);
     float last = -1;
     auto u = runner()->StartCoroutine(CoroutineHelper::Tween(0.1f, nullptr, [&](float e) { last = e; }, {.unscaled = true, .startNow = true}));
-    Runtime::Frames(5, 0.02);
+    Runtime::Frames(8, 0.02);
     EXPECT_FALSE(u.IsRunning());
     EXPECT_EQ(last, 1.f);
     Time::SetTimeScale(1);
