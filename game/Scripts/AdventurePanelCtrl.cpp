@@ -6,6 +6,7 @@
 #include "Scripts/AdventurePuzzleMapCtrl.h"
 #include "Scripts/AdventurePuzzlePieceCtrl.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/MegaRewardsManager.h"
@@ -163,25 +164,26 @@ engine::Routine AdventurePanelCtrl::PieceUnlockAnim(engine::Ref<AdventurePuzzleP
     const float total = info.progressTotal > 0 ? static_cast<float>(info.progressTotal) : 1.f;
     const float a = static_cast<float>(info.progressStart) / total, b = static_cast<float>(info.progressEnd) / total;
     co_await engine::WaitForSeconds{0.5f};
-    for (float p = 0; p < 1;) {
-        co_await engine::NextFrame{};
-        p += 2 * engine::Time::deltaTime();
-        if (ProgressBarCtrl_Adventure* bar = adventureProgressBarCtrl.Get()) bar->SetProgress(a + (b - a) * std::min(p, 1.f), false);
+    // Each half-second fill starts moving one frame after the step before it.
+    std::function<void(float)> fill = [this, piece, a, b](float p) {
+        if (ProgressBarCtrl_Adventure* bar = adventureProgressBarCtrl.Get()) bar->SetProgress(a + (b - a) * p, false);
         if (AdventurePuzzlePieceCtrl* pc = piece.Get()) pc->SetUnlockProgress(p);
-    }
+    };
+    co_await engine::NextFrame{};
+    co_await CoroutineHelper::Tween(PIECE_FILL_TIME, CoroutineHelper::EaseLinear, std::move(fill));
     if (ProgressBarCtrl_Adventure* bar = adventureProgressBarCtrl.Get()) bar->SetProgress(info.progressEnd, info.progressTotal, false);
     if (AdventurePuzzlePieceCtrl* pc = piece.Get()) {
         pc->SetUnlockProgress(1);
         pc->SetState(State::UNLOCKED_PARTIAL);
     }
     if (finishedMap.Get()) {
-        for (float q = 0; q < 1;) {
-            co_await engine::NextFrame{};
-            q += 2 * engine::Time::deltaTime();
+        std::function<void(float)> hideInlines = [finishedMap](float q) {
             if (AdventurePuzzleMapCtrl* m = finishedMap.Get())
                 for (auto& pcRef : m->puzzlePicecList)
                     if (AdventurePuzzlePieceCtrl* pc = pcRef.Get()) pc->SetHideInlineProgress(q);
-        }
+        };
+        co_await engine::NextFrame{};
+        co_await CoroutineHelper::Tween(PIECE_FILL_TIME, CoroutineHelper::EaseLinear, std::move(hideInlines));
         const int stage = DataManager::Instance().AdventureStage();
         if (ScrollCtrl_Adventure* pager = adventureScrollCtrl.Get(); pager && stage >= 1) pager->MoveToPage(stage - 1);
         co_await engine::WaitForSeconds{0.2f};

@@ -32,6 +32,7 @@ public:
         int progressEnd = 0;
     };
     static constexpr float TICKET_USE_SECONDS = 0.5f;
+    static constexpr float PIECE_FILL_TIME = 0.5f;  // a won piece fills in, then a finished map hides its inlines
 
     // Where a completed event looks for its gift: the mega-rewards offers, unless both of these
     // are set (tests put a scripted offer source here).

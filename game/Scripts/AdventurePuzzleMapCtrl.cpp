@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 
@@ -89,15 +90,12 @@ void AdventurePuzzleMapCtrl::StopUnlockAnim() {
 }
 
 engine::Routine AdventurePuzzleMapCtrl::UnlockAnim(float duration) {
-    float p = 0;
-    while (true) {
-        engine::Image* lock = lockImage.Get();
-        if (!lock) co_return;
-        const float t = std::min(p, 1.f);
-        lock->SetColor({1, 1, 1, LockColor.a + (UnlockColor.a - LockColor.a) * t});
-        lock->transform()->SetLocalScale(LockScale + (UnlockScale - LockScale) * t);
-        if (p >= 1) co_return;
-        co_await engine::NextFrame{};
-        p += engine::Time::deltaTime() / duration;
-    }
+    if (!lockImage) co_return;
+    std::function<void(float)> step = [this](float t) {
+        if (engine::Image* lock = lockImage.Get()) {
+            lock->SetColor({1, 1, 1, LockColor.a + (UnlockColor.a - LockColor.a) * t});
+            lock->transform()->SetLocalScale(LockScale + (UnlockScale - LockScale) * t);
+        }
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
 }

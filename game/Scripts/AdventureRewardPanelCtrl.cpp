@@ -7,6 +7,7 @@
 #include "Scripts/AdventurePopupFade.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/BallThemeCtrl.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/EffectColorCtrl.h"
 #include "Scripts/FirebaseManager.h"
 #include "engine/GameObject.h"
@@ -130,16 +131,13 @@ void AdventureRewardPanelCtrl::StopFadeAnim() {
 
 engine::Routine AdventureRewardPanelCtrl::FadeInAnim(float duration) {
     if (engine::Button* b = continueButton.Get()) b->SetInteractable(false);
-    float p = 0;
-    while (true) {
+    std::function<void(float)> step = [this](float p) {
         SetDim(backgroundImage.Get(), Lerp(0, AdventurePopupFade::DIM_ALPHA, p));
         SetScale(glow.Get(), p);
         SetScale(rewardRoot.Get(), p < 0.5f ? 2 * p : 1.f);
         if (engine::Button* b = continueButton.Get()) SetScale(b->gameObject(), p < 0.5f ? 0.f : Lerp(0, 1, 2 * p - 1));
-        if (p >= 1) break;
-        co_await engine::NextFrame{};
-        p = std::min(1.f, p + engine::Time::deltaTime() / duration);
-    }
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     if (engine::Button* b = continueButton.Get()) b->SetInteractable(true);
 }
 
@@ -154,8 +152,7 @@ engine::Routine AdventureRewardPanelCtrl::FadeOutAnim(float duration) {
         flights.push_back({c, c->transform()->position(), EndPosition, c->transform()->localScale(), {0, 0, 0},
                            windows[static_cast<size_t>(j)].first, windows[static_cast<size_t>(j)].second});
     }
-    float p = 0;
-    while (true) {
+    std::function<void(float)> step = [this, &flights](float p) {
         SetDim(backgroundImage.Get(), Lerp(AdventurePopupFade::DIM_ALPHA, 0, p));
         SetScale(glow.Get(), 1 - p);
         if (engine::Button* b = continueButton.Get()) SetScale(b->gameObject(), 1 - p);
@@ -167,10 +164,8 @@ engine::Routine AdventureRewardPanelCtrl::FadeOutAnim(float duration) {
             c->transform()->SetPosition(f.startPosition + (f.endPosition - f.startPosition) * t);
             c->transform()->SetLocalScale(f.startLocalScale + (f.endLocalScale - f.startLocalScale) * t);
         }
-        if (p >= 1) break;
-        co_await engine::NextFrame{};
-        p = std::min(1.f, p + engine::Time::deltaTime() / duration);
-    }
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     for (const auto& f : flights)
         if (AdventureRewardCard* c = f.rewardCard.Get()) {
             c->transform()->SetPosition(EndPosition);

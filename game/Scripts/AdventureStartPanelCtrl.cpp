@@ -10,6 +10,7 @@
 #include "Scripts/AdventurePuzzlePieceCtrl.h"
 #include "Scripts/AdventureRewardPanelCtrl.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/ScenePlayManager.h"
@@ -68,18 +69,15 @@ void AdventureFadePopupCtrl::StopFadeAnim() {
 engine::Routine AdventureFadePopupCtrl::Fade(bool isFadeIn, std::function<void()> onComplete, float delay,
                                              std::function<void()> afterDelay) {
     const engine::Vector3 target = FadeOutTarget();
-    float p = 0;
-    while (true) {
+    std::function<void(float)> step = [this, isFadeIn, target](float p) {
         if (engine::Image* bg = backgroundImage.Get())
             bg->SetColor({0, 0, 0, isFadeIn ? AdventurePopupFade::OpenAlpha(p) : Lerp(AdventurePopupFade::DIM_ALPHA, 0, p)});
         if (engine::GameObject* c = panel.Get()) {
             Scale(c, isFadeIn ? AdventurePopupFade::OpenScale(p) : 1 - p);
             c->transform()->SetPosition(isFadeIn ? panelInitPosition : panelInitPosition + (target - panelInitPosition) * p);
         }
-        if (p >= 1) break;
-        co_await engine::NextFrame{};
-        p = std::min(1.f, p + engine::Time::deltaTime() / AdventurePopupFade::DURATION);
-    }
+    };
+    co_await CoroutineHelper::Tween(AdventurePopupFade::DURATION, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     if (onComplete) onComplete();
     if (!afterDelay) co_return;
     co_await engine::WaitForSeconds{delay};
@@ -248,16 +246,13 @@ engine::Routine AdventureWinPanelCtrl::FadeIn(float duration) {
     engine::Button* button = continueButton.Get();
     if (button) button->SetInteractable(false);
     if (AdventurePuzzlePieceCtrl* piece = puzzlePieceCtrl.Get()) piece->transform()->SetLocalPosition(PUZZLE_PIECE_LOCAL_POSITION);
-    float p = 0;
-    while (true) {
+    std::function<void(float)> step = [this](float p) {
         if (engine::Image* bg = backgroundImage.Get()) bg->SetColor({0, 0, 0, Lerp(0, AdventurePopupFade::DIM_ALPHA, p)});
         Scale(glow.Get(), p);
         if (AdventurePuzzlePieceCtrl* piece = puzzlePieceCtrl.Get()) Scale(piece->gameObject(), p < 0.5f ? Lerp(0, pieceScale, 2 * p) : pieceScale);
-        if ((button = continueButton.Get())) Scale(button->gameObject(), p < 0.5f ? 0.f : Lerp(0, 1, 2 * (p - 0.5f)));
-        if (p >= 1) break;
-        co_await engine::NextFrame{};
-        p = std::min(1.f, p + engine::Time::deltaTime() / duration);
-    }
+        if (engine::Button* b = continueButton.Get()) Scale(b->gameObject(), p < 0.5f ? 0.f : Lerp(0, 1, 2 * (p - 0.5f)));
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     if ((button = continueButton.Get())) button->SetInteractable(true);
 }
 
@@ -265,19 +260,16 @@ engine::Routine AdventureWinPanelCtrl::FadeOut(float duration) {
     if (engine::Button* b = continueButton.Get()) b->SetInteractable(false);
     AdventurePuzzlePieceCtrl* piece = puzzlePieceCtrl.Get();
     const engine::Vector3 from = piece ? piece->transform()->position() : engine::Vector3{};
-    float p = 0;
-    while (true) {
+    std::function<void(float)> step = [this, from](float p) {
         if (engine::Image* bg = backgroundImage.Get()) bg->SetColor({0, 0, 0, Lerp(AdventurePopupFade::DIM_ALPHA, 0, p)});
         Scale(glow.Get(), 1 - p);
-        if ((piece = puzzlePieceCtrl.Get())) {
+        if (AdventurePuzzlePieceCtrl* piece = puzzlePieceCtrl.Get()) {
             Scale(piece->gameObject(), Lerp(pieceScale, 0, p));
             piece->transform()->SetPosition(from + (pieceTargetPosition - from) * p);
         }
         if (engine::Button* b = continueButton.Get()) Scale(b->gameObject(), 1 - p);
-        if (p >= 1) break;
-        co_await engine::NextFrame{};
-        p = std::min(1.f, p + engine::Time::deltaTime() / duration);
-    }
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     AdLoadingManager::ShowAdLoading([] {
         if (AdventureManager* m = AdventureManager::Instance()) m->CloseAdventureWinPanel();
         AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, "AdventureWin", nullptr, nullptr, nullptr);

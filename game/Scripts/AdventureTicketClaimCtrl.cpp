@@ -6,6 +6,7 @@
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AdventurePopupFade.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/SkipTicketManager.h"
@@ -140,17 +141,14 @@ void AdventureTicketClaimCtrl::OnExitClicked() {
 }
 
 engine::Routine AdventureTicketClaimCtrl::FadeInAnim(float duration) {
-    float p = 0;
-    while (true) {
+    std::function<void(float)> step = [this](float p) {
         if (engine::Image* bg = backgroundImage.Get()) bg->SetColor({0, 0, 0, AdventurePopupFade::OpenAlpha(p)});
         if (engine::GameObject* body = panel.Get()) {
             const float s = AdventurePopupFade::OpenScale(p);
             body->transform()->SetLocalScale({s, s, s});
         }
-        if (p >= 1) co_return;
-        co_await engine::NextFrame{};
-        p = std::min(1.f, p + engine::Time::deltaTime() / duration);
-    }
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
 }
 
 engine::Routine AdventureTicketClaimCtrl::TicketClaimAnim(float duration) {
@@ -166,13 +164,11 @@ engine::Routine AdventureTicketClaimCtrl::TimeBoostAnim(float duration, TimeSpan
     if (engine::Text* t = timeBoostAnimTicketText.Get()) t->SetText(ticketStr);
     leftTimeRefreshPaused = true;
     const float a = static_cast<float>(start.TotalSeconds()), b = static_cast<float>(end.TotalSeconds());
-    for (float p = 0;;) {
+    std::function<void(float)> step = [this, start, end, a, b](float p) {
         const TimeSpan shown = p < 0.2f ? start : p >= 0.8f ? end : TimeSpan::FromSeconds(a + (b - a) * (p - 0.2f) / 0.6f);
         if (engine::Text* t = timeBoostAnimLeftTimeText.Get()) t->SetText(WaitText(shown));
-        if (p >= 1) break;
-        co_await engine::NextFrame{};
-        p += engine::Time::deltaTime() / duration;
-    }
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     if (engine::GameObject* o = timeBoostAnimObj.Get()) o->SetActive(false);
     leftTimeRefreshPaused = false;
     SetLeftTimeText(end);

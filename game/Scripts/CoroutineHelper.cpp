@@ -128,15 +128,40 @@ engine::Routine CoroutineHelper::LerpTextInt(engine::Text* text, int from, int t
 }
 
 engine::Routine CoroutineHelper::Tween(float duration, Easing easing, std::function<void(float)> apply, bool unscaled) {
+    TweenOptions options;
+    options.unscaled = unscaled;
+    return Tween(duration, std::move(easing), std::move(apply), options);
+}
+
+engine::Routine CoroutineHelper::Tween(float duration, Easing easing, std::function<void(float)> apply, TweenOptions options) {
     if (!easing) easing = EaseLinear;
-    // Like the interpolations above, the first step adds the time of the frame it starts in.
-    for (float t = 0.f; duration > 0.f;) {
-        t += unscaled ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
-        if (!(t < duration)) break;
-        apply(easing(t / duration));
-        co_await engine::NextFrame{};
+    const float from = options.from, to = options.to;
+    // The time this stretch of progress takes; not positive (or not a number) ends it at once.
+    const float span = duration * std::abs(to - from);
+    const auto frameTime = [unscaled = options.unscaled] {
+        return unscaled ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+    };
+    const auto at = [from, to, span](float t) { return from + (to - from) * (t / span); };
+    // With `endOnTime`, a sum of frame times a few millionths short of the span still ends it.
+    const float slack = options.endOnTime ? 1e-5f : 0.f;
+    if (span > 0.f && options.startNow) {
+        apply(easing(from));
+        for (float t = 0.f;;) {
+            co_await engine::NextFrame{};
+            t += frameTime();
+            if (!(t + slack < span)) break;
+            apply(easing(at(t)));
+        }
+    } else if (span > 0.f) {
+        // Like the interpolations above, the first step adds the time of the frame it starts in.
+        for (float t = 0.f;;) {
+            t += frameTime();
+            if (!(t + slack < span)) break;
+            apply(easing(at(t)));
+            co_await engine::NextFrame{};
+        }
     }
-    apply(1.f);
+    apply(to);
 }
 
 engine::Routine CoroutineHelper::RunAndMark(engine::Routine routine, std::function<void()> onDone) {

@@ -45,6 +45,25 @@ public:
     //       [bar](float e) { if (bar) bar->SetFillAmount(e); }));
     static engine::Routine Tween(float duration, Easing easing, std::function<void(float)> apply, bool unscaled = false);
 
+    // How a tween runs, for the loops that need more than the plain one above:
+    //  - `startNow`: apply(eased `from`) at once, in the frame it starts, and count time from the next
+    //    frame on.
+    //  - `endOnTime`: the end lands in the frame its time is reached even when the summed frame
+    //    times fall a few millionths of a second short (fifteen 0.02 s frames sum to 0.29999998);
+    //    without it such a tween runs one frame more.
+    //  - `from`, `to`: the stretch of progress to run, 0..1 either way; `duration` is the time of
+    //    the whole way, so a part of it takes its share (a fade picked up at 0.4 toward 1 takes 60 %
+    //    of `duration`; 1 -> 0 runs backward).  apply(`to`) ends it, exactly once.
+    //   CoroutineHelper::TweenOptions back{.startNow = true, .from = alpha, .to = 0};
+    struct TweenOptions {
+        bool unscaled = false;
+        bool startNow = false;
+        bool endOnTime = false;
+        float from = 0.f;
+        float to = 1.f;
+    };
+    static engine::Routine Tween(float duration, Easing easing, std::function<void(float)> apply, TweenOptions options);
+
     // Runs every routine at once on `runner` and ends once all have ended.  Throws
     // std::invalid_argument("runner") when the runner is missing or destroyed.
     static engine::Routine Parallel(engine::Component* runner, std::vector<engine::Routine> routines);

@@ -9,6 +9,7 @@
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/CustomDateTime.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
@@ -555,14 +556,11 @@ engine::Routine DailyTaskManager::TicketClaimAnim(float animDuration, float text
     view::SetActive(ticketClaimAnimObj.Get(), true);
     co_await engine::WaitForSeconds(animDuration);
     view::SetActive(ticketClaimAnimObj.Get(), false);
-    SetTicketText(start, max);
-    float p = 0;
-    while (p < 1) {
-        co_await engine::NextFrame{};
-        p += textAnimDuration > 0 ? engine::Time::deltaTime() / textAnimDuration : 1.f;
-        const float v = static_cast<float>(start) + static_cast<float>(end - start) * std::min(p, 1.f);
+    std::function<void(float)> count = [this, start, end, max](float p) {
+        const float v = static_cast<float>(start) + static_cast<float>(end - start) * p;
         SetTicketText(static_cast<int>(std::nearbyint(v)), max);  // halves to the even number
-    }
+    };
+    co_await CoroutineHelper::Tween(textAnimDuration, CoroutineHelper::EaseLinear, std::move(count), {.startNow = true});
     co_await engine::NextFrame{};
     SetTicketText(end, max);
     if (onComplete) onComplete();

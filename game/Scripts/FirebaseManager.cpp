@@ -11,6 +11,7 @@
 #include "engine/Debug.h"
 #include "engine/Parse.h"
 #include "engine/Time.h"
+#include "engine/Timer.h"
 #include "services/CloudBackend.h"
 
 namespace {
@@ -44,9 +45,9 @@ bool ReadServerTime(const nlohmann::json& data, int64_t& out) {
 // Waits, frame by frame, while the call is pending and less than `timeoutSeconds` of scaled time
 // have passed; the first frame's time counts in the step that started the call.
 engine::Routine WaitForCall(engine::Task<nlohmann::json> call, float timeoutSeconds) {
-    float elapsed = 0;
-    while (!call.IsCompleted() && elapsed < timeoutSeconds) {
-        elapsed += engine::Time::deltaTime();
+    engine::Timer limit(timeoutSeconds);
+    while (!call.IsCompleted() && limit.Left() > 0) {
+        limit.Tick(engine::Time::deltaTime());
         co_await engine::NextFrame{};
     }
 }

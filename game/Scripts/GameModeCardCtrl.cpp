@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/RemoteConfig/PrefsRecordSerializer.h"
 #include "engine/GameObject.h"
@@ -117,16 +118,9 @@ void GameModeCardCtrl::PlayRefreshAnim(std::function<void()> onShrinkFinished, s
 }
 
 engine::Routine GameModeCardCtrl::RefreshAnim(std::function<void()> onShrinkFinished, std::function<void()> onComplete) {
-    for (float elapsed = 0; elapsed < SHRINK_TIME; elapsed += engine::Time::deltaTime()) {
-        ScaleCard(engine::Mathf::Lerp(1, 0, elapsed / SHRINK_TIME));
-        co_await engine::NextFrame{};
-    }
-    ScaleCard(0);
+    std::function<void(float)> scale = [this](float s) { ScaleCard(s); };
+    co_await CoroutineHelper::Tween(SHRINK_TIME, CoroutineHelper::EaseLinear, scale, {.startNow = true, .from = 1, .to = 0});
     if (onShrinkFinished) onShrinkFinished();
-    for (float elapsed = 0; elapsed < GROW_TIME; elapsed += engine::Time::deltaTime()) {
-        ScaleCard(engine::Mathf::Lerp(0, 1, elapsed / GROW_TIME));
-        co_await engine::NextFrame{};
-    }
-    ScaleCard(1);
+    co_await CoroutineHelper::Tween(GROW_TIME, CoroutineHelper::EaseLinear, scale, {.startNow = true});
     if (onComplete) onComplete();
 }

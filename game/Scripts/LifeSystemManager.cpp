@@ -56,18 +56,10 @@ void SetAlpha(G* g, float a) {
     g->SetColor(c);
 }
 // Runs `apply` with the linear progress 0..1 of `duration`: 0 at once, then once per frame by the
-// frame's scaled time, ending on exactly 1 in the frame the time is reached (a summing error of a
-// few millionths of a second does not cost an extra frame).  Callers pass `apply` as a named
-// variable: GCC 12 mishandles lambda temporaries inside a co_await expression.
+// frame's scaled time, ending on exactly 1 in the frame the time is reached.  Callers pass `apply`
+// as a named variable: GCC 12 mishandles lambda temporaries inside a co_await expression.
 engine::Routine Tween(float duration, std::function<void(float)> apply) {
-    constexpr float kSumError = 1e-5f;
-    apply(0.f);
-    float t = 0.f;
-    while (t + kSumError < duration) {
-        co_await engine::NextFrame{};
-        t += engine::Time::deltaTime();
-        apply(t + kSumError >= duration ? 1.f : t / duration);
-    }
+    return CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(apply), {.startNow = true, .endOnTime = true});
 }
 void Bind(engine::Component* owner, engine::Button* b, std::function<void()> fn) {
     if (b) b->onClick.AddFor(owner, [fn = std::move(fn)] {

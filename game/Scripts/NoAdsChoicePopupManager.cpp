@@ -5,6 +5,7 @@
 
 #include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/IAPManager.h"
@@ -118,16 +119,17 @@ bool NoAdsChoicePopupManager::PreparePopupFadeIn() {
 }
 
 Routine NoAdsChoicePopupManager::PlayPopupFadeIn() {
-    float elapsed = 0;
-    do {
+    // One clock on real time for the five groups, each fading on its own stretch of it.
+    std::function<void(float)> step = [this](float p) {
+        const float elapsed = p * PopupFadeDuration;
         SetCanvasGroupAlpha(backgroundCanvasGroup, GetFadeAlpha(elapsed, 0, BackgroundFadeDuration));
         SetCanvasGroupAlpha(titleCanvasGroup, GetFadeAlpha(elapsed, TitleFadeDelay, TitleFadeDuration));
         SetCanvasGroupAlpha(withAdsCardCanvasGroup, GetFadeAlpha(elapsed, CardFadeDelay, CardFadeDuration));
         SetCanvasGroupAlpha(removeAdsCardCanvasGroup, GetFadeAlpha(elapsed, CardFadeDelay, CardFadeDuration));
         SetCanvasGroupAlpha(tipCanvasGroup, GetFadeAlpha(elapsed, TipFadeDelay, TipFadeDuration));
-        co_await NextFrame{};
-        elapsed += Time::unscaledDeltaTime();
-    } while (elapsed < PopupFadeDuration);
+    };
+    co_await CoroutineHelper::Tween(PopupFadeDuration, CoroutineHelper::EaseLinear, std::move(step),
+                                    {.unscaled = true, .startNow = true});
     SetPopupCanvasGroupsAlpha(1);
     SetChoiceCardsBlockRaycasts(true);
     popupFadeCoroutine.Reset();

@@ -1,5 +1,6 @@
 #include "Scripts/NormalButtonCtrl.h"
 
+#include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 
@@ -64,14 +65,9 @@ void NormalButtonCtrl::StopStateChangeAnim() {
 engine::Routine NormalButtonCtrl::StateChangeAnim(float toColor, float toTransparency) {
     const float fromColor = currentColorCoeff;
     const float fromTransparency = currentTransparencyCoeff;
-    float elapsed = 0;
-    while (true) {
-        elapsed += engine::Time::deltaTime();
-        if (elapsed >= STATE_CHANGE_TIME) break;
-        const float f = engine::Mathf::Clamp01(elapsed / STATE_CHANGE_TIME);
-        ApplyCoeff(engine::Mathf::LerpUnclamped(fromColor, toColor, f),
-                   engine::Mathf::LerpUnclamped(fromTransparency, toTransparency, f));
-        co_await engine::NextFrame{};
-    }
+    std::function<void(float)> step = [=, this](float f) {
+        ApplyCoeff(engine::Mathf::LerpUnclamped(fromColor, toColor, f), engine::Mathf::LerpUnclamped(fromTransparency, toTransparency, f));
+    };
+    co_await CoroutineHelper::Tween(STATE_CHANGE_TIME, CoroutineHelper::EaseLinear, std::move(step));
     ApplyCoeff(toColor, toTransparency);
 }

@@ -1,7 +1,10 @@
 #include "Scripts/PrizeWinAdd.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
+#include "Scripts/CoroutineHelper.h"
 #include "engine/Time.h"
 #include "engine/ui/UI.h"
 
@@ -11,14 +14,17 @@ void PrizeWinAdd::Awake() {
 
 void PrizeWinAdd::CoinPrizeAddInit(int start, int end, float showTime, float /*addTime*/) {
     showDuration = showTime;
+    numShowStart = start;
     numShowCurrent = static_cast<float>(start);
     numShowEnd = end;
-    numAddPerSecond = static_cast<float>(static_cast<double>(end) - start) / numAddInSecond;
     if (showDuration <= 0) {
         // Nothing to fade: fully shown from the first frame.
         showScale = 1;
         CoinPrizeColorShow(showScale);
     }
+    // A fade in or a count under way goes on from here with the new numbers; the other states
+    // notice the new count at the next frame.
+    if ((actState == ActState::SHOW || actState == ActState::ADD) && isActiveAndEnabled()) Restart();
 }
 
 void PrizeWinAdd::CoinPrizeColorShow(float scale) {
@@ -35,64 +41,85 @@ void PrizeWinAdd::CoinPrizeColorShow(float scale) {
 }
 
 void PrizeWinAdd::DataClear() {
+    StopCoroutine(play_);
+    play_.Reset();
+    delay.Stop();
     actState = ActState::STOP;
+    numShowStart = 0;
     numShowCurrent = 0;
     numShowEnd = 0;
     showScale = 0;
-    delayTime = 0;
     CoinPrizeColorShow(0);
 }
 
+void PrizeWinAdd::Restart(bool resume) {
+    StopCoroutine(play_);
+    play_ = StartCoroutine(Play(resume));
+}
+
 void PrizeWinAdd::Update() {
-    Step(engine::Time::deltaTime());
+    switch (actState) {
+        case ActState::STOP:
+            if (Behind()) {
+                actState = ActState::SHOW;
+                Restart();
+            }
+            break;
+        case ActState::DELAY:
+            if (Behind()) {
+                actState = ActState::ADD;
+                Restart();
+            } else if (delay.Tick(engine::Time::deltaTime())) {
+                actState = ActState::DISAPPEAR;
+                Restart();
+            }
+            break;
+        case ActState::DISAPPEAR:
+            if (Behind()) {
+                actState = ActState::SHOW;
+                Restart();
+                break;
+            }
+            [[fallthrough]];
+        case ActState::SHOW:
+        case ActState::ADD:
+            if (!play_.IsRunning()) Restart(true);  // switched off mid-way: go on from where it stands
+            break;
+    }
+}
+
+void PrizeWinAdd::LateUpdate() {
     // The float count may round past its end (the float of INT_MAX is 2^31): never show more.
     const long long shown = numShowCurrent >= static_cast<float>(numShowEnd) ? numShowEnd : static_cast<long long>(numShowCurrent);
     if (engine::Text* t = showText.Get()) t->SetText(std::to_string(shown));
 }
 
-void PrizeWinAdd::Step(float dt) {
-    switch (actState) {
-        case ActState::STOP:
-            if (numShowCurrent < static_cast<float>(numShowEnd)) actState = ActState::SHOW;
-            break;
-        case ActState::SHOW:
-            showScale += showDuration > 0 ? dt / showDuration : 1.f;
-            if (showScale >= 1) {
-                showScale = 1;
-                actState = ActState::ADD;
-            }
-            CoinPrizeColorShow(showScale);
-            break;
-        case ActState::ADD:
-            numShowCurrent += numAddPerSecond * dt;
-            if (numShowCurrent >= static_cast<float>(numShowEnd)) {
-                numShowCurrent = static_cast<float>(numShowEnd);
-                actState = ActState::DELAY;
-                delayTime = delayTimeSet;
-            }
-            break;
-        case ActState::DELAY:
-            if (numShowCurrent < static_cast<float>(numShowEnd)) {
-                actState = ActState::ADD;
-                break;
-            }
-            delayTime -= dt;
-            if (delayTime <= 0) {
-                delayTime = 0;
-                actState = ActState::DISAPPEAR;
-            }
-            break;
-        case ActState::DISAPPEAR:
-            if (numShowCurrent < static_cast<float>(numShowEnd)) {
-                actState = ActState::SHOW;
-                break;
-            }
-            showScale -= dt;
-            if (showScale <= 0) {
-                showScale = 0;
-                actState = ActState::STOP;
-            }
-            CoinPrizeColorShow(showScale);
-            break;
+engine::Routine PrizeWinAdd::Play(bool resume) {
+    using H = CoroutineHelper;
+    bool now = !resume;  // the first tween only
+    std::function<void(float)> fade = [this](float s) {
+        showScale = s;
+        CoinPrizeColorShow(s);
+    };
+    if (actState == ActState::SHOW) {
+        co_await H::Tween(showDuration, H::EaseLinear, fade, {.startNow = now, .from = showScale});
+        actState = ActState::ADD;
+        now = true;
+    }
+    if (actState == ActState::ADD) {
+        // At the rate the count was given: a count resumed part-way runs only the rest of its time.
+        const double from = numShowStart, span = static_cast<double>(numShowEnd) - numShowStart;
+        const float done = span > 0 ? static_cast<float>(std::clamp((numShowCurrent - from) / span, 0.0, 1.0)) : 1.f;
+        std::function<void(float)> count = [this, from, span](float p) {
+            numShowCurrent = p >= 1 ? static_cast<float>(numShowEnd) : static_cast<float>(from + span * p);
+        };
+        co_await H::Tween(numAddInSecond, H::EaseLinear, std::move(count), {.startNow = now, .endOnTime = true, .from = done});
+        actState = ActState::DELAY;
+        delay.Start(delayTimeSet);
+        co_return;
+    }
+    if (actState == ActState::DISAPPEAR) {
+        co_await H::Tween(FADE_OUT_TIME, H::EaseLinear, std::move(fade), {.startNow = now, .endOnTime = true, .from = showScale, .to = 0});
+        actState = ActState::STOP;
     }
 }

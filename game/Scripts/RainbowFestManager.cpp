@@ -5,6 +5,7 @@
 
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/HomeManager.h"
@@ -183,14 +184,12 @@ engine::Routine RainbowFestManager::LobbyProgressAnim(int start, int end, int ta
         co_return;
     }
     SetLobbyProgress(start, target, false);
-    float elapsed = 0;
-    while (elapsed < duration) {
-        co_await engine::NextFrame{};
-        elapsed += engine::Time::deltaTime();
-        const float t = engine::Mathf::Clamp01(elapsed / duration);
+    std::function<void(float)> fill = [this, start, end, target](float t) {
         const float value = static_cast<float>(start) + static_cast<float>(end - start) * t;
         SetLobbyProgressVisual(engine::Mathf::RoundToInt(value), value, target, false);
-    }
+    };
+    co_await engine::NextFrame{};  // the ring starts moving in the frame after it shows the start
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(fill));
     SetLobbyProgress(end, target, isActive);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Scripts/CoroutineHelper.h"
 #include "engine/Debug.h"
 #include "engine/Math.h"
 #include "engine/Time.h"
@@ -53,6 +54,7 @@ void ScrollCtrl::Init(int pages) {
                                                own->rect().width * static_cast<float>(pageNum));
 
     pageIndex = 0;
+    StopAlign();
     needAlign = false;
     isDraging = false;
     if (engine::ScrollRect* s = scrollRect.Get()) {
@@ -63,7 +65,10 @@ void ScrollCtrl::Init(int pages) {
     RefreshPageUI(0);
 }
 
-void ScrollCtrl::OnBeginDrag(engine::PointerEventData& /*e*/) { isDraging = true; }
+void ScrollCtrl::OnBeginDrag(engine::PointerEventData& /*e*/) {
+    StopAlign();
+    isDraging = true;
+}
 
 void ScrollCtrl::OnEndDrag(engine::PointerEventData& /*e*/) {
     const float pos = CurrentHorizontal();
@@ -79,6 +84,7 @@ void ScrollCtrl::OnEndDrag(engine::PointerEventData& /*e*/) {
         }
     }
     // Back to the (possibly new) page's centre; a single page snaps back to 0.
+    StopAlign();
     moveStartHorizontal = pos;
     moveTime = 0;
     needAlign = true;
@@ -86,6 +92,7 @@ void ScrollCtrl::OnEndDrag(engine::PointerEventData& /*e*/) {
 }
 
 void ScrollCtrl::StartAlign() {
+    StopAlign();
     moveStartHorizontal = CurrentHorizontal();
     moveTime = 0;
     needAlign = true;
@@ -97,17 +104,24 @@ void ScrollCtrl::TurnTo(int index) {
     StartAlign();
 }
 
+void ScrollCtrl::StopAlign() {
+    StopCoroutine(align_);
+    align_.Reset();
+}
+
 void ScrollCtrl::Update() {
-    if (isDraging || !needAlign) return;
-    moveTime += MOVE_SPEED * engine::Time::deltaTime();
-    if (moveTime > 1) {
-        moveTime = 1;
-        needAlign = false;
-    }
-    const int page = Mathf::Clamp(pageIndex, 0, static_cast<int>(centerHorizontals.size()) - 1);
-    const float target = centerHorizontals[page];
-    if (engine::ScrollRect* s = scrollRect.Get())
-        s->SetHorizontalNormalizedPosition(moveStartHorizontal + (target - moveStartHorizontal) * moveTime);
+    // The snap starts in the frame after it was asked for, with that frame's own step; one left
+    // part-way (the pager was switched off) goes on from where it stood.
+    if (isDraging || !needAlign || align_.IsRunning()) return;
+    std::function<void(float)> move = [this](float p) {
+        moveTime = p;
+        if (p >= 1) needAlign = false;
+        const int page = Mathf::Clamp(pageIndex, 0, static_cast<int>(centerHorizontals.size()) - 1);
+        const float target = centerHorizontals[page];
+        if (engine::ScrollRect* s = scrollRect.Get())
+            s->SetHorizontalNormalizedPosition(moveStartHorizontal + (target - moveStartHorizontal) * p);
+    };
+    align_ = StartCoroutine(CoroutineHelper::Tween(1 / MOVE_SPEED, CoroutineHelper::EaseLinear, std::move(move), {.from = moveTime}));
 }
 
 // ---------------------------------------------------------------- dots
@@ -161,6 +175,7 @@ void ScrollCtrl_Adventure::RefreshPageUI(int current) { RefreshDots(indexImgObj,
 void ScrollCtrl_Adventure::SetPage(int index) {
     if (!CanTurnTo(index)) return;
     pageIndex = index;
+    StopAlign();
     needAlign = false;
     if (engine::ScrollRect* s = scrollRect.Get()) s->SetHorizontalNormalizedPosition(centerHorizontals[index]);
     RefreshPageUI(pageIndex);

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -53,6 +54,8 @@ protected:
     // Turns to a page with the snap animation (the caller has checked the index).
     void TurnTo(int index);
     void StartAlign();
+    // Ends a snap under way where it stands (a drag, a jump to a page, a new layout).
+    void StopAlign();
     bool CanTurnTo(int index) const { return pageNum > 1 && index >= 0 && index < pageNum && index != pageIndex; }
 
     // Shared by the dot indicators.
@@ -60,6 +63,9 @@ protected:
     void InitDots(const std::vector<engine::Ref<engine::GameObject>>& dots, int n);
     void RefreshDots(const std::vector<engine::Ref<engine::GameObject>>& dots, int current);
     void OnDotClicked(int index);
+
+private:
+    engine::RoutineHandle align_;
 };
 
 // Adventure maps: one tappable dot per page.

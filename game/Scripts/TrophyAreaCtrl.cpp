@@ -1,5 +1,6 @@
 #include "Scripts/TrophyAreaCtrl.h"
 
+#include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 
@@ -82,13 +83,12 @@ engine::Routine TrophyAreaCtrl::FadeArea(engine::Color glowTo, engine::Color sta
     const engine::Color glowFrom = glow ? glow->color() : glowTo;
     const engine::Color starFrom = star ? star->color() : starTo;
     const engine::Vector3 scaleFrom = transform()->localScale();
-    for (float t = 0; t < TROPHY_ANIM_TIME; t += engine::Time::deltaTime()) {
-        const float f = t / TROPHY_ANIM_TIME;
+    std::function<void(float)> step = [=, this](float f) {
         if (engine::Image* g = glowImage.Get()) g->SetColor(engine::Color::Lerp(glowFrom, glowTo, f));
         if (engine::Image* s = starImage.Get()) s->SetColor(engine::Color::Lerp(starFrom, starTo, f));
         if (grow) transform()->SetLocalScale(engine::Vector3::Lerp(scaleFrom, targetScale, f));
-        co_await engine::NextFrame{};
-    }
+    };
+    co_await CoroutineHelper::Tween(TROPHY_ANIM_TIME, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     if (engine::Image* g = glowImage.Get()) g->SetColor(glowTo);
     if (engine::Image* s = starImage.Get()) s->SetColor(starTo);
     if (grow) transform()->SetLocalScale(targetScale);
@@ -96,11 +96,9 @@ engine::Routine TrophyAreaCtrl::FadeArea(engine::Color glowTo, engine::Color sta
 }
 
 engine::Routine TrophyAreaCtrl::GlowRotation() {
-    float t = 0;
-    while (true) {
-        if (engine::Image* g = glowImage.Get()) g->transform()->SetLocalEulerAngles({0, 0, 360 * t / GLOW_TURN_TIME});
-        co_await engine::NextFrame{};
-        t += engine::Time::deltaTime();
-        if (t >= GLOW_TURN_TIME) t = 0;
-    }
+    // One turn after another; each starts again from 0 degrees in the frame the last one ends.
+    std::function<void(float)> turn = [this](float p) {
+        if (engine::Image* g = glowImage.Get()) g->transform()->SetLocalEulerAngles({0, 0, 360 * p});
+    };
+    for (;;) co_await CoroutineHelper::Tween(GLOW_TURN_TIME, CoroutineHelper::EaseLinear, turn, {.startNow = true});
 }

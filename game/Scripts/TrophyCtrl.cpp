@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 
@@ -134,24 +135,21 @@ void TrophyCtrl::SetStateWithAnim(State s, float duration, std::function<void()>
 }
 
 engine::Routine TrophyCtrl::ReadyPulse() {
-    float t = 0;
-    while (true) {
-        const float half = READY_PULSE_TIME / 2;
-        const float f = t < half ? t / half : 2 - t / half;
+    // Up and back down in each pulse; the next pulse starts from the rest scale in the frame one ends.
+    std::function<void(float)> pulse = [this](float p) {
+        const float f = p < 0.5f ? 2 * p : 2 - 2 * p;
         SetScale(initScale * (1 + (READY_PULSE_SCALE - 1) * f));
-        co_await engine::NextFrame{};
-        t += engine::Time::deltaTime();
-        if (t >= READY_PULSE_TIME) t = 0;
-    }
+    };
+    for (;;) co_await CoroutineHelper::Tween(READY_PULSE_TIME, CoroutineHelper::EaseLinear, pulse, {.startNow = true});
 }
 
 engine::Routine TrophyCtrl::ToReady(float duration, std::function<void()> onComplete) {
     engine::Image* img = trophyImage.Get();
     const Color from = img ? img->color() : TrophyDataManager::TROPHY_NORMAL_COLOR;
-    for (float t = 0; t < duration; t += engine::Time::deltaTime()) {
-        if (engine::Image* i = trophyImage.Get()) i->SetColor(Lerp(from, TrophyDataManager::TROPHY_NORMAL_COLOR, t / duration));
-        co_await engine::NextFrame{};
-    }
+    std::function<void(float)> step = [this, from](float p) {
+        if (engine::Image* i = trophyImage.Get()) i->SetColor(Lerp(from, TrophyDataManager::TROPHY_NORMAL_COLOR, p));
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     if (engine::Image* i = trophyImage.Get()) i->SetColor(TrophyDataManager::TROPHY_NORMAL_COLOR);
     if (onComplete) onComplete();
     pulse_ = StartCoroutine(ReadyPulse());
@@ -170,26 +168,25 @@ engine::Routine TrophyCtrl::Collected(float duration, std::function<void()> onCo
     if (engine::Transform* tr = transform()) tr->SetLocalEulerAngles({0, 0, 0});
     Color hidden = info.Color;
     hidden.a = 0;
-    for (float t = 0; t < duration; t += engine::Time::deltaTime()) {
-        const float f = std::clamp((t / duration - 0.6f) / 0.2f, 0.f, 1.f);
+    // The stars come in over 60 % to 80 % of the time.
+    std::function<void(float)> step = [this, shown, hidden, color = info.Color](float p) {
+        const float f = std::clamp((p - 0.6f) / 0.2f, 0.f, 1.f);
         for (int i = 0; i < shown; ++i)
             if (engine::Image* s = starImages[static_cast<size_t>(i)].Get()) {
-                s->SetColor(Lerp(hidden, info.Color, f));
+                s->SetColor(Lerp(hidden, color, f));
                 const float sc = COLLECTED_STAR_SCALE + (1 - COLLECTED_STAR_SCALE) * f;
                 s->transform()->SetLocalScale({sc, sc, sc});
             }
-        co_await engine::NextFrame{};
-    }
+    };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     ShowCollected();
     if (onComplete) onComplete();
 }
 
 engine::Routine TrophyCtrl::ToDisable(float duration, std::function<void()> onComplete) {
     ShowDisable();
-    for (float t = 0; t < duration; t += engine::Time::deltaTime()) {
-        SetScale(initScale * t / duration);
-        co_await engine::NextFrame{};
-    }
+    std::function<void(float)> step = [this](float p) { SetScale(initScale * p); };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     SetScale(initScale);
     if (onComplete) onComplete();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Scripts/CoroutineHelper.h"
 #include "engine/Time.h"
 
 using State = TrophyDataManager::State;
@@ -30,10 +31,10 @@ void TrophyGetCtrl::SetBackground(engine::Color c) {
 }
 
 engine::Routine TrophyGetCtrl::FadeBackground() {
-    for (float t = 0; t < BACKGROUND_FADE_TIME; t += engine::Time::deltaTime()) {
-        SetBackground(engine::Color::Lerp(BACKGROUND_INIT_COLOR, BACKGROUND_FINAL_COLOR, t / BACKGROUND_FADE_TIME));
-        co_await engine::NextFrame{};
-    }
+    std::function<void(float)> step = [this](float p) {
+        SetBackground(engine::Color::Lerp(BACKGROUND_INIT_COLOR, BACKGROUND_FINAL_COLOR, p));
+    };
+    co_await CoroutineHelper::Tween(BACKGROUND_FADE_TIME, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     SetBackground(BACKGROUND_FINAL_COLOR);
 }
 
@@ -80,8 +81,8 @@ engine::Routine TrophyGetCtrl::Present() {
     co_await engine::WaitForSeconds{FLIGHT_DELAY};
 
     const engine::Vector3 target = TrophyDataManager::Instance().TrophyTargetPosition;
-    for (float t = 0;; t += engine::Time::deltaTime()) {
-        const float f = std::clamp(t / FLIGHT_TIME, 0.f, 1.f);
+    // Each frame closes the share f of what is left of the way, so the areas slow into the target.
+    std::function<void(float)> flight = [this, target](float f) {
         for (const auto& ref : trophyAreaList)
             if (TrophyAreaCtrl* a = ref.Get()) {
                 engine::Transform* tr = a->transform();
@@ -89,9 +90,8 @@ engine::Routine TrophyGetCtrl::Present() {
                 tr->SetPosition(engine::Vector3::Lerp(tr->position(), target, f));
             }
         SetBackground(engine::Color::Lerp(BACKGROUND_INIT_COLOR, BACKGROUND_FINAL_COLOR, 1 - f));
-        if (t >= FLIGHT_TIME) break;
-        co_await engine::NextFrame{};
-    }
+    };
+    co_await CoroutineHelper::Tween(FLIGHT_TIME, CoroutineHelper::EaseLinear, std::move(flight), {.startNow = true});
 
     SetBackground(BACKGROUND_INIT_COLOR);
     DestroyMade();

@@ -7,6 +7,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/Timer.h"
 #include "services/Attribution.h"
 #include "services/CloudBackend.h"
 #include "services/SecondAnalytics.h"
@@ -61,10 +62,10 @@ engine::Routine AdjustCtrl::SyncAdjustAndFirebase(std::function<void()> onComple
     }
 
     RequestIds();
-    float waited = 0;
-    while (!AllIdsAnswered() && waited < ID_WAIT_LIMIT_SECONDS) {
+    engine::Timer idWait(ID_WAIT_LIMIT_SECONDS);
+    while (!AllIdsAnswered() && idWait.Left() > 0) {
         co_await engine::NextFrame{};
-        waited += engine::Time::unscaledDeltaTime();
+        idWait.Tick(engine::Time::unscaledDeltaTime());
     }
     if (!AllIdsAnswered()) {
         const Ids& s = State();

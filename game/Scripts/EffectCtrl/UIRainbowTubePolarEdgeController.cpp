@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 
@@ -49,6 +50,7 @@ void UIRainbowTubePolarEdgeController::EnsureRuntimeMaterial() {
 void UIRainbowTubePolarEdgeController::OnEnable() {
     if (!targetImage) targetImage = GetComponent<engine::Image>();
     EnsureRuntimeMaterial();
+    StopCoroutine(fade_);
     if (playFadeInOnEnable) {
         currentOpacity = 0;
         isFading = true;
@@ -60,23 +62,27 @@ void UIRainbowTubePolarEdgeController::OnEnable() {
 }
 
 void UIRainbowTubePolarEdgeController::Update() {
-    if (!isFading) return;
-    const float step = engine::Time::deltaTime() / std::max(fadeInDuration, 0.0001f);
-    currentOpacity = engine::Mathf::MoveTowards(currentOpacity, rainbowOpacity, step);
-    if (engine::Mathf::Approximately(currentOpacity, rainbowOpacity)) {
-        currentOpacity = rainbowOpacity;
-        isFading = false;
-    }
-    Apply();
+    // The fade starts in the frame after it was asked for, with that frame's own step, and moves
+    // the opacity by 1 in fadeInDuration (a shorter way takes its share).
+    if (!isFading || fade_.IsRunning()) return;
+    std::function<void(float)> step = [this](float opacity) {
+        currentOpacity = opacity;
+        if (opacity == rainbowOpacity) isFading = false;
+        Apply();
+    };
+    CoroutineHelper::TweenOptions way{.endOnTime = true, .from = currentOpacity, .to = rainbowOpacity};
+    fade_ = StartCoroutine(CoroutineHelper::Tween(std::max(fadeInDuration, 0.0001f), CoroutineHelper::EaseLinear, std::move(step), way));
 }
 
 void UIRainbowTubePolarEdgeController::PlayFadeIn() {
+    StopCoroutine(fade_);
     currentOpacity = 0;
     isFading = true;
     Apply();
 }
 
 void UIRainbowTubePolarEdgeController::ShowImmediately() {
+    StopCoroutine(fade_);
     isFading = false;
     currentOpacity = rainbowOpacity;
     Apply();

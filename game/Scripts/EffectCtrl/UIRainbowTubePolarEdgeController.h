@@ -8,6 +8,7 @@
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/ui/Image.h"
 
 class UIRainbowTubePolarEdgeController : public engine::Component {
@@ -49,4 +50,5 @@ protected:
 
 private:
     void EnsureRuntimeMaterial();
+    engine::RoutineHandle fade_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/ExternalOffers/ExternalOffersRewardTypes.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
@@ -115,14 +116,8 @@ void ExternalOfferRewardClaimPanelCtrl::PlayPopupAnim() {
 }
 
 engine::Routine ExternalOfferRewardClaimPanelCtrl::PopupAnimRoutine(float duration) {
-    float progress = 0;
-    ApplyPopupAnimProgress(0);
-    while (progress < 1) {
-        co_await engine::NextFrame{};
-        progress += engine::Time::deltaTime() / duration;
-        ApplyPopupAnimProgress(progress);
-    }
-    ApplyPopupAnimProgress(1);
+    std::function<void(float)> step = [this](float p) { ApplyPopupAnimProgress(p); };
+    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, std::move(step), {.startNow = true});
     view::SetInteractable(claimButton, true);
     popupAnim = {};
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
@@ -114,14 +115,12 @@ engine::Routine ExternalOfferRewardPanelCtrl::RewardAnimRoutine(std::vector<Exte
     co_await engine::WaitForSeconds{FlyAnimationDelay};
     AudioManager::Instance().PlayAudioCoinCollect();
     const engine::Color transparent{0, 0, 0, 0};
-    float progress = 0;
-    do {
-        progress += engine::Time::deltaTime() / PropTextCountDuration;
-        const float p = std::clamp(progress, 0.f, 1.f);
+    std::function<void(float)> count = [this, &balances](float p) {
         SetTopPropTexts(balances, p);
         if (backgroundImage) backgroundImage->SetColor({0, 0, 0, BackgroundStartColor.a * (1 - p)});
-        co_await engine::NextFrame{};
-    } while (progress < 1);
+    };
+    co_await CoroutineHelper::Tween(PropTextCountDuration, CoroutineHelper::EaseLinear, std::move(count));
+    co_await engine::NextFrame{};  // the full count shows for a frame before the panel goes
     SetTopPropTexts(balances, 1);
     if (backgroundImage) backgroundImage->SetColor(transparent);
     view::SetActive(rewardRoot, false);

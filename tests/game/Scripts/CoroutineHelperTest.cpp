@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,4 +195,62 @@ TEST_F(CoroutineHelperTest, TweenEndsOnOneExactlyOnceInScaledOrUnscaledTime) {
     runner()->StartCoroutine(CoroutineHelper::Tween(0, CoroutineHelper::EaseOutBack, [&](float e) { ++calls, last = e; }));
     EXPECT_EQ(calls, 1);  // a zero-length tween writes its end at once
     EXPECT_FLOAT_EQ(last, 1.f);
+}
+
+TEST_F(CoroutineHelperTest, TweenOptionsStartNowPickUpAndRunBackward) {
+    // Steps of 1/16 s add up exactly in float, so each frame's progress is known.
+    constexpr double kStep = 1.0 / 16;
+    using O = CoroutineHelper::TweenOptions;
+    struct Case {
+        const char* name;
+        float duration;
+        O options;
+        std::vector<float> expected;  // what apply saw: at the start call, then after each frame
+    };
+    const Case cases[] = {
+        {"starts now", 0.25f, O{.startNow = true}, {0, 0.25f, 0.5f, 0.75f, 1}},
+        {"plain: the first step adds its frame", 0.25f, O{}, {0.25f, 0.5f, 0.75f, 1}},
+        {"picked up half-way takes half the time", 0.5f, O{.startNow = true, .from = 0.5f}, {0.5f, 0.625f, 0.75f, 0.875f, 1}},
+        {"backward from where it stands", 0.5f, O{.startNow = true, .from = 0.25f, .to = 0}, {0.25f, 0.125f, 0}},
+        {"backward, plain", 0.25f, O{.from = 1, .to = 0}, {0.75f, 0.5f, 0.25f, 0}},
+        {"nothing left to run", 1, O{.startNow = true, .from = 1}, {1}},
+        {"zero length", 0, O{.startNow = true}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Frame(kStep);  // the frame time a plain first step adds
+        std::vector<float> seen;
+        auto h = runner()->StartCoroutine(CoroutineHelper::Tween(c.duration, nullptr, [&](float e) { seen.push_back(e); }, c.options));
+        for (int i = 0; i < 20 && h.IsRunning(); ++i) Runtime::Frame(kStep);
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+TEST_F(CoroutineHelperTest, TweenEndingOnTimeForgivesTheSummingError) {
+    // Fifteen 0.02 s frames sum to a hair under 0.3 s: the strict count takes one frame more, the
+    // forgiving one ends on the fifteenth.  Either way the start is written at once and 1 once.
+    for (bool onTime : {false, true}) {
+        SCOPED_TRACE(onTime ? "on time" : "strict");
+        int frames = 0, ones = 0;
+        float first = -1;
+        std::function<void(float)> apply = [&](float e) {
+            if (first < 0) first = e;
+            ones += e == 1.f;
+        };
+        CoroutineHelper::TweenOptions options{.startNow = true, .endOnTime = onTime};
+        auto h = runner()->StartCoroutine(CoroutineHelper::Tween(0.3f, nullptr, apply, options));
+        EXPECT_EQ(first, 0.f) << "the start, written at once";
+        while (h.IsRunning() && frames < 40) Runtime::Frame(0.02), ++frames;
+        EXPECT_EQ(frames, onTime ? 15 : 16);
+        EXPECT_EQ(ones, 1);
+    }
+
+    // Unscaled time goes on while scaled time stands still.
+    Time::SetTimeScale(0);
+    float last = -1;
+    auto u = runner()->StartCoroutine(CoroutineHelper::Tween(0.1f, nullptr, [&](float e) { last = e; }, {.unscaled = true, .startNow = true}));
+    Runtime::Frames(8, 0.02);
+    EXPECT_FALSE(u.IsRunning());
+    EXPECT_EQ(last, 1.f);
+    Time::SetTimeScale(1);
 }

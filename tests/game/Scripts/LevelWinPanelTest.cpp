@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Scenes/RewardPanels.h"
 #include "Scenes/SceneKit.h"
@@ -141,6 +144,95 @@ TEST_F(PrizeWinAddTest, NeverShowsMoreThanItsEndAtTheIntegerMaximum) {
     prize->CoinPrizeAddInit(kMax - 40, kMax, 0, 1);
     Step(80);
     EXPECT_EQ(text->text(), std::to_string(kMax)) << "the float of INT_MAX is 2^31";
+}
+
+// A counter built as the level-win panels build theirs: fully transparent until a count arrives.
+PrizeWinAdd* MakeCounter() {
+    engine::GameObject* canvas = SceneKit::MakeCanvas("Canvas");
+    auto* img = SceneKit::MakeImage("Prize", canvas, {0, 0}, {200, 60}, engine::Color{1, 1, 1, 0});
+    engine::Text* text = SceneKit::MakeText("TEXT_Cnt", img->gameObject(), {0, 0}, {200, 60}, "", 30, engine::Color{1, 1, 1, 0});
+    auto* prize = img->gameObject()->AddComponent<PrizeWinAdd>();
+    prize->showText = text;
+    return prize;
+}
+
+// A second count arriving at any point goes on from the opacity the counter has (never darker for
+// a frame), counts from its own start at its own rate, and ends held at its own end.
+TEST_F(PrizeWinAddTest, ASecondCountPicksUpWhereTheCounterStands) {
+    using S = PrizeWinAdd::ActState;
+    struct Case {
+        const char* name;
+        S arriveIn;
+        int framesIn;       // frames after the state was reached
+        float showTime;     // of the second count
+        int framesToFull;   // from its arrival until fully shown (0: it already is)
+        int framesToHold;   // from its arrival until it holds at 1200
+    };
+    const Case cases[] = {
+        {"fading in, a slower fade picks up", S::SHOW, 5, 0.6f, 20, 70},
+        {"counting, the count starts again", S::ADD, 10, 0.3f, 0, 50},
+        {"holding, it counts on", S::DELAY, 30, 0.3f, 0, 51},
+        {"fading out, it fades back in", S::DISAPPEAR, 20, 0.3f, 8, 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrizeWinAdd* prize = MakeCounter();
+        prize->CoinPrizeAddInit(1000, 1150, 0.3f, 1);
+        for (int i = 0; i < 400 && prize->actState != c.arriveIn; ++i) Step();
+        ASSERT_EQ(prize->actState, c.arriveIn);
+        Step(c.framesIn);
+        ASSERT_EQ(prize->actState, c.arriveIn);
+        float alpha = prize->showImage->color().a;
+        int shown = std::stoi(prize->showText->text());
+        prize->CoinPrizeAddInit(1150, 1200, c.showTime, 1);
+        int full = alpha == 1.f ? 0 : -1, hold = -1;
+        for (int f = 1; f <= 300 && hold < 0; ++f) {
+            Step();
+            const float a = prize->showImage->color().a;
+            const int n = std::stoi(prize->showText->text());
+            EXPECT_GE(a, alpha) << "frame " << f;
+            EXPECT_GE(n, c.arriveIn == S::ADD ? 1150 : shown) << "frame " << f;
+            EXPECT_LE(n, 1200);
+            alpha = a, shown = n;
+            if (full < 0 && a == 1.f) full = f;
+            if (prize->actState == S::DELAY && n == 1200) hold = f;
+        }
+        EXPECT_EQ(full, c.framesToFull);
+        EXPECT_EQ(hold, c.framesToHold);
+        EXPECT_EQ(prize->showText->text(), "1200");
+        EXPECT_FLOAT_EQ(prize->showText->color().a, 1.f);
+        prize->gameObject()->transform()->parent()->gameObject()->SetActive(false);
+    }
+}
+
+// Switched off part-way, the counter stands still and goes on from there once shown again, as if
+// those frames had not been.
+TEST_F(PrizeWinAddTest, SwitchedOffPartWayItGoesOnFromThereWhenShown) {
+    for (int offAt : {5, 30, 140}) {  // fading in, counting, fading out
+        SCOPED_TRACE(offAt);
+        std::vector<std::pair<float, std::string>> plain, paused;
+        for (auto* run : {&plain, &paused}) {
+            PrizeWinAdd* prize = MakeCounter();
+            prize->CoinPrizeAddInit(1000, 1150, 0.3f, 1);
+            for (int f = 0; f < 260; ++f) {
+                if (run == &paused && f == offAt) {
+                    prize->gameObject()->SetActive(false);
+                    Step(12);
+                    prize->gameObject()->SetActive(true);
+                }
+                Step();
+                run->push_back({prize->showImage->color().a, prize->showText->text()});
+            }
+            EXPECT_EQ(prize->actState, PrizeWinAdd::ActState::STOP);
+            prize->gameObject()->transform()->parent()->gameObject()->SetActive(false);
+        }
+        ASSERT_EQ(plain.size(), paused.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            // The same look, give or take the rounding of the count picked up.
+            EXPECT_NEAR(plain[i].first, paused[i].first, 1e-5) << "frame " << i;
+            EXPECT_NEAR(std::stoi(plain[i].second), std::stoi(paused[i].second), 1) << "frame " << i;
+        }
+    }
 }
 
 class LevelWinPanelTest : public PlayTest {

@@ -241,6 +241,24 @@ TEST_F(PagerTest, TheSnapRunsLinearlyForAFifthOfASecond) {
     EXPECT_NEAR(Pos(), before, 1e-4);
 }
 
+TEST_F(PagerTest, ASnapLeftPartWayGoesOnFromThereWhenThePagerIsShownAgain) {
+    auto* p = MakePager<ScrollCtrl_Adventure>(4);
+    p->Init(4);
+    ReleaseAt(p, 0.2f);
+    Step(2, 0.05);  // half-way
+    const float halfWay = Pos();
+    p->gameObject()->SetActive(false);
+    Step(10, 0.05);
+    p->gameObject()->SetActive(true);
+    EXPECT_NEAR(Pos(), halfWay, 1e-4);
+    EXPECT_TRUE(p->needAlign);
+    Step(1, 0.05);  // the frame it is shown in moves it on
+    EXPECT_NEAR(Pos(), 0.2f + (1.f / 3 - 0.2f) * 0.75f, 1e-3);
+    Step(2, 0.05);
+    EXPECT_NEAR(Pos(), 1.f / 3, 1e-4);
+    EXPECT_FALSE(p->needAlign);
+}
+
 TEST_F(PagerTest, ASwipeThroughTheEventSystemTurnsThePage) {
     auto* p = MakePager<ScrollCtrl_Adventure>(4);
     p->Init(4);
