@@ -66,8 +66,10 @@ GameObject* BuildOfferPopup(GameObject* canvas, MegaRewardsManager& manager) {
     MakePlainImage("IMG_Dot3", loading, {44, 30}, {26, 26}, Palette::kLoadingDot3, "circle");
     MakeText("TEXT_Loading", loading, {0, -30}, {400, 50}, "Loading\xE2\x80\xA6", 30, Palette::kGreyInk);
     Text* description = FittedText("TEXT_Description", p.panel, {0, -120}, {560, 120}, "", 30, 18, Palette::kDarkInk);
-    Button* cta = SceneKit::MakeButton("BUT_CTA", p.panel, {0, -290}, {420, 110}, Palette::kGreen, "button", "Go", 42);
-    Text* ctaLabel = cta->gameObject()->FindChild("TEXT_Label")->GetComponent<Text>();
+    const SceneKit::LabelledButton made =
+        SceneKit::MakeLabelledButton("BUT_CTA", p.panel, {0, -290}, {420, 110}, Palette::kGreen, "button", "Go", 42);
+    Button* cta = made.button;
+    Text* ctaLabel = made.label;
     ctaLabel->SetResizeTextForBestFit(true);
     ctaLabel->SetResizeTextMinSize(22);
     ctaLabel->SetResizeTextMaxSize(42);

@@ -36,8 +36,9 @@ GameObject* BuildCard(GameObject* parent, const char* name, Color face) {
     Image* leftIcon = MakePlainImage("IMG_LeftTime", card, {-70, 140}, {32, 32}, Palette::kWhite, "circle");
     Text* leftText = MakeText("TEXT_LeftTime", card, {20, 140}, {140, 36}, "", 24, Palette::kPlumInk, TextAnchor::MiddleLeft);
 
-    Button* play = SceneKit::MakeButton("BUT_Play", card, {0, -180}, {240, 80}, Palette::kGreen, "button", " ", 34);
-    auto* playCtrl = play->gameObject()->AddComponent<NormalButtonCtrl>();
+    const SceneKit::LabelledButton play =
+        SceneKit::MakeLabelledButton("BUT_Play", card, {0, -180}, {240, 80}, Palette::kGreen, "button", " ", 34);
+    auto* playCtrl = play.button->gameObject()->AddComponent<NormalButtonCtrl>();
 
     GameObject* areaRoot = Instantiate(TrophyPanels::TrophyAreaTemplate(), card);
     if (areaRoot) areaRoot->GetComponent<RectTransform>()->SetAnchoredPosition({0, 40});
@@ -54,7 +55,7 @@ GameObject* BuildCard(GameObject* parent, const char* name, Color face) {
     ctrl->leftTimeText = leftText;
     ctrl->leftTimeIcon = leftIcon;
     ctrl->buttonCtrl = playCtrl;
-    ctrl->buttonText = play->gameObject()->Find("TEXT_Label")->template GetComponent<Text>();
+    ctrl->buttonText = play.label;
     ctrl->trophyAreaCtrl = areaRoot ? areaRoot->GetComponent<TrophyAreaCtrl>() : nullptr;
     ctrl->guideHand = hand;
     ctrl->guideText = guide;

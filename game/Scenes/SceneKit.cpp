@@ -61,12 +61,19 @@ Text* MakeText(const std::string& name, GameObject* parent, Vector2 pos, Vector2
     return t;
 }
 
+LabelledButton MakeLabelledButton(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color,
+                                  const std::string& sprite, const std::string& label, int fontSize, Color labelColor) {
+    auto* img = MakeImage(name, parent, pos, size, color, sprite);
+    LabelledButton made;
+    made.button = img->gameObject()->AddComponent<Button>();
+    if (!label.empty())
+        made.label = MakeText("TEXT_Label", img->gameObject(), {0, 0}, {size.x - 16, size.y - 8}, label, fontSize, labelColor);
+    return made;
+}
+
 Button* MakeButton(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color, const std::string& sprite,
                    const std::string& label, int fontSize, Color labelColor) {
-    auto* img = MakeImage(name, parent, pos, size, color, sprite);
-    auto* button = img->gameObject()->AddComponent<Button>();
-    if (!label.empty()) MakeText("TEXT_Label", img->gameObject(), {0, 0}, {size.x - 16, size.y - 8}, label, fontSize, labelColor);
-    return button;
+    return MakeLabelledButton(name, parent, pos, size, color, sprite, label, fontSize, labelColor).button;
 }
 
 Popup MakePopupFrame(const std::string& name, GameObject* parent, Vector2 size, const std::string& title) {

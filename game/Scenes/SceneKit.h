@@ -46,6 +46,15 @@ engine::Text* MakeText(const std::string& name, engine::GameObject* parent, engi
 engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
                            engine::Color color, const std::string& sprite = "button", const std::string& label = "",
                            int fontSize = 40, engine::Color labelColor = Palette::kWhite);
+// The same button handed back with its label, for builders that give the label to a script or
+// shape it further (null when `label` is empty).
+struct LabelledButton {
+    engine::Button* button = nullptr;
+    engine::Text* label = nullptr;
+};
+LabelledButton MakeLabelledButton(const std::string& name, engine::GameObject* parent, engine::Vector2 pos,
+                                  engine::Vector2 size, engine::Color color, const std::string& sprite,
+                                  const std::string& label, int fontSize = 40, engine::Color labelColor = Palette::kWhite);
 
 // A popup: a full-screen dimmed background `name` that blocks the pointer, holding "IMG_Panel"
 // (the card, of `size`), "IMG_Panel/TEXT_Title" and "IMG_Panel/BUT_Exit" (top-right close button).

@@ -9,11 +9,28 @@
 #include "Scripts/AudioManager.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
+#include "Scripts/ScenePlayManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
 
 void AdventureManager::Start() {
     TimerManager::Instance().On200MsTimerAction.Add(this, &AdventureManager::RefreshButtonInfo);
+    levelDriver = ScenePlayManager::Instance();
+    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelStarted.Add(this, &AdventureManager::OnLevelStarted);
+}
+
+void AdventureManager::OnDestroy() {
+    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelStarted.Remove(this, &AdventureManager::OnLevelStarted);
+    if (instance_.Get() == this) instance_ = nullptr;
+}
+
+void AdventureManager::OnLevelStarted() {
+    switch (DataManager::Instance().GameMode) {
+        case MapManager::GameMode::ADVENTURE: RefreshAdventureButtonState(true); break;
+        case MapManager::GameMode::CHALLENGE: DisableAdventureButtonState(); break;
+        case MapManager::GameMode::GUIDE:
+        case MapManager::GameMode::CLASSIC: break;
+    }
 }
 
 void AdventureManager::RefreshButtonInfo() {

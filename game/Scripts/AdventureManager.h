@@ -4,6 +4,10 @@
 // shows.  Every opener shows its object and then reports the window opened; every closer hides it
 // and reports it closed.
 //
+// The adventure button follows the driver's level starts: an adventure level shows it as the way
+// back, a challenge level hides it; the classic start's checks are run by the driver, whose popup
+// chain waits on their answers.
+//
 // A level start before the clock is trusted queues at most one pending event start; the queued
 // action asks TryStartNewAdventure again when it runs, so an event is never started twice.
 #include <functional>
@@ -18,6 +22,7 @@
 #include "engine/ui/UI.h"
 
 class AdventurePlayButtonCtrl;
+class ScenePlayManager;
 
 class AdventureManager : public engine::Component {
 public:
@@ -64,15 +69,15 @@ public:
 
     void Awake() override { instance_ = this; }
     void Start() override;
-    void OnDestroy() override {
-        if (instance_.Get() == this) instance_ = nullptr;
-    }
+    void OnDestroy() override;
 
 private:
+    void OnLevelStarted();
     void RefreshButtonInfo();
     engine::Routine DisableReminder();
 
     static inline engine::Ref<AdventureManager> instance_;
+    engine::Ref<ScenePlayManager> levelDriver;
     engine::RoutineHandle adventureDisableReminderCoroutine;
     bool newAdventureStartPending = false;
     std::function<void()> pendingStartComplete;

@@ -18,8 +18,28 @@ void BeginnerGuid::Awake() {
     if (engine::Button* skip = guideSkipButton.Get()) skip->onClick.Add(this, &BeginnerGuid::OnGuideSkipButtonClicked);
 }
 
+void BeginnerGuid::Start() {
+    levelDriver = ScenePlayManager::Instance();
+    if (ScenePlayManager* driver = levelDriver.Get()) {
+        driver->LevelStarted.Add(this, &BeginnerGuid::OnLevelStarted);
+        driver->LevelWon.Add(this, &BeginnerGuid::ClearAllGuideInfo);
+    }
+}
+
 void BeginnerGuid::OnDestroy() {
+    if (ScenePlayManager* driver = levelDriver.Get()) {
+        driver->LevelStarted.Remove(this, &BeginnerGuid::OnLevelStarted);
+        driver->LevelWon.Remove(this, &BeginnerGuid::ClearAllGuideInfo);
+    }
     if (instance_.Get() == this) instance_ = nullptr;
+}
+
+void BeginnerGuid::OnLevelStarted() {
+    DataManager& data = DataManager::Instance();
+    if (data.GameMode == MapManager::GameMode::GUIDE)
+        SetGuideInfo(data.Level());
+    else
+        ClearAllGuideInfo();
 }
 
 void BeginnerGuid::SetGuideInfo(int level) {

@@ -3,11 +3,14 @@
 // level 1 a hand points at the tube to tap, taken from the hint solver's first move: on the
 // source while nothing is lifted, on the target while a ball is lifted.  Guide level 2 shows its
 // own overlay; both offer a skip button that ends the guide for good and starts a classic level.
+// The guide follows the driver's level events: each level start shows the overlay of a guide level
+// (none outside the guide), a win takes it away.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
 class LocalizationText;
+class ScenePlayManager;
 namespace engine {
 class Button;
 class Text;
@@ -33,8 +36,12 @@ public:
     void OnGuideSkipButtonClicked();
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
+    void OnLevelStarted();
+
     static inline engine::Ref<BeginnerGuid> instance_;
+    engine::Ref<ScenePlayManager> levelDriver;
 };

@@ -190,9 +190,18 @@ void DailyTaskManager::Start() {
     timer.On200MsTimerAction.Add(this, &DailyTaskManager::RefreshLeftTime);
     // Free-undo minutes saved by a claim of an earlier run that never saw a successful sync.
     if (services::ObscuredPrefs::GetInt(PENDING_FREE_UNDO_KEY, 0) > 0) AdventureDataManager::Instance().QueuePendingFreeUndo();
+    levelDriver = ScenePlayManager::Instance();
+    if (ScenePlayManager* driver = levelDriver.Get()) {
+        driver->LevelStarted.Add(this, &DailyTaskManager::OnLevelStarted);
+        driver->LevelWon.Add(this, &DailyTaskManager::CheckDailyTaskCompleteAll);
+    }
 }
 
 void DailyTaskManager::OnDestroy() {
+    if (ScenePlayManager* driver = levelDriver.Get()) {
+        driver->LevelStarted.Remove(this, &DailyTaskManager::OnLevelStarted);
+        driver->LevelWon.Remove(this, &DailyTaskManager::CheckDailyTaskCompleteAll);
+    }
     if (TimerManager::isInstanceAlive()) {
         TimerManager& timer = TimerManager::Instance();
         timer.On200MsTimerAction.Remove(this, &DailyTaskManager::TryResetDailyTask);
@@ -319,6 +328,11 @@ void DailyTaskManager::SetDailyTaskReminderState() {
 
 void DailyTaskManager::DisableDailyTaskButtonState() {
     if (dailyTaskButton) view::SetActive(dailyTaskButton->gameObject(), false);
+}
+
+void DailyTaskManager::OnLevelStarted() {
+    const MapManager::GameMode mode = DataManager::Instance().GameMode;
+    if (mode == MapManager::GameMode::ADVENTURE || mode == MapManager::GameMode::CHALLENGE) DisableDailyTaskButtonState();
 }
 
 void DailyTaskManager::OnDailyTaskTutorialRemindClick() {

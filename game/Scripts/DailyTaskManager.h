@@ -22,8 +22,11 @@
 // set on a fresh install): day counters, claims and the complete-all mark are cleared and the next
 // trusted midnight is saved.  Cards on a shown panel keep their places and turn back to unclaimed.
 //
+// The manager follows the driver's level events: an adventure or challenge level start hides the
+// daily-task button, and every win checks the complete-all task (the day's counters have moved by
+// then).
+//
 //   DailyTaskManager::Instance()->OpenDailyTaskPanel([] { /* start the next classic level */ });
-//   DailyTaskManager::Instance()->CheckDailyTaskCompleteAll();   // after every win
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +44,7 @@
 
 class NormalButtonCtrl;
 class DailyTask;
+class ScenePlayManager;
 
 // The card's progress bar: the fill and the text, handed over by the builder.
 class DailyTaskProgressBarCtrl : public engine::Component {
@@ -172,6 +176,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void OnLevelStarted();
     void SetDailyTaskReminderState();
     int GrantTickets(int startTicket, int rewardNum);
     void SaveFreeUndoReward(int minutes);
@@ -185,6 +190,7 @@ private:
     std::function<void()> onDailyTaskPanelClosed;
     engine::RoutineHandle ticketClaimAnim_, boosterClaimAnim_, ticketReachLimitAnim_;
     bool resetQueued_ = false;
+    engine::Ref<ScenePlayManager> levelDriver;
     static inline engine::Ref<DailyTaskManager> instance_;
 };
 

@@ -5,12 +5,19 @@
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/MistplayManager.h"
+#include "Scripts/ScenePlayManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Runtime.h"
 
 void HomeManager::Awake() { instance_ = this; }
 
+void HomeManager::Start() {
+    levelDriver = ScenePlayManager::Instance();
+    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelWon.Add(this, &HomeManager::OnLevelWon);
+}
+
 void HomeManager::OnDestroy() {
+    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelWon.Remove(this, &HomeManager::OnLevelWon);
     if (holidayRefreshSubscribed && TimerManager::isInstanceAlive())
         TimerManager::Instance().On200MsTimerAction.Remove(this, &HomeManager::RefreshHolidayBundleButton);
     if (instance_.Get() == this) instance_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // HomeManager: the home panel between levels.  Opens and closes it, picks the one automatic popup
-// shown as it opens, and counts the levels won outside the guide for that choice.
+// shown as it opens, and counts the levels won outside the guide for that choice (it hears of each
+// win from the driver's LevelWon, published before a won last guide level turns the mode to classic).
 //
 // The automatic popup, the first that fires:
 //   after loading:  the holiday bundle (AutoLaunch), else the partner's home popup;
@@ -13,6 +14,8 @@
 #include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+
+class ScenePlayManager;
 
 class HomeManager : public engine::Component {
 public:
@@ -39,14 +42,17 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
+    void OnLevelWon() { IncCompleteLevelCount(); }
     void TryAutoPopup(bool isOpenAfterLoading);
     bool TryHolidayBundle(IAPStoreManager::HolidayBundlePopupSource source);
     bool TryPendingPartnerPopup();
     bool TryPartnerHomePopup();
     void RefreshHolidayBundleButton();
     static inline engine::Ref<HomeManager> instance_;
+    engine::Ref<ScenePlayManager> levelDriver;
     bool holidayRefreshSubscribed = false;
 };

@@ -5,6 +5,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/IAPCouponDataManager.h"
+#include "Scripts/ScenePlayManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UI.h"
@@ -19,7 +20,16 @@ void IAPCouponManager::Start() {
         cta->onClick.AddFor(this, [self = engine::Ref<IAPCouponManager>(this)] {
             if (self) self->OnClaimClicked();
         });
+    levelDriver = ScenePlayManager::Instance();
+    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelWon.Add(this, &IAPCouponManager::OnLevelWon);
 }
+
+void IAPCouponManager::OnDestroy() {
+    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelWon.Remove(this, &IAPCouponManager::OnLevelWon);
+    if (instance_.Get() == this) instance_ = nullptr;
+}
+
+void IAPCouponManager::OnLevelWon() { IAPCouponDataManager::IncCompleteLevelCount(); }
 
 bool IAPCouponManager::TryOpenCouponClaimPopup() {
     if (IAPCouponDataManager::CompleteLevelCount < 1) return false;

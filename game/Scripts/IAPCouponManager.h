@@ -1,7 +1,8 @@
 #pragma once
 // IAPCouponManager: the coupon claim popup of the play scene.
 //
-// At a level start, once a level was won in this run since the last coupon ended and no coupon is
+// Every win the driver publishes (LevelWon) counts for the coupon, outside the guide.  At a level
+// start, once a level was won in this run since the last coupon ended and no coupon is
 // active, the popup offers the next coupon of the remote list that is offerable today: the scan
 // starts at the number of coupons claimed so far and takes the first entry that validates with a
 // percent above 0 and whose day (first launch + PresentDay) has come.  The popup closes only through
@@ -18,6 +19,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 
+class ScenePlayManager;
 namespace engine {
 class Button;
 class GameObject;
@@ -60,9 +62,13 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
+    void OnLevelWon();
+
     static inline engine::Ref<IAPCouponManager> instance_;
+    engine::Ref<ScenePlayManager> levelDriver;
 
     engine::RoutineHandle popupAnim;
     int toClaimCouponDiscountPercent = 0;

@@ -1,22 +1,18 @@
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "Scripts/Ad/AdMgr.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/CoroutineHelper.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/MistplayManager.h"
-#include "Scripts/PrizeWinAdd.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/VictoryMultiCoinCtrl.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Saturating.h"
-#include "engine/Time.h"
 #include "engine/ui/UI.h"
 
 namespace {
@@ -48,7 +44,7 @@ void LargeLevelWinPanelCtrl::OnEnable() {
         bar->Init();
         bar->OnMultiNumChanged().Add(this, &LargeLevelWinPanelCtrl::SetMultiCoinButtonCoeff);
     }
-    SetText(diamondLevelAddText, "+" + std::to_string(levelWinReward));
+    ShowPlusAmount(levelWinReward);
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->RefreshLevelWinBanner();
     MistplayManager::Instance().RefreshLargeLevelWinProgressState();
 }
@@ -64,21 +60,6 @@ void LargeLevelWinPanelCtrl::OnDisable() {
 void LargeLevelWinPanelCtrl::SetMultiCoinButtonCoeff(int multipleNum) {
     SetText(tripleCoinClaimText, "Claim\r\nx" + std::to_string(multipleNum));
     SetText(tripleCoinNumText, std::to_string(engine::SaturatingMul(multipleNum, levelWinReward)));
-}
-
-void LargeLevelWinPanelCtrl::SetButtonsInteractable(bool on) {
-    for (auto* b : {&tripleCoinButton, &nextLevelButton})
-        if (engine::Button* button = b->Get(); button && button->gameObject()->activeSelf()) button->SetInteractable(on);
-}
-
-void LargeLevelWinPanelCtrl::NextButtonLock() {
-    nextButtonLocked = true;
-    SetButtonsInteractable(false);
-}
-
-void LargeLevelWinPanelCtrl::NextButtonUnlock() {
-    nextButtonLocked = false;
-    SetButtonsInteractable(true);
 }
 
 void LargeLevelWinPanelCtrl::LevelWinNextAdButtonPress() {
@@ -98,7 +79,7 @@ engine::Routine LargeLevelWinPanelCtrl::ClaimRoutine() {
     engine::Routine count = CoroutineHelper::Tween(CLAIM_COUNT_TIME, CoroutineHelper::EaseLinear, [this, start](float e) {
         const float v = static_cast<float>(start) + static_cast<float>(levelWinCoinClaim - start) * e;
         levelWinCoinClaimShow = e >= 1 ? levelWinCoinClaim : engine::SaturatingRound<int>(v);
-        SetText(diamondLevelAddText, "+" + std::to_string(levelWinCoinClaimShow));
+        ShowPlusAmount(levelWinCoinClaimShow);
     });
     co_await count;
     co_await engine::WaitForSeconds{CLAIM_HOLD_TIME};
@@ -122,13 +103,7 @@ engine::Routine LargeLevelWinPanelCtrl::ClaimRoutine() {
 void LargeLevelWinPanelCtrl::RestoreBaseAmount() {
     if (isCoinGranted) return;
     levelWinCoinClaimShow = levelWinReward;
-    SetText(diamondLevelAddText, "+" + std::to_string(levelWinReward));
-}
-
-void LargeLevelWinPanelCtrl::NextChallengeMultiCoin() {
-    if (isCoinGranted) return;
-    AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
-    NextChallenge(levelWinCoinClaimShow);
+    ShowPlusAmount(levelWinReward);
 }
 
 void LargeLevelWinPanelCtrl::LevelWinNextButtonPress() {
@@ -137,18 +112,4 @@ void LargeLevelWinPanelCtrl::LevelWinNextButtonPress() {
     FirebaseManager::ReportPopupInteraction(AppWindow::Name::LevelWinPopup, AppWindow::PopupAction::Continue);
     if (VictoryMultiCoinCtrl* bar = victoryMultiCoinCtrl.Get()) (void)bar->GetPressClaimCoeff();
     NextChallenge(levelWinReward);
-}
-
-void LargeLevelWinPanelCtrl::NextChallenge(int coinAdd) {
-    // One grant per showing: a late payout or a second press adds nothing.
-    if (isCoinGranted) return;
-    isCoinGranted = true;
-    SetText(diamondLevelAddText, "+" + std::to_string(coinAdd));
-    if (engine::GameObject* star = g_levelWinStar.Get()) star->SetActive(true);
-    DataManager& data = DataManager::Instance();
-    const int coins = data.Diamond();
-    const int after = engine::SaturatingAdd(coins, engine::NonNegative(coinAdd));
-    if (PrizeWinAdd* prize = prizeWinCoinCtrl.Get()) prize->CoinPrizeAddInit(coins, after, 0.3f, 1.f);
-    data.SetDiamond(after);
-    NextButtonLock();
 }

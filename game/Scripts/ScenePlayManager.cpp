@@ -19,7 +19,6 @@
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/HomeManager.h"
-#include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/IAPCouponManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/LifeSystemManager.h"
@@ -152,18 +151,16 @@ void ScenePlayManager::LevelStart() {
     }
 
     SetState(GameState::INIT_GAME);
+    if (data.GameMode == Mode::GUIDE) SetActive(g_playUI, false);
+    // The guide's overlay and the adventure and daily-task buttons follow from here.
     LevelStarted.Invoke();
-    if (data.GameMode == Mode::GUIDE) {
-        SetActive(g_playUI, false);
-        if (BeginnerGuid* guide = BeginnerGuid::Instance()) guide->SetGuideInfo(data.Level());
-    } else {
-        if (BeginnerGuid* guide = BeginnerGuid::Instance()) guide->ClearAllGuideInfo();
-    }
+    // Called in this order, not through LevelStarted: level_started is sent before any window the
+    // start opens reports itself, and from here on each popup check answers whether it opened one,
+    // which ends the start's chain.  The services called here outlive the play scene.
     FirebaseManager::Instance().LogLevelStart();
     (void)ExternalOffersManager::Instance().TryAutoPopupOnLevelStart();
 
     AdventureManager* adventure = AdventureManager::Instance();
-    DailyTaskManager* dailyTask = DailyTaskManager::Instance();
     switch (data.GameMode) {
         case Mode::ADVENTURE: {
             bool trialShown = false;
@@ -176,8 +173,6 @@ void ScenePlayManager::LevelStart() {
                     trialShown = true;
                 }
             }
-            if (adventure) adventure->RefreshAdventureButtonState(true);
-            if (dailyTask) dailyTask->DisableDailyTaskButtonState();
             // From the event's last level on, the end-of-event gift is fetched ahead of the win.
             if (const auto* config = AdventureDataManager::Instance().CurrentConfig()) {
                 const int finished = config->GetFinishedLevel(data.AdventureStage(), static_cast<int>(data.AdventureLevelList().size()));
@@ -189,8 +184,6 @@ void ScenePlayManager::LevelStart() {
             break;
         }
         case Mode::CHALLENGE:
-            if (adventure) adventure->DisableAdventureButtonState();
-            if (dailyTask) dailyTask->DisableDailyTaskButtonState();
             MegaRewardsManager::Instance().RequestOffer(MegaRewardsManager::Placement::DAILY_CHALLENGE);
             break;
         case Mode::CLASSIC: {
@@ -339,7 +332,10 @@ void ScenePlayManager::SetState(GameState next) {
         case GameState::END_GAME:
             repeatWinEffectTimer.Start(REPEAT_WIN_EFFECT_INTERVAL);
             LevelWinSequence();
+            // The daily tasks, the home and coupon counters and the guide follow from here, while
+            // the mode is still the one just played.
             LevelWon.Invoke();
+            LevelWinNextStep();
             break;
         case GameState::STOP_GAME:
             initStepTimer.Stop();
@@ -425,20 +421,23 @@ void ScenePlayManager::LevelWinSequence() {
 
     AudioManager::Instance().PlayAudioLevelWin();
     AudioManager::Instance().HardShakeCtrl();
+    // Called before the level moves on, not through LevelWon: the analytics and the rainbow fest
+    // count the level just won.
     FirebaseManager::Instance().LogLevelWon();
     AdjustManager::Instance().LogLevelWinEvent();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->OnClassicLevelWon(data.Level());
     data.IncLevel();
-    if (DailyTaskManager* d = DailyTaskManager::Instance()) d->CheckDailyTaskCompleteAll();
+    // Services that outlive the play scene (they have no start-up that sees this driver), and the
+    // store's holiday-bundle counter.
     ExternalOffersManager::Instance().OnLevelWon();
     MistplayManager::Instance().IncPopupInterval();
-    HomeManager::IncCompleteLevelCount();
     if (IAPStoreManager* store = IAPStoreManager::instance()) store->IncHolidayBundleLevelStartCompleteLevelCount();
-    IAPCouponDataManager::IncCompleteLevelCount();
     SetActive(g_playUI, false);
     FirebaseManager::ReportWindowClose(AppWindow::Name::PlayPanel);
-    if (BeginnerGuid* guide = BeginnerGuid::Instance()) guide->ClearAllGuideInfo();
+}
 
+void ScenePlayManager::LevelWinNextStep() {
+    DataManager& data = DataManager::Instance();
     switch (data.GameMode) {
         case Mode::GUIDE:
             SpawnWinEffect({0, 1, 0});
@@ -660,6 +659,8 @@ engine::Routine ScenePlayManager::NoMoreMoveRoutine(bool isAllFix, float delay) 
 void ScenePlayManager::CheckNoMoreMove(bool isAllFix) {
     const bool noMove = !isAllFix && !HasNextStep();
     if (noMove && DataManager::Instance().RemoteConfigData().life_system_enable) {
+        // Called, not subscribed: the popup depends on whether the extra tube is still to come, and
+        // the level-lose popup is open by the time LevelLost is published.
         if (LifeSystemManager* l = LifeSystemManager::Instance()) {
             if (!externalContainer)
                 l->OpenLevelLosePopup();

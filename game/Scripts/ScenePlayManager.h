@@ -19,10 +19,18 @@
 // The state changes only through SetState, which runs the entered state's entry actions: the
 // bring-in's step countdown restarts on INIT_GAME, the win sequence and the win-effect countdown
 // run on END_GAME.  The driver publishes what happened to the level:
-//   LevelStarted  the board is built and the bring-in begins (before the start's own popups);
-//   LevelWon      the win sequence has run (the level counters and the win events are done);
+//   LevelStarted  the board is built and the bring-in begins (before the start's own analytics
+//                 event and popups);
+//   LevelWon      the win sequence has run (the level has moved on, the win events are sent, the
+//                 play UI is closed), before the step that follows the win: the mode is still the
+//                 one just played, even when a won last guide level then turns it to classic;
 //   LevelLost     lives are on and the board has no move left with no extra tube to bring in:
 //                 the level-lose popup has opened.
+// The scene's managers that follow a level subscribe in their own Start: the guide, the adventure
+// and daily-task buttons, the daily tasks' complete-all check, the home and coupon win counters.
+// The driver still calls, in its fixed order, what must see the level before it moves on
+// (analytics, rainbow fest), what answers whether it opened a popup (the start's popup chain, the
+// life system's no-move popups), and the long-lived services.
 #include <functional>
 #include <optional>
 #include <set>
@@ -174,6 +182,9 @@ private:
     void UpdateHighlight();
     bool AllContainersSettled() const;
     void LevelWinSequence();
+    // What follows a win, by mode: the timed next step and, after the last guide level, the end of
+    // the guide.
+    void LevelWinNextStep();
     void ExtraTubeAdIconUpdate();
     void InsufficientRemindUpdate();
     void CurrentCoinShow();

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "Scripts/Ad/AdMgr.h"
 #include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/LevelWinStar.h"
-#include "Scripts/PrizeWinAdd.h"
 #include "Scripts/RewardedAdPort.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Saturating.h"
@@ -44,7 +42,7 @@ void SmallLevelWinPanelCtrl::OnEnable() {
     NextButtonUnlock();
     levelWinReward = DataManager::Instance().GameStartConfigs().LevelWinReward();
     levelWinCoinClaimShow = levelWinReward;
-    SetText(diamondLevelAddText, "+" + std::to_string(levelWinReward));
+    ShowPlusAmount(levelWinReward);
 }
 
 void SmallLevelWinPanelCtrl::OnDisable() {
@@ -53,16 +51,8 @@ void SmallLevelWinPanelCtrl::OnDisable() {
     if (engine::GameObject* star = g_levelWinStar.Get()) star->SetActive(false);
 }
 
-void SmallLevelWinPanelCtrl::NextButtonLock() {
-    nextButtonLocked = true;
-    for (auto* b : {&tripleCoinButton, &nextLevelButton, &nextPureButton})
-        if (engine::Button* button = b->Get(); button && button->gameObject()->activeSelf()) button->SetInteractable(false);
-}
-
-void SmallLevelWinPanelCtrl::NextButtonUnlock() {
-    nextButtonLocked = false;
-    for (auto* b : {&tripleCoinButton, &nextLevelButton, &nextPureButton})
-        if (engine::Button* button = b->Get(); button && button->gameObject()->activeSelf()) button->SetInteractable(true);
+std::vector<engine::Button*> SmallLevelWinPanelCtrl::PanelButtons() const {
+    return {tripleCoinButton.Get(), nextLevelButton.Get(), nextPureButton.Get()};
 }
 
 void SmallLevelWinPanelCtrl::LevelWinNextAdButtonPress() {
@@ -84,7 +74,7 @@ engine::Routine SmallLevelWinPanelCtrl::CountUpRoutine() {
         // At least one coin a frame: a very high frame rate still ends the count.
         const int step = std::max(1, static_cast<int>(engine::Time::deltaTime() * COUNT_PER_SECOND));
         levelWinCoinClaimShow = std::min(levelWinCoinClaim, engine::SaturatingAdd(levelWinCoinClaimShow, step));
-        SetText(diamondLevelAddText, "+" + std::to_string(levelWinCoinClaimShow));
+        ShowPlusAmount(levelWinCoinClaimShow);
         co_await engine::NextFrame{};
     }
     co_await engine::WaitForSeconds{COUNT_HOLD_TIME};
@@ -99,30 +89,12 @@ engine::Routine SmallLevelWinPanelCtrl::CountUpRoutine() {
         {});
 }
 
-void SmallLevelWinPanelCtrl::NextChallengeMultiCoin() {
-    if (isCoinGranted) return;
-    AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
-    NextChallenge(levelWinCoinClaimShow);
-}
-
 void SmallLevelWinPanelCtrl::LevelWinNextButtonPress() {
     if (nextButtonLocked || isCoinGranted) return;
     FirebaseManager::ReportPopupInteraction(AppWindow::Name::LevelWinPopup, AppWindow::PopupAction::Continue);
     NextChallenge(levelWinReward);
 }
 
-void SmallLevelWinPanelCtrl::NextChallenge(int coinAdd) {
-    if (isCoinGranted) return;
-    isCoinGranted = true;
-    NextButtonLock();
-    SetText(diamondLevelAddText, "+" + std::to_string(coinAdd));
-    if (engine::GameObject* star = g_levelWinStar.Get()) {
-        star->SetActive(true);
-        if (LevelWinStar* s = star->GetComponent<LevelWinStar>()) s->AnimationStart(coinAdd != levelWinReward);
-    }
-    DataManager& data = DataManager::Instance();
-    const int coins = data.Diamond();
-    const int after = engine::SaturatingAdd(coins, engine::NonNegative(coinAdd));
-    if (PrizeWinAdd* prize = prizeWinCoinCtrl.Get()) prize->CoinPrizeAddInit(coins, after, 1.f, 1.f);
-    data.SetDiamond(after);
+void SmallLevelWinPanelCtrl::OnStarLit(engine::GameObject& star, int coinAdd) {
+    if (LevelWinStar* s = star.GetComponent<LevelWinStar>()) s->AnimationStart(coinAdd != levelWinReward);
 }

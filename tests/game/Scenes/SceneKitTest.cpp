@@ -31,6 +31,22 @@ TEST_F(SceneKitTest, ButtonsCarryTheirLabelAndTextsLetThePointerThrough) {
     EXPECT_EQ(TestInput::Find("Canvas/BUT_Icon/TEXT_Label"), nullptr);
 }
 
+// The labelled form hands back the very label child the plain form makes, so a builder never
+// looks it up by name; no label asked for, none handed back.
+TEST_F(SceneKitTest, LabelledButtonHandsBackItsOwnLabelChild) {
+    const SceneKit::LabelledButton go =
+        SceneKit::MakeLabelledButton("BUT_Go", canvas, {0, 200}, {300, 100}, Color::white(), "button", "Go", 42);
+    ASSERT_NE(go.button, nullptr);
+    ASSERT_NE(go.label, nullptr);
+    EXPECT_EQ(go.label->gameObject(), TestInput::Find("Canvas/BUT_Go/TEXT_Label"));
+    EXPECT_EQ(go.label->gameObject()->parent(), go.button->gameObject());
+    EXPECT_EQ(go.label->text(), "Go");
+    const SceneKit::LabelledButton bare =
+        SceneKit::MakeLabelledButton("BUT_Bare", canvas, {0, 0}, {80, 80}, Color::white(), "button", "");
+    EXPECT_NE(bare.button, nullptr);
+    EXPECT_EQ(bare.label, nullptr);
+}
+
 TEST_F(SceneKitTest, ImagesAndRectanglesSitWhereTheyAreAskedOnTheCanvas) {
     Image* img = SceneKit::MakeImage("IMG_Ball", canvas, {100, -200}, {84, 84}, SceneKit::Rgb(235, 87, 87), "ball");
     EXPECT_EQ(img->sprite(), "ball");

@@ -12,6 +12,7 @@
 #include "Scenes/SceneKit.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/LargeLevelWinPanelCtrl.h"
+#include "Scripts/LevelWinPanelCtrl.h"
 #include "Scripts/LevelWinVisual.h"
 #include "Scripts/PrizeWinAdd.h"
 #include "Scripts/RainbowFestManager.h"
@@ -368,6 +369,43 @@ TEST_F(LevelWinPanelTest, SmallPanelAsTheScenesWinPanelLeadsOnToTheNextLevel) {
     EXPECT_FALSE(small->activeSelf());
     EXPECT_EQ(driver->State(), GameState::INIT_GAME);
     EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2);
+}
+
+// Either panel, either set of buttons: Next grants the base and locks every button the panel shows,
+// so a late click reaches no handler and grants nothing more; a hidden button keeps its state.
+TEST_F(LevelWinPanelTest, NextLocksEveryShownButtonOfEitherPanel) {
+    struct Case {
+        const char* root;
+        const char* next;
+        std::vector<std::string> shown, hidden;
+    } cases[] = {
+        {"Canvas/IMG_LevelWin", "BUT_Next", {"BUT_Claim", "BUT_Next"}, {}},
+        {"Canvas/IMG_SmallLevelWin", "BUT_Next", {"BUT_Triple", "BUT_Next"}, {"BUT_NextPure"}},
+        {"Canvas/IMG_SmallLevelWin", "BUT_NextPure", {"BUT_NextPure"}, {"BUT_Triple", "BUT_Next"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.root) + " by " + c.next;
+        engine::GameObject* root = TestInput::Find(c.root);
+        ASSERT_NE(root, nullptr) << name;
+        root->SetActive(true);
+        const std::string panelPath = std::string(c.root) + "/IMG_Panel/";
+        auto button = [&](const std::string& b) { return TestInput::Find(panelPath + b)->GetComponent<engine::Button>(); };
+        for (const std::string& b : c.shown) button(b)->gameObject()->SetActive(true);
+        for (const std::string& b : c.hidden) button(b)->gameObject()->SetActive(false);
+        auto* panel = root->GetComponent<LevelWinPanelCtrl>();
+        panel->NextButtonUnlock();
+        for (const std::string& b : c.hidden) button(b)->SetInteractable(true);
+        const int before = DataManager::Instance().Diamond();
+        ASSERT_TRUE(TestInput::ClickPath(panelPath + c.next)) << name;
+        EXPECT_EQ(DataManager::Instance().Diamond(), before + 40) << name;
+        EXPECT_TRUE(panel->nextButtonLocked) << name;
+        for (const std::string& b : c.shown) EXPECT_FALSE(button(b)->interactable()) << name << ": " << b;
+        for (const std::string& b : c.hidden) EXPECT_TRUE(button(b)->interactable()) << name << ": " << b;
+        (void)TestInput::ClickPath(panelPath + c.next);
+        panel->NextChallengeMultiCoin();
+        EXPECT_EQ(DataManager::Instance().Diamond(), before + 40) << name << ": one grant per showing";
+        root->SetActive(false);
+    }
 }
 
 // A one-shot effect ends itself with the last event of its animation.

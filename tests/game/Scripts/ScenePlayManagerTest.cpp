@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/AdventureManager.h"
+#include "Scripts/AdventurePlayButtonCtrl.h"
+#include "Scripts/BeginnerGuid.h"
+#include "Scripts/DailyTaskManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/IAPCouponDataManager.h"
@@ -443,6 +447,137 @@ TEST_F(WinSequenceTest, LevelStartedComesOncePerStartWithTheBoardBuilt) {
     driver->ContainersClear();
     driver->LevelStart();
     EXPECT_EQ(seen.times, 1);
+}
+
+// ---------------------------------------------------------------- who hears of a level
+
+// What the managers that follow the level see at its start and at its win: the mode and the level
+// each one works from, whichever way it hears of them.
+class LevelListenersTest : public ScenePlayManagerTest {
+protected:
+    using Mode = MapManager::GameMode;
+    // A one-move board: the lone 1 joins its run and the level is won.
+    static std::vector<TubeSetup> OneMoveBoard() { return {{4, {1, 1, 1}}, {4, {1}}, {4, {2, 2, 2, 2}}, {4, {}}}; }
+    // Clears the board and starts `level` of `mode` on a one-level map of `tubes`.
+    void StartLevel(Mode mode, int level, const std::vector<TubeSetup>& tubes) {
+        MapManager& maps = MapManager::Instance();
+        maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
+        const std::string text = MapText(tubes);
+        maps.GuideModeMap.SetText(text);
+        maps.ClassicModeMap.SetText(text);
+        maps.ChallengeMode11CMap.SetText(text);
+        maps.ChallengeMode14CMap.SetText(text);
+        DataManager& data = DataManager::Instance();
+        data.SetIsGuideModeFinished(mode != Mode::GUIDE);
+        data.GameMode = mode;
+        if (mode == Mode::GUIDE) data.guideLevel = level;
+        else data.SetLevel(level);
+        driver->ContainersClear();
+        driver->LevelStart();
+    }
+    // Plays the one move of OneMoveBoard and runs until the win sequence has run.
+    void WinOneMove() {
+        UntilPlay();
+        Tap(1);
+        Tap(0);
+        for (int i = 0; i < 200 && driver->State() != GameState::END_GAME; ++i) Step();
+        ASSERT_EQ(driver->State(), GameState::END_GAME);
+    }
+    static engine::GameObject* AdventureButton() {
+        return AdventureManager::Instance()->adventurePlayButtonCtrl->gameObject();
+    }
+    static engine::GameObject* DailyTaskButton() { return DailyTaskManager::Instance()->dailyTaskButton->gameObject(); }
+};
+
+// At a level start the guide shows its overlay only on its own first levels and clears it
+// elsewhere; the challenge hides the adventure and daily-task buttons, the classic start shows them
+// as the adventure event stands (none runs here: no daily-task button); level_started is sent once
+// every listener of LevelStarted has run.
+TEST_F(LevelListenersTest, EachModeStartSetsTheGuideAndTheSideButtons) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        int level;
+        bool guideOverlay, skipButton, adventureButton, dailyTaskButton;
+    } cases[] = {
+        {"first guide level", Mode::GUIDE, 1, true, true, true, true},
+        {"third guide level", Mode::GUIDE, 3, false, false, true, true},
+        {"classic", Mode::CLASSIC, 1, false, false, true, false},
+        {"challenge", Mode::CHALLENGE, 1, false, false, false, false},
+    };
+    BeginnerGuid* guide = BeginnerGuid::Instance();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(AdventureManager::Instance(), nullptr);
+    ASSERT_NE(DailyTaskManager::Instance(), nullptr);
+    for (const Case& c : cases) {
+        // Left over from an earlier level: what the start leaves alone stays as it was.
+        guide->guide_lv1->SetActive(true);
+        guide->guideSkipButton->gameObject()->SetActive(true);
+        AdventureButton()->SetActive(true);
+        DailyTaskButton()->SetActive(true);
+        ClearEvents();
+        int started = 0;
+        bool sentBeforeListeners = true;
+        driver->LevelStarted.Add(&started, [&] {
+            ++started;
+            const std::vector<std::string> names = EventNames();
+            sentBeforeListeners = std::find(names.begin(), names.end(), "level_started") != names.end();
+        });
+        StartLevel(c.mode, c.level, OneMoveBoard());
+        driver->LevelStarted.Remove(&started);
+        EXPECT_EQ(started, 1) << c.name;
+        EXPECT_FALSE(sentBeforeListeners) << c.name;
+        const std::vector<std::string> names = EventNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "level_started"), 1) << c.name;
+        EXPECT_EQ(guide->guide_lv1->activeSelf(), c.guideOverlay) << c.name;
+        EXPECT_FALSE(guide->guide_lv2->activeSelf()) << c.name;
+        EXPECT_EQ(guide->guideSkipButton->gameObject()->activeSelf(), c.skipButton) << c.name;
+        EXPECT_EQ(AdventureButton()->activeSelf(), c.adventureButton) << c.name;
+        EXPECT_EQ(DailyTaskButton()->activeSelf(), c.dailyTaskButton) << c.name;
+    }
+}
+
+// At a win the analytics and the rainbow fest are told the level just won, before the level moves
+// on; the home and coupon counters count a won level of the modes past the guide only, so the last
+// guide level, whose win ends the guide, is not counted; the guide overlay goes.
+TEST_F(LevelListenersTest, TheWinIsCountedForTheLevelAndModeJustPlayed) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        int unlockAt;        // rainbow fest unlock level
+        bool festUnlocked;   // unlocked by this win
+        int counted;         // added to the home and coupon counters
+        Mode modeAfter;
+    } cases[] = {
+        {"classic level 1, fest unlocks at 1", Mode::CLASSIC, 1, true, 1, Mode::CLASSIC},
+        {"classic level 1, fest unlocks at 2", Mode::CLASSIC, 2, false, 1, Mode::CLASSIC},
+        {"last guide level", Mode::GUIDE, 1, false, 0, Mode::CLASSIC},
+    };
+    DataManager& data = DataManager::Instance();
+    data.RemoteConfigData().life_system_enable = true;
+    data.RemoteConfigData().rainbowfest_level_progression = 3;
+    BeginnerGuid* guide = BeginnerGuid::Instance();
+    for (const Case& c : cases) {
+        data.RemoteConfigData().rainbowfest_unlock_at_level = c.unlockAt;
+        data.SetIsRainbowFestUnlocked(false);
+        StartLevel(c.mode, 1, OneMoveBoard());
+        guide->guide_lv1->SetActive(true);
+        const int homeCount = HomeManager::completeLevelCount;
+        const int couponCount = IAPCouponDataManager::CompleteLevelCount;
+        ClearEvents();
+        WinOneMove();
+        EXPECT_EQ(c.mode == Mode::GUIDE ? data.guideLevel : data.ClassicLevel(), 2) << c.name;
+        EXPECT_EQ(data.GameMode, c.modeAfter) << c.name;
+        EXPECT_EQ(data.IsRainbowFestUnlocked(), c.festUnlocked) << c.name;
+        EXPECT_EQ(HomeManager::completeLevelCount, homeCount + c.counted) << c.name;
+        EXPECT_EQ(IAPCouponDataManager::CompleteLevelCount, couponCount + c.counted) << c.name;
+        EXPECT_FALSE(guide->guide_lv1->activeSelf()) << c.name;
+        const std::vector<nlohmann::json> events = Events();
+        const auto won = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.value("name", "") == "level_won"; });
+        ASSERT_NE(won, events.end()) << c.name;
+        EXPECT_EQ(Param(*won, "level_number"), "1") << c.name;
+        Step(150);  // the step after the win (the panel, or the next guide level) has run
+    }
 }
 
 }  // namespace
