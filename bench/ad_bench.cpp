@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchFolder.h"
 #include "Scripts/Ad/AdCtrl.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/Ad/MaxRewardedCtrl.h"
@@ -45,9 +46,8 @@ public:
 
 void BM_AdMgrFrame(benchmark::State& state) {
     engine::Debug::SetEchoToStderr(false);
-    char tmpl[] = "/tmp/ballsort-bench-ad-XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    engine::Application::SetPersistentDataPath(dir);
+    BenchFolder folder("ad");
+    engine::Application::SetPersistentDataPath(folder.path());
     engine::Runtime::ResetForTests();
     services::ResetServicesForTests();
     QuietMediation quiet;
@@ -88,8 +88,6 @@ void BM_AdMgrFrame(benchmark::State& state) {
     services::AdMediation::Set(nullptr);
     engine::Runtime::ResetForTests();
     services::ResetServicesForTests();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_AdMgrFrame);
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchFolder.h"
 #include "Scripts/AnalyticsEventQueue.h"
 #include "engine/Application.h"
 #include "services/JsonLinesLog.h"
@@ -30,9 +31,8 @@ double ResidentBytes() {
 }
 
 void BM_ResidentGrowthPer10kAnalyticsEvents(benchmark::State& state) {
-    char tmpl[] = "/tmp/ballsort-bench-analytics-XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    engine::Application::SetPersistentDataPath(dir);
+    BenchFolder folder("analytics");
+    engine::Application::SetPersistentDataPath(folder.path());
     services::JsonLinesLog::KeepLinesForTests(false);  // as in the game
     AnalyticsEventQueue queue;
     queue.SetIsInitialized(true);
@@ -63,7 +63,6 @@ void BM_ResidentGrowthPer10kAnalyticsEvents(benchmark::State& state) {
     state.counters["us_per_event"] = benchmark::Counter(static_cast<double>(kEvents) * static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (worstGrowth >= 1024.0 * 1024.0) state.SkipWithError("resident memory grew by 1 MB or more in 10,000 events");
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ResidentGrowthPer10kAnalyticsEvents)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,21 +4,15 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
-#include "Scenes/PlayScene.h"
+#include "BenchWorld.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/ContentCtrl.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "services/ObscuredPrefs.h"
 
 namespace {
 
@@ -37,15 +31,7 @@ std::string FourteenTubeLevel() {
 class PlayWorld {
 public:
     PlayWorld() {
-        char tmpl[] = "/tmp/ballsort-bench-XXXXXX";
-        dir_ = mkdtemp(tmpl) ? tmpl : "/tmp";
-        engine::Application::SetPersistentDataPath(dir_);
-        engine::Debug::SetEchoToStderr(false);
-        engine::Runtime::ResetForTests();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        engine::SceneManager::RegisterScene(PlayScene::kSceneName, PlayScene::Build);
-        engine::SceneManager::LoadScene(PlayScene::kSceneName);
+        BenchWorld::LoadPlayScene();
         engine::Runtime::Frame(0.02);
         MapManager& maps = MapManager::Instance();
         maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
@@ -57,13 +43,6 @@ public:
         driver = ScenePlayManager::Instance();
         Restart();
     }
-    ~PlayWorld() {
-        engine::Runtime::ResetForTests();
-        engine::PlayerPrefs::ResetForTests();
-        services::ObscuredPrefs::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     void Restart() {
         driver->ContainersClear();
         driver->LevelStart();
@@ -74,7 +53,7 @@ public:
     ScenePlayManager* driver = nullptr;
 
 private:
-    std::string dir_;
+    BenchWorld world_{"play"};  // first: made before the scene, reset after it
 };
 
 }  // namespace

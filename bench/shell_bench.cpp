@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "BenchFolder.h"
 #include "Scripts/GameBoot.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/HomeManager.h"
@@ -51,13 +53,14 @@ void BM_LaunchToHomeInteractive(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        char tmpl[] = "/tmp/ballsort-bench-shell-XXXXXX";
-        const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        ResetWorld(dir);
+        auto folder = std::make_unique<BenchFolder>("shell");
+        ResetWorld(folder->path());
         // A player past the guide: loading ends on the home panel.
         DataManager::Instance().SetIsGuideModeFinished(true);
-        engine::Runtime::ResetForTests();
+        // Saved before the world's reset, which drops both stores unsaved: the launch reads the folder.
+        services::ObscuredPrefs::Save();
         engine::PlayerPrefs::Save();
+        engine::Runtime::ResetForTests();
         state.ResumeTiming();
 
         GameBoot::Start();
@@ -69,9 +72,8 @@ void BM_LaunchToHomeInteractive(benchmark::State& state) {
 
         state.PauseTiming();
         if (!HomeInteractive()) state.SkipWithError("the home panel never opened");
-        ResetWorld(dir);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        ResetWorld(folder->path());
+        folder.reset();
         state.ResumeTiming();
     }
     state.counters["frames"] = frames;
@@ -90,8 +92,8 @@ void BM_HeadlessRunPeakMemory(benchmark::State& state) {
     }
     long peakKb = 0;
     for (auto _ : state) {
-        char tmpl[] = "/tmp/ballsort-bench-mem-XXXXXX";
-        const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+        const BenchFolder folder("mem");
+        const std::string& dir = folder.path();
         std::string a0 = game, a1 = "--headless", a2 = "--frames", a3 = "600", a4 = "--data-dir", a5 = dir;
         char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
         posix_spawn_file_actions_t actions;
@@ -110,8 +112,6 @@ void BM_HeadlessRunPeakMemory(benchmark::State& state) {
         wait4(pid, &status, 0, &usage);
         peakKb = std::max(peakKb, usage.ru_maxrss);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("ballsort failed");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchFolder.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "services/ObscuredPrefs.h"
@@ -18,14 +19,10 @@ namespace {
 
 constexpr int kKeys = 2000;
 
+// A data folder of the benchmark's own, named the data folder.
 struct TempFolder {
-    TempFolder() {
-        char tmpl[] = "/tmp/ballsort-bench-XXXXXX";
-        path = mkdtemp(tmpl) ? tmpl : "/tmp";
-        engine::Application::SetPersistentDataPath(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::string path;
+    TempFolder() { engine::Application::SetPersistentDataPath(folder.path()); }
+    BenchFolder folder{"store"};
 };
 
 // The calls of one store, so that every benchmark below runs on either.

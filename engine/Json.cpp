@@ -66,4 +66,17 @@ bool Json::TryParse(std::string_view text, nlohmann::json& out, std::string* err
     }
 }
 
+bool Json::TryParseFormat(std::string_view text, std::string_view format, nlohmann::json& out, std::string* error) {
+    if (!TryParse(text, out, error)) return false;
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (!out.is_object()) return fail("not a JSON object");
+    auto tag = out.find("format");
+    if (tag == out.end() || !tag->is_string() || tag->get<std::string>() != format)
+        return fail("format is not " + std::string(format));
+    return true;
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // JSON reading that never throws, and the record <-> JSON utility.
 //
 //   Json::TryParse(text, doc, &error)       a whole JSON document, or false with the reason
+//   Json::TryParseFormat(text, "x/1", doc, &error)  the same, an object whose "format" is "x/1"
 //   Json::CheckLimits(text, &error)         the depth and NUL checks alone, for event parsers
 //   JsonUtility::ToJson(record, pretty)     fields in declaration order, pretty = 4-space indent
 //   JsonUtility::FromJsonOverwrite(text, r) fields present in the text replace r's; missing fields
@@ -38,6 +39,10 @@ public:
     // receives the reason and false is returned; no exception escapes.  Text that CheckLimits
     // refuses is refused before any parsing.
     static bool TryParse(std::string_view text, nlohmann::json& out, std::string* error = nullptr);
+    // TryParse for a document that names its format: an object whose "format" member is the string
+    // `format`.  Else false with the reason ("not a JSON object", "format is not <format>").
+    static bool TryParseFormat(std::string_view text, std::string_view format, nlohmann::json& out,
+                               std::string* error = nullptr);
 
     // The checks every JSON text of the game passes before a parser sees it, for readers that
     // parse by events rather than through TryParse: nesting no deeper than kMaxDepth, and no NUL

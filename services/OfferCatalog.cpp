@@ -34,11 +34,7 @@ std::optional<OfferCatalog> OfferCatalog::Parse(std::string_view text, Origin or
     if (text.size() > kMaxBytes) return fail("over " + std::to_string(kMaxBytes) + " bytes");
     json doc;
     std::string why;
-    if (!engine::Json::TryParse(text, doc, &why)) return fail(why);
-    if (!doc.is_object()) return fail("not a JSON object");
-    auto format = doc.find("format");
-    if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
-        return fail(std::string("format is not ") + kFormat);
+    if (!engine::Json::TryParseFormat(text, kFormat, doc, &why)) return fail(why);
     auto list = doc.find("entries");
     if (list == doc.end() || !list->is_array()) return fail("no entries list");
     if (list->size() > kMaxEntries) return fail("more than " + std::to_string(kMaxEntries) + " entries");

@@ -448,11 +448,7 @@ std::shared_ptr<const ViewTemplate> ViewTemplate::Parse(std::string_view text, c
     };
     json doc;
     std::string why;
-    if (!engine::Json::TryParse(text, doc, &why)) return fail(why);
-    if (!doc.is_object()) return fail("not a JSON object");
-    auto format = doc.find("format");
-    if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
-        return fail(std::string("format is not ") + kFormat);
+    if (!engine::Json::TryParseFormat(text, kFormat, doc, &why)) return fail(why);
     for (auto& [k, v] : doc.items()) {
         (void)v;
         if (k != "format" && k != "root") return fail("unknown key '" + k + "'");

@@ -4,6 +4,7 @@
 #    game/Scenes/SpriteLooks.cpp and BallFigures.cpp) and names none of the game's words below; the
 #    game registers its looks with RegisterSprite at start-up, the app names the data folder;
 #  - the animator core (Animator, AnimationCurve) includes no interface header.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceCheck.cmake)
 file(GLOB_RECURSE sources ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp)
 list(LENGTH sources count)
 if(count EQUAL 0)
@@ -28,18 +29,14 @@ if(sprite_count LESS 20)
 endif()
 
 set(faults "")
+source_check_forbid(faults FILES ${sources} SKIP "^engine/Guarded\\.h$"
+                    PATTERN "catch \\(\\.\\.\\.\\) *{[^}]*LogException"
+                    MESSAGE "a catch (...) that logs and goes on; use engine::Guarded")
+source_check_forbid(faults FILES ${sources} ONLY "^engine/(Animator|AnimationCurve)\\."
+                    PATTERN "#include \"engine/ui/" MESSAGE "the animator core includes an interface header")
 foreach(f ${sources})
   file(READ ${f} text)
   file(RELATIVE_PATH rel ${ROOT} ${f})
-  if(NOT rel STREQUAL "engine/Guarded.h")
-    string(REGEX MATCH "catch \\(\\.\\.\\.\\) *{[^}]*LogException" hit "${text}")
-    if(hit)
-      string(APPEND faults "${rel}: a catch (...) that logs and goes on; use engine::Guarded\n")
-    endif()
-  endif()
-  if(rel MATCHES "^engine/(Animator|AnimationCurve)\\." AND text MATCHES "#include \"engine/ui/")
-    string(APPEND faults "${rel}: the animator core includes an interface header\n")
-  endif()
   foreach(name ${sprite_names})
     string(FIND "${text}" "\"${name}\"" at)
     if(NOT at EQUAL -1)
@@ -53,7 +50,4 @@ foreach(f ${sources})
     endif()
   endforeach()
 endforeach()
-if(faults)
-  message(FATAL_ERROR "engine source check failed:\n${faults}")
-endif()
-message(STATUS "engine source check: ${count} files clean of ${sprite_count} sprite names")
+source_check_report("${faults}" "engine source check" "${count} files clean of ${sprite_count} sprite names")

@@ -4,6 +4,7 @@
 #  - test fixtures are reached as "support/...", never "tests/..." or a bare file name;
 #  - the game's tests lie in tests/game/ in the folder of what they test: every folder holding a
 #    test matches a folder of game/ (Scripts/Ad, Scenes, Zantu/ExternalOffers/Scripts/Flow, ...).
+include(${CMAKE_CURRENT_LIST_DIR}/SourceCheck.cmake)
 file(GLOB_RECURSE sources ${ROOT}/game/*.h ${ROOT}/game/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp
      ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp ${ROOT}/bench/*.cpp ${ROOT}/app/*.h ${ROOT}/app/*.cpp)
 set(faults "")
@@ -25,6 +26,5 @@ foreach(t ${game_tests})
     string(APPEND faults "tests/game/${t}: not in a folder that mirrors game/\n")
   endif()
 endforeach()
-if(faults)
-  message(FATAL_ERROR "include spelling or test folder check failed:\n${faults}")
-endif()
+list(LENGTH sources count)
+source_check_report("${faults}" "include spelling or test folder check" "${count} files clean")

@@ -5,28 +5,16 @@
 // clicked once the reward has come, pays the multiplied coins.  The banner strip stays along the
 // bottom edge meanwhile.  Exit code 0 when all of that held, 1 when not, 2 when the window could
 // not run.
-#include <SDL.h>
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
-#include "../Window.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameBoot.h"
 #include "Scripts/HomeManager.h"
-#include "Scripts/LoadingManager.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/SkipTicketManager.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
-#include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
 #include "engine/ui/TestInput.h"
 #include "services/AdMediation.h"
 
@@ -39,28 +27,24 @@ using window_input::Shown;
 constexpr int kFrames = 3600;
 constexpr int kSettleFrames = 30;
 
-// The steps of the route, each waiting for its screen before it clicks.
-struct Route {
-    enum class Step { Home, Play, Won, Chooser, Placeholder, Reward, Paid, Done } step = Step::Home;
-    int since = 0;  // frame the current step began
+enum class Step { Home, Play, Won, Chooser, Placeholder, Reward, Paid, Done };
+
+// The steps of the route, each waiting for its screen before it clicks; its turns are the frames run.
+struct Route : RouteSteps<Step> {
     int coinsBefore = 0;
     bool placeholderSeen = false;
     bool bannerSeen = false;
     bool paid = false;
 
-    void Next(Step s, int frame) {
-        step = s;
-        since = frame;
-    }
     void Run(int frame) {
+        turn = frame;
         ScenePlayManager* driver = ScenePlayManager::Instance();
         auto& ads = services::AdMediation::Local();
         if (Shown("Canvas/BUT_AdBanner")) bannerSeen = true;
         switch (step) {
             case Step::Home: {
                 HomeManager* home = HomeManager::Instance();
-                LoadingManager* loading = LoadingManager::Instance();
-                if (!home || !home->IsHomePanelShown() || !loading || loading->IsLoadingPanelShown() || !driver) return;
+                if (!WindowCheckRun::HomeIsUp() || !driver) return;
                 // One classic level won by one pour.
                 MapManager& maps = MapManager::Instance();
                 maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
@@ -72,7 +56,7 @@ struct Route {
                 home->CloseHomePanel();
                 driver->ContainersClear();
                 driver->LevelStart();
-                Next(Step::Play, frame);
+                Next(Step::Play);
                 return;
             }
             case Step::Play:
@@ -83,7 +67,7 @@ struct Route {
                 if (frame == since + kSettleFrames) Click(driver->containers[1]->gameObject());
                 if (frame == since + kSettleFrames + 10) {
                     Click(driver->containers[0]->gameObject());
-                    Next(Step::Won, frame);
+                    Next(Step::Won);
                 }
                 return;
             case Step::Won:
@@ -93,7 +77,7 @@ struct Route {
                 }
                 if (frame == since + 2 * kSettleFrames) {
                     Click(TestInput::Find("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"));
-                    Next(Step::Chooser, frame);
+                    Next(Step::Chooser);
                 }
                 return;
             case Step::Chooser:
@@ -104,28 +88,28 @@ struct Route {
                 if (frame == since + kSettleFrames) {
                     coinsBefore = DataManager::Instance().Diamond();
                     Click(TestInput::Find("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Continue"));
-                    Next(Step::Placeholder, frame);
+                    Next(Step::Placeholder);
                 }
                 return;
             case Step::Placeholder:
                 if (Shown("Canvas/IMG_AdPlaceholder")) {
                     placeholderSeen = true;
-                    Next(Step::Reward, frame);
+                    Next(Step::Reward);
                 } else if (frame > since + 120) {
-                    Next(Step::Done, frame);  // it never came
+                    Next(Step::Done);  // it never came
                 }
                 return;
             case Step::Reward:
                 if (!ads.ShowingRewarded()) return;
                 if (frame >= since + 10) {
                     Click(TestInput::Find("Canvas/IMG_AdPlaceholder/BUT_Close"));
-                    Next(Step::Paid, frame);
+                    Next(Step::Paid);
                 }
                 return;
             case Step::Paid:
                 if (frame < since + 120) return;
                 paid = !Shown("Canvas/IMG_AdPlaceholder") && DataManager::Instance().Diamond() > coinsBefore;
-                Next(Step::Done, frame);
+                Next(Step::Done);
                 return;
             case Step::Done:
                 window_input::Quit();
@@ -141,10 +125,7 @@ int main() {
     if (!run.Boot()) return 2;
 
     Route route;
-    WindowRunOptions options;
-    options.frames = kFrames;
-    options.beforeInput = [&route](int framesRun) { route.Run(framesRun); };
-    const int rc = RunWindow(options);
+    const int rc = run.Run(kFrames, [&route](int framesRun) { route.Run(framesRun); });
 
     std::printf("window ran: %d, last step: %d, banner shown: %d, placeholder shown: %d, paid after close: %d\n", rc,
                 static_cast<int>(route.step), route.bannerSeen, route.placeholderSeen, route.paid);

@@ -5,29 +5,16 @@
 // through the window's own event queue, resumes and pays the coins; a second purchase is
 // cancelled on the sheet and pays nothing.  Exit code 0 when all of that held, 1 when not, 2 when
 // the window could not run.
-#include <SDL.h>
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "../PaymentSheet.h"
-#include "../Window.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameBoot.h"
-#include "Scripts/HomeManager.h"
 #include "Scripts/IAPManager.h"
-#include "Scripts/LoadingManager.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/ui/Png.h"
-#include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "services/Purchasing.h"
 
@@ -38,31 +25,25 @@ using window_input::Click;
 
 constexpr int kFrames = 3600;
 
-struct Route {
-    enum class Step { Home, BuySheet, Paid, CancelSheet, Cancelled, Done } step = Step::Home;
-    int calls = 0;  // window loop turns (frames stop while the sheet is up)
-    int since = 0;
+enum class Step { Home, BuySheet, Paid, CancelSheet, Cancelled, Done };
+
+// One step per window loop turn (frames stop while the sheet is up, turns do not).
+struct Route : RouteSteps<Step> {
     int coinsBefore = 0;
     bool pausedUnderSheet = false, frozenUnderSheet = false, paid = false, cancelled = false, pictured = false;
     int frameAtSheet = 0;
     std::string picture;
 
-    void Next(Step s) {
-        step = s;
-        since = calls;
-    }
     void Run() {
-        ++calls;
+        ++turn;
         IAPManager& iap = IAPManager::Instance();
         switch (step) {
             case Step::Home: {
-                HomeManager* home = HomeManager::Instance();
-                LoadingManager* loading = LoadingManager::Instance();
-                if (!home || !home->IsHomePanelShown() || !loading || loading->IsLoadingPanelShown() || !iap.IsInitialized()) {
-                    since = calls;
+                if (!WindowCheckRun::HomeIsUp() || !iap.IsInitialized()) {
+                    since = turn;
                     return;
                 }
-                if (calls < since + 30) return;
+                if (turn < since + 30) return;
                 coinsBefore = DataManager::Instance().Diamond();
                 iap.Purchase("coin_package_1", IAPManager::PurchaseSource::Shop);
                 frameAtSheet = engine::Time::frameCount();
@@ -75,20 +56,16 @@ struct Route {
             }
             case Step::BuySheet:
                 if (!PaymentSheet::IsShowing()) return;
-                if (calls == since + 20) {
+                if (turn == since + 20) {
                     pausedUnderSheet = engine::Application::isPaused();
                     frozenUnderSheet = engine::Time::frameCount() == frameAtSheet;
-                    engine::SoftwareRenderer renderer;
-                    engine::PixelBuffer image(450, 800);
-                    renderer.Render(image);
-                    std::string error;
-                    pictured = picture.empty() || engine::png::Write(picture, image, &error);
+                    pictured = picture.empty() || WindowCheckRun::Picture(picture);
                     Click(TestInput::Find("PaymentSheet/IMG_Sheet/BUT_Buy"));
                     Next(Step::Paid);
                 }
                 return;
             case Step::Paid:
-                if (calls < since + 60) return;
+                if (turn < since + 60) return;
                 paid = !PaymentSheet::IsShowing() && !engine::Application::isPaused() && !iap.IsPurchaseInProgress() &&
                        DataManager::Instance().Diamond() == coinsBefore + 1000;
                 coinsBefore = DataManager::Instance().Diamond();
@@ -97,13 +74,13 @@ struct Route {
                 return;
             case Step::CancelSheet:
                 if (!PaymentSheet::IsShowing()) return;
-                if (calls == since + 20) {
+                if (turn == since + 20) {
                     Click(TestInput::Find("PaymentSheet/IMG_Sheet/BUT_Cancel"));
                     Next(Step::Cancelled);
                 }
                 return;
             case Step::Cancelled:
-                if (calls < since + 60) return;
+                if (turn < since + 60) return;
                 cancelled = !PaymentSheet::IsShowing() && !iap.IsPurchaseInProgress() &&
                             DataManager::Instance().Diamond() == coinsBefore;
                 Next(Step::Done);
@@ -124,10 +101,7 @@ int main(int argc, char** argv) {
 
     Route route;
     if (argc > 1) route.picture = argv[1];
-    WindowRunOptions options;
-    options.frames = kFrames;
-    options.beforeInput = [&route](int) { route.Run(); };
-    const int rc = RunWindow(options);
+    const int rc = run.Run(kFrames, [&route](int) { route.Run(); });
 
     std::printf("window ran: %d, last step: %d, paused under the sheet: %d, no frame under it: %d, picture: %d, paid: %d, "
                 "cancelled: %d\n",

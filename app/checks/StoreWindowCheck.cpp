@@ -6,31 +6,19 @@
 // brings the thank-you package, and the store's coin counter counts up to the new balance, the
 // pack's coins paid.  Pictures of the store and of the sheet go to the folder given as the first
 // argument.  Exit code 0 when all of that held, 1 when not, 2 when the window could not run.
-#include <SDL.h>
-#include <stdlib.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "../PaymentSheet.h"
-#include "../Window.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameBoot.h"
-#include "Scripts/HomeManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPStoreManager.h"
-#include "Scripts/LoadingManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
-#include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/ui/Png.h"
-#include "engine/ui/SoftwareRenderer.h"
 #include "services/Purchasing.h"
 
 namespace {
@@ -47,20 +35,15 @@ const char* const kPackIds[] = {"coin_package_1", "coin_package_2", "coin_packag
 const char* const kPackPrices[] = {"$1.99", "$4.99", "$9.99"};
 
 bool Picture(const std::string& folder, const char* name) {
-    if (folder.empty()) return true;
-    engine::SoftwareRenderer renderer;
-    engine::PixelBuffer image(450, 800);
-    renderer.Render(image);
-    std::string error;
-    return engine::png::Write(folder + "/" + name, image, &error);
+    return folder.empty() || WindowCheckRun::Picture(folder + "/" + name);
 }
 
 bool Shown(engine::GameObject* go) { return go && go->activeInHierarchy(); }
 
 // The route, one step per window loop turn (frames stop while the payment sheet is up, turns do not).
-struct Route {
-    enum class Step { Home, Play, Store, Pending, Sheet, Package, CountUp, Done } step = Step::Home;
-    int turn = 0, since = 0;
+enum class Step { Home, Play, Store, Pending, Sheet, Package, CountUp, Done };
+
+struct Route : RouteSteps<Step> {
     int coinsBefore = 0;
     std::string folder;
     bool pricesShown = false, pendingSeen = false, pendingUnderSheet = false, packageSeen = false, countedUp = false,
@@ -68,10 +51,6 @@ struct Route {
     std::set<std::string> counterValues;
     std::string why;
 
-    void Next(Step s) {
-        step = s;
-        since = turn;
-    }
     void Fail(const std::string& w) {
         why = w;
         Next(Step::Done);
@@ -81,10 +60,7 @@ struct Route {
         IAPStoreManager* store = IAPStoreManager::instance();
         switch (step) {
             case Step::Home: {
-                HomeManager* home = HomeManager::Instance();
-                LoadingManager* loading = LoadingManager::Instance();
-                if (!home || !home->IsHomePanelShown() || !loading || loading->IsLoadingPanelShown() ||
-                    !IAPManager::Instance().IsInitialized()) {
+                if (!WindowCheckRun::HomeIsUp() || !IAPManager::Instance().IsInitialized()) {
                     since = turn;
                     return;
                 }
@@ -181,10 +157,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(route.folder, ec);
     }
-    WindowRunOptions options;
-    options.frames = kTurns;
-    options.beforeInput = [&route](int) { route.Run(); };
-    const int rc = RunWindow(options);
+    const int rc = run.Run(kTurns, [&route](int) { route.Run(); });
 
     std::printf("window ran: %d, last step: %d; prices shown: %d, pending: %d (under the sheet: %d), package: %d, "
                 "counted up: %d (%zu values), coins paid: %d, pictures: %d%s%s\n",

@@ -1,24 +1,44 @@
 #pragma once
 // What a window check runs on: a data folder of its own under /tmp (for a player past the guide
 // when asked, so that loading ends on the home panel), the game booted as the window shows it, and
-// at the end the engine reset, SDL closed and the folder removed.
+// at the end the engine reset, SDL closed and the folder removed.  A route through the window is
+// a set of steps (RouteSteps), one call per window loop turn.
 //
 //   WindowCheckRun run("store", WindowCheckRun::Player::PastTheGuide);
 //   if (!run.Boot()) return 2;
-//   ... RunWindow(options) ...
+//   const int rc = run.Run(3600, [&route](int) { route.Run(); });
 #include <SDL.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../Window.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/GameBoot.h"
+#include "Scripts/HomeManager.h"
+#include "Scripts/LoadingManager.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SoftwareRenderer.h"
 #include "services/ObscuredPrefs.h"
+
+// Where a route is: its step, the loop turn it is at, and the turn the step began.
+template <class Step>
+struct RouteSteps {
+    Step step{};
+    int turn = 0, since = 0;
+
+    void Next(Step s) {
+        step = s;
+        since = turn;
+    }
+};
 
 class WindowCheckRun {
 public:
@@ -52,6 +72,31 @@ public:
     // The game's sprites, scenes and long-lived services, its first scene loaded; false when the
     // folder could not be made or the game has nothing to show.
     bool Boot() { return !folder_.empty() && GameBoot::Start(); }
+
+    // The window until the route quits it or `frames` frames have run, `turn` called before each
+    // loop turn's input with the frames run so far; the window's exit code.
+    int Run(int frames, std::function<void(int framesRun)> turn) const {
+        WindowRunOptions options;
+        options.frames = frames;
+        options.beforeInput = std::move(turn);
+        return RunWindow(options);
+    }
+
+    // The home panel is up and the loading panel gone.
+    static bool HomeIsUp() {
+        const HomeManager* home = HomeManager::Instance();
+        const LoadingManager* loading = LoadingManager::Instance();
+        return home && home->IsHomePanelShown() && loading && !loading->IsLoadingPanelShown();
+    }
+
+    // The canvas as the default window shows it, written to a PNG file; false when it could not be.
+    static bool Picture(const std::string& path) {
+        engine::SoftwareRenderer renderer;
+        engine::PixelBuffer image(450, 800);
+        renderer.Render(image);
+        std::string error;
+        return engine::png::Write(path, image, &error);
+    }
 
 private:
     std::string folder_;

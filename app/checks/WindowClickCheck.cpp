@@ -38,10 +38,8 @@ int main() {
     if (!run.Boot()) return 2;
 
     bool clicked = false;
-    WindowRunOptions options;
-    options.frames = kFrames;
     int playFrame = -1;
-    options.beforeInput = [&clicked, &playFrame](int framesRun) {
+    const int rc = run.Run(kFrames, [&clicked, &playFrame](int framesRun) {
         ScenePlayManager* driver = ScenePlayManager::Instance();
         if (clicked) {
             if (framesRun >= playFrame + 2 * kSettleFrames) window_input::Quit();
@@ -53,8 +51,7 @@ int main() {
         if (driver->containers.empty() || !driver->containers[0]) return;
         Click(driver->containers[0]->gameObject());
         clicked = true;
-    };
-    const int rc = RunWindow(options);
+    });
 
     ScenePlayManager* driver = ScenePlayManager::Instance();
     ContainerCtrl* tube = driver && !driver->containers.empty() ? driver->containers[0].Get() : nullptr;

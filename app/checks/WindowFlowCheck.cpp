@@ -147,13 +147,10 @@ int main() {
     if (!run.Boot()) return 2;
 
     Flow flow;
-    WindowRunOptions options;
-    options.frames = kFrames;
-    options.beforeInput = [&flow](int framesRun) {
+    const int rc = run.Run(kFrames, [&flow](int framesRun) {
         flow.Run(framesRun);
         if (flow.done) window_input::Quit();
-    };
-    const int rc = RunWindow(options);
+    });
     std::printf("window ran: %d; restart by click: %d; win panel showed +%d, Next paid %d%s%s\n", rc, flow.restartOk, flow.shown,
                 flow.paid, flow.why.empty() ? "" : "; ", flow.why.c_str());
     if (rc != 0 || !flow.done) return 2;

@@ -301,24 +301,22 @@ void EventSystem::Scroll(Vector2 p, Vector2 delta, int pointerId) {
     d.scrollDelta = {0, 0};
 }
 
-void EventSystem::TextInput(std::string_view utf8) {
+void EventSystem::SendToTextInputHandlers(const std::function<void(ITextInputHandler&)>& send) {
     GameObject* go = selected_.Get();
     if (!go || !enabled_) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : go->components())
         if (dynamic_cast<ITextInputHandler*>(c.get()) && c->isActiveAndEnabled()) targets.emplace_back(c.get());
     for (auto& r : targets)
-        if (Component* c = r.Get()) dynamic_cast<ITextInputHandler*>(c)->OnTextInput(utf8);
+        if (Component* c = r.Get()) send(*dynamic_cast<ITextInputHandler*>(c));
+}
+
+void EventSystem::TextInput(std::string_view utf8) {
+    SendToTextInputHandlers([utf8](ITextInputHandler& h) { h.OnTextInput(utf8); });
 }
 
 void EventSystem::KeyDown(KeyCode key) {
-    GameObject* go = selected_.Get();
-    if (!go || !enabled_) return;
-    std::vector<Ref<Component>> targets;
-    for (auto& c : go->components())
-        if (dynamic_cast<ITextInputHandler*>(c.get()) && c->isActiveAndEnabled()) targets.emplace_back(c.get());
-    for (auto& r : targets)
-        if (Component* c = r.Get()) dynamic_cast<ITextInputHandler*>(c)->OnKey(key);
+    SendToTextInputHandlers([key](ITextInputHandler& h) { h.OnKey(key); });
 }
 
 }  // namespace engine

@@ -229,6 +229,8 @@ private:
     void HandleEnterExit(PointerEventData& d, GameObject* newEnter);
     void DeselectIfSelectionChanged(GameObject* currentOverGo, BaseEventData& data);
     void Release(PointerEventData& d, GameObject* currentOverGo);
+    // Calls `send` on every active text-input handler of the selected object, collected first.
+    void SendToTextInputHandlers(const std::function<void(ITextInputHandler&)>& send);
 
     bool enabled_ = true;
     float dragThreshold_ = 10;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Scenes/BallFigures.h"
@@ -12,12 +13,39 @@ namespace {
 
 using namespace engine;
 
-Shape Part(const Shape& base, ShapeKind kind, Vector2 offset, Vector2 half) {
+
+// The image as one piece of `kind`, without the points a figure may carry over.
+Shape Whole(const Shape& base, ShapeKind kind) {
     Shape s = base;
+    s.points.clear();
     s.kind = kind;
+    return s;
+}
+
+// Half the image's shorter side: what the figures drawn in a square scale by.
+float Short(const Shape& base) { return std::min(base.halfSize.x, base.halfSize.y); }
+
+// A piece of `kind` at `offset` from the image's centre, `half` its half size.
+Shape Part(const Shape& base, ShapeKind kind, Vector2 offset, Vector2 half) {
+    Shape s = Whole(base, kind);
     s.offset = offset;
     s.halfSize = half;
-    s.points.clear();
+    return s;
+}
+
+// The image's rectangle, its corners rounded by `share` of the shorter half side but no more
+// than `cap` pixels.
+Shape RoundedBox(const Shape& base, float share, float cap) {
+    Shape s = Whole(base, ShapeKind::Box);
+    s.radius = std::min(Short(base) * share, cap);
+    return s;
+}
+
+// Line segments (point pairs) of width `stroke` in the image's frame.
+Shape Segments(const Shape& base, float stroke, std::vector<Vector2> points) {
+    Shape s = Whole(base, ShapeKind::Strokes);
+    s.stroke = stroke;
+    s.points = std::move(points);
     return s;
 }
 
@@ -34,10 +62,8 @@ std::vector<Vector2> StarPoints(float R, float r, Vector2 c) {
 // A vertical gradient, lighter at the top, in bands whose inner edges fall on whole pixel rows
 // so that no seam shows, even in a translucent colour.  Turned images keep one colour.
 void DrawGradient(Painter& p, const Shape& base) {
-    Shape s = base;
-    s.kind = ShapeKind::Box;
+    Shape s = Whole(base, ShapeKind::Box);
     s.radius = 0;
-    s.points.clear();
     const Color top = Lighten(base.color, 0.14f), bottom = Shade(base.color, 0.7f);
     if (std::fabs(base.rotation) > 1e-5f) {
         s.color = Color::Lerp(top, bottom, 0.5f);
@@ -62,79 +88,33 @@ void DrawGradient(Painter& p, const Shape& base) {
 }
 
 void DrawRectangle(Painter& p, const Shape& base, float) {
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Box;
+    Shape s = Whole(base, ShapeKind::Box);
     s.radius = 0;
     p.Draw(s);
 }
-
-void DrawRoundedRect(Painter& p, const Shape& base, float ppu) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Box;
-    s.radius = std::min(m * 0.25f, 16 * ppu);
-    p.Draw(s);
-}
-
-void DrawButton(Painter& p, const Shape& base, float ppu) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Box;
-    s.radius = std::min(m * 0.45f, 28 * ppu);
-    p.Draw(s);
-}
-
-void DrawPanel(Painter& p, const Shape& base, float ppu) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Box;
-    s.radius = std::min(m * 0.12f, 32 * ppu);
-    p.Draw(s);
-}
-
+void DrawRoundedRect(Painter& p, const Shape& base, float ppu) { p.Draw(RoundedBox(base, 0.25f, 16 * ppu)); }
+void DrawButton(Painter& p, const Shape& base, float ppu) { p.Draw(RoundedBox(base, 0.45f, 28 * ppu)); }
+void DrawPanel(Painter& p, const Shape& base, float ppu) { p.Draw(RoundedBox(base, 0.12f, 32 * ppu)); }
 void DrawPill(Painter& p, const Shape& base, float) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Box;
-    s.radius = m;
+    Shape s = Whole(base, ShapeKind::Box);
+    s.radius = Short(base);
     p.Draw(s);
 }
 
 void DrawOutline(Painter& p, const Shape& base, float ppu) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Box;
-    s.radius = std::min(m * 0.25f, 16 * ppu);
-    s.stroke = std::max(1.5f, std::min(m * 0.12f, 6 * ppu));
+    Shape s = RoundedBox(base, 0.25f, 16 * ppu);
+    s.stroke = std::max(1.5f, std::min(Short(base) * 0.12f, 6 * ppu));
     p.Draw(s);
 }
 
-void DrawCircle(Painter& p, const Shape& base, float) {
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Ellipse;
-    p.Draw(s);
-}
+void DrawCircle(Painter& p, const Shape& base, float) { p.Draw(Whole(base, ShapeKind::Ellipse)); }
 
 void DrawBackground(Painter& p, const Shape& base, float) { DrawGradient(p, base); }
 
 void DrawBall(Painter& p, const Shape& base, float) {
     const Vector2 h = base.halfSize;
-    Shape s = base;
-    s.points.clear();
     // Shaded: a darker rim, the lit body towards the top left, and a gloss spot.
-    s.kind = ShapeKind::Ellipse;
+    Shape s = Whole(base, ShapeKind::Ellipse);
     s.color = Shade(base.color, 0.72f);
     p.Draw(s);
     Shape body = Part(base, ShapeKind::Ellipse, {-h.x * 0.06f, h.y * 0.06f}, {h.x * 0.88f, h.y * 0.88f});
@@ -149,8 +129,6 @@ void DrawBall(Painter& p, const Shape& base, float) {
 
 void DrawTube(Painter& p, const Shape& base, float ppu) {
     const Vector2 h = base.halfSize;
-    Shape s = base;
-    s.points.clear();
     // Glass: a faint inside and a clear wall, round at the bottom, open at the top.  The
     // wall is drawn as two straight sides and the bottom arc.
     const float t = std::max(2.f, std::min(h.x * 0.1f, 6 * ppu));
@@ -184,11 +162,8 @@ void DrawTube(Painter& p, const Shape& base, float ppu) {
 
 void DrawCoin(Painter& p, const Shape& base, float) {
     const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Ellipse;
-    p.Draw(s);
+    const float m = Short(base);
+    p.Draw(Whole(base, ShapeKind::Ellipse));
     Shape ring = Part(base, ShapeKind::Ellipse, {}, {h.x * 0.74f, h.y * 0.74f});
     ring.stroke = std::max(1.f, m * 0.1f);
     ring.color = Shade(base.color, 0.78f);
@@ -200,11 +175,8 @@ void DrawCoin(Painter& p, const Shape& base, float) {
 }
 
 void DrawStar(Painter& p, const Shape& base, float) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Polygon;
+    const float m = Short(base);
+    Shape s = Whole(base, ShapeKind::Polygon);
     s.points = StarPoints(m * 1.02f, m * 0.47f, {0, -m * 0.08f});
     s.halfSize = {m, m};
     p.Draw(s);
@@ -212,31 +184,23 @@ void DrawStar(Painter& p, const Shape& base, float) {
 
 // The star's edge as round-capped segments: an empty rating star.
 void DrawStarOutline(Painter& p, const Shape& base, float ppu) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
+    const float m = Short(base);
     const std::vector<Vector2> corners = StarPoints(m * 0.96f, m * 0.44f, {0, -m * 0.08f});
-    s.kind = ShapeKind::Strokes;
-    s.stroke = std::max(1.5f, std::min(m * 0.14f, 6 * ppu));
+    std::vector<Vector2> edges;
     for (size_t i = 0; i < corners.size(); ++i) {
-        s.points.push_back(corners[i]);
-        s.points.push_back(corners[(i + 1) % corners.size()]);
+        edges.push_back(corners[i]);
+        edges.push_back(corners[(i + 1) % corners.size()]);
     }
+    Shape s = Segments(base, std::max(1.5f, std::min(m * 0.14f, 6 * ppu)), std::move(edges));
     s.halfSize = {m, m};
     p.Draw(s);
 }
 
-void DrawHeart(Painter& p, const Shape& base, float) {
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Heart;
-    p.Draw(s);
-}
+void DrawHeart(Painter& p, const Shape& base, float) { p.Draw(Whole(base, ShapeKind::Heart)); }
 
 void DrawLock(Painter& p, const Shape& base, float) {
     const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
+    const float m = Short(base);
     Shape body = Part(base, ShapeKind::Box, {0, -h.y * 0.28f}, {h.x * 0.78f, h.y * 0.56f});
     body.radius = m * 0.18f;
     p.Draw(body);
@@ -254,9 +218,7 @@ void DrawLock(Painter& p, const Shape& base, float) {
 void DrawArrow(Painter& p, const Shape& base, float turn) {
     const Vector2 h = base.halfSize;
     const bool across = std::fabs(std::sin(turn)) > 0.5f;  // up or down
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Polygon;
+    Shape s = Whole(base, ShapeKind::Polygon);
     s.rotation = base.rotation + turn;
     const float a = across ? h.y : h.x;
     const float b = across ? h.x : h.y;
@@ -272,71 +234,44 @@ void DrawArrowLeft(Painter& p, const Shape& base, float) { DrawArrow(p, base, 3.
 void DrawArrowDown(Painter& p, const Shape& base, float) { DrawArrow(p, base, -1.5707963f); }
 
 void DrawCross(Painter& p, const Shape& base, float) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Strokes;
-    s.stroke = m * 0.3f;
-    s.points = {{-m * 0.62f, -m * 0.62f}, {m * 0.62f, m * 0.62f}, {-m * 0.62f, m * 0.62f}, {m * 0.62f, -m * 0.62f}};
-    p.Draw(s);
+    const float m = Short(base);
+    p.Draw(Segments(base, m * 0.3f, {{-m * 0.62f, -m * 0.62f}, {m * 0.62f, m * 0.62f}, {-m * 0.62f, m * 0.62f}, {m * 0.62f, -m * 0.62f}}));
 }
 
 void DrawCheck(Painter& p, const Shape& base, float) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Strokes;
-    s.stroke = m * 0.28f;
-    s.points = {{-m * 0.68f, m * 0.02f}, {-m * 0.22f, -m * 0.5f}, {-m * 0.22f, -m * 0.5f}, {m * 0.72f, m * 0.56f}};
-    p.Draw(s);
+    const float m = Short(base);
+    p.Draw(Segments(base, m * 0.28f, {{-m * 0.68f, m * 0.02f}, {-m * 0.22f, -m * 0.5f}, {-m * 0.22f, -m * 0.5f}, {m * 0.72f, m * 0.56f}}));
 }
 
 void DrawPlus(Painter& p, const Shape& base, float) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Strokes;
-    s.stroke = m * 0.32f;
-    s.points = {{-m * 0.7f, 0}, {m * 0.7f, 0}, {0, -m * 0.7f}, {0, m * 0.7f}};
-    p.Draw(s);
+    const float m = Short(base);
+    p.Draw(Segments(base, m * 0.32f, {{-m * 0.7f, 0}, {m * 0.7f, 0}, {0, -m * 0.7f}, {0, m * 0.7f}}));
 }
 
 // A digit of the advertisement loading screen's countdown, in seven segments.
 void DrawDigit(Painter& p, const Shape& base, int digit) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
+    const float m = Short(base);
     const float w = m * 0.42f, t = m * 0.72f;
     const Vector2 tl{-w, t}, tr{w, t}, ml{-w, 0}, mr{w, 0}, bl{-w, -t}, br{w, -t};
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Strokes;
-    s.stroke = m * 0.22f;
+    std::vector<Vector2> strokes;
     switch (digit) {
-        case 1: s.points = {tr, br}; break;
-        case 2: s.points = {tl, tr, tr, mr, mr, ml, ml, bl, bl, br}; break;
-        default: s.points = {tl, tr, tr, br, ml, mr, bl, br}; break;  // 3
+        case 1: strokes = {tr, br}; break;
+        case 2: strokes = {tl, tr, tr, mr, mr, ml, ml, bl, bl, br}; break;
+        default: strokes = {tl, tr, tr, br, ml, mr, bl, br}; break;  // 3
     }
-    p.Draw(s);
+    p.Draw(Segments(base, m * 0.22f, std::move(strokes)));
 }
 
 void DrawTriangle(Painter& p, const Shape& base, float) {
     const Vector2 h = base.halfSize;
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Polygon;
+    Shape s = Whole(base, ShapeKind::Polygon);
     s.points = {{-h.x * 0.7f, h.y}, {h.x, 0}, {-h.x * 0.7f, -h.y}};
     p.Draw(s);
 }
 
 void DrawGear(Painter& p, const Shape& base, float) {
-    const Vector2 h = base.halfSize;
-    const float m = std::min(h.x, h.y);
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Gear;
+    const float m = Short(base);
+    Shape s = Whole(base, ShapeKind::Gear);
     s.radius = m * 0.22f;
     s.teeth = 8;
     s.halfSize = {m, m};
@@ -348,9 +283,7 @@ void DrawGear(Painter& p, const Shape& base, float) {
 
 void DrawDiamond(Painter& p, const Shape& base, float) {
     const Vector2 h = base.halfSize;
-    Shape s = base;
-    s.points.clear();
-    s.kind = ShapeKind::Polygon;
+    Shape s = Whole(base, ShapeKind::Polygon);
     s.points = {{0, h.y}, {h.x, 0}, {0, -h.y}, {-h.x, 0}};
     p.Draw(s);
 }

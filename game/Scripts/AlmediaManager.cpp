@@ -49,10 +49,17 @@ std::vector<std::pair<std::string, std::string>> AlmediaManager::SellingPoints(i
             {"Earn up to $20", "On Freecash for playing game"}};
 }
 
-void AlmediaManager::LogPromotionTap() const { FirebaseManager::Instance().LogAlmediaPromotionTapped(); }
-void AlmediaManager::LogLinkTap(int shown) const { FirebaseManager::Instance().LogAlmediaInstallTapped(shown); }
-void AlmediaManager::LogRewardClaimed(int amount, int duration) const {
-    FirebaseManager::Instance().LogAlmediaRewardClaimed(amount, duration);
+const PartnerIdentity& AlmediaManager::Identity() const {
+    static const PartnerIdentity identity{
+        "almedia",
+        AppWindow::Name::AlmediaPopup,
+        AppWindow::Name::AlmediaResultPopup,
+        AppWindow::Name::AlmediaCheckFailPopup,
+        [] { FirebaseManager::Instance().LogAlmediaPromotionTapped(); },
+        [](int shown) { FirebaseManager::Instance().LogAlmediaInstallTapped(shown); },
+        [](int amount, int duration) { FirebaseManager::Instance().LogAlmediaRewardClaimed(amount, duration); },
+        [](int duration) { FirebaseManager::Instance().LogAlmediaCheckFailed(duration); },
+        [] { AdjustManager::Instance().LogAlmediaRewardClaimedEvent(); },
+    };
+    return identity;
 }
-void AlmediaManager::LogCheckFailed(int duration) const { FirebaseManager::Instance().LogAlmediaCheckFailed(duration); }
-void AlmediaManager::LogAttributionReward() const { AdjustManager::Instance().LogAlmediaRewardClaimedEvent(); }

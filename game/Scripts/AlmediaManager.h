@@ -32,16 +32,8 @@ protected:
     bool IsLinked() const override;
     void SetLinked() override;
     std::string BuildLinkUrl(const std::string& account_id, const std::string& gaid) const override { return LinkUrl(account_id, gaid); }
-    const char* SparkleSource() const override { return "almedia"; }
-    AppWindow::Name PopupWindow() const override { return AppWindow::Name::AlmediaPopup; }
-    AppWindow::Name ResultWindow() const override { return AppWindow::Name::AlmediaResultPopup; }
-    AppWindow::Name CheckFailWindow() const override { return AppWindow::Name::AlmediaCheckFailPopup; }
+    const PartnerIdentity& Identity() const override;
     std::vector<std::pair<std::string, std::string>> SellingPoints(int coins) const override;
-    void LogPromotionTap() const override;
-    void LogLinkTap(int shown) const override;
-    void LogRewardClaimed(int amount, int duration) const override;
-    void LogCheckFailed(int duration) const override;
-    void LogAttributionReward() const override;
     bool ClosesToButton() const override { return true; }
     void OpenPopupFromButton() override { OpenPopup(); }
 

@@ -38,9 +38,9 @@ void PartnerPromotion<T>::BindViews() {
             popupPosition = panel->transform()->localPosition();
         }
     }
-    popupWindow.Bind(popup, PopupWindow());
-    resultWindow.Bind(result, ResultWindow());
-    checkFailWindow.Bind(checkFailPopup, CheckFailWindow());
+    popupWindow.Bind(popup, Identity().popupWindow);
+    resultWindow.Bind(result, Identity().resultWindow);
+    checkFailWindow.Bind(checkFailPopup, Identity().checkFailWindow);
     engine::Ref<T> self(static_cast<T*>(this));
     auto bind = [&](const engine::Ref<engine::Button>& button, void (PartnerPromotion::*handler)()) {
         if (button) button->onClick.AddFor(this, [self, handler] {
@@ -84,12 +84,12 @@ void PartnerPromotion<T>::OpenPopupCommon(bool fromButton) {
         for (size_t i = 0; i < 3 && i < points.size(); ++i) itemTextList[i].SetText(points[i].first, points[i].second);
     }
     PlayPopupAnim(true, fromButton, nullptr);
-    if (AdventureManager* adventure = AdventureManager::Instance()) adventure->SetAdventureButtonEffectHideState(true, SparkleSource());
+    if (AdventureManager* adventure = AdventureManager::Instance()) adventure->SetAdventureButtonEffectHideState(true, Identity().sparkleSource);
 }
 
 template <class T>
 void PartnerPromotion<T>::ReleaseSparkle() const {
-    if (AdventureManager* adventure = AdventureManager::Instance()) adventure->SetAdventureButtonEffectHideState(false, SparkleSource());
+    if (AdventureManager* adventure = AdventureManager::Instance()) adventure->SetAdventureButtonEffectHideState(false, Identity().sparkleSource);
 }
 
 template <class T>
@@ -116,7 +116,7 @@ void PartnerPromotion<T>::OnExitButtonClicked() {
 template <class T>
 void PartnerPromotion<T>::OnPromotionButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    LogPromotionTap();
+    Identity().logPromotionTap();
     popupDisplayCount = engine::SaturatingAdd(popupDisplayCount, 1);
     OpenPopupFromButton();
 }
@@ -127,7 +127,7 @@ template <class T>
 std::string PartnerPromotion<T>::SafeLinkUrl(const std::string& account_id, const std::string& gaid) const {
     std::string link = BuildLinkUrl(account_id, gaid);
     if (!link.empty() && engine::Url::IsSafeExternalLink(link)) return link;
-    engine::Debug::LogWarning(std::string(SparkleSource()) + ": the partner link is not an absolute http or https link; nothing opened");
+    engine::Debug::LogWarning(std::string(Identity().sparkleSource) + ": the partner link is not an absolute http or https link; nothing opened");
     return {};
 }
 
@@ -148,7 +148,7 @@ void PartnerPromotion<T>::OnLinkButtonClicked() {
     ctaClickTime = TimerManager::Instance().CurrentTime();
     isWaitingLinkResult = true;
     AdMgr::Instance().MaskAd(Model_Ad::AdType::APP_OPEN);
-    LogLinkTap(popupDisplayCount);
+    Identity().logLinkTap(popupDisplayCount);
     resultWindow.Open();
     if (resultBackgroundImage) resultBackgroundImage->SetColor(ResultBackgroundStartColor);
     if (checkingText) checkingText->SetColor(Color{1, 1, 1, 1});
@@ -193,15 +193,15 @@ void PartnerPromotion<T>::OnLinkCheckSuccess(int duration) {
     }
     SetLinked();
     RefreshPromotionButtonState();
-    LogRewardClaimed(coinReward, duration);
-    LogAttributionReward();
+    Identity().logRewardClaimed(coinReward, duration);
+    Identity().logAttributionReward();
 }
 
 template <class T>
 void PartnerPromotion<T>::OnLinkCheckFailed(int duration) {
     if (checkingText) checkingText->SetColor(Color{0, 0, 0, 0});
     checkFailWindow.Open();
-    LogCheckFailed(duration);
+    Identity().logCheckFailed(duration);
 }
 
 template <class T>

@@ -32,6 +32,18 @@ struct PartnerItemTexts {
     void SetText(const std::string& title, const std::string& description) const;
 };
 
+// What a partner is known by: the source its sparkle is hidden under (and its log lines name), its
+// three windows, and the analytics events it reports.
+struct PartnerIdentity {
+    const char* sparkleSource;
+    AppWindow::Name popupWindow, resultWindow, checkFailWindow;
+    void (*logPromotionTap)();
+    void (*logLinkTap)(int shown);
+    void (*logRewardClaimed)(int amount, int duration);
+    void (*logCheckFailed)(int duration);
+    void (*logAttributionReward)();
+};
+
 template <class T>
 class PartnerPromotion : public Singleton<T> {
 public:
@@ -96,17 +108,9 @@ protected:
     virtual void SetLinked() = 0;
     // The link to open, or empty when it cannot be made.
     virtual std::string BuildLinkUrl(const std::string& account_id, const std::string& gaid) const = 0;
-    virtual const char* SparkleSource() const = 0;
-    virtual AppWindow::Name PopupWindow() const = 0;
-    virtual AppWindow::Name ResultWindow() const = 0;
-    virtual AppWindow::Name CheckFailWindow() const = 0;
+    virtual const PartnerIdentity& Identity() const = 0;
     // Title and description of the three selling points, given the coin reward.
     virtual std::vector<std::pair<std::string, std::string>> SellingPoints(int coins) const = 0;
-    virtual void LogPromotionTap() const = 0;
-    virtual void LogLinkTap(int shown) const = 0;
-    virtual void LogRewardClaimed(int amount, int duration) const = 0;
-    virtual void LogCheckFailed(int duration) const = 0;
-    virtual void LogAttributionReward() const = 0;
     // The popup's closing animates back to the promotion button.
     virtual bool ClosesToButton() const = 0;
     // The popup opened by a tap on the promotion button.

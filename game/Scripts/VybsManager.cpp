@@ -81,10 +81,17 @@ std::vector<std::pair<std::string, std::string>> VybsManager::SellingPoints(int 
             {"Earn up to $50", "On VYBS for playing amazing games"}};
 }
 
-void VybsManager::LogPromotionTap() const { FirebaseManager::Instance().LogVybsPromotionTapped(); }
-void VybsManager::LogLinkTap(int shown) const { FirebaseManager::Instance().LogVybsIconTapped(shown); }
-void VybsManager::LogRewardClaimed(int amount, int duration) const {
-    FirebaseManager::Instance().LogVybsRewardClaimed(amount, duration);
+const PartnerIdentity& VybsManager::Identity() const {
+    static const PartnerIdentity identity{
+        "vybs",
+        AppWindow::Name::VybsPopup,
+        AppWindow::Name::VybsResultPopup,
+        AppWindow::Name::VybsCheckFailPopup,
+        [] { FirebaseManager::Instance().LogVybsPromotionTapped(); },
+        [](int shown) { FirebaseManager::Instance().LogVybsIconTapped(shown); },
+        [](int amount, int duration) { FirebaseManager::Instance().LogVybsRewardClaimed(amount, duration); },
+        [](int duration) { FirebaseManager::Instance().LogVybsCheckFailed(duration); },
+        [] { AdjustManager::Instance().LogVybsRewardClaimedEvent(); },
+    };
+    return identity;
 }
-void VybsManager::LogCheckFailed(int duration) const { FirebaseManager::Instance().LogVybsCheckFailed(duration); }
-void VybsManager::LogAttributionReward() const { AdjustManager::Instance().LogVybsRewardClaimedEvent(); }

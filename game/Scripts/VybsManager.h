@@ -30,16 +30,8 @@ protected:
     bool IsLinked() const override;
     void SetLinked() override;
     std::string BuildLinkUrl(const std::string& account_id, const std::string& gaid) const override;
-    const char* SparkleSource() const override { return "vybs"; }
-    AppWindow::Name PopupWindow() const override { return AppWindow::Name::VybsPopup; }
-    AppWindow::Name ResultWindow() const override { return AppWindow::Name::VybsResultPopup; }
-    AppWindow::Name CheckFailWindow() const override { return AppWindow::Name::VybsCheckFailPopup; }
+    const PartnerIdentity& Identity() const override;
     std::vector<std::pair<std::string, std::string>> SellingPoints(int coins) const override;
-    void LogPromotionTap() const override;
-    void LogLinkTap(int shown) const override;
-    void LogRewardClaimed(int amount, int duration) const override;
-    void LogCheckFailed(int duration) const override;
-    void LogAttributionReward() const override;
     bool ClosesToButton() const override { return isPopupFromPromotion; }
     bool AnimatesClose() const override { return isPopupFromPromotion; }
     void OpenPopupFromButton() override { OpenPopup(true); }

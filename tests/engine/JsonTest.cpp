@@ -193,6 +193,34 @@ TEST_F(JsonTest, TryParseNeverThrows) {
     EXPECT_TRUE(Json::TryParse(quoted, doc));
 }
 
+TEST_F(JsonTest, AFormattedDocumentIsAnObjectNamingExactlyItsFormat) {
+    struct Case {
+        const char* text;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {R"({"format":"offer-view/1","root":{}})", ""},
+        {R"({"format":"offer-view/1"})", ""},
+        {R"({"format":"offer-view/2"})", "format is not offer-view/1"},
+        {R"({"format":"offer-view/1 "})", "format is not offer-view/1"},
+        {R"({"format":1})", "format is not offer-view/1"},
+        {R"({"root":{}})", "format is not offer-view/1"},
+        {R"(["format","offer-view/1"])", "not a JSON object"},
+        {R"("offer-view/1")", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        nlohmann::json doc;
+        std::string error;
+        EXPECT_EQ(Json::TryParseFormat(c.text, "offer-view/1", doc, &error), *c.error == '\0');
+        EXPECT_EQ(error, c.error);
+    }
+    nlohmann::json doc;
+    std::string error;
+    EXPECT_FALSE(Json::TryParseFormat(R"({"format":)", "offer-view/1", doc, &error));
+    EXPECT_FALSE(error.empty()) << "the parser's own reason";
+    EXPECT_FALSE(Json::TryParseFormat("[]", "offer-view/1", doc)) << "no error text wanted";
+}
+
 TEST_F(JsonTest, LimitsRefuseDeepNestingAndNulBytesBeforeAnyParsing) {
     struct Case {
         const char* name;

@@ -16,7 +16,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Runtime.h"
 #include "engine/StoreWriter.h"
-#include "support/KillWhileSaving.h"
+#include "support/StoreFolderFixture.h"
 
 namespace fs = std::filesystem;
 using engine::AtomicFile;
@@ -27,21 +27,9 @@ using engine::StoreWriter;
 
 namespace {
 
-class PlayerPrefsTest : public ::testing::Test {
+class PlayerPrefsTest : public testsupport::StoreFolderTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/ballsort-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        engine::Runtime::ResetForTests();
-        Debug::ClearCaptured();
-    }
-    void TearDown() override {
-        AtomicFile::SetFaultsForTests({});
-        engine::Runtime::ResetForTests();
-        fs::remove_all(dir_);
-    }
+    PlayerPrefsTest() : StoreFolderTest("prefs") {}
 
     std::string File() const { return dir_ + "/" + PlayerPrefs::kFileName; }
 
@@ -71,20 +59,6 @@ protected:
         AtomicFile::Read(path, raw);
         return raw;
     }
-    static size_t Count(LogType type, std::string_view text = {}) {
-        size_t n = 0;
-        for (const auto& e : Debug::Captured()) n += e.type == type && e.message.find(text) != std::string::npos;
-        return n;
-    }
-    static size_t ErrorCount() { return Count(LogType::Error); }
-    static std::vector<std::string> Temporaries(const std::string& dir) {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().filename().string().find(".tmp") != std::string::npos) found.push_back(entry.path());
-        return found;
-    }
-
-    std::string dir_;
 };
 
 }  // namespace
@@ -540,42 +514,16 @@ void WriteGeneration(int generation) {
     PlayerPrefs::SetInt("generation", generation);
 }
 
+// Every key of the generation holds it.
+void ExpectGeneration(int generation, int kill) {
+    for (int k = 0; k < kCrashKeys; ++k) {
+        ASSERT_EQ(PlayerPrefs::GetInt("key" + std::to_string(k), -1), generation) << "kill " << kill;
+        ASSERT_EQ(PlayerPrefs::GetString("text" + std::to_string(k)), "generation " + std::to_string(generation));
+    }
+}
+
 }  // namespace
 
 TEST_F(PlayerPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
-    std::string error;
-    auto lock = engine::DataFolderLock::Acquire(dir_, error);
-    ASSERT_TRUE(lock) << error;
-    WriteGeneration(0);
-    PlayerPrefs::Save();
-    PlayerPrefs::Flush();  // on disk before the children start
-
-    int last = 0;
-    testsupport::KillWhileSaving(
-        30, [] {
-            // Saves coalesce in the writer between the waits; the first one waits, so that each
-            // child lands at least one.
-            static int saves = 0;
-            WriteGeneration(PlayerPrefs::GetInt("generation") + 1);
-            PlayerPrefs::Save();
-            if (saves++ % 4 == 0) PlayerPrefs::Flush();
-        },
-        [&](int kill) {
-            Debug::ClearCaptured();
-            PlayerPrefs::ReloadForTests();
-            ASSERT_EQ(ErrorCount(), 0u) << "kill " << kill;
-            const int generation = PlayerPrefs::GetInt("generation", -1);
-            ASSERT_GE(generation, last) << "kill " << kill;
-            for (int k = 0; k < kCrashKeys; ++k) {
-                ASSERT_EQ(PlayerPrefs::GetInt("key" + std::to_string(k), -1), generation) << "kill " << kill;
-                ASSERT_EQ(PlayerPrefs::GetString("text" + std::to_string(k)), "generation " + std::to_string(generation));
-            }
-            last = generation;
-        });
-    EXPECT_GT(last, 0);  // the children did get saves through
-    // Nothing was damaged, and the load (under the folder lock) cleared what the last cut-short
-    // write left behind.
-    for (const auto& entry : fs::directory_iterator(dir_))
-        EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
-    EXPECT_EQ(Temporaries(dir_), std::vector<std::string>{});
+    ExpectKilledSavesLeaveTheOldOrTheNewContent<PlayerPrefs>(WriteGeneration, ExpectGeneration);
 }

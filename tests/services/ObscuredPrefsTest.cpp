@@ -15,7 +15,7 @@
 #include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
-#include "support/KillWhileSaving.h"
+#include "support/StoreFolderFixture.h"
 
 namespace fs = std::filesystem;
 using engine::AtomicFile;
@@ -26,22 +26,17 @@ using services::ObscuredPrefs;
 
 namespace {
 
-class ObscuredPrefsTest : public ::testing::Test {
+class ObscuredPrefsTest : public testsupport::StoreFolderTest {
 protected:
+    ObscuredPrefsTest() : StoreFolderTest("obscured") {}
+
     void SetUp() override {
         if (const char* v = getenv(LocalObscuredStore::kKeyEnvironmentVariable)) savedEnv_ = v;
         unsetenv(LocalObscuredStore::kKeyEnvironmentVariable);
-        char tmpl[] = "/tmp/ballsort-obscured-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::Application::SetPersistentDataPath(dir_);
-        engine::Runtime::ResetForTests();
-        Debug::ClearCaptured();
+        StoreFolderTest::SetUp();
     }
     void TearDown() override {
-        AtomicFile::SetFaultsForTests({});
-        engine::Runtime::ResetForTests();
-        fs::remove_all(dir_);
+        StoreFolderTest::TearDown();
         if (savedEnv_) setenv(LocalObscuredStore::kKeyEnvironmentVariable, savedEnv_->c_str(), 1);
         else unsetenv(LocalObscuredStore::kKeyEnvironmentVariable);
     }
@@ -55,16 +50,7 @@ protected:
         AtomicFile::Read(path, raw);
         return raw;
     }
-    static size_t ErrorCount() {
-        size_t n = 0;
-        for (const auto& e : Debug::Captured()) n += e.type == LogType::Error;
-        return n;
-    }
-    static size_t ErrorsWith(std::string_view text) {
-        size_t n = 0;
-        for (const auto& e : Debug::Captured()) n += e.type == LogType::Error && e.message.find(text) != std::string::npos;
-        return n;
-    }
+    static size_t ErrorsWith(std::string_view text) { return Count(LogType::Error, text); }
     static unsigned Mode(const std::string& path) {
         struct stat st{};
         return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
@@ -80,7 +66,6 @@ protected:
         ObscuredPrefs::Save();
     }
 
-    std::string dir_;
     std::optional<std::string> savedEnv_;
 };
 
@@ -393,42 +378,15 @@ void WriteGeneration(int generation) {
     }
     ObscuredPrefs::SetInt("generation", generation);
 }
+void ExpectGeneration(int generation, int kill) {
+    for (int k = 0; k < kCrashKeys; ++k) {
+        ASSERT_EQ(ObscuredPrefs::GetInt("key" + std::to_string(k), -1), generation) << "kill " << kill;
+        ASSERT_EQ(ObscuredPrefs::GetBool("odd" + std::to_string(k)), generation % 2 == 1);
+    }
+}
 }  // namespace
 
+// The first save also makes the install key, before the children start.
 TEST_F(ObscuredPrefsTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
-    std::string error;
-    auto lock = engine::DataFolderLock::Acquire(dir_, error);
-    ASSERT_TRUE(lock) << error;
-    WriteGeneration(0);
-    ObscuredPrefs::Save();  // also makes the install key before the children start
-    ObscuredPrefs::Flush();
-
-    int last = 0;
-    testsupport::KillWhileSaving(
-        30, [] {
-            // Saves coalesce in the writer between the waits; the first one waits.
-            static int saves = 0;
-            WriteGeneration(ObscuredPrefs::GetInt("generation") + 1);
-            ObscuredPrefs::Save();
-            if (saves++ % 4 == 0) ObscuredPrefs::Flush();
-        },
-        [&](int kill) {
-            Debug::ClearCaptured();
-            ObscuredPrefs::ReloadForTests();
-            ASSERT_EQ(ErrorCount(), 0u) << "kill " << kill;
-            const int generation = ObscuredPrefs::GetInt("generation", -1);
-            ASSERT_GE(generation, last) << "kill " << kill;
-            for (int k = 0; k < kCrashKeys; ++k) {
-                ASSERT_EQ(ObscuredPrefs::GetInt("key" + std::to_string(k), -1), generation) << "kill " << kill;
-                ASSERT_EQ(ObscuredPrefs::GetBool("odd" + std::to_string(k)), generation % 2 == 1);
-            }
-            last = generation;
-        });
-    EXPECT_GT(last, 0);
-    // Nothing was damaged, and the load (under the folder lock) cleared what the last cut-short
-    // write left behind.
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-        EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
-        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
-    }
+    ExpectKilledSavesLeaveTheOldOrTheNewContent<ObscuredPrefs>(WriteGeneration, ExpectGeneration);
 }

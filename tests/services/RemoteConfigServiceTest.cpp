@@ -15,16 +15,8 @@ using Source = RemoteConfigValue::Source;
 
 namespace {
 
-class RemoteConfigServiceTest : public SavedDataTest {
+class RemoteConfigServiceTest : public SavedDataQueueTest {
 protected:
-    void SetUp() override {
-        SavedDataTest::SetUp();
-        engine::MainThreadQueue::Clear();
-    }
-    void TearDown() override {
-        SavedDataTest::TearDown();
-        engine::MainThreadQueue::Clear();
-    }
     void WriteOverride(const std::string& text) {
         std::ofstream(dir_ + "/remote_config.json") << text;
     }

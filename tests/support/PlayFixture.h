@@ -77,12 +77,25 @@ protected:
         MapManager& maps = MapManager::Instance();
         maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
         maps.ClassicModeMap.SetText(MapText(tubes, type));
+        StartClassicLevelOne();
+    }
+    // Clears the board and starts classic level 1 of the maps loaded, for a player past the guide.
+    void StartClassicLevelOne() {
         DataManager& data = DataManager::Instance();
         data.SetIsGuideModeFinished(true);
         data.GameMode = MapManager::GameMode::CLASSIC;
         data.SetClassicLevel(1);
         driver->ContainersClear();
         driver->LevelStart();
+    }
+    // A level win pays 40 coins flat (no per-level table), on a balance of 1,000.
+    static void PayFortyCoinsPerWinFromAThousand() {
+        DataManager& data = DataManager::Instance();
+        auto config = data.GameStartConfigs();
+        config.LevelWinRewardBase = 40;
+        config.LevelWinRewardConfigList.clear();
+        data.SetGameStartConfigs(config);
+        data.SetDiamond(1000);
     }
 
     // Brings every tube into view and starts play (10 fixed steps per tube, then 10 more).

@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
 #include "services/CloudBackend.h"
 #include "services/Attribution.h"
@@ -41,4 +42,18 @@ protected:
     }
 
     std::string dir_;
+};
+
+// SavedDataTest with the main thread's queue of posted work emptied before and after, for tests
+// of what the services post back to the main thread.
+class SavedDataQueueTest : public SavedDataTest {
+protected:
+    void SetUp() override {
+        SavedDataTest::SetUp();
+        engine::MainThreadQueue::Clear();
+    }
+    void TearDown() override {
+        SavedDataTest::TearDown();
+        engine::MainThreadQueue::Clear();
+    }
 };

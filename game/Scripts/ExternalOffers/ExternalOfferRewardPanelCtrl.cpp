@@ -8,7 +8,7 @@
 
 #include "Scripts/AudioManager.h"
 #include "Scripts/CoroutineHelper.h"
-#include "Scripts/DataManager.h"
+#include "Scripts/ExternalOffers/ExternalOffersRewardGranter.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
@@ -23,16 +23,7 @@ std::array<engine::Ref<engine::GameObject>*, 6> ExternalOfferRewardPanelCtrl::Fl
 }
 
 int ExternalOfferRewardPanelCtrl::GetCurrentBalance(ExternalOfferRewardType type) {
-    DataManager& data = DataManager::Instance();
-    switch (type) {
-        case ExternalOfferRewardType::Coin: return data.Diamond();
-        case ExternalOfferRewardType::Hint: return data.BoosterHintNum();
-        case ExternalOfferRewardType::Undo: return data.BoosterUndoNum();
-        case ExternalOfferRewardType::Tube: return data.BoosterTubeNum();
-        case ExternalOfferRewardType::SkipTicket: return data.TotalSkipTicket();
-        case ExternalOfferRewardType::Unknown: break;
-    }
-    return 0;
+    return ExternalOffersRewardGranter::CurrentBalance(type);
 }
 
 ExternalOfferRewardPanelCtrl::Balances ExternalOfferRewardPanelCtrl::BuildRewardBalances(

@@ -3,10 +3,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/ExternalOffers/ExternalOffersRewardTypes.h"
 
-namespace {
-
-// The balance the player sees for a type (skip tickets: bought plus free).
-int ReadBalance(ExternalOfferRewardType type) {
+int ExternalOffersRewardGranter::CurrentBalance(ExternalOfferRewardType type) {
     DataManager& data = DataManager::Instance();
     switch (type) {
         case ExternalOfferRewardType::Coin: return data.Diamond();
@@ -18,6 +15,8 @@ int ReadBalance(ExternalOfferRewardType type) {
     }
     return 0;
 }
+
+namespace {
 
 void AddToBalance(ExternalOfferRewardType type, int amount) {
     DataManager& data = DataManager::Instance();
@@ -89,10 +88,10 @@ bool ExternalOffersRewardGranter::GrantRewardItems(const Items* rewardItems,
     for (const auto& item : *rewardItems) {
         const ExternalOfferRewardType type = ExternalOffersRewardTypes::Parse(item.Type);
         const int amount = ExternalOffersRewardTypes::ToSafeInt(item.Amount);
-        const int before = ReadBalance(type);
+        const int before = CurrentBalance(type);
         AddToBalance(type, amount);
         AddGrantedReward(grantedRewards, type, ExternalOffersRewardTypes::GetAnalyticsParameterName(item.Type), amount,
-                         before, ReadBalance(type));
+                         before, CurrentBalance(type));
     }
     if (grantedRewards.empty()) {
         validationError = "Validated reward grant produced no QVR items.";

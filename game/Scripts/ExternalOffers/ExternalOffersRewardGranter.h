@@ -29,6 +29,8 @@ public:
                           std::string& validationError) const;
     // Empty for an unknown type.
     std::string ResolveRewardIcon(ExternalOfferRewardType rewardType) const;
+    // The balance the player sees for a type (skip tickets: bought plus free; 0 for an unknown type).
+    static int CurrentBalance(ExternalOfferRewardType type);
     std::string ResolveRewardIcon(const std::string& rewardType) const;
 
 private:

@@ -4,30 +4,13 @@
 #include <algorithm>
 
 #include "engine/ui/SoftwareRenderer.h"
-#include "support/UiFixture.h"
+#include "support/SpriteFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class SpriteRegistryTest : public uitest::UiTest {
-protected:
-    // Renders one white-on-black image of the sprite, 160 x 200 at the canvas centre.
-    PixelBuffer RenderOne(const std::string& sprite, Color color = Color::white(), Vector2 size = {160, 200}) {
-        Runtime::ResetForTests();
-        MakeImage("Figure", MakeCanvas(), {0, 0}, size, color, sprite);
-        SoftwareRenderer r;
-        r.SetBackground(Color::black());
-        PixelBuffer f(750, 1334);
-        r.Render(f);
-        return f;
-    }
-    static int WarningsAbout(const std::string& name) {
-        return static_cast<int>(std::count_if(Debug::Captured().begin(), Debug::Captured().end(), [&](const LogEntry& e) {
-            return e.type == LogType::Warning && e.message.find("\"" + name + "\"") != std::string::npos;
-        }));
-    }
-};
+using SpriteRegistryTest = uitest::SpriteTest;
 
 TEST_F(SpriteRegistryTest, ARegisteredLookDrawsItsImage) {
     RegisterSprite("test_disc", [](Painter& p, const Shape& base, float) {

@@ -53,12 +53,8 @@ protected:
 };
 
 TEST_F(PlaySceneTest, ShippedClassicLevelIsWonByTapsOnce) {
+    StartClassicLevelOne();
     DataManager& data = DataManager::Instance();
-    data.SetIsGuideModeFinished(true);
-    data.GameMode = MapManager::GameMode::CLASSIC;
-    data.SetClassicLevel(1);
-    driver->ContainersClear();
-    driver->LevelStart();
     const int moves = PlayToWin();
     EXPECT_GT(moves, 0);
     EXPECT_EQ(driver->State(), GameState::END_GAME);

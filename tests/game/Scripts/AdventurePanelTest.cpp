@@ -82,6 +82,16 @@ protected:
         MapManager::Instance().AdventureModeMap.SetText(MapText({{4, {1, 1, 1}}, {4, {1}}, {4, {}}}));
     }
 
+    // Completes the stage through the win and the reveal, up to its reward popup.
+    void WinTheStagesLastPiece() {
+        manager->OpenAdventurePanel(false);
+        manager->CloseAdventurePanel();
+        manager->OpenAdventureWinPanel();
+        manager->CloseAdventureWinPanel();
+        manager->OpenAdventurePanel(true);
+        for (int i = 0; i < 200 && !manager->adventureRewardPanel->activeSelf(); ++i) Step(1);
+    }
+
     AdventureManager* manager = nullptr;
     AdventurePanelCtrl* panel = nullptr;
 };
@@ -293,15 +303,6 @@ TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLev
         ~Restore() { AdventurePanelCtrl::giftOffers = {}; }
     } restore;
     MapManager::Instance().ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
-    // Completing the stage through the win and the reveal, up to its reward popup.
-    auto winTheStagesLastPiece = [this] {
-        manager->OpenAdventurePanel(false);
-        manager->CloseAdventurePanel();
-        manager->OpenAdventureWinPanel();
-        manager->CloseAdventureWinPanel();
-        manager->OpenAdventurePanel(true);
-        for (int i = 0; i < 200 && !manager->adventureRewardPanel->activeSelf(); ++i) Step(1);
-    };
     for (const Case& c : cases) {
         std::vector<Placement> asked;
         int shown = 0;
@@ -328,7 +329,7 @@ TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLev
         for (int k = 1; k < (c.lastStage ? 25 : 9); ++k) won.push_back(k);
         Running(1, c.lastStage ? 3 : 1, won, 2);
         Data().GameMode = MapManager::GameMode::ADVENTURE;  // back from the adventure level
-        winTheStagesLastPiece();
+        WinTheStagesLastPiece();
         ASSERT_TRUE(Shown(manager->adventureRewardPanel)) << c.name;
         EXPECT_EQ(Data().AdventureStage(), c.lastStage ? -1 : 2) << c.name;
         auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
@@ -388,12 +389,7 @@ TEST_F(AdventurePanelTest, TheLastRewardOpensTheGiftThenItsOfferThenOneClassicLe
     std::iota(won.begin(), won.end(), 1);
     Running(1, 3, won, 2);
     Data().GameMode = MapManager::GameMode::ADVENTURE;
-    manager->OpenAdventurePanel(false);
-    manager->CloseAdventurePanel();
-    manager->OpenAdventureWinPanel();
-    manager->CloseAdventureWinPanel();
-    manager->OpenAdventurePanel(true);
-    for (int i = 0; i < 200 && !manager->adventureRewardPanel->activeSelf(); ++i) Step(1);
+    WinTheStagesLastPiece();
     Step(30);
     auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
     ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));

@@ -14,6 +14,7 @@
 #include "engine/PlayerPrefs.h"
 #include "services/ObscuredPrefs.h"
 #include "services/RemoteConfigService.h"
+#include "support/LegacyProgress.h"
 #include "support/SavedDataFixture.h"
 
 using engine::DateTime;
@@ -671,14 +672,7 @@ TEST_F(DataManagerTest, PopupDisplayCountsRestartInEachSession) {
 // ---- Migration ------------------------------------------------------------------------------
 
 TEST_F(DataManagerTest, MigrationCopiesLegacyKeysOnce) {
-    PlayerPrefs::SetInt("GameLevel", 41);
-    PlayerPrefs::SetInt("ChallengeCurrentLevel", 6);
-    PlayerPrefs::SetInt("ChallengeTopLevel", 9);
-    PlayerPrefs::SetInt("Diamond", 750);
-    PlayerPrefs::SetInt("remind", 4);
-    PlayerPrefs::SetInt("add", 2);
-    PlayerPrefs::SetInt("back", 3);
-    PlayerPrefs::SetInt("IsNonConsumableItemUnlocked", 1);
+    WriteLegacyProgress();
     int reports = 0;
     DataManager::CoinCollectReporter = [&] { ++reports; };
     int noAdsChanges = 0;
@@ -697,9 +691,7 @@ TEST_F(DataManagerTest, MigrationCopiesLegacyKeysOnce) {
     EXPECT_EQ(ObscuredRaw("BoosterHintNum"), "int:4");
     EXPECT_EQ(ObscuredRaw("BoosterTubeNum"), "int:2");
     EXPECT_EQ(ObscuredRaw("BoosterUndoNum"), "int:3");
-    for (const char* key : {"GameLevel", "ChallengeCurrentLevel", "ChallengeTopLevel", "Diamond", "remind", "add", "back",
-                            "IsNonConsumableItemUnlocked"})
-        EXPECT_EQ(PlainRaw(key), "absent") << key << ": copied, then deleted";
+    for (const char* key : kLegacyKeys) EXPECT_EQ(PlainRaw(key), "absent") << key << ": copied, then deleted";
     EXPECT_GE(obscured_->saves, 1) << "the copies were saved before the legacy keys went";
 
     // A later creation changes nothing, whatever the legacy keys hold now.

@@ -12,6 +12,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "services/ObscuredPrefs.h"
+#include "support/LegacyProgress.h"
 #include "support/SavedDataFixture.h"
 #include "support/TempFolder.h"
 
@@ -22,9 +23,6 @@ using services::ObscuredPrefs;
 
 namespace {
 
-constexpr const char* kLegacyKeys[] = {"GameLevel", "ChallengeCurrentLevel", "ChallengeTopLevel", "Diamond",
-                                       "remind",    "add",                   "back",              "IsNonConsumableItemUnlocked"};
-
 class LegacyMigrationTest : public SavedDataTest {
 public:
     const std::string& Dir() const { return dir_; }
@@ -32,13 +30,7 @@ public:
     std::string Key(const std::string& suffix = "") const { return dir_ + "/" + LocalObscuredStore::kKeyFileName + suffix; }
 
     static void WriteLegacyKeys() {
-        PlayerPrefs::SetInt("GameLevel", 41);
-        PlayerPrefs::SetInt("ChallengeTopLevel", 9);
-        PlayerPrefs::SetInt("Diamond", 750);
-        PlayerPrefs::SetInt("remind", 4);
-        PlayerPrefs::SetInt("add", 2);
-        PlayerPrefs::SetInt("back", 3);
-        PlayerPrefs::SetInt("IsNonConsumableItemUnlocked", 1);
+        WriteLegacyProgress();
         PlayerPrefs::Save();
         PlayerPrefs::Flush();
     }

@@ -240,12 +240,7 @@ class LevelWinPanelTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        DataManager& data = DataManager::Instance();
-        auto config = data.GameStartConfigs();
-        config.LevelWinRewardBase = 40;
-        config.LevelWinRewardConfigList.clear();
-        data.SetGameStartConfigs(config);
-        data.SetDiamond(1000);
+        PayFortyCoinsPerWinFromAThousand();
         RewardedAdPort::script.isLoaded = [] { return true; };
         RewardedAdPort::script.show = [this](const std::string& placement, RewardedAdPort::Action ok, RewardedAdPort::Action) {
             placements.push_back(placement);

@@ -12,7 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/ui/TestInput.h"
-#include "support/AnalyticsFixture.h"
+#include "support/PartnerFixture.h"
 
 namespace {
 
@@ -20,14 +20,11 @@ using Source = MistplayManager::PopupOpenSource;
 
 // The partner panels on a bare canvas with a home panel, the promotion switched on and the
 // partner's eligibility answer set through its seam.
-class MistplayTest : public AnalyticsTest {
+class MistplayTest : public PartnerTest {
 protected:
     void SetUp() override {
-        AnalyticsTest::SetUp();
-        engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
+        PartnerTest::SetUp();
         Remote().mistplay_enable = 1;
-        engine::GameObject* canvas = SceneKit::MakeCanvas("Canvas");
-        home = SceneKit::MakeRect("IMG_Home", canvas, {0, 0}, {750, 1334});
         engine::GameObject* winPanel = SceneKit::MakeRect("IMG_LevelWin", canvas, {0, 0}, {750, 1334});
         PartnerPanels::Build(canvas, home, winPanel);
         Data().GameMode = MapManager::GameMode::CLASSIC;
@@ -40,13 +37,6 @@ protected:
         ClearEvents();
     }
     static MistplayManager& M() { return MistplayManager::Instance(); }
-    static DataManager& Data() { return DataManager::Instance(); }
-    static RemoteConfigData& Remote() { return DataManager::Instance().RemoteConfigData(); }
-    static void AwayFor(double seconds) {
-        engine::Runtime::SetPaused(true);
-        engine::Clock::Advance(engine::TimeSpan::FromSeconds(seconds));
-        engine::Runtime::SetPaused(false);
-    }
     // Window reports as "<event>:<window>[:<action>]", oldest first.
     static std::vector<std::string> WindowReports() {
         std::vector<std::string> out;
@@ -59,7 +49,6 @@ protected:
         }
         return out;
     }
-    engine::GameObject* home = nullptr;
 };
 
 }  // namespace

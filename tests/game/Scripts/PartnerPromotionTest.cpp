@@ -18,28 +18,18 @@
 #include "engine/Engine.h"
 #include "engine/ui/TestInput.h"
 #include "engine/Url.h"
-#include "support/AnalyticsFixture.h"
+#include "support/PartnerFixture.h"
 
 namespace {
 
 // The partner panels on a bare canvas with a home panel.
-class PartnerPromotionTest : public AnalyticsTest {
+class PartnerPromotionTest : public PartnerTest {
 protected:
     void SetUp() override {
-        AnalyticsTest::SetUp();
-        engine::Clock::SetManual(engine::DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc));
-        engine::GameObject* canvas = SceneKit::MakeCanvas("Canvas");
-        engine::GameObject* home = SceneKit::MakeRect("IMG_Home", canvas, {0, 0}, {750, 1334});
+        PartnerTest::SetUp();
         PartnerPanels::Build(canvas, home);
         engine::Application::ClearOpenedUrls();
         ClearEvents();
-    }
-    static DataManager& Data() { return DataManager::Instance(); }
-    static RemoteConfigData& Remote() { return DataManager::Instance().RemoteConfigData(); }
-    static void AwayFor(double seconds) {
-        engine::Runtime::SetPaused(true);
-        engine::Clock::Advance(engine::TimeSpan::FromSeconds(seconds));
-        engine::Runtime::SetPaused(false);
     }
     static bool Sent(const std::string& name) {
         const auto names = EventNames();

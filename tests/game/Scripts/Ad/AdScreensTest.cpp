@@ -77,12 +77,8 @@ TEST_F(AdScreensTest, TheBannerStripSitsBelowTheBoosterBarAndTheBoard) {
 }
 
 TEST_F(AdScreensTest, TheLevelWinAdvertisementRouteShowsThePlaceholderAndPaysOutAfterItsReward) {
+    PayFortyCoinsPerWinFromAThousand();
     DataManager& data = DataManager::Instance();
-    auto config = data.GameStartConfigs();
-    config.LevelWinRewardBase = 40;
-    config.LevelWinRewardConfigList.clear();
-    data.SetGameStartConfigs(config);
-    data.SetDiamond(1000);
     StartBoard({{4, {1, 1, 1}}, {4, {1}}});
     UntilPlay();
     Step(80);  // every unit has loaded by now, rewarded ones included

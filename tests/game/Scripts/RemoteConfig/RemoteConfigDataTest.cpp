@@ -19,16 +19,8 @@ using engine::PlayerPrefs;
 
 namespace {
 
-class RemoteConfigDataTest : public SavedDataTest {
+class RemoteConfigDataTest : public SavedDataQueueTest {
 protected:
-    void SetUp() override {
-        SavedDataTest::SetUp();
-        engine::MainThreadQueue::Clear();
-    }
-    void TearDown() override {
-        SavedDataTest::TearDown();
-        engine::MainThreadQueue::Clear();
-    }
     static std::string Key(const char* type, const char* name) {
         return std::string("RemoteConfigData_RemoteConfigData_") + type + "_" + name;
     }

@@ -21,21 +21,15 @@
 #include "engine/ui/TestInput.h"
 #include "services/CloudBackend.h"
 #include "services/RemoteConfigService.h"
+#include "support/OffersTestSupport.h"
 #include "support/SavedDataFixture.h"
 
 using namespace Zantu::ExternalOffers;
 using nlohmann::json;
 using services::CloudBackend;
 
-namespace {
-const std::string kBase = "https://cdn.test/offers/";
-
-std::string Read(const std::string& asset) {
-    std::string text;
-    EXPECT_TRUE(engine::Assets::ReadText(asset, text));
-    return text;
-}
-}  // namespace
+using offerstest::kBase;
+using offerstest::Read;
 
 class ExampleManagerTest : public SavedDataTest {
 protected:

@@ -22,18 +22,10 @@
 using namespace Zantu::ExternalOffers;
 using nlohmann::json;
 
-namespace {
-const std::string kBase = "https://cdn.test/offers/";
+using offerstest::kBase;
+using offerstest::Read;
 
-std::string Read(const std::string& asset) {
-    std::string text;
-    EXPECT_TRUE(engine::Assets::ReadText(asset, text));
-    return text;
-}
-std::string Bare(const std::string& name) {
-    return json{{"format", "offer-view/1"}, {"root", {{"name", name}, {"components", {{{"type", "CanvasGroup"}}}}}}}.dump();
-}
-}  // namespace
+using offerstest::BareView;
 
 class OfferViewInstancingTest : public SavedDataTest {
 protected:
@@ -50,8 +42,8 @@ protected:
         services::AddressableAssets::Local().SetShippedCatalog("");
         Publish("s1.e1", Read("Offers/SamplePopup.json"));
         Publish("s1.e1.widget", Read("Offers/SampleWidget.json"));
-        Publish("s1.e2", Bare("NotAPopup"));
-        Publish("s1.e2.widget", Bare("NotAWidget"));
+        Publish("s1.e2", BareView("NotAPopup"));
+        Publish("s1.e2.widget", BareView("NotAWidget"));
         web.Answer(kBase + "catalog.json", {200, json{{"format", "offer-catalog/1"}, {"entries", entries}}.dump()});
         params.Adid = "A1";
         params.AppToken = std::string("tok");

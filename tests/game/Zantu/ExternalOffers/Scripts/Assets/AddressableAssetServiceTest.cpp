@@ -11,17 +11,16 @@
 #include "engine/Crypto.h"
 #include "engine/FakeWebClient.h"
 #include "support/EngineFixture.h"
+#include "support/OffersTestSupport.h"
 
 using namespace Zantu::ExternalOffers::Assets;
 using nlohmann::json;
 
 namespace {
-const std::string kBase = "https://cdn.test/offers/";
+using offerstest::BareView;
+using offerstest::kBase;
 const std::string kCatalog = kBase + "catalog.json";
 
-std::string View(const std::string& name) {
-    return json{{"format", "offer-view/1"}, {"root", {{"name", name}, {"components", {{{"type", "CanvasGroup"}}}}}}}.dump();
-}
 }  // namespace
 
 class AddressableAssetServiceTest : public EngineTest {
@@ -34,8 +33,8 @@ protected:
         EngineTest::SetUp();
         web.Install();
         services::AddressableAssets::Local().SetShippedCatalog("");
-        Publish("s.e1", View("Popup_e1"));
-        Publish("s.e1.widget", View("Widget_e1"));
+        Publish("s.e1", BareView("Popup_e1"));
+        Publish("s.e1.widget", BareView("Widget_e1"));
         web.Answer(kCatalog, {200, CatalogText()});
     }
     void Publish(const std::string& key, const std::string& bytes) {
@@ -131,9 +130,9 @@ TEST_F(AddressableAssetServiceTest, ABaseThatIsNotHttpsMakesNoRequest) {
 
 TEST_F(AddressableAssetServiceTest, UnownedCatalogEntriesAreNotFetchedAndGetNoHeader) {
     entries = json::array();
-    Publish("s.e1", View("Popup_e1"));
+    Publish("s.e1", BareView("Popup_e1"));
     entries[0]["url"] = "https://evil.example/s.e1.json";
-    web.Answer("https://evil.example/s.e1.json", {200, View("Popup_e1")});
+    web.Answer("https://evil.example/s.e1.json", {200, BareView("Popup_e1")});
     web.Answer(kCatalog, {200, CatalogText()});
     auto source = R2();
     source->SetToken("secret");
@@ -187,7 +186,7 @@ TEST_F(AddressableAssetServiceTest, DownloadSizePreloadAndArgumentErrors) {
     auto size = service->GetPopupDownloadSizeAsync("s", "e1");
     Step(20);
     ASSERT_TRUE(size.IsCompletedSuccessfully()) << size.ErrorMessage();
-    EXPECT_EQ(size.Result(), static_cast<int64_t>(View("Popup_e1").size()));
+    EXPECT_EQ(size.Result(), static_cast<int64_t>(BareView("Popup_e1").size()));
     auto pre = service->PreloadAsync(std::vector<std::string>{"", "s.e1", "s.e1.widget"});
     Step(20);
     EXPECT_TRUE(pre.IsCompletedSuccessfully());
