@@ -15,7 +15,6 @@
 #include "Scripts/ScrollCtrl.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Runtime.h"
-#include "engine/Time.h"
 
 using State = AdventurePuzzlePieceCtrl::State;
 

@@ -5,7 +5,6 @@
 #include "Scripts/AudioManager.h"
 #include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 
 using State = AdventurePuzzlePieceCtrl::State;
 

@@ -12,7 +12,6 @@
 #include "Scripts/FirebaseManager.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
-#include "engine/Time.h"
 
 using AdventurePopupFade::Lerp;
 using Reward = AdventureDataManager::AdventureReward;

@@ -18,7 +18,6 @@
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
-#include "engine/Time.h"
 
 using AdventurePopupFade::Lerp;
 

@@ -8,7 +8,6 @@
 #include "Scripts/RemoteConfig/PrefsRecordSerializer.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
-#include "engine/Time.h"
 
 using prefs_record::Format;
 

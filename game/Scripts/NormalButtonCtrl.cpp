@@ -2,7 +2,6 @@
 
 #include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 
 void NormalButtonCtrl::Awake() {
     button = GetComponent<engine::Button>();

@@ -13,7 +13,6 @@
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Saturating.h"
-#include "engine/Time.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "Scripts/CoroutineHelper.h"
 #include "engine/Debug.h"
 #include "engine/Math.h"
-#include "engine/Time.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 

@@ -2,7 +2,6 @@
 
 #include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 
 void TrophyAreaCtrl::OnDisable() {
     StopAreaAnims();
@@ -96,6 +95,7 @@ engine::Routine TrophyAreaCtrl::FadeArea(engine::Color glowTo, engine::Color sta
 }
 
 engine::Routine TrophyAreaCtrl::GlowRotation() {
+    static_assert(GLOW_TURN_TIME > 0, "an endless turn needs a length");
     // One turn after another; each starts again from 0 degrees in the frame the last one ends.
     std::function<void(float)> turn = [this](float p) {
         if (engine::Image* g = glowImage.Get()) g->transform()->SetLocalEulerAngles({0, 0, 360 * p});

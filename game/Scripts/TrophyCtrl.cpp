@@ -4,7 +4,6 @@
 
 #include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 
 namespace {
 
@@ -135,6 +134,7 @@ void TrophyCtrl::SetStateWithAnim(State s, float duration, std::function<void()>
 }
 
 engine::Routine TrophyCtrl::ReadyPulse() {
+    static_assert(READY_PULSE_TIME > 0, "an endless pulse needs a length");
     // Up and back down in each pulse; the next pulse starts from the rest scale in the frame one ends.
     std::function<void(float)> pulse = [this](float p) {
         const float f = p < 0.5f ? 2 * p : 2 - 2 * p;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Scripts/CoroutineHelper.h"
-#include "engine/Time.h"
 
 using State = TrophyDataManager::State;
 using Type = TrophyDataManager::Type;

@@ -5,7 +5,6 @@
 
 #include "Scripts/CoroutineHelper.h"
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 
 namespace {
 // The property ids, looked up once.

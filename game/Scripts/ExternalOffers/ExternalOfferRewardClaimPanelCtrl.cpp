@@ -8,7 +8,6 @@
 #include "Scripts/ExternalOffers/ExternalOffersRewardTypes.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
-#include "engine/Time.h"
 #include "engine/ui/Layout.h"
 
 using Zantu::ExternalOffers::OfferRewardEntry;

@@ -11,7 +11,6 @@
 #include "Scripts/ExternalOffers/ExternalOffersRewardGranter.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
-#include "engine/Time.h"
 
 bool ExternalOfferRewardPanelCtrl::BindingsComplete() const {
     return backgroundImage && rewardRoot && rewardAnimator && coinText && hintText && undoText && tubeText && skipTicketText &&
