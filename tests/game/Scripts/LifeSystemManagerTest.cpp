@@ -45,6 +45,24 @@ protected:
         DataManager::Instance().SetLiveHeartNum(n);
         DataManager::Instance().SetLiveHeartNextFreeTime(TimerManager::Instance().CurrentTime() + engine::TimeSpan::FromMinutes(20));
     }
+    // Four lives and a level in play with an empty third tube.
+    void OpenBoard() {
+        HoldLives(4);
+        StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
+        UntilPlay();
+    }
+    // One ball into the empty tube, settled: the level has a move to lose.
+    void MoveOnce() {
+        Tap(0);
+        Tap(2);
+        SettleBalls();
+    }
+    // The restart button pressed after a move, which asks for a life first.
+    void RestartAfterAMove() {
+        OpenBoard();
+        MoveOnce();
+        driver->OnRestartButtonClicked();
+    }
     LifeSystemManager* lives = nullptr;
 };
 
@@ -131,13 +149,7 @@ TEST_F(LifeSystemManagerTest, RefillAllAndRefillByAdvertisement) {
 // The confirmation popup's close button answers as Cancel: the popup closes, no life goes and the
 // level stays as it is.
 TEST_F(LifeSystemManagerTest, ConfirmCloseButtonWorksAsCancel) {
-    HoldLives(4);
-    StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
-    UntilPlay();
-    Tap(0);
-    Tap(2);
-    SettleBalls();
-    driver->OnRestartButtonClicked();
+    RestartAfterAMove();
     ASSERT_TRUE(Shown("IMG_LifeConfirm"));
     Step(2);
     ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Exit"));
@@ -148,13 +160,7 @@ TEST_F(LifeSystemManagerTest, ConfirmCloseButtonWorksAsCancel) {
 }
 
 TEST_F(LifeSystemManagerTest, ConfirmSpendsOneLifeAndRunsOnceWhateverThePresses) {
-    HoldLives(4);
-    StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
-    UntilPlay();
-    Tap(0);
-    Tap(2);
-    SettleBalls();
-    driver->OnRestartButtonClicked();
+    RestartAfterAMove();
     ASSERT_TRUE(Shown("IMG_LifeConfirm"));
     EXPECT_EQ(lives->ConfirmPopup().title->text(), "Restart");
     ASSERT_TRUE(Click("IMG_LifeConfirm/IMG_Panel/BUT_Confirm"));
@@ -200,13 +206,7 @@ protected:
 };
 
 TEST_F(LifeSystemStreakTest, RestartConfirmedDuringTheStreakClearsItAndRestarts) {
-    HoldLives(4);
-    StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
-    UntilPlay();
-    Tap(0);
-    Tap(2);
-    SettleBalls();
-    driver->OnRestartButtonClicked();
+    RestartAfterAMove();
     ASSERT_TRUE(Shown("IMG_LifeConfirmFest"));
     EXPECT_FALSE(Shown("IMG_LifeConfirm"));
     EXPECT_TRUE(lives->isConfirmRainbowFest);
@@ -427,13 +427,9 @@ TEST_F(LifeSystemManagerTest, LevelRestartCarriesTheExtraTube) {
         {"confirmed restart, extra tube unused", false, false},
     };
     for (const Case& c : cases) {
-        HoldLives(4);
-        StartBoard({{4, {1, 2, 1}}, {4, {2, 1, 2}}, {4, {}}});
-        UntilPlay();
+        OpenBoard();
         if (c.extraUsed) driver->AddContainerTakeEffect(false);
-        Tap(0);
-        Tap(2);
-        SettleBalls();
+        MoveOnce();
         if (c.throughLose) {
             lives->OpenLevelLosePopup();
             Step(40);
