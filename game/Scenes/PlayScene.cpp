@@ -50,17 +50,11 @@ constexpr float kBoardY = -18;
 constexpr float kBoardScale = 0.74f;
 constexpr MapManager::RectSize kBoardArea = MapManager::MapArrange::MAP_SHOW_AREA_RECT;
 
-// A counter pill: icon on the left, number on the right.
+// A counter pill of the top bar: icon on the left, number on the right.
+constexpr SceneKit::CounterLook kCounterLook{
+    .size = {168, 62}, .plateAlpha = 200, .iconX = -56, .iconSide = 46, .numX = 18, .numSize = {110, 56}, .fontSize = 34};
 StorePanels::CounterPill Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
-    GameObject* pill = SceneKit::MakePlainImage(name, parent, pos, {168, 62}, Palette::WithAlpha(Palette::kPlate, 200), "bar")->gameObject();
-    GameObject* iconGo = SceneKit::MakePlainImage("IMG_Icon", pill, {-56, 0}, {46, 46}, iconColor, icon)->gameObject();
-    Text* num = MakeText("TEXT_Num", pill, {18, 0}, {110, 56}, "0", 34, Palette::kWhite);
-    // Large counts shrink to stay inside the pill.
-    num->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
-    num->SetResizeTextForBestFit(true);
-    num->SetResizeTextMinSize(18);
-    num->SetResizeTextMaxSize(34);
-    return {pill, iconGo, num};
+    return SceneKit::MakeCounterPill(name, parent, pos, kCounterLook, icon, iconColor);
 }
 
 // A banner reminder: a plate with a line of text, hidden until the driver shows it.

@@ -76,6 +76,19 @@ Button* MakeButton(const std::string& name, GameObject* parent, Vector2 pos, Vec
     return MakeLabelledButton(name, parent, pos, size, color, sprite, label, fontSize, labelColor).button;
 }
 
+CounterPill MakeCounterPill(const std::string& name, GameObject* parent, Vector2 pos, const CounterLook& look,
+                            const std::string& icon, Color iconColor) {
+    CounterPill made;
+    made.pill = MakePlainImage(name, parent, pos, look.size, Palette::WithAlpha(Palette::kPlate, look.plateAlpha), "bar")->gameObject();
+    made.icon = MakePlainImage("IMG_Icon", made.pill, {look.iconX, 0}, {look.iconSide, look.iconSide}, iconColor, icon)->gameObject();
+    made.num = MakeText("TEXT_Num", made.pill, {look.numX, 0}, look.numSize, "0", look.fontSize, Palette::kWhite);
+    made.num->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    made.num->SetResizeTextForBestFit(true);
+    made.num->SetResizeTextMinSize(kCounterMinFont);
+    made.num->SetResizeTextMaxSize(look.fontSize);
+    return made;
+}
+
 Popup MakePopupFrame(const std::string& name, GameObject* parent, Vector2 size, const std::string& title) {
     Popup p;
     auto* dim = MakeImage(name, parent, {0, 0}, SceneKit::kCanvasSize, Palette::kPopupDim);

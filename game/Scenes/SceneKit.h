@@ -9,6 +9,7 @@
 //     SceneKit::MakeImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background");
 //     auto* play = SceneKit::MakeButton("BUT_Play", canvas, {0, -330}, {320, 120}, Palette::kGreen, "button", "Play", 56);
 //     play->onClick.AddFor(play, [] { ... });
+#include <cstdint>
 #include <string>
 
 #include "Scenes/Palette.h"
@@ -55,6 +56,27 @@ struct LabelledButton {
 LabelledButton MakeLabelledButton(const std::string& name, engine::GameObject* parent, engine::Vector2 pos,
                                   engine::Vector2 size, engine::Color color, const std::string& sprite,
                                   const std::string& label, int fontSize = 40, engine::Color labelColor = Palette::kWhite);
+
+// A counter pill: a "bar" plate `name` holding an "IMG_Icon" on the left and a "TEXT_Num" (starting
+// at "0") that shrinks down to kCounterMinFont to keep large counts inside the pill.  The look gives
+// the plate's size and opacity, the icon's centre and side, the number's centre, box and font size.
+constexpr int kCounterMinFont = 18;
+struct CounterLook {
+    engine::Vector2 size;
+    uint8_t plateAlpha = 255;
+    float iconX = 0;
+    float iconSide = 0;
+    float numX = 0;
+    engine::Vector2 numSize;
+    int fontSize = 0;
+};
+struct CounterPill {
+    engine::GameObject* pill = nullptr;
+    engine::GameObject* icon = nullptr;
+    engine::Text* num = nullptr;
+};
+CounterPill MakeCounterPill(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, const CounterLook& look,
+                            const std::string& icon, engine::Color iconColor);
 
 // A popup: a full-screen dimmed background `name` that blocks the pointer, holding "IMG_Panel"
 // (the card, of `size`), "IMG_Panel/TEXT_Title" and "IMG_Panel/BUT_Exit" (top-right close button).

@@ -53,18 +53,14 @@ struct CounterBox {
     Text* num;
     Button* add;
 };
+// The number sits between the icon and the add button.
+constexpr SceneKit::CounterLook kCounterLook{
+    .size = {210, 70}, .plateAlpha = 210, .iconX = -72, .iconSide = 52, .numX = 4, .numSize = {100, 60}, .fontSize = 36};
 CounterBox Counter(const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon, Color iconColor) {
-    GameObject* box = SceneKit::MakePlainImage(name, parent, pos, {210, 70}, Palette::WithAlpha(Palette::kPlate, 210), "bar")->gameObject();
-    SceneKit::MakePlainImage("IMG_Icon", box, {-72, 0}, {52, 52}, iconColor, icon);
-    // Between the icon and the add button; large counts shrink to fit.
-    Text* num = MakeText("TEXT_Num", box, {4, 0}, {100, 60}, "0", 36, Palette::kWhite);
-    num->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
-    num->SetResizeTextForBestFit(true);
-    num->SetResizeTextMinSize(18);
-    num->SetResizeTextMaxSize(36);
-    Button* add = SceneKit::MakeButton("BUT_Add", box, {80, 0}, {50, 50}, Palette::kGreen, "circle");
+    const SceneKit::CounterPill made = SceneKit::MakeCounterPill(name, parent, pos, kCounterLook, icon, iconColor);
+    Button* add = SceneKit::MakeButton("BUT_Add", made.pill, {80, 0}, {50, 50}, Palette::kGreen, "circle");
     SceneKit::MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {30, 30}, Palette::kWhite, "plus");
-    return {box, num, add};
+    return {made.pill, made.num, add};
 }
 
 void BuildLoadingPanel(GameObject* canvas) {

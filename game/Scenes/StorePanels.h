@@ -9,6 +9,7 @@
 //   Canvas/IAPStore/IAPStorePanel/SCROLL_Item/Viewport/Content/<card>   store cards
 //   Canvas/IAPStore/IAPPurchasePanel                                    purchase overlay
 //   Canvas/IMG_PlayUI/BUT_Store                                         the play screen's store button
+#include "Scenes/SceneKit.h"
 #include "engine/GameObject.h"
 
 class IAPStoreManager;
@@ -21,11 +22,7 @@ namespace StorePanels {
 constexpr const char* kRootName = "IAPStore";
 // A counter pill of the play screen (icon and number).  The coin counter's right end takes the
 // store's coin-add button, its icon and number moving left to make room.
-struct CounterPill {
-    engine::GameObject* pill = nullptr;
-    engine::GameObject* icon = nullptr;
-    engine::Text* num = nullptr;
-};
+using CounterPill = SceneKit::CounterPill;
 // Builds everything under `canvas`; playUi is the in-level interface root, homePanel the home
 // panel (either may be null: its buttons are then left out), coins the play screen's coin counter
 // (without one there is no coin-add button).

@@ -86,4 +86,42 @@ TEST_F(SceneKitTest, APopupFrameHasTheLookedUpChildrenAndBlocksWhatLiesBeneath) 
     EXPECT_EQ(beneath, 1);
 }
 
+// A counter pill hands back the children the scripts look up, laid out by its look; the number
+// starts at "0" and shrinks from the look's size down to the floor, and a tap on the pill reaches
+// what lies beneath (it is decoration).
+TEST_F(SceneKitTest, CounterPillHandsBackItsChildrenLaidOutByItsLook) {
+    int beneath = 0;
+    SceneKit::MakeButton("BUT_Beneath", canvas, {0, 0}, {400, 200}, Color::white())->onClick.Add(&beneath, [&beneath] { ++beneath; });
+    const SceneKit::CounterLook look{
+        .size = {200, 64}, .plateAlpha = 128, .iconX = -60, .iconSide = 40, .numX = 20, .numSize = {110, 50}, .fontSize = 30};
+    const Color gold = SceneKit::Rgb(250, 200, 60);
+    const SceneKit::CounterPill made = SceneKit::MakeCounterPill("IMG_Coins", canvas, {0, 0}, look, "coin", gold);
+    ASSERT_NE(made.pill, nullptr);
+    EXPECT_EQ(TestInput::Find("Canvas/IMG_Coins"), made.pill);
+    EXPECT_EQ(TestInput::Find("Canvas/IMG_Coins/IMG_Icon"), made.icon);
+    ASSERT_NE(made.num, nullptr);
+    EXPECT_EQ(TestInput::Find("Canvas/IMG_Coins/TEXT_Num"), made.num->gameObject());
+
+    Image* plate = made.pill->GetComponent<Image>();
+    EXPECT_EQ(plate->sprite(), "bar");
+    EXPECT_NEAR(plate->color().a, 128 / 255.f, 1e-6);
+    EXPECT_FLOAT_EQ(static_cast<RectTransform*>(made.pill->transform())->rect().width, 200);
+    Image* icon = made.icon->GetComponent<Image>();
+    EXPECT_EQ(icon->sprite(), "coin");
+    EXPECT_EQ(icon->color(), gold);
+    EXPECT_FLOAT_EQ(static_cast<RectTransform*>(made.icon->transform())->rect().height, 40);
+    EXPECT_FLOAT_EQ(TestInput::CenterOf(made.icon).x, 375 - 60);
+    EXPECT_FLOAT_EQ(TestInput::CenterOf(made.num->gameObject()).x, 375 + 20);
+
+    EXPECT_EQ(made.num->text(), "0");
+    EXPECT_EQ(made.num->fontSize(), 30);
+    EXPECT_TRUE(made.num->resizeTextForBestFit());
+    EXPECT_EQ(made.num->resizeTextMaxSize(), 30);
+    EXPECT_EQ(made.num->resizeTextMinSize(), SceneKit::kCounterMinFont);
+    EXPECT_EQ(made.num->horizontalOverflow(), HorizontalWrapMode::Overflow);
+
+    EXPECT_EQ(TestInput::ClickAt(TestInput::CenterOf(made.pill)), TestInput::Find("Canvas/BUT_Beneath"));
+    EXPECT_EQ(beneath, 1);
+}
+
 }  // namespace
