@@ -19,7 +19,7 @@
 
 #include "Scripts/AnalyticsEventQueue.h"
 #include "Scripts/AppWindow.h"
-#include "Scripts/IAPManager.h"
+#include "Scripts/IAPTypes.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/ExternalOffers/ExternalOfferRewardGrantData.h"
@@ -309,16 +309,16 @@ public:
     // ---- Purchases ------------------------------------------------------------------------------
     void LogIAPEvent(const std::string& name, const std::string& productId,
                      const std::vector<services::AnalyticsParameter>& extraParameters);
-    void LogIAPClicked(const std::string& productId, IAPManager::PurchaseSource source,
+    void LogIAPClicked(const std::string& productId, IAPTypes::PurchaseSource source,
                        std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt);
     // Sets the user property "purchaser" to "1" first.  The price goes as plain decimal text: the
     // store's own decimal text when it gives one ("4.99", "100000"), else `price` written in fixed
     // notation (100000 is "100000", never "1e+05").
     void LogIAPSuccessful(const std::string& productId, const std::string& productName, double price,
-                          const std::string& currency, int discountPercent, IAPManager::PurchaseSource source,
+                          const std::string& currency, int discountPercent, IAPTypes::PurchaseSource source,
                           bool isFirstPurchase, std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt,
                           const std::string& storePriceText = {});
-    void LogIAPFailed(const std::string& productId, IAPManager::PurchaseSource source,
+    void LogIAPFailed(const std::string& productId, IAPTypes::PurchaseSource source,
                       std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt);
     void LogIAPInvalidReceipt(const std::string& productId);
     void LogFallbackPopupPurchaseSuccess(const std::string& productId);
@@ -333,13 +333,13 @@ public:
     void LogCouponDiscountClaim(int discountPercentage);
 
     // ---- Purchase placement ---------------------------------------------------------------------
-    static bool TryGetIapProductType(const std::string& productId, IAPManager::IAPProduct::Type& type);
+    static bool TryGetIapProductType(const std::string& productId, IAPTypes::IAPProduct::Type& type);
     static std::string GetIapName(const std::string& productId);
     static std::string GetAutoPurchaseScreen(const std::string& productId);
-    static bool IsIAPPurchasePopupActive(IAPManager::PurchaseSource source, std::optional<AppWindow::Name> window);
-    static std::string GetPurchaseSource(const std::string& productId, IAPManager::PurchaseSource source,
+    static bool IsIAPPurchasePopupActive(IAPTypes::PurchaseSource source, std::optional<AppWindow::Name> window);
+    static std::string GetPurchaseSource(const std::string& productId, IAPTypes::PurchaseSource source,
                                          std::optional<AppWindow::Name> window);
-    std::string GetIapScreen(const std::string& productId, IAPManager::PurchaseSource source,
+    std::string GetIapScreen(const std::string& productId, IAPTypes::PurchaseSource source,
                              std::optional<AppWindow::Name> window);
     static std::string GetSafeTapPlacement(const std::string& tapPlacement);
     static std::string GetShopButtonTapScreen(const std::string& tapPlacement);
@@ -356,6 +356,6 @@ protected:
 private:
     void LogWorldCupBundleEvent(const std::string& name, const std::string& source, bool includePopupDisplayNum,
                                 std::optional<AppWindow::PopupAction> popupAction);
-    std::string GetPurchaseScreen(const std::string& productId, IAPManager::PurchaseSource source,
+    std::string GetPurchaseScreen(const std::string& productId, IAPTypes::PurchaseSource source,
                                   std::optional<AppWindow::Name> window);
 };

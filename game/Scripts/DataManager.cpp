@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Scripts/CustomDateTime.h"
+#include "Scripts/IAPManager.h"
 #include "Scripts/Obscure/Obscured.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
@@ -698,8 +699,8 @@ static bool IsAutoPopupAllowed(DataManager& data) {
     return !(TimerManager::Instance().CurrentDay().Date() < firstDay);
 }
 
-IAPManager::CustomProductType DataManager::GetIAPAutoPopupType() {
-    using Category = IAPManager::CustomProductType;
+IAPTypes::CustomProductType DataManager::GetIAPAutoPopupType() {
+    using Category = IAPTypes::CustomProductType;
     CheckAutoPopupDay();
     if (!IsAutoPopupAllowed(*this)) return Category::None;
     if (IsSkipTicketIapSatisfied()) {
@@ -731,9 +732,9 @@ IAPManager::CustomProductType DataManager::GetIAPAutoPopupType() {
     return Category::None;
 }
 
-void DataManager::TryPopupIAPConsumableBooster(IAPManager::BoosterType boosterType,
-                                               const std::function<void(IAPManager::BoosterType)>& popupAction) {
-    using B = IAPManager::BoosterType;
+void DataManager::TryPopupIAPConsumableBooster(IAPTypes::BoosterType boosterType,
+                                               const std::function<void(IAPTypes::BoosterType)>& popupAction) {
+    using B = IAPTypes::BoosterType;
     CheckAutoPopupDay();
     struct Counter {
         bool (DataManager::*opened)() const;
@@ -814,7 +815,7 @@ void DataManager::MigrateData() {
     if (LegacyClassicLevel() > 1) Obscured::SetClassicLevel(LegacyClassicLevel() - 1);
     if (LegacyChallengeTopLevel() > 1) Obscured::SetChallengeLevelMax(LegacyChallengeTopLevel() - 1);
     if (LegacyDiamond() > 0) SetDiamond(LegacyDiamond());
-    if (LegacyIsNonConsumableItemUnlocked()) SetNoForcedAdsPurchaseType(IAPManager::NO_FORCED_ADS_PURCHASED_LEGACY);
+    if (LegacyIsNonConsumableItemUnlocked()) SetNoForcedAdsPurchaseType(IAPTypes::NO_FORCED_ADS_PURCHASED_LEGACY);
     if (LegacyHintNum() > 0) Obscured::SetBoosterHintNum(LegacyHintNum());
     if (LegacyTubeNum() > 0) Obscured::SetBoosterTubeNum(LegacyTubeNum());
     if (LegacyUndoNum() > 0) Obscured::SetBoosterUndoNum(LegacyUndoNum());
@@ -918,7 +919,7 @@ DataManager::GameStartConfig::GameStartConfig(const ::RemoteConfigData& r)
         r.iap_holiday_popup_live, r.iap_holiday_design, r.iap_holiday_date_start, r.iap_holiday_date_end,
         r.iap_holiday_bundle_booster_hint_count, r.iap_holiday_bundle_skip_ticket_num, r.iap_holiday_bundle_coin_num,
         r.iap_holiday_bundle_purchase_count_max);
-    IapCouponConfigs = IAPManager::IapCoupon::Configs(r.iap_coupon_cfg);
+    IapCouponConfigs = IAPTypes::IapCoupon::Configs(r.iap_coupon_cfg);
 }
 
 int DataManager::GameStartConfig::LevelWinReward() const { return LevelWinReward(engine::Random::Source()); }
@@ -942,15 +943,15 @@ int DataManager::GameStartConfig::LevelWinRewardFor(int balance, engine::RandomS
 
 // ---- Holiday bundle -----------------------------------------------------------------------------
 
-const std::vector<std::pair<std::string, IAPManager::HolidayBundleType>> DataManager::IapHolidayBundleConfig::bundleTypeDict = {
-    {IAPManager::HolidayBundleName::BLACK_FRIDAY, IAPManager::HolidayBundleType::BLACK_FRIDAY},
-    {IAPManager::HolidayBundleName::CHRISTMAS, IAPManager::HolidayBundleType::CHRISTMAS},
-    {IAPManager::HolidayBundleName::WORLD_CUP, IAPManager::HolidayBundleType::WORLD_CUP},
-    {IAPManager::HolidayBundleName::WEEKEND_PACK, IAPManager::HolidayBundleType::WEEKEND_PACK},
-    {IAPManager::HolidayBundleName::SORT_BOWL, IAPManager::HolidayBundleType::SORT_BOWL},
+const std::vector<std::pair<std::string, IAPTypes::HolidayBundleType>> DataManager::IapHolidayBundleConfig::bundleTypeDict = {
+    {IAPTypes::HolidayBundleName::BLACK_FRIDAY, IAPTypes::HolidayBundleType::BLACK_FRIDAY},
+    {IAPTypes::HolidayBundleName::CHRISTMAS, IAPTypes::HolidayBundleType::CHRISTMAS},
+    {IAPTypes::HolidayBundleName::WORLD_CUP, IAPTypes::HolidayBundleType::WORLD_CUP},
+    {IAPTypes::HolidayBundleName::WEEKEND_PACK, IAPTypes::HolidayBundleType::WEEKEND_PACK},
+    {IAPTypes::HolidayBundleName::SORT_BOWL, IAPTypes::HolidayBundleType::SORT_BOWL},
 };
 
-std::optional<IAPManager::HolidayBundleType> DataManager::IapHolidayBundleConfig::FindBundleType(std::string_view typeStr) {
+std::optional<IAPTypes::HolidayBundleType> DataManager::IapHolidayBundleConfig::FindBundleType(std::string_view typeStr) {
     auto equalsIgnoreCase = [](std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
@@ -969,8 +970,8 @@ DataManager::IapHolidayBundleConfig::IapHolidayBundleConfig(bool isActive, const
                                                             int skipTicketNum, int coinNum, int purchaseMaxCount) {
     if (!isActive) return;
     const auto type = FindBundleType(typeStr);
-    IAPManager::HolidayBundleDefinition definition;
-    if (!type || !IAPManager::TryGetHolidayBundleDefinition(*type, definition)) return;
+    IAPTypes::HolidayBundleDefinition definition;
+    if (!type || !IAPTypes::TryGetHolidayBundleDefinition(*type, definition)) return;
     DateTime start, end;
     if (startDateStr.empty() || !DateTime::TryParse(startDateStr, start)) return;
     if (endDateStr.empty() || !DateTime::TryParse(endDateStr, end)) return;
@@ -1011,12 +1012,12 @@ bool DataManager::IapHolidayBundleConfig::IsAvailable(int purchaseCount, DateTim
     if (!IsActive) return false;
     if (purchaseCount >= PurchaseMaxCount) return false;
     if (currentTime < StartTime || currentTime > EndTime) return false;
-    if (BundleType == IAPManager::HolidayBundleType::WEEKEND_PACK) return IsWeekend(currentTime);
+    if (BundleType == IAPTypes::HolidayBundleType::WEEKEND_PACK) return IsWeekend(currentTime);
     return true;
 }
 
 DateTime DataManager::IapHolidayBundleConfig::GetCountdownEndTime(DateTime currentTime) const {
-    if (BundleType != IAPManager::HolidayBundleType::WEEKEND_PACK) return EndTime;
+    if (BundleType != IAPTypes::HolidayBundleType::WEEKEND_PACK) return EndTime;
     const engine::DayOfWeek d = currentTime.DayOfWeek();
     if (d != engine::DayOfWeek::Saturday && d != engine::DayOfWeek::Sunday) return currentTime;
     const int daysLeft = d == engine::DayOfWeek::Saturday ? 2 : 1;

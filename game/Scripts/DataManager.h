@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "Scripts/IAPManager.h"
+#include "Scripts/IAPTypes.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/RemoteConfig/RemoteConfigData.h"
 #include "Scripts/Singleton.h"
@@ -104,7 +104,7 @@ public:
     class IapHolidayBundleConfig {
     public:
         // Design name -> type, matched ignoring letter case.
-        static const std::vector<std::pair<std::string, IAPManager::HolidayBundleType>> bundleTypeDict;
+        static const std::vector<std::pair<std::string, IAPTypes::HolidayBundleType>> bundleTypeDict;
 
         IapHolidayBundleConfig() = default;
         // Also updates the saved holiday counters when the configuration is active.
@@ -113,9 +113,9 @@ public:
                                int purchaseMaxCount);
 
         bool IsActive = false;
-        IAPManager::HolidayBundleType BundleType = IAPManager::HolidayBundleType::BLACK_FRIDAY;
+        IAPTypes::HolidayBundleType BundleType = IAPTypes::HolidayBundleType::BLACK_FRIDAY;
         std::string BundleTypeStr;
-        IAPManager::HolidayBundleDefinition Definition;
+        IAPTypes::HolidayBundleDefinition Definition;
         int BoosterHintCount = 0;
         int SkipTicketCount = 0;
         int CoinNum = 0;
@@ -128,7 +128,7 @@ public:
         engine::DateTime GetCountdownEndTime(engine::DateTime currentTime) const;
         std::string GetLeftTimeStr(engine::DateTime currentTime) const;
         // The named design (ignoring case), if any.
-        static std::optional<IAPManager::HolidayBundleType> FindBundleType(std::string_view typeStr);
+        static std::optional<IAPTypes::HolidayBundleType> FindBundleType(std::string_view typeStr);
     };
 
     class GameStartConfig {
@@ -153,7 +153,7 @@ public:
         engine::TimeSpan AdventureTicketClaimThresholdTimeSpan;
         int AdventureThemeTrialRemindDelay = 0;
         DataManager::IapHolidayBundleConfig IapHolidayBundleConfig;  // always present
-        IAPManager::IapCoupon::Configs IapCouponConfigs;
+        IAPTypes::IapCoupon::Configs IapCouponConfigs;
 
         // Coins for a won level at the current balance, drawn with the engine's random source.
         int LevelWinReward() const;
@@ -168,10 +168,10 @@ public:
     MapManager::GameMode GameMode = MapManager::GameMode::CLASSIC;
     int guideLevel = 1;
     bool IsContainerOnlyShowPeek = false;
-    std::map<IAPManager::BoosterType, int> LevelUsedBoosterDict = {
-        {IAPManager::BoosterType::BOOSTER_TUBE, 0},
-        {IAPManager::BoosterType::BOOSTER_UNDO, 0},
-        {IAPManager::BoosterType::BOOSTER_HINT, 0},
+    std::map<IAPTypes::BoosterType, int> LevelUsedBoosterDict = {
+        {IAPTypes::BoosterType::BOOSTER_TUBE, 0},
+        {IAPTypes::BoosterType::BOOSTER_UNDO, 0},
+        {IAPTypes::BoosterType::BOOSTER_HINT, 0},
     };
     engine::Event<> OnAdventureStageChanged;
     engine::Event<> OnAdventureTicketNumChanged;
@@ -420,7 +420,7 @@ public:
     // "iap_daily_popup_day_after_fp"; then the skip-ticket packs when asked for (the request is
     // cleared), the 24-hour, the permanent and the coin-pack popup once their counts reach their
     // thresholds, each once a day; a hit resets the three counts.
-    IAPManager::CustomProductType GetIAPAutoPopupType();
+    IAPTypes::CustomProductType GetIAPAutoPopupType();
 
     int IAPConsumablePanelAutoPopupCount() const;
     void SetIAPConsumablePanelAutoPopupCount(int v);
@@ -487,8 +487,8 @@ public:
     // Counts a run-out of a booster (unless its popup opened today) and calls popupAction with it
     // once the day's run-outs reach "iap_daily_popup_run_out_of_booster_count" (0: never), under
     // the same no-ads, level and first-launch rules as the level-start popups.
-    void TryPopupIAPConsumableBooster(IAPManager::BoosterType boosterType,
-                                      const std::function<void(IAPManager::BoosterType)>& popupAction);
+    void TryPopupIAPConsumableBooster(IAPTypes::BoosterType boosterType,
+                                      const std::function<void(IAPTypes::BoosterType)>& popupAction);
 
     void InitializeFirebasePopupSession();
     void RefreshFirebasePopupSessionLastActiveTime();

@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "Scripts/IAPManager.h"
+#include "Scripts/IAPTypes.h"
 #include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -44,7 +44,7 @@ public:
     static const std::map<SkipTicketRewardType, std::string>& SkipTicketRewardCardNames();
     // "level_win_multi_coin": the reward type's name in lower case.
     static std::string ItemName(SkipTicketRewardType type);
-    static SkipTicketRewardType FromBooster(IAPManager::BoosterType booster);
+    static SkipTicketRewardType FromBooster(IAPTypes::BoosterType booster);
 
     struct SkipTicketReward {
         engine::Ref<engine::GameObject> RootObj;
@@ -91,7 +91,7 @@ public:
     void OpenSkipTicketChoose(SkipTicketRewardType rewardType, int rewardNum, std::function<void()> onRewarded,
                               std::function<void()> onLeft = nullptr);
     // The in-level boosters name their reward by booster type.
-    void OpenSkipTicketChoose(IAPManager::BoosterType booster, int rewardNum, std::function<void()> onRewarded) {
+    void OpenSkipTicketChoose(IAPTypes::BoosterType booster, int rewardNum, std::function<void()> onRewarded) {
         OpenSkipTicketChoose(FromBooster(booster), rewardNum, std::move(onRewarded));
     }
     void OpenSkipTicketGuide();

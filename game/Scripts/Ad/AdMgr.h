@@ -29,7 +29,7 @@
 #include "Scripts/Ad/InterstitialCooldownManager.h"
 #include "Scripts/Ad/InterstitialCooldownSchedule.h"
 #include "Scripts/Ad/Model_Ad.h"
-#include "Scripts/IAPManager.h"
+#include "Scripts/IAPTypes.h"
 #include "Scripts/Singleton.h"
 
 class RemoteConfigData;
@@ -42,7 +42,7 @@ public:
 
     static constexpr float AD_NOT_READY_SHOW_TIME = 2.0f;
     // The fallback purchase popups by remote name.
-    static const std::map<std::string, IAPManager::CustomProductType> IAP_FALLBACK_POPUP_DICT;
+    static const std::map<std::string, IAPTypes::CustomProductType> IAP_FALLBACK_POPUP_DICT;
 
     AdMgr();
 
@@ -85,7 +85,7 @@ public:
     void PopupFallbackIAP();
     // Opens the fallback purchase popup; empty asks the store screen
     // (IAPStoreManager::TryAutoPopupFallbackIapPanel).  A tool or test may put its own opener here.
-    static inline std::function<bool(IAPManager::CustomProductType, float)> fallbackPopupOpener;
+    static inline std::function<bool(IAPTypes::CustomProductType, float)> fallbackPopupOpener;
 
     // ---- Interstitial cooldown ----------------------------------------------------------------------
     // The first call parses the schedule; later calls do nothing.

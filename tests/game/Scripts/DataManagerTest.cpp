@@ -8,6 +8,7 @@
 #include <map>
 #include <variant>
 
+#include "Scripts/IAPManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/DataManager.h"
+#include "Scripts/IAPManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Clock.h"
 #include "support/AnalyticsFixture.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/IAPManager.h"
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/StoreManager.h"
 #include "Scripts/TimerManager.h"

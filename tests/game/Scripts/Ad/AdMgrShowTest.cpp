@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Scripts/Ad/MaxBannerCtrl.h"
+#include "Scripts/IAPManager.h"
 #include "Scripts/TimerManager.h"
 #include "support/AdFixture.h"
 
