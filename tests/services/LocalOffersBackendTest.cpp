@@ -4,6 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
@@ -95,9 +100,22 @@ TEST_F(LocalOffersBackendTest, AnUnusableFileFailsTheCallWithAWarning) {
         EXPECT_TRUE(task.IsFaulted()) << text;
         EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "offers_backend.json")) << text;
     }
-    std::filesystem::remove(dir_ + "/" + LocalOffersBackend::kFileName);
-    std::filesystem::create_directory(dir_ + "/" + LocalOffersBackend::kFileName);
-    EXPECT_TRUE(CallAndWait("GetUserData", {{"adid", "A1"}}).IsFaulted());
+    // What is not a regular file of the folder is refused, never opened: a FIFO would hold the
+    // game up, a link would read a file from elsewhere.
+    const std::string path = dir_ + "/" + LocalOffersBackend::kFileName;
+    std::ofstream(dir_ + "/elsewhere.json") << R"({"A1": {"network_id": "from elsewhere"}})";
+    const std::vector<std::pair<std::string, std::function<void()>>> places = {
+        {"is a folder", [&] { std::filesystem::create_directory(path); }},
+        {"is a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"is a symbolic link", [&] { std::filesystem::create_symlink(dir_ + "/elsewhere.json", path); }},
+    };
+    for (const auto& [says, make] : places) {
+        std::filesystem::remove(path);
+        make();
+        engine::Debug::ClearCaptured();
+        EXPECT_TRUE(CallAndWait("GetUserData", {{"adid", "A1"}}).IsFaulted()) << says;
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, says)) << says;
+    }
 }
 
 TEST_F(LocalOffersBackendTest, ScriptedOutcomesStillApply) {
