@@ -43,8 +43,9 @@ BuyParts BuyButton(GameObject* card, Vector2 pos, Vector2 size, bool withUnlocke
     MakePlainImage("IMG_Grey", p.disable, {0, 0}, size, Palette::kGrey, "button");
     p.disabledPrice = MakeText("TEXT_Price", p.disable, {0, 0}, {size.x - 16, size.y - 10}, disabledText, 30, Palette::kWhite);
     p.discount = MakeRect("DiscountPair", go, {0, 0}, size);
-    p.newPrice = MakeText("TEXT_NewPrice", p.discount, {0, -12}, {size.x - 16, 40}, "", 32, Palette::kWhite);
-    p.oldPrice = MakeText("TEXT_OldPrice", p.discount, {0, 20}, {size.x - 16, 30}, "", 24, Palette::kMint);
+    // The base price, struck through, above the discounted one; the two boxes apart.
+    p.newPrice = MakeText("TEXT_NewPrice", p.discount, {0, -15}, {size.x - 16, 40}, "", 32, Palette::kWhite);
+    p.oldPrice = MakeText("TEXT_OldPrice", p.discount, {0, 21}, {size.x - 16, 30}, "", 24, Palette::kMint);
     p.strike = MakePlainImage("IMG_StrikeThrough", p.oldPrice->gameObject(), {0, 0}, {60, 4}, Palette::kStrikeRed, "rect");
     p.enable->SetActive(false);
     p.discount->SetActive(false);

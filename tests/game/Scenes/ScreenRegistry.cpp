@@ -18,6 +18,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/HomeManager.h"
+#include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/InAppUpdateManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -563,6 +564,11 @@ std::vector<ScreenEntry> Build() {
         EXPECT_NE(scroll, nullptr) << "the store has no scrolling list";
         if (scroll) scroll->SetVerticalNormalizedPosition(0);
         s.Frames(10);
+    });
+    add("store panel with a coupon", [](ScreenStage& s) {
+        StoreOnPlay(s);
+        IAPCouponDataManager::ClaimCoupon(IAPManager::IAPProduct::DISCOUNT_TIER_1, 3600);
+        OpenStore(s);
     });
     using Booster = IAPManager::BoosterType;
     for (auto [name, open] : std::vector<std::pair<std::string, std::function<void(IAPStoreManager&)>>>{
