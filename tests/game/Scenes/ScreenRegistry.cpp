@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "Scenes/AdPanels.h"
+#include "Scenes/PaymentSheetPanel.h"
 #include "Scenes/PlayScene.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
@@ -609,6 +610,13 @@ std::vector<ScreenEntry> Build() {
         OpenStore(s);
         ClickFirstCoinPack();
         s.Frames(20);
+    });
+    add("store: payment sheet", [](ScreenStage& s) {
+        services::PurchasingService::Local().SetPaymentSheet(
+            [](const services::StoreProduct& p, std::function<void(bool)> answer) { PaymentSheetPanel::Show(p, std::move(answer)); });
+        OpenStore(s);
+        ClickFirstCoinPack();
+        s.Frames(10);
     });
     add("store: restore panel", [](ScreenStage& s) {
         StoreOnPlay(s).ShowIapRestorePanel(true);
