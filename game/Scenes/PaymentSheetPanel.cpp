@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scenes/AdPanels.h"
+#include "Scenes/Palette.h"
 #include "Scenes/SceneKit.h"
 #include "engine/Object.h"
 #include "engine/ui/UI.h"
@@ -11,19 +12,9 @@
 namespace PaymentSheetPanel {
 
 namespace {
-using SceneKit::Rgb;
-
-// The store's own look, not the game's: white card, blue Buy.
-const engine::Color kInk = Rgb(40, 40, 48), kSoftInk = Rgb(96, 96, 110), kBuyBlue = Rgb(26, 100, 210),
-                    kCancelGrey = Rgb(214, 214, 222);
-
-engine::Text* FittedText(const char* name, engine::GameObject* card, engine::Vector2 pos, engine::Vector2 size,
-                         const std::string& text, int fontSize, int minSize, engine::Color colour) {
-    engine::Text* t = SceneKit::MakeText(name, card, pos, size, text, fontSize, colour);
-    t->SetResizeTextForBestFit(true);
-    t->SetResizeTextMinSize(minSize);
-    return t;
-}
+constexpr engine::Vector2 kCardSize{700, 460};
+// The card's centre: its foot a margin above the banner strip.
+constexpr float kCardY = -SceneKit::kCanvasHeight / 2 + AdPanels::kBannerHeight + 24 + kCardSize.y / 2;
 }  // namespace
 
 engine::GameObject* Show(const services::StoreProduct& product, std::function<void(bool buy)> answer) {
@@ -31,15 +22,15 @@ engine::GameObject* Show(const services::StoreProduct& product, std::function<vo
     // Above the game and its popups, beneath the advertisement banner, which floats over the whole
     // app; the card stays clear of the banner's strip.
     canvas->GetComponent<engine::Canvas>()->SetSortingOrder(AdPanels::kBannerSortingOrder - 1);
-    engine::GameObject* dim = SceneKit::MakeImage("IMG_Dim", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 170))->gameObject();
+    engine::GameObject* dim = SceneKit::MakeImage("IMG_Dim", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kSheetDim)->gameObject();
     engine::GameObject* card =
-        SceneKit::MakeImage("IMG_Sheet", dim, {0, -SceneKit::kCanvasHeight / 2 + AdPanels::kBannerHeight + 24 + 230}, {700, 460}, Rgb(255, 255, 255), "panel")->gameObject();
+        SceneKit::MakeImage("IMG_Sheet", dim, {0, kCardY}, kCardSize, Palette::kWhite, "panel")->gameObject();
     const auto& meta = product.metadata;
-    SceneKit::MakeText("TEXT_Store", card, {0, 170}, {620, 50}, "Local store", 30, kSoftInk);
-    FittedText("TEXT_Product", card, {0, 100}, {620, 60}, meta.localizedTitle.empty() ? kUntitled : meta.localizedTitle, 38, 24, kInk);
-    FittedText("TEXT_Price", card, {0, 30}, {620, 70}, meta.localizedPriceString.empty() ? "-" : meta.localizedPriceString, 54, 30, kInk);
-    auto* buy = SceneKit::MakeButton("BUT_Buy", card, {150, -130}, {280, 100}, kBuyBlue, "button", "Buy", 42);
-    auto* cancel = SceneKit::MakeButton("BUT_Cancel", card, {-150, -130}, {280, 100}, kCancelGrey, "button", "Cancel", 42, kInk);
+    SceneKit::MakeText("TEXT_Store", card, {0, 170}, {620, 50}, "Local store", 30, Palette::kSheetSoftInk);
+    SceneKit::MakeFittedText("TEXT_Product", card, {0, 100}, {620, 60}, meta.localizedTitle.empty() ? kUntitled : meta.localizedTitle, 38, 24, Palette::kSheetInk);
+    SceneKit::MakeFittedText("TEXT_Price", card, {0, 30}, {620, 70}, meta.localizedPriceString.empty() ? "-" : meta.localizedPriceString, 54, 30, Palette::kSheetInk);
+    auto* buy = SceneKit::MakeButton("BUT_Buy", card, {150, -130}, {280, 100}, Palette::kSheetBuyBlue, "button", "Buy", 42);
+    auto* cancel = SceneKit::MakeButton("BUT_Cancel", card, {-150, -130}, {280, 100}, Palette::kSheetCancelGrey, "button", "Cancel", 42, Palette::kSheetInk);
     // One answer, whichever button is tapped first.
     auto pending = std::make_shared<std::function<void(bool)>>(std::move(answer));
     auto close = [root = engine::Ref<engine::GameObject>(canvas), pending](bool bought) {

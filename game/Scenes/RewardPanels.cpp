@@ -73,10 +73,8 @@ GameObject* BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
         mgr->skipTicketRewardDict[look.type] = SkipTicketManager::SkipTicketReward{card, nullptr};
         // The time boost halves the wait for the next ticket: its card says so, the others show a count.
         const bool boost = look.type == SkipTicketManager::SkipTicketRewardType::ADVENTURE_TICKET_LEFT_TIME_BOOST;
-        Text* num = MakeText("TEXT_Num", prop, {0, -84}, {220, 50}, boost ? kTicketBoostText : "x1", 36, Palette::kDarkInk);
-        num->SetResizeTextForBestFit(true);
-        num->SetResizeTextMinSize(24);
-        mgr->skipTicketRewardDict[look.type].NumText = num;
+        mgr->skipTicketRewardDict[look.type].NumText =
+            SceneKit::MakeFittedText("TEXT_Num", prop, {0, -84}, {220, 50}, boost ? kTicketBoostText : "x1", 36, 24, Palette::kDarkInk);
         card->SetActive(false);
     }
     Button* ad = MakeButton("BUT_Continue", p.panel, {-140, -180}, {250, 110}, Palette::kGreen, "button", "Watch", 40);
