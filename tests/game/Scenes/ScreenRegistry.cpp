@@ -642,9 +642,9 @@ std::vector<ScreenEntry> Build() {
         s.Frames(40);
     });
 
-    // The developer's level panel: taps on the settings popup's title (only developer builds open
-    // it; elsewhere the settings popup stays, and is checked again).
-    add("level set panel (developer builds)", [](ScreenStage& s) {
+    // The developer's level panel: taps on the settings popup's title, the remote switch on.
+    add("level set panel", [](ScreenStage& s) {
+        Data().RemoteConfigData().allow_cheat_button = true;
         Play(s, Mode::CLASSIC, 11);
         s.Click("Canvas/IMG_PlayUI/BUT_Setting");
         s.Frames(30);
