@@ -43,7 +43,7 @@ foreach(kind IN LISTS kinds)
   string(REPLACE "." "\\." name "${FILE}")
 
   foreach(run first later)
-    execute_process(COMMAND ${EXE} --headless --frames 120 --data-dir ${data}
+    execute_process(COMMAND ${EXE} --headless --frames 300 --data-dir ${data}
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
     if(NOT rc STREQUAL "${EXIT}")
       message(FATAL_ERROR "${FILE}/${kind}, ${run} run: exit code ${rc}, expected ${EXIT}\n${err}")

@@ -1,10 +1,30 @@
 #include "services/CloudFunctions.h"
 
+#include <stdexcept>
+
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "services/CloudBackend.h"
+#include "services/DataFolderJson.h"
 #include "services/Delivery.h"
 
 namespace services {
+
+namespace {
+nlohmann::json MegaRewardsFromFile(const nlohmann::json& request) {
+    const std::string path = engine::Application::persistentDataPath() + "/" + LocalCloudFunctions::kMegaRewardsFileName;
+    const DataFolderJson file = ReadDataFolderJson(path);
+    if (file.status == DataFolderJson::Status::Unusable) {
+        engine::Debug::LogWarning("Mega rewards file " + path + " " + file.why + "; the call fails.");
+        throw std::runtime_error("UNAVAILABLE");
+    }
+    const auto placement = request.is_object() ? request.find("placement") : request.end();
+    const std::string name = placement != request.end() && placement->is_string() ? placement->get<std::string>() : "";
+    if (auto it = file.doc.find(name); !name.empty() && it != file.doc.end()) return *it;
+    if (auto it = file.doc.find("*"); it != file.doc.end()) return *it;
+    return {{"result", "no_fill"}};
+}
+}  // namespace
 
 LocalCloudFunctions::LocalCloudFunctions() { Reset(); }
 
@@ -18,9 +38,9 @@ void LocalCloudFunctions::Reset() {
     handlers_["getServerTime"] = [](const nlohmann::json&) { return nlohmann::json{{"serverTime", CloudBackend::ServerClock()()}}; };
     handlers_["GetUserData"] = [](const nlohmann::json& data) { return CloudBackend::LocalOffers().GetUserData(data); };
     handlers_["RewardClaimed"] = [](const nlohmann::json& data) { return CloudBackend::LocalOffers().RewardClaimed(data); };
-    // No mega-rewards partner is reachable from here: every request is "no_fill" unless a test
-    // scripts offers, an error or a malformed answer.
-    handlers_["fetchMegaRewards"] = [](const nlohmann::json&) { return nlohmann::json{{"result", "no_fill"}}; };
+    // No mega-rewards partner is reachable from here: the offers come from the data folder's file
+    // when there is one, else every request is "no_fill" (tests script offers, errors, malformed answers).
+    handlers_["fetchMegaRewards"] = [](const nlohmann::json& data) { return MegaRewardsFromFile(data); };
 }
 
 void LocalCloudFunctions::SetHandler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }

@@ -3,7 +3,14 @@
 // the main thread.  The local stand-in answers from handlers registered by name; tests script any
 // call to fail, be cancelled, never answer, or answer malformed data.  "getServerTime" answers the
 // server clock; "GetUserData" and "RewardClaimed" answer from the local offers backend
-// (CloudBackend::LocalOffers); "fetchMegaRewards" answers "no_fill".
+// (CloudBackend::LocalOffers); "fetchMegaRewards" answers from the optional file
+// "mega_rewards.json" in the data folder (kMegaRewardsFileName), read at every call with the data
+// folder's rules: one JSON object from placement name ("daily_challenge", "adventure_event",
+// "daily_task_complete", or "*" for every placement without an entry) to the answer itself, e.g.
+//     {"*": {"result": "ok", "rewards": [{"id": "o1", "entry_url": "https://...", "impression_url": "...",
+//                                        "creative": {"image_url": "...", "title": "...", ...}}]}}
+// Without the file, or without an entry for the placement, the answer is "no_fill"; a file that
+// cannot be read, or that the engine's JSON reader refuses, fails the call with a warning.
 //
 // Threads: a call is a task; a real client may complete it on any thread, and its continuations
 // run on the main thread (engine::Task).  There are no other callbacks.
@@ -28,6 +35,8 @@ public:
 
 class LocalCloudFunctions : public ICloudFunctions {
 public:
+    static constexpr const char* kMegaRewardsFileName = "mega_rewards.json";
+
     enum class Outcome { Answer, Fail, Cancel, NeverAnswer, Malformed };
     struct Script {
         Outcome outcome = Outcome::Answer;

@@ -1,13 +1,10 @@
 #include "services/LocalOffersBackend.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "engine/Json.h"
+#include "services/DataFolderJson.h"
 
 namespace services {
 
@@ -40,27 +37,12 @@ std::string LocalOffersBackend::FilePath() const { return engine::Application::p
 
 bool LocalOffersBackend::ReadFile(std::map<std::string, Player>& out) const {
     const std::string path = FilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return true;  // no file: no players
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in || in.bad()) {
-        engine::Debug::LogWarning("Offers backend file " + path + " cannot be read; the call fails.");
+    const DataFolderJson file = ReadDataFolderJson(path);
+    if (file.status == DataFolderJson::Status::Unusable) {
+        engine::Debug::LogWarning("Offers backend file " + path + " " + file.why + "; the call fails.");
         return false;
     }
-    nlohmann::json doc;
-    std::string error;
-    if (!engine::Json::TryParse(ss.str(), doc, &error)) {
-        engine::Debug::LogWarning("Offers backend file " + path + " is not valid JSON (" + error + "); the call fails.");
-        return false;
-    }
-    if (!doc.is_object()) {
-        engine::Debug::LogWarning("Offers backend file " + path + " is not a JSON object but " + doc.type_name() +
-                                  "; the call fails.");
-        return false;
-    }
-    for (auto it = doc.begin(); it != doc.end(); ++it) out[it.key()] = PlayerFromJson(it.value());
+    for (auto it = file.doc.begin(); it != file.doc.end(); ++it) out[it.key()] = PlayerFromJson(it.value());
     return true;
 }
 

@@ -1,7 +1,12 @@
 #include "services/Purchasing.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
+#include "services/DataFolderJson.h"
 #include "services/Delivery.h"
 #include "services/ServiceSlot.h"
 
@@ -48,10 +53,114 @@ std::string MakeReceipt(const std::string& txId, const std::string& productId, c
 }
 }  // namespace
 
+std::string LocalPurchasing::PriceText(double amount, const std::string& currency) {
+    char digits[32];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed, 2);
+    const std::string number = ec == std::errc() ? std::string(digits, end) : std::string("?");
+    if (currency == "USD") return "$" + number;
+    if (currency == "EUR") return "\u20ac" + number;
+    if (currency == "GBP") return "\u00a3" + number;
+    return number + " " + currency;
+}
+
+const std::map<std::string, StoreProductMetadata>& LocalPurchasing::BuiltInPriceList() {
+    // The tiers of a store's price ladder; a discounted id sells at 40 % off its base, rounded to
+    // the tier below.
+    static const std::map<std::string, StoreProductMetadata> list = [] {
+        struct Row {
+            const char* id;
+            const char* title;
+            double price;
+        };
+        const Row rows[] = {
+            {"no_forced_ads", "No Ads", 4.99},
+            {"no_forced_ads_discount", "No Ads", 2.99},
+            {"no_forced_ads_24_hour", "No Ads for a Day", 0.99},
+            {"no_forced_ads_24_hour_discount", "No Ads for a Day", 0.59},
+            {"coin_package_1", "1,000 Coins", 1.99},
+            {"coin_package_1_discount", "1,000 Coins", 1.19},
+            {"coin_package_2", "3,000 Coins", 4.99},
+            {"coin_package_2_discount", "3,000 Coins", 2.99},
+            {"coin_package_3", "8,000 Coins", 9.99},
+            {"coin_package_3_discount", "8,000 Coins", 5.99},
+            {"rewind_bundle_1", "5 Undo Boosters", 1.99},
+            {"rewind_bundle_1_discount", "5 Undo Boosters", 1.19},
+            {"hint_bundle_1", "5 Hint Boosters", 1.99},
+            {"hint_bundle_1_discount", "5 Hint Boosters", 1.19},
+            {"tube_bundle_1", "5 Extra Tubes", 2.99},
+            {"tube_bundle_1_discount", "5 Extra Tubes", 1.79},
+            {"skipcards.smallskipbundle", "10 Skip-Ad Cards", 1.99},
+            {"skipcards.smallskipbundle_discount", "10 Skip-Ad Cards", 1.19},
+            {"skipcards.bigskipbundle", "50 Skip-Ad Cards", 6.99},
+            {"skipcards.bigskipbundle_discount", "50 Skip-Ad Cards", 4.19},
+            {"skipcards.hugeskipbundle", "150 Skip-Ad Cards", 14.99},
+            {"skipcards.hugeskipbundle_discount", "150 Skip-Ad Cards", 8.99},
+            {"holiday_bundle", "Holiday Bundle", 4.99},
+            {"holiday_bundle_permanent", "Holiday Bundle with No Ads", 9.99},
+        };
+        std::map<std::string, StoreProductMetadata> out;
+        for (const Row& r : rows) out[r.id] = {PriceText(r.price, "USD"), r.price, "USD", r.title};
+        return out;
+    }();
+    return list;
+}
+
+namespace {
+// One entry of the price file over `into`; false with `why` when it is not a price entry.
+bool ReadPriceEntry(const std::string& id, const nlohmann::json& entry, std::map<std::string, StoreProductMetadata>& into,
+                    std::string& why) {
+    auto fail = [&](const char* what) {
+        why = "entry \"" + id + "\" " + what;
+        return false;
+    };
+    if (!entry.is_object()) return fail("is not an object");
+    auto price = entry.find("price");
+    if (price == entry.end() || !price->is_number()) return fail("has no \"price\" number");
+    const double amount = price->get<double>();
+    if (!(amount > 0 && amount < 100000)) return fail("has a price outside 0 to 100000");
+    std::string currency = "USD";
+    if (auto c = entry.find("currency"); c != entry.end()) {
+        currency = c->is_string() ? c->get<std::string>() : std::string();
+        const bool code = currency.size() == 3 && std::all_of(currency.begin(), currency.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+        if (!code) return fail("has a \"currency\" that is not three capital letters");
+    }
+    auto known = into.find(id);
+    std::string title = known != into.end() ? known->second.localizedTitle : std::string();
+    if (auto t = entry.find("title"); t != entry.end()) {
+        if (!t->is_string() || t->get<std::string>().empty()) return fail("has a \"title\" that is not a text");
+        title = t->get<std::string>();
+    }
+    if (title.empty()) return fail("needs a \"title\" (the built-in list has no such product)");
+    into[id] = {LocalPurchasing::PriceText(amount, currency), amount, currency, title};
+    return true;
+}
+}  // namespace
+
+std::map<std::string, StoreProductMetadata> LocalPurchasing::ReadPriceList() {
+    std::map<std::string, StoreProductMetadata> list = BuiltInPriceList();
+    const std::string path = engine::Application::persistentDataPath() + "/" + kPriceFileName;
+    const DataFolderJson file = ReadDataFolderJson(path, kPriceFileLimit);
+    std::string why = file.why;
+    bool usable = file.status != DataFolderJson::Status::Unusable;
+    std::map<std::string, StoreProductMetadata> merged = list;
+    for (auto it = file.doc.begin(); usable && it != file.doc.end(); ++it) usable = ReadPriceEntry(it.key(), it.value(), merged, why);
+    if (!usable) {
+        engine::Debug::LogWarning("Price list " + path + " " + why + "; the built-in prices are used.");
+        return list;
+    }
+    return merged;
+}
+
+StoreProductMetadata LocalPurchasing::Listed(const std::string& id) const {
+    if (auto it = priceList_.find(id); it != priceList_.end()) return it->second;
+    return {PriceText(kUnlistedPrice, "USD"), kUnlistedPrice, "USD", id};
+}
+
 void LocalPurchasing::Reset() {
     Relaunch();
     answers_ = {};
     products_.clear();
+    priceList_ = BuiltInPriceList();
     scripted_.clear();
     sheet_ = nullptr;
     initiates_ = 0;
@@ -102,10 +211,14 @@ StoreProduct LocalPurchasing::MakeProduct(const std::string& id) const {
     StoreProduct p;
     p.definition.id = id;
     if (auto it = registered_.find(id); it != registered_.end()) p.definition.type = it->second.type;
-    ProductScript script;
-    if (auto it = products_.find(id); it != products_.end()) script = it->second;
-    p.availableToPurchase = script.available;
-    p.metadata = script.metadata;
+    p.availableToPurchase = true;
+    p.metadata = Listed(id);
+    if (auto it = products_.find(id); it != products_.end()) {
+        p.availableToPurchase = it->second.available;
+        const std::string title = p.metadata.localizedTitle;
+        p.metadata = it->second.metadata;
+        if (p.metadata.localizedTitle.empty()) p.metadata.localizedTitle = title;
+    }
     return p;
 }
 
@@ -120,6 +233,7 @@ StoreProduct LocalPurchasing::WithTransaction(const nlohmann::json& tx) const {
 void LocalPurchasing::Initialize(IStoreListener* listener, const std::vector<StoreProductDefinition>& products) {
     ++initializes_;
     listener_ = listener;
+    priceList_ = ReadPriceList();
     registered_.clear();
     registeredOrder_.clear();
     for (const auto& d : products) {

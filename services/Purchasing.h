@@ -19,17 +19,27 @@
 //
 // The local stand-in keeps the account (paid, confirmed and deferred transactions) in
 // "purchases.json" in the data folder, apart from the game's stores, so a test can wipe the rest of
-// the folder to play a reinstall.  By default every registered product is available with a price,
-// initialisation succeeds and each purchase is paid a few frames after it starts; tests script
-// initialisation failure, prices and availability per product, each purchase's outcome (paid,
-// failed with any reason, deferred, never answered) and restore success or failure.  A payment sheet
-// hook lets the window show Buy / Cancel; without one the sheet answers Buy by itself.
+// the folder to play a reinstall.  By default every registered product is available at its price
+// in the store's price list, initialisation succeeds and each purchase is paid a few frames after it
+// starts; tests script initialisation failure, prices and availability per product, each purchase's
+// outcome (paid, failed with any reason, deferred, never answered) and restore success or failure.
+// A payment sheet hook lets the window show Buy / Cancel; without one the sheet answers Buy by itself.
+//
+// Price list: each product id of the game has a title and a price in the tiers a real store sells
+// at (BuiltInPriceList; a discounted id costs less than its base id).  The optional file
+// "prices.json" in the data folder, read at every Initialize, lists other prices over it:
+//     {"coin_package_1": {"price": 2.49}, "no_forced_ads": {"price": 5.99, "currency": "EUR", "title": "No Ads"}}
+// Each entry is an object with "price" (a number above 0 and below 100000), optionally "currency"
+// (three capital letters, "USD" when left out) and "title" (required for an id the built-in list
+// does not hold).  A file that cannot be read or holds anything else is reported in the log and the
+// built-in prices are used.  An id in neither list is sold at kUnlistedPrice, titled by its id.
 //
 // Example:
 //     auto& store = services::PurchasingService::Local();
 //     store.ScriptNextPurchase({services::LocalPurchasing::Outcome::Fail,
 //                               services::PurchaseFailureReason::UserCancelled});
 //     services::PurchasingService::Instance().InitiatePurchase("coin_package_1");
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
@@ -79,6 +89,7 @@ struct StoreProductMetadata {
     std::string localizedPriceString;  // "$0.99"
     double localizedPrice = 0;         // 0.99
     std::string isoCurrencyCode;       // "USD"
+    std::string localizedTitle = {};   // "1,000 Coins"
 };
 
 struct StoreProduct {
@@ -122,15 +133,24 @@ public:
 class LocalPurchasing : public IPurchasing {
 public:
     static constexpr const char* kFileName = "purchases.json";
+    static constexpr const char* kPriceFileName = "prices.json";
+    static constexpr size_t kPriceFileLimit = size_t{1} << 20;
+    static constexpr double kUnlistedPrice = 0.99;
+
+    // The store's own list: product id -> title and price.
+    static const std::map<std::string, StoreProductMetadata>& BuiltInPriceList();
+    // The price text a store shows for an amount in a currency ("$4.99", "€4.99", "4.99 CHF").
+    static std::string PriceText(double amount, const std::string& currency);
 
     enum class Outcome { Paid, Fail, Deferred, NeverAnswer };
     struct PurchaseScript {
         Outcome outcome = Outcome::Paid;
         PurchaseFailureReason reason = PurchaseFailureReason::UserCancelled;  // for Fail
     };
+    // A test's price and availability for one id; a metadata without a title keeps the listed title.
     struct ProductScript {
         bool available = true;
-        StoreProductMetadata metadata{"$0.99", 0.99, "USD"};
+        StoreProductMetadata metadata{"$0.99", 0.99, "USD", ""};
     };
     // The window's payment sheet: shows the product and answers true (Buy) or false (Cancel).
     using PaymentSheet = std::function<void(const StoreProduct& product, std::function<void(bool buy)> answer)>;
@@ -153,8 +173,11 @@ public:
 
     // ---- Scripting ----
     Answers& answers() { return answers_; }
-    // Price and availability of one product id (others: available at the default price).
+    // Price and availability of one product id (others: available at their listed price).
     void SetProduct(const std::string& id, ProductScript script) { products_[id] = std::move(script); }
+    // What the price list (the file's entries over the built-in ones, as read at the last
+    // Initialize) says of an id: its title and price.
+    StoreProductMetadata Listed(const std::string& id) const;
     // The outcome of the next purchase (several queue up in order); unscripted purchases are paid.
     void ScriptNextPurchase(PurchaseScript script) { scripted_.push_back(script); }
     // Every deferred payment is paid now: delivered at once when initialised, else at the next
@@ -184,6 +207,9 @@ private:
         StoreProductType type = StoreProductType::Consumable;
     };
     StoreProduct MakeProduct(const std::string& id) const;
+    // The built-in list with the price file's entries over it (the built-in list alone, logged,
+    // when the file is unusable).
+    static std::map<std::string, StoreProductMetadata> ReadPriceList();
     StoreProduct WithTransaction(const nlohmann::json& tx) const;
     nlohmann::json LoadAccount() const;
     void SaveAccount(const nlohmann::json& account) const;
@@ -195,6 +221,7 @@ private:
 
     Answers answers_;
     std::map<std::string, ProductScript> products_;
+    std::map<std::string, StoreProductMetadata> priceList_ = BuiltInPriceList();
     std::deque<PurchaseScript> scripted_;
     PaymentSheet sheet_;
     bool sheetShowing_ = false;

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
-#include "engine/AtomicFile.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"
 #include "engine/Parse.h"
 #include "engine/Runtime.h"
+#include "services/DataFolderJson.h"
 
 namespace services {
 
@@ -148,29 +148,14 @@ std::string LocalRemoteConfigService::OverrideFilePath() const {
 
 bool LocalRemoteConfigService::ReadOverrideFile(std::map<std::string, std::string>& out) const {
     const std::string path = OverrideFilePath();
-    std::string text, readError;
-    switch (engine::AtomicFile::Read(path, text, &readError, kOverrideReadLimit)) {
-        case engine::AtomicFile::ReadStatus::Missing: return true;  // no file: nothing overridden
-        case engine::AtomicFile::ReadStatus::Failed:
-            engine::Debug::LogWarning("Remote config override file cannot be read (" + readError + "); the fetch fails.");
-            return false;
-        case engine::AtomicFile::ReadStatus::Ok: break;
+    const DataFolderJson file = ReadDataFolderJson(path, kOverrideReadLimit);
+    if (file.status == DataFolderJson::Status::Unusable) {
+        engine::Debug::LogWarning("Remote config override file " + path + " " + file.why + "; the fetch fails.");
+        return false;
     }
     // The engine's reader refuses what would be unsafe to hold or walk (deep nesting, NUL bytes),
     // so the values below are at most that deep when written back as text.
-    nlohmann::json doc;
-    std::string error;
-    if (!engine::Json::TryParse(text, doc, &error)) {
-        engine::Debug::LogWarning("Remote config override file " + path + " is not valid JSON (" + error +
-                                  "); the fetch fails.");
-        return false;
-    }
-    if (!doc.is_object()) {
-        engine::Debug::LogWarning("Remote config override file " + path + " is not a JSON object but " +
-                                  doc.type_name() + "; the fetch fails.");
-        return false;
-    }
-    for (auto it = doc.begin(); it != doc.end(); ++it) out[it.key()] = JsonText(it.value());
+    for (auto it = file.doc.begin(); it != file.doc.end(); ++it) out[it.key()] = JsonText(it.value());
     return true;
 }
 

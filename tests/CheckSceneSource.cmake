@@ -1,7 +1,7 @@
 # Checks on the screens' sources, run as a test (cmake -DROOT=<repo> -P CheckSceneSource.cmake):
 #  - one palette: no colour literal (Rgb(...), Color{...}, Color(...) with numbers) in game/Scenes
 #    outside Palette.h; the ball themes' colours (BallThemeCatalogue.cpp) and the figures' shading
-#    (BallFigures.cpp, SpriteLooks.cpp) are looks, not screen colours;
+#    (BallFigures.cpp, StoreFigures.cpp, SpriteLooks.cpp) are looks, not screen colours;
 #  - one canvas size: no 750 or 1334 literal in game/Scenes (SceneKit::kCanvasSize and friends,
 #    from Canvas::kReferenceWidth/Height);
 #  - one set of view helpers: no script in game/ writes its own SetActive/SetText/SetInteractable/
@@ -15,7 +15,7 @@ if(count LESS 10)
 endif()
 
 set(faults "")
-source_check_forbid(faults FILES ${scenes} SKIP "/(Palette\\.h|BallThemeCatalogue\\.cpp|BallFigures\\.cpp|SpriteLooks\\.cpp)$"
+source_check_forbid(faults FILES ${scenes} SKIP "/(Palette\\.h|BallThemeCatalogue\\.cpp|BallFigures\\.cpp|StoreFigures\\.cpp|SpriteLooks\\.cpp)$"
                     PATTERN "(Rgb\\(|Color *[{(]) *[0-9.]"
                     MESSAGE "a colour literal \"<hit>...\"; name it in Scenes/Palette.h")
 source_check_forbid(faults FILES ${scenes} PATTERN "(^|[^A-Za-z0-9_.])(750|1334)([^0-9.]|$)"

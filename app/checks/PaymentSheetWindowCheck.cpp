@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../PaymentSheet.h"
+#include "Scenes/PaymentSheetPanel.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/IAPManager.h"
 #include "WindowCheckRun.h"
@@ -60,7 +61,7 @@ struct Route : RouteSteps<Step> {
                     pausedUnderSheet = engine::Application::isPaused();
                     frozenUnderSheet = engine::Time::frameCount() == frameAtSheet;
                     pictured = picture.empty() || WindowCheckRun::Picture(picture);
-                    Click(TestInput::Find("PaymentSheet/IMG_Sheet/BUT_Buy"));
+                    Click(TestInput::Find(PaymentSheetPanel::kBuyPath));
                     Next(Step::Paid);
                 }
                 return;
@@ -75,7 +76,7 @@ struct Route : RouteSteps<Step> {
             case Step::CancelSheet:
                 if (!PaymentSheet::IsShowing()) return;
                 if (turn == since + 20) {
-                    Click(TestInput::Find("PaymentSheet/IMG_Sheet/BUT_Cancel"));
+                    Click(TestInput::Find(PaymentSheetPanel::kCancelPath));
                     Next(Step::Cancelled);
                 }
                 return;

@@ -1,10 +1,10 @@
 // Under a display (a virtual one in the test run): opens the game's window on a fresh data folder
-// of a player past the guide, the store stand-in pricing the three coin packs apart, and buys a
-// coin pack with clicks fed into the window's own event queue: Play on the home panel, the play
-// screen's store button, the first coin pack's price button.  The store shows the stand-in's
-// prices; the click brings the pending overlay, then the payment sheet over it; Buy on the sheet
-// brings the thank-you package, and the store's coin counter counts up to the new balance, the
-// pack's coins paid.  Pictures of the store and of the sheet go to the folder given as the first
+// of a player past the guide and buys a coin pack at the store stand-in's listed price with clicks
+// fed into the window's own event queue: Play on the home panel, the play screen's store button,
+// the first coin pack's price button.  The store's cards show the stand-in's price list (the three
+// coin packs priced apart there); the click brings the pending overlay, then the payment sheet
+// over it with the pack's title and listed price; Buy on the sheet brings the thank-you package,
+// and the store's coin counter counts up to the new balance, the pack's coins paid.  Pictures of the store and of the sheet go to the folder given as the first
 // argument.  Exit code 0 when all of that held, 1 when not, 2 when the window could not run.
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +13,15 @@
 #include <string>
 
 #include "../PaymentSheet.h"
+#include "Scenes/PaymentSheetPanel.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
+#include "engine/ui/TestInput.h"
+#include "engine/ui/Text.h"
 #include "services/Purchasing.h"
 
 namespace {
@@ -30,9 +33,15 @@ constexpr int kTurns = 3600;
 constexpr int kSettle = 30;
 constexpr int kPackCoins = 1000;  // the first coin pack of the catalogue
 
-// The stand-in's prices of the three coin packs, each its own so a card showing another's shows.
+// The three coin packs, each at its own price in the stand-in's list, so a card showing another's shows.
 const char* const kPackIds[] = {"coin_package_1", "coin_package_2", "coin_package_3"};
-const char* const kPackPrices[] = {"$1.99", "$4.99", "$9.99"};
+
+services::StoreProductMetadata Listed(const char* id) { return services::PurchasingService::Local().Listed(id); }
+std::string SheetText(const char* path) {
+    const engine::GameObject* go = engine::ui::TestInput::Find(path);
+    const engine::Text* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<none>";
+}
 
 bool Picture(const std::string& folder, const char* name) {
     return folder.empty() || WindowCheckRun::Picture(folder + "/" + name);
@@ -46,7 +55,7 @@ enum class Step { Home, Play, Store, Pending, Sheet, Package, CountUp, Done };
 struct Route : RouteSteps<Step> {
     int coinsBefore = 0;
     std::string folder;
-    bool pricesShown = false, pendingSeen = false, pendingUnderSheet = false, packageSeen = false, countedUp = false,
+    bool pricesShown = false, sheetPriced = false, pendingSeen = false, pendingUnderSheet = false, packageSeen = false, countedUp = false,
          paid = false, pictured = true;
     std::set<std::string> counterValues;
     std::string why;
@@ -90,9 +99,10 @@ struct Route : RouteSteps<Step> {
                 pricesShown = cards.size() == 3;
                 for (size_t i = 0; pricesShown && i < cards.size(); ++i) {
                     const engine::Text* price = cards[i].priceText.Get();
-                    pricesShown = Shown(cards[i].enableShowPair.Get()) && price && price->text() == kPackPrices[i];
-                    if (!pricesShown) std::printf("coin pack %zu shows \"%s\", the store prices it %s\n", i + 1,
-                                                  price ? price->text().c_str() : "<none>", kPackPrices[i]);
+                    const std::string listed = Listed(kPackIds[i]).localizedPriceString;
+                    pricesShown = Shown(cards[i].enableShowPair.Get()) && price && price->text() == listed;
+                    if (!pricesShown) std::printf("coin pack %zu shows \"%s\", the store lists it at %s\n", i + 1,
+                                                  price ? price->text().c_str() : "<none>", listed.c_str());
                 }
                 pictured = Picture(folder, "store_window.png") && pictured;
                 coinsBefore = DataManager::Instance().Diamond();
@@ -112,7 +122,11 @@ struct Route : RouteSteps<Step> {
             case Step::Sheet:
                 if (turn < since + 20) return;
                 pictured = Picture(folder, "store_window_sheet.png") && pictured;
-                if (!Click("PaymentSheet/IMG_Sheet/BUT_Buy")) return Fail("no Buy button on the sheet");
+                sheetPriced = SheetText(PaymentSheetPanel::kTitlePath) == Listed(kPackIds[0]).localizedTitle &&
+                              SheetText(PaymentSheetPanel::kPricePath) == Listed(kPackIds[0]).localizedPriceString;
+                std::printf("the sheet shows \"%s\" at \"%s\"\n", SheetText(PaymentSheetPanel::kTitlePath).c_str(),
+                            SheetText(PaymentSheetPanel::kPricePath).c_str());
+                if (!Click(PaymentSheetPanel::kBuyPath)) return Fail("no Buy button on the sheet");
                 Next(Step::Package);
                 return;
             case Step::Package:
@@ -146,8 +160,6 @@ struct Route : RouteSteps<Step> {
 
 int main(int argc, char** argv) {
     WindowCheckRun run("storewindow", WindowCheckRun::Player::PastTheGuide);
-    auto& purchasing = services::PurchasingService::Local();
-    for (int i = 0; i < 3; ++i) purchasing.SetProduct(kPackIds[i], {true, {kPackPrices[i], 1.99 + 3 * i, "USD"}});
     if (!run.Boot()) return 2;
     PaymentSheet::Install();
 
@@ -159,13 +171,13 @@ int main(int argc, char** argv) {
     }
     const int rc = run.Run(kTurns, [&route](int) { route.Run(); });
 
-    std::printf("window ran: %d, last step: %d; prices shown: %d, pending: %d (under the sheet: %d), package: %d, "
+    std::printf("window ran: %d, last step: %d; prices shown: %d, sheet priced: %d, pending: %d (under the sheet: %d), package: %d, "
                 "counted up: %d (%zu values), coins paid: %d, pictures: %d%s%s\n",
-                rc, static_cast<int>(route.step), route.pricesShown, route.pendingSeen, route.pendingUnderSheet, route.packageSeen,
+                rc, static_cast<int>(route.step), route.pricesShown, route.sheetPriced, route.pendingSeen, route.pendingUnderSheet, route.packageSeen,
                 route.countedUp, route.counterValues.size(), route.paid, route.pictured, route.why.empty() ? "" : "; ",
                 route.why.c_str());
     if (rc != 0) return 2;
-    return route.why.empty() && route.pricesShown && route.pendingSeen && route.pendingUnderSheet && route.packageSeen &&
+    return route.why.empty() && route.pricesShown && route.sheetPriced && route.pendingSeen && route.pendingUnderSheet && route.packageSeen &&
                    route.countedUp && route.paid && route.pictured
                ? 0
                : 1;

@@ -10,7 +10,6 @@ namespace AdPanels {
 
 namespace {
 // The mediation client's views float above the game's own canvas (effects and popups included).
-constexpr int kBannerSortingOrder = 900;
 constexpr int kPlaceholderSortingOrder = 1000;
 
 void OwnLayer(engine::GameObject* go, int order) {

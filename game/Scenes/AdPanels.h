@@ -10,6 +10,8 @@ namespace AdPanels {
 
 // Height of the banner strip on the canvas; the booster bar ends above it.
 constexpr float kBannerHeight = 56;
+// The layer the banner strip floats in, above the game's own canvas.
+constexpr int kBannerSortingOrder = 900;
 // The banner strip's object, a child of the canvas.
 constexpr const char* kBannerName = "BUT_AdBanner";
 constexpr const char* kBannerPath = "Canvas/BUT_AdBanner";

@@ -17,20 +17,10 @@ using SceneKit::MakeText;
 
 namespace {
 
-// A text that shrinks to fit its rectangle, from `size` down to `minSize`.
-Text* FittedText(const std::string& name, GameObject* parent, Vector2 pos, Vector2 rect, const std::string& text, int size,
-                 int minSize, Color color) {
-    Text* t = MakeText(name, parent, pos, rect, text, size, color);
-    t->SetResizeTextForBestFit(true);
-    t->SetResizeTextMinSize(minSize);
-    t->SetResizeTextMaxSize(size);
-    return t;
-}
-
 GameObject* BuildGiftPopup(GameObject* canvas, MegaRewardsManager& manager) {
     // The dimmed screen takes every tap that misses the box.
     GameObject* root = SceneKit::MakeImage("IMG_MegaRewardsGift", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kGiftNight, 200))->gameObject();
-    FittedText("TEXT_Title", root, {0, 380}, {620, 100}, "A gift for you!", 64, 36, Palette::kAdventureGold);
+    SceneKit::MakeFittedText("TEXT_Title", root, {0, 380}, {620, 100}, "A gift for you!", 64, 36, Palette::kAdventureGold);
     GameObject* gift = SceneKit::MakeRect("IMG_Gift", root, {0, 20}, {420, 420});
     // The glow behind the box, and the box itself: body, ribbons, lid and bow.
     MakePlainImage("IMG_Glow", gift, {0, 0}, {420, 420}, Palette::WithAlpha(Palette::kGiftGlow, 90), "circle");
@@ -45,7 +35,7 @@ GameObject* BuildGiftPopup(GameObject* canvas, MegaRewardsManager& manager) {
     MakePlainImage("IMG_BowRight", lid, {34, 56}, {64, 46}, Palette::kGiftRibbon, "circle");
     gift->AddComponent<EventTrigger>();
     gift->AddComponent<Animator>()->SetController(GiftController());
-    FittedText("TEXT_Tap", root, {0, -300}, {560, 70}, "Tap the box to open it", 38, 24, Palette::kWhite);
+    SceneKit::MakeFittedText("TEXT_Tap", root, {0, -300}, {560, 70}, "Tap the box to open it", 38, 24, Palette::kWhite);
     root->SetActive(false);
 
     manager.megaRewardsGiftPopup = root;
@@ -65,7 +55,7 @@ GameObject* BuildOfferPopup(GameObject* canvas, MegaRewardsManager& manager) {
     MakePlainImage("IMG_Dot2", loading, {0, 30}, {26, 26}, Palette::kLoadingDot2, "circle");
     MakePlainImage("IMG_Dot3", loading, {44, 30}, {26, 26}, Palette::kLoadingDot3, "circle");
     MakeText("TEXT_Loading", loading, {0, -30}, {400, 50}, "Loading\xE2\x80\xA6", 30, Palette::kGreyInk);
-    Text* description = FittedText("TEXT_Description", p.panel, {0, -120}, {560, 120}, "", 30, 18, Palette::kDarkInk);
+    Text* description = SceneKit::MakeFittedText("TEXT_Description", p.panel, {0, -120}, {560, 120}, "", 30, 18, Palette::kDarkInk);
     const SceneKit::LabelledButton made =
         SceneKit::MakeLabelledButton("BUT_CTA", p.panel, {0, -290}, {420, 110}, Palette::kGreen, "button", "Go", 42);
     Button* cta = made.button;
@@ -73,7 +63,7 @@ GameObject* BuildOfferPopup(GameObject* canvas, MegaRewardsManager& manager) {
     ctaLabel->SetResizeTextForBestFit(true);
     ctaLabel->SetResizeTextMinSize(22);
     ctaLabel->SetResizeTextMaxSize(42);
-    Text* disclaimer = FittedText("TEXT_Disclaimer", p.panel, {0, -415}, {560, 70}, "", 20, 12, Palette::kGreyInk);
+    Text* disclaimer = SceneKit::MakeFittedText("TEXT_Disclaimer", p.panel, {0, -415}, {560, 70}, "", 20, 12, Palette::kGreyInk);
     p.root->SetActive(false);
 
     manager.megaRewardsPopup = p.root;

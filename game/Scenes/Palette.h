@@ -165,4 +165,11 @@ constexpr engine::Color kClear = WithAlpha(kBlack, 0);       // catches the poin
 constexpr engine::Color kPopupDim = WithAlpha(kBlack, 150);  // beneath a popup card
 constexpr engine::Color kDeepDim = WithAlpha(kBlack, 204);   // beneath the store's popups
 
+// The local store's payment sheet: the store's own look, not the game's.
+constexpr engine::Color kSheetInk = Rgb(40, 40, 48);
+constexpr engine::Color kSheetSoftInk = Rgb(96, 96, 110);
+constexpr engine::Color kSheetBuyBlue = Rgb(26, 100, 210);
+constexpr engine::Color kSheetCancelGrey = Rgb(214, 214, 222);
+constexpr engine::Color kSheetDim = WithAlpha(kBlack, 170);
+
 }  // namespace Palette

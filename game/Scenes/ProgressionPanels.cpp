@@ -55,7 +55,7 @@ std::vector<GameObject*> BuildThemePicker(GameObject* canvas) {
     GameObject* dots = MakeRect("Dots", p.panel, {0, -505}, {300, 30});
     auto* pager = scrollGo->AddComponent<ScrollCtrl_Theme>();
     for (int i = 0; i < 4; ++i)
-        pager->indexImgObj.emplace_back(SceneKit::MakePlainImage("IMG_Dot" + std::to_string(i), dots, {-60.f + 40.f * i, 0}, {22, 22}, Palette::kWhite, "circle")->gameObject());
+        pager->indexImgObj.emplace_back(SceneKit::MakeImage("IMG_Dot" + std::to_string(i), dots, {-60.f + 40.f * i, 0}, {22, 22}, Palette::kWhite, "circle")->gameObject());  // a dot takes its tap
 
     GameObject* lockReminder = SceneKit::MakePlainImage("IMG_LockReminder", canvas, {0, -420}, {620, 120}, Palette::WithAlpha(Palette::kNoticePurple, 240), "panel")->gameObject();
     Text* lockText = MakeText("TEXT_Remind", lockReminder, {0, 0}, {600, 110}, "", 30, Palette::kWhite);

@@ -71,7 +71,10 @@ GameObject* BuildChooser(GameObject* canvas, SkipTicketManager* mgr) {
                                ->gameObject();
         GameObject* prop = SceneKit::MakePlainImage("IMG_Prop", card, {0, 16}, {120, 120}, look.color, look.icon)->gameObject();
         mgr->skipTicketRewardDict[look.type] = SkipTicketManager::SkipTicketReward{card, nullptr};
-        mgr->skipTicketRewardDict[look.type].NumText = MakeText("TEXT_Num", prop, {0, -84}, {200, 50}, look.type == SkipTicketManager::SkipTicketRewardType::ADVENTURE_TICKET_LEFT_TIME_BOOST ? "-30 min" : "x1", 36, Palette::kDarkInk);
+        // The time boost halves the wait for the next ticket: its card says so, the others show a count.
+        const bool boost = look.type == SkipTicketManager::SkipTicketRewardType::ADVENTURE_TICKET_LEFT_TIME_BOOST;
+        mgr->skipTicketRewardDict[look.type].NumText =
+            SceneKit::MakeFittedText("TEXT_Num", prop, {0, -84}, {220, 50}, boost ? kTicketBoostText : "x1", 36, 24, Palette::kDarkInk);
         card->SetActive(false);
     }
     Button* ad = MakeButton("BUT_Continue", p.panel, {-140, -180}, {250, 110}, Palette::kGreen, "button", "Watch", 40);

@@ -19,6 +19,9 @@
 
 namespace RewardPanels {
 
+// What the ticket chooser's time-boost card says: the boost halves the wait for the next ticket.
+constexpr const char* kTicketBoostText = "Halve the wait";
+
 // Builds every reward screen on the canvas, hidden, both level-win panels among them; returns the
 // large one, the driver's win panel, and the skip-ticket popups (chooser, tutorial, reminder).
 struct Built {

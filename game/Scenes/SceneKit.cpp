@@ -61,6 +61,15 @@ Text* MakeText(const std::string& name, GameObject* parent, Vector2 pos, Vector2
     return t;
 }
 
+Text* MakeFittedText(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& text, int fontSize,
+                     int minSize, Color color) {
+    Text* t = MakeText(name, parent, pos, size, text, fontSize, color);
+    t->SetResizeTextForBestFit(true);
+    t->SetResizeTextMinSize(minSize);
+    t->SetResizeTextMaxSize(fontSize);
+    return t;
+}
+
 LabelledButton MakeLabelledButton(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color,
                                   const std::string& sprite, const std::string& label, int fontSize, Color labelColor) {
     auto* img = MakeImage(name, parent, pos, size, color, sprite);

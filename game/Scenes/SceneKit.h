@@ -43,6 +43,9 @@ engine::Image* MakePlainImage(const std::string& name, engine::GameObject* paren
 engine::Text* MakeText(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
                        const std::string& text, int fontSize, engine::Color color,
                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// The same text shrinking to fit its rectangle, from `fontSize` down to `minSize`.
+engine::Text* MakeFittedText(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
+                             const std::string& text, int fontSize, int minSize, engine::Color color);
 // An image with a button and, when `label` is not empty, a "TEXT_Label" child.
 engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size,
                            engine::Color color, const std::string& sprite = "button", const std::string& label = "",

@@ -221,7 +221,7 @@ Text* BuildSettingPopup(GameObject* canvas, GameObject* playUi) {
     auto* ctrl = canvas->AddComponent<SettingCtrl>();
     auto row = [&p](const std::string& name, float y, const std::string& label, Color color) {
         MakeText("TEXT_" + name, p.panel, {-90, y}, {340, 70}, label, 38, Palette::kCardInk, TextAnchor::MiddleLeft);
-        return SceneKit::MakeButton("BUT_" + name, p.panel, {190, y}, {90, 90}, color, "Setting_SoundOn");
+        return SceneKit::MakeButton("BUT_" + name, p.panel, {180, y}, {130, 72}, color, "Setting_SoundOn");
     };
     ctrl->SettingSoundButton = row("Sound", 200, "Sound", Palette::kGreen);
     ctrl->SettingVibrationButton = row("Vibration", 90, "Vibration", Palette::kGreen);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Scenes/BallFigures.h"
+#include "Scenes/StoreFigures.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/SpriteRegistry.h"
 
@@ -313,9 +314,7 @@ const std::vector<Look>& Looks() {
             {"check", DrawCheck, kSquare, 0.35f},            {"plus", DrawPlus, kSquare, 0.35f},
             {"play", DrawTriangle, kSquare, 0.35f},          {"gear", DrawGear, kSquare, 0.35f},
             {"gem", DrawDiamond, kSquare, 0.35f},
-            // The settings toggles and the rating stars: a tick or a cross, a filled or an outlined star.
-            {"Setting_SoundOn", DrawCheck, kSquare, 0.35f},  {"Setting_SoundOff", DrawCross, kSquare, 0.35f},
-            {"Setting_VibrationOn", DrawCheck, kSquare, 0.35f}, {"Setting_VibrationOff", DrawCross, kSquare, 0.35f},
+            // The rating stars, filled or outlined (the settings' switches are store figures).
             {"star_off", DrawStarOutline, kSquare, 0.35f},
             // The countdown digits of the advertisement loading screen.
             {"num_1", [](Painter& p, const Shape& b, float) { DrawDigit(p, b, 1); }, kSquare, 0.35f},
@@ -324,6 +323,11 @@ const std::vector<Look>& Looks() {
             // Names the play screen uses for the ticket counter and the back button.
             {"diamond", DrawDiamond, kSquare, 0.35f},        {"left", DrawArrowLeft, kSquare, 0.35f},
         };
+        for (const StoreFigure& figure : StoreFigureTable()) {
+            auto draw = figure.draw;
+            v.push_back({figure.name, [draw](Painter& p, const Shape& base, float) { draw(p, base); },
+                         figure.stretches ? kStretch : kSquare, 0.35f});
+        }
         for (const BallFigure& ball : BallFigureTable()) {
             auto draw = ball.draw;
             v.push_back({ball.name, [draw](Painter& p, const Shape& base, float) { draw(p, base); }, kSquare, 0.35f});

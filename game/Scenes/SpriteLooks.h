@@ -14,10 +14,10 @@
 //   coin, star, heart, lock, gem        -> coin, five-pointed star, heart, padlock, diamond
 //   arrow_right, arrow_left, arrow_up, arrow_down -> arrow pointing that way
 //   close, check, plus, play, gear      -> cross, check mark, plus sign, triangle, gear
-//   Setting_SoundOn/Off, Setting_VibrationOn/Off -> a tick or a cross;  star_off -> an empty star
+//   Setting_SoundOn/Off, Setting_VibrationOn/Off -> a switch, on or off;  star_off -> an empty star
 //   diamond, left                       -> the ticket counter's gem and the back arrow
-// and the patterned balls of the ball themes (Scenes/BallFigures.h), each a ball in the image's
-// colour.  The rectangles, cards, bars and the tube stretch with their image; the other figures
+// the store's packages and badges and the switches (Scenes/StoreFigures.h), and the patterned balls
+// of the ball themes (Scenes/BallFigures.h), each a ball in the image's colour.  The rectangles, cards, bars and the tube stretch with their image; the other figures
 // keep their shape (drawn in the square of the smaller half size) when the image asks for it.
 //
 //   RegisterGameSprites();   // once, before the first frame is drawn (GameBoot does it)

@@ -43,8 +43,9 @@ BuyParts BuyButton(GameObject* card, Vector2 pos, Vector2 size, bool withUnlocke
     MakePlainImage("IMG_Grey", p.disable, {0, 0}, size, Palette::kGrey, "button");
     p.disabledPrice = MakeText("TEXT_Price", p.disable, {0, 0}, {size.x - 16, size.y - 10}, disabledText, 30, Palette::kWhite);
     p.discount = MakeRect("DiscountPair", go, {0, 0}, size);
-    p.newPrice = MakeText("TEXT_NewPrice", p.discount, {0, -12}, {size.x - 16, 40}, "", 32, Palette::kWhite);
-    p.oldPrice = MakeText("TEXT_OldPrice", p.discount, {0, 20}, {size.x - 16, 30}, "", 24, Palette::kMint);
+    // The base price, struck through, above the discounted one; the two boxes apart.
+    p.newPrice = MakeText("TEXT_NewPrice", p.discount, {0, -15}, {size.x - 16, 40}, "", 32, Palette::kWhite);
+    p.oldPrice = MakeText("TEXT_OldPrice", p.discount, {0, 21}, {size.x - 16, 30}, "", 24, Palette::kMint);
     p.strike = MakePlainImage("IMG_StrikeThrough", p.oldPrice->gameObject(), {0, 0}, {60, 4}, Palette::kStrikeRed, "rect");
     p.enable->SetActive(false);
     p.discount->SetActive(false);
@@ -271,11 +272,12 @@ Store::HolidayBundleView HolidayPanel(GameObject* parent, const std::string& nam
 }
 
 // A flying-items package of the purchase overlay.
-Store::OverlayPackage Package(GameObject* overlay, const std::string& name, const std::string& caption, Color color, bool skipFly) {
+Store::OverlayPackage Package(GameObject* overlay, const std::string& name, const std::string& caption, Color color,
+                              const char* figure, bool skipFly) {
     Store::OverlayPackage p;
     GameObject* root = MakeRect(name, overlay, {0, 60}, {520, 520});
     p.root = root;
-    MakePlainImage("IMG_Box", root, {0, 0}, {300, 260}, color, "card");
+    MakePlainImage("IMG_Box", root, {0, 0}, {320, 320}, color, figure);
     MakeText("TEXT_Caption", root, {0, -200}, {500, 70}, caption, 44, Palette::kWhite);
     GameObject* fly = MakeRect("Propertybag2_fly", root, {0, 200}, {500, 100});
     p.coinFly = MakePlainImage("Coin_fly", fly, {-180, 0}, {70, 70}, Palette::kGold, "coin")->gameObject();
@@ -300,16 +302,17 @@ void BuildNoAdsChoicePopup(GameObject* parent) {
     MakeText("TEXT_Title", title, {0, 30}, {640, 80}, "How do you want to play?", 46, Palette::kWhite);
     MakeText("TEXT_Sub", title, {0, -40}, {640, 50}, "An ad is about to play.", 30, Palette::kSoftInk);
     m->titleCanvasGroup = title->AddComponent<CanvasGroup>();
-    auto card = [&](const char* name, float x, const char* head, const char* line, Color color, const char* label) {
+    auto card = [&](const char* name, float x, const char* head, const char* line, Color color, const char* label,
+                    const char* icon) {
         GameObject* c = MakeImage(name, root, {x, 40}, {320, 520}, Palette::kCardFace, "panel")->gameObject();
         MakeText("TEXT_Head", c, {0, 190}, {290, 60}, head, 36, Palette::kDarkInk);
-        MakePlainImage("IMG_Icon", c, {0, 50}, {150, 150}, color, "circle");
+        MakePlainImage("IMG_Icon", c, {0, 50}, {150, 150}, color, icon);
         MakeText("TEXT_Line", c, {0, -90}, {290, 90}, line, 26, Palette::kMutedInk);
         Button* b = SceneKit::MakeButton("BUT_Choose", c, {0, -200}, {260, 90}, color, "button", label, 34);
         return std::pair<CanvasGroup*, Button*>{c->AddComponent<CanvasGroup>(), b};
     };
-    auto withAds = card("IMG_WithAdsCard", -170, "Keep playing", "Watch ads now\nand then.", Palette::kBlue, "Play with ads");
-    auto noAds = card("IMG_RemoveAdsCard", 170, "Remove ads", "No more forced\nads, ever.", Palette::kNoAdsOrange, "Remove ads");
+    auto withAds = card("IMG_WithAdsCard", -170, "Keep playing", "Watch ads now\nand then.", Palette::kBlue, "Play with ads", "icon_ads");
+    auto noAds = card("IMG_RemoveAdsCard", 170, "Remove ads", "No more forced\nads, ever.", Palette::kNoAdsOrange, "Remove ads", "icon_no_ads");
     m->withAdsCardCanvasGroup = withAds.first;
     m->playWithAdsButton = withAds.second;
     m->removeAdsCardCanvasGroup = noAds.first;
@@ -548,13 +551,11 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         MakeText("TEXT_Title", fail, {0, 110}, {480, 70}, "Purchase failed", 44, Palette::kDarkInk);
         MakeText("TEXT_Info", fail, {0, 10}, {480, 90}, "Nothing was charged.\nPlease try again.", 30, Palette::kMutedInk);
         store->purchaseFailExitButton = SceneKit::MakeButton("BUT_Exit", fail, {0, -120}, {240, 90}, Palette::kBlue, "button", "OK", 40);
-        store->purchaseCoinPackage1 = Package(o, "Propertybag1", "Treasure chest!", Palette::kBagBronze, false);
-        store->purchaseCoinPackage2 = Package(o, "Propertybag2", "Thank you!", Palette::kBagGold, false);
+        store->purchaseCoinPackage1 = Package(o, "Propertybag1", "Treasure chest!", Palette::kBagBronze, "package_chest", false);
+        store->purchaseCoinPackage2 = Package(o, "Propertybag2", "Thank you!", Palette::kBagGold, "package_gift", false);
         GameObject* noAds = MakeRect("RemoveForcedAds", o, {0, 60}, {520, 400});
         store->purchaseNoAds = noAds;
-        MakePlainImage("IMG_NoAds", noAds, {0, 40}, {220, 220}, Palette::kNoAdsOrange, "circle");
-        Text* noAdsWord = MakeText("TEXT_NoAds", noAds, {0, 40}, {220, 80}, "AD", 80, Palette::kWhite);
-        MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {240, 20}, Palette::kCloseRed, "rect");
+        MakePlainImage("IMG_NoAds", noAds, {0, 40}, {240, 240}, Palette::kNoAdsOrange, "icon_no_ads");
         MakeText("TEXT_Caption", noAds, {0, -140}, {500, 70}, "Ads removed!", 44, Palette::kWhite);
         Ref<GameObject>* tickets[] = {&store->purchaseSkipTicket1, &store->purchaseSkipTicket2, &store->purchaseSkipTicket3};
         for (int i = 1; i <= 3; ++i) {
@@ -564,10 +565,9 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
             MakeText("TEXT_Caption", t, {0, -140}, {500, 70}, "Skip-Ad Cards!", 44, Palette::kWhite);
             *tickets[i - 1] = t;
         }
-        store->purchaseHolidayGiftBundle = Package(o, "HolidayBundle", "Holiday bundle!", Palette::kChristmasRed, true);
+        store->purchaseHolidayGiftBundle = Package(o, "HolidayBundle", "Holiday bundle!", Palette::kChristmasRed, "package_gift", true);
         GameObject* gift = store->purchaseHolidayGiftBundle.root.Get();
-        GameObject* giftNoAds = MakeImage("RemoveForcedAds", gift, {-170, -40}, {90, 90}, Palette::kNoAdsOrange, "circle")->gameObject();
-        MakeText("TEXT_NoAds", giftNoAds, {0, 0}, {90, 40}, "AD", 34, Palette::kWhite);
+        GameObject* giftNoAds = MakeImage("RemoveForcedAds", gift, {-170, -40}, {100, 100}, Palette::kNoAdsOrange, "icon_no_ads")->gameObject();
         store->purchaseHolidayGiftNoAds = giftNoAds;
         GameObject* themeUnlock = MakeRect("ThemeUnlock", gift, {170, -40}, {110, 110});
         store->purchaseHolidayBundleThemeRewardRoot = themeUnlock;

@@ -1079,12 +1079,18 @@ void IAPStoreManager::StartDailyCoinButtonUnlockDelay() {
 }
 void IAPStoreManager::StopDailyCoinButtonUnlockDelay() { Stop(this, dailyCoinButtonUnlockDelayCoroutine); }
 
+void IAPStoreManager::StopPopupAnim() { Stop(this, popupAnimCoroutine); }
+void IAPStoreManager::StopNumChangeAnim() { Stop(this, ownedNumChangeAnimCoroutine); }
+void IAPStoreManager::StopSkipTicketNumChangeAnim() { Stop(this, skipTicketChangeAnimCoroutine); }
+void IAPStoreManager::StopRemoveForcedAdsAnim() { Stop(this, removeForcedAdsAnimCoroutine); }
+void IAPStoreManager::StopDailyCoinGetAnim() { Stop(this, dailyCoinGetAnimCoroutine); }
+
 void IAPStoreManager::StopAllAnims() {
-    Stop(this, dailyCoinGetAnimCoroutine);
-    Stop(this, removeForcedAdsAnimCoroutine);
-    Stop(this, ownedNumChangeAnimCoroutine);
-    Stop(this, skipTicketChangeAnimCoroutine);
-    Stop(this, popupAnimCoroutine);
+    StopDailyCoinGetAnim();
+    StopRemoveForcedAdsAnim();
+    StopNumChangeAnim();
+    StopSkipTicketNumChangeAnim();
+    StopPopupAnim();
     StopIapNotReadyReminderAnim();
     StopIapNotAvailableReminderAnim();
     StopDailyCoinButtonUnlockDelay();

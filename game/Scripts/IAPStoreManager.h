@@ -298,6 +298,13 @@ public:
     void StopIapNotAvailableReminderAnim();
     void StartDailyCoinButtonUnlockDelay();
     void StopDailyCoinButtonUnlockDelay();
+    // Each stops its own routine where it is (the handle keeps its value, the routine's completion
+    // never runs); StopAllAnims stops them all.  Nothing in the game calls the single ones.
+    void StopPopupAnim();
+    void StopNumChangeAnim();
+    void StopSkipTicketNumChangeAnim();
+    void StopRemoveForcedAdsAnim();
+    void StopDailyCoinGetAnim();
     void StopAllAnims();
     bool IsPopupAnimRunning() const { return static_cast<bool>(popupAnimCoroutine); }
     int MirrorCoins() const { return coinNum; }

@@ -10,8 +10,6 @@
 #include "Scripts/TimerManager.h"
 #include "engine/ui/UI.h"
 
-bool LevelSetCtrl::IsDeveloperBuild() { return BALLSORT_DEV_TOOLS != 0; }
-
 void LevelSetCtrl::Awake() {
     if (engine::Button* b = confirmButton.Get()) b->onClick.Add(this, &LevelSetCtrl::OnConfirmButtonClicked);
     if (engine::Button* b = adButton.Get()) b->onClick.Add(this, &LevelSetCtrl::OnAdButtonClicked);
@@ -32,7 +30,7 @@ void LevelSetCtrl::Awake() {
 }
 
 void LevelSetCtrl::OnSettingTitleClicked() {
-    if (!IsDeveloperBuild() || !DataManager::Instance().RemoteConfigData().allow_cheat_button) return;
+    if (!DataManager::Instance().RemoteConfigData().allow_cheat_button) return;
     if (++clickCount < OPEN_TAP_COUNT) return;
     clickCount = 0;
     EnterLevelSetPanel();

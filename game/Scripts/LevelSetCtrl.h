@@ -2,9 +2,8 @@
 // LevelSetCtrl: a developer panel that sets the coin balance, the classic and challenge levels,
 // the adventure event, stage, won levels and tickets, and a debug offset of the trusted clock,
 // then restarts the current level.  It opens after OPEN_TAP_COUNT taps on the settings popup's
-// title, and only in a build with the developer tools (CMake option BALLSORT_DEV_TOOLS) and with
-// remote "allow_cheat_button" on: the flag sits in the editable plain store, so a build without
-// the tools never opens the panel whatever it says.
+// title while the remote switch "allow_cheat_button" is on, in every build: testers get it by
+// turning the switch on for their devices, without a build of their own.
 //
 // Each field keeps its value while the panel is open.  Text that is not an integer leaves the
 // value as it was; a number out of range is limited (coins >= 0, levels >= 1, tickets 0 to 5,
@@ -26,8 +25,6 @@ public:
     static constexpr int MAX_TIME_OFFSET_HOURS = 8760;
     static constexpr int OPEN_TAP_COUNT = 5;
     static constexpr int MAX_TICKETS = 5;
-    // Whether this build has the developer tools (BALLSORT_DEV_TOOLS) and may open the panel at all.
-    static bool IsDeveloperBuild();
 
     engine::Ref<engine::GameObject> levelSetPanel;
     engine::Ref<engine::Button> confirmButton, adButton;

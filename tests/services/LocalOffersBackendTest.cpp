@@ -4,6 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
@@ -45,7 +50,7 @@ TEST_F(LocalOffersBackendTest, WithoutAFileBothFunctionsAnswerEmptyLists) {
     EXPECT_EQ(claim.Result(), json({{"reward_ids", json::array()}}));
 }
 
-// No mega-rewards partner answers here: "no_fill" unless a test scripts another answer.
+// Without a file no mega-rewards partner answers here: "no_fill" unless a test scripts another answer.
 TEST_F(LocalOffersBackendTest, MegaRewardsFetchAnswersNoFillUnlessScripted) {
     auto plain = CallAndWait("fetchMegaRewards", {{"placement", "daily_challenge"}});
     ASSERT_TRUE(plain.IsCompletedSuccessfully());
@@ -55,6 +60,32 @@ TEST_F(LocalOffersBackendTest, MegaRewardsFetchAnswersNoFillUnlessScripted) {
     auto scripted = CallAndWait("fetchMegaRewards", json::object());
     ASSERT_TRUE(scripted.IsCompletedSuccessfully());
     EXPECT_EQ(scripted.Result(), offers);
+}
+
+// "mega_rewards.json" in the data folder answers by placement name, "*" for the others; a
+// placement it leaves out is "no_fill"; an unusable file, or a FIFO in its place, fails the call.
+TEST_F(LocalOffersBackendTest, MegaRewardsFetchAnswersFromTheDataFolderFile) {
+    const std::string path = dir_ + "/" + services::LocalCloudFunctions::kMegaRewardsFileName;
+    const json daily = {{"result", "ok"}, {"rewards", json::array({{{"id", "d1"}, {"creative", {{"title", "Daily"}}}}})}};
+    const json any = {{"result", "ok"}, {"rewards", json::array({{{"id", "a1"}, {"creative", {{"title", "Any"}}}}})}};
+    std::ofstream(path) << json({{"daily_challenge", daily}}).dump();
+    EXPECT_EQ(CallAndWait("fetchMegaRewards", {{"placement", "daily_challenge"}}).Result(), daily);
+    EXPECT_EQ(CallAndWait("fetchMegaRewards", {{"placement", "adventure_event"}}).Result(), json({{"result", "no_fill"}}));
+    std::ofstream(path) << json({{"daily_challenge", daily}, {"*", any}}).dump();
+    EXPECT_EQ(CallAndWait("fetchMegaRewards", {{"placement", "adventure_event"}}).Result(), any);
+    EXPECT_EQ(CallAndWait("fetchMegaRewards", json::array()).Result(), any) << "a request without a placement";
+
+    for (const std::string& text : {std::string("[1]"), std::string("{\"*\": ")}) {
+        engine::Debug::ClearCaptured();
+        std::ofstream(path) << text;
+        EXPECT_TRUE(CallAndWait("fetchMegaRewards", {{"placement", "daily_challenge"}}).IsFaulted()) << text;
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "mega_rewards.json")) << text;
+    }
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    engine::Debug::ClearCaptured();
+    EXPECT_TRUE(CallAndWait("fetchMegaRewards", {{"placement", "daily_challenge"}}).IsFaulted());
+    EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "is a FIFO"));
 }
 
 TEST_F(LocalOffersBackendTest, AnAcknowledgementRemovesItsIdsAndEveryArgumentIsRecorded) {
@@ -95,9 +126,22 @@ TEST_F(LocalOffersBackendTest, AnUnusableFileFailsTheCallWithAWarning) {
         EXPECT_TRUE(task.IsFaulted()) << text;
         EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "offers_backend.json")) << text;
     }
-    std::filesystem::remove(dir_ + "/" + LocalOffersBackend::kFileName);
-    std::filesystem::create_directory(dir_ + "/" + LocalOffersBackend::kFileName);
-    EXPECT_TRUE(CallAndWait("GetUserData", {{"adid", "A1"}}).IsFaulted());
+    // What is not a regular file of the folder is refused, never opened: a FIFO would hold the
+    // game up, a link would read a file from elsewhere.
+    const std::string path = dir_ + "/" + LocalOffersBackend::kFileName;
+    std::ofstream(dir_ + "/elsewhere.json") << R"({"A1": {"network_id": "from elsewhere"}})";
+    const std::vector<std::pair<std::string, std::function<void()>>> places = {
+        {"is a folder", [&] { std::filesystem::create_directory(path); }},
+        {"is a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"is a symbolic link", [&] { std::filesystem::create_symlink(dir_ + "/elsewhere.json", path); }},
+    };
+    for (const auto& [says, make] : places) {
+        std::filesystem::remove(path);
+        make();
+        engine::Debug::ClearCaptured();
+        EXPECT_TRUE(CallAndWait("GetUserData", {{"adid", "A1"}}).IsFaulted()) << says;
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, says)) << says;
+    }
 }
 
 TEST_F(LocalOffersBackendTest, ScriptedOutcomesStillApply) {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "engine/Debug.h"
 
 #include "engine/Application.h"
 #include "services/Purchasing.h"
@@ -173,6 +180,107 @@ TEST_F(PurchasingTest, PaymentSheetAnswersBuyOrCancel) {
     answer(true);
     Step(4);
     EXPECT_EQ(l.processed.size(), 1u);
+}
+
+// The store's price text for an amount: two decimals with a point, the currency's sign or code.
+TEST_F(PurchasingTest, PriceTextShowsTwoDecimalsAndTheCurrency) {
+    struct Case {
+        double amount;
+        const char* currency;
+        const char* text;
+    } cases[] = {{4.99, "USD", "$4.99"}, {5, "EUR", "\u20ac5.00"}, {0.5, "GBP", "\u00a30.50"}, {12.3, "CHF", "12.30 CHF"},
+                 {1234.5, "USD", "$1234.50"}};
+    for (const Case& c : cases) EXPECT_EQ(LocalPurchasing::PriceText(c.amount, c.currency), c.text) << c.amount << c.currency;
+}
+
+// Without a file the store sells at its own list, titled; an id it does not list is sold at the
+// unlisted price under its id.  A test's price keeps the listed title.
+TEST_F(PurchasingTest, ProductsCarryTheListedTitleAndPrice) {
+    Listener l;
+    Store().SetProduct("coin_package_2", {true, {"$0.10", 0.10, "USD"}});
+    Store().Initialize(&l, {{"coin_package_1", StoreProductType::Consumable},
+                            {"coin_package_2", StoreProductType::Consumable},
+                            {"mystery", StoreProductType::Consumable}});
+    Step(4);
+    const auto listed = LocalPurchasing::BuiltInPriceList().at("coin_package_1");
+    auto one = Store().ProductWithId("coin_package_1");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->metadata.localizedPriceString, listed.localizedPriceString);
+    EXPECT_EQ(one->metadata.localizedPrice, listed.localizedPrice);
+    EXPECT_EQ(one->metadata.localizedTitle, "1,000 Coins");
+    auto two = Store().ProductWithId("coin_package_2");
+    EXPECT_EQ(two->metadata.localizedPriceString, "$0.10");
+    EXPECT_EQ(two->metadata.localizedTitle, "3,000 Coins");
+    auto other = Store().ProductWithId("mystery");
+    EXPECT_EQ(other->metadata.localizedPrice, LocalPurchasing::kUnlistedPrice);
+    EXPECT_EQ(other->metadata.localizedTitle, "mystery");
+}
+
+// "prices.json" in the data folder lists prices over the built-in ones, read at each
+// initialisation; anything else in it, or in its place, is logged and the built-in list stands.
+TEST_F(PurchasingTest, ThePriceFileOverridesTheListOrIsRefusedWhole) {
+    const std::string path = dir_ + "/" + LocalPurchasing::kPriceFileName;
+    const auto builtIn = LocalPurchasing::BuiltInPriceList();
+    auto initWith = [&](const std::function<void()>& make) {
+        std::filesystem::remove_all(path);
+        make();
+        engine::Debug::ClearCaptured();
+        Store().Relaunch();
+        Listener l;
+        Store().Initialize(&l, {{"coin_package_1", StoreProductType::Consumable},
+                                {"no_forced_ads", StoreProductType::NonConsumable},
+                                {"seasonal", StoreProductType::Consumable}});
+        Step(4);
+    };
+    auto write = [&](const std::string& text) { return [&, text] { std::ofstream(path) << text; }; };
+
+    initWith(write(R"({"coin_package_1": {"price": 2.49},
+                       "no_forced_ads": {"price": 5.5, "currency": "EUR", "title": "No Ads Forever"},
+                       "seasonal": {"price": 3, "title": "Seasonal Pack"}})"));
+    EXPECT_FALSE(engine::Debug::CapturedContains(engine::LogType::Warning, "prices.json"));
+    EXPECT_EQ(Store().ProductWithId("coin_package_1")->metadata.localizedPriceString, "$2.49");
+    EXPECT_EQ(Store().ProductWithId("coin_package_1")->metadata.localizedTitle, "1,000 Coins") << "the listed title stays";
+    const auto noAds = Store().ProductWithId("no_forced_ads")->metadata;
+    EXPECT_EQ(noAds.localizedPriceString, "\u20ac5.50");
+    EXPECT_EQ(noAds.isoCurrencyCode, "EUR");
+    EXPECT_EQ(noAds.localizedTitle, "No Ads Forever");
+    EXPECT_EQ(Store().ProductWithId("seasonal")->metadata.localizedTitle, "Seasonal Pack");
+    EXPECT_EQ(Store().Listed("coin_package_2").localizedPriceString, builtIn.at("coin_package_2").localizedPriceString)
+        << "ids the file leaves out keep their built-in price";
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* says;
+    };
+    const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+    std::ofstream(dir_ + "/elsewhere.json") << R"({"coin_package_1": {"price": 0.01}})";
+    const std::vector<Case> refused = {
+        {"not JSON", write("{\"coin_package_1\": "), "is not valid JSON"},
+        {"an array", write("[1]"), "is not a JSON object but array"},
+        {"too deep", write("{\"a\": " + deep + "}"), "nesting deeper than"},
+        {"entry not an object", write(R"({"coin_package_1": 2.49})"), "entry \"coin_package_1\" is not an object"},
+        {"price a text", write(R"({"coin_package_1": {"price": "2.49"}})"), "has no \"price\" number"},
+        {"price zero", write(R"({"coin_package_1": {"price": 0}})"), "has a price outside"},
+        {"price negative", write(R"({"coin_package_1": {"price": -1}})"), "has a price outside"},
+        {"price huge", write(R"({"coin_package_1": {"price": 100000}})"), "has a price outside"},
+        {"currency lower case", write(R"({"coin_package_1": {"price": 1, "currency": "usd"}})"), "three capital letters"},
+        {"currency too long", write(R"({"coin_package_1": {"price": 1, "currency": "EURO"}})"), "three capital letters"},
+        {"title a number", write(R"({"coin_package_1": {"price": 1, "title": 7}})"), "\"title\" that is not a text"},
+        {"new id without a title", write(R"({"coin_package_1": {"price": 1}, "seasonal": {"price": 3}})"), "needs a \"title\""},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, "is a folder"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is a FIFO"},
+        {"a link", [&] { std::filesystem::create_symlink(dir_ + "/elsewhere.json", path); }, "is a symbolic link"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        initWith(c.make);
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, c.says));
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, "the built-in prices are used"));
+        EXPECT_EQ(Store().ProductWithId("coin_package_1")->metadata.localizedPriceString,
+                  builtIn.at("coin_package_1").localizedPriceString);
+        EXPECT_EQ(Store().ProductWithId("seasonal")->metadata.localizedTitle, "seasonal") << "no entry of a refused file is kept";
+    }
 }
 
 }  // namespace

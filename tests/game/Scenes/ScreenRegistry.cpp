@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "Scenes/AdPanels.h"
+#include "Scenes/PaymentSheetPanel.h"
 #include "Scenes/PlayScene.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
@@ -18,6 +19,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/HomeManager.h"
+#include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/InAppUpdateManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -564,6 +566,11 @@ std::vector<ScreenEntry> Build() {
         if (scroll) scroll->SetVerticalNormalizedPosition(0);
         s.Frames(10);
     });
+    add("store panel with a coupon", [](ScreenStage& s) {
+        StoreOnPlay(s);
+        IAPCouponDataManager::ClaimCoupon(IAPManager::IAPProduct::DISCOUNT_TIER_1, 3600);
+        OpenStore(s);
+    });
     using Booster = IAPManager::BoosterType;
     for (auto [name, open] : std::vector<std::pair<std::string, std::function<void(IAPStoreManager&)>>>{
              {"store popup: coins", [](IAPStoreManager& m) { m.OnIapConsumablePopupOpen(5); }},
@@ -604,6 +611,13 @@ std::vector<ScreenEntry> Build() {
         ClickFirstCoinPack();
         s.Frames(20);
     });
+    add("store: payment sheet", [](ScreenStage& s) {
+        services::PurchasingService::Local().SetPaymentSheet(
+            [](const services::StoreProduct& p, std::function<void(bool)> answer) { PaymentSheetPanel::Show(p, std::move(answer)); });
+        OpenStore(s);
+        ClickFirstCoinPack();
+        s.Frames(10);
+    });
     add("store: restore panel", [](ScreenStage& s) {
         StoreOnPlay(s).ShowIapRestorePanel(true);
         s.Frames(30);
@@ -628,9 +642,9 @@ std::vector<ScreenEntry> Build() {
         s.Frames(40);
     });
 
-    // The developer's level panel: taps on the settings popup's title (only developer builds open
-    // it; elsewhere the settings popup stays, and is checked again).
-    add("level set panel (developer builds)", [](ScreenStage& s) {
+    // The developer's level panel: taps on the settings popup's title, the remote switch on.
+    add("level set panel", [](ScreenStage& s) {
+        Data().RemoteConfigData().allow_cheat_button = true;
         Play(s, Mode::CLASSIC, 11);
         s.Click("Canvas/IMG_PlayUI/BUT_Setting");
         s.Frames(30);

@@ -71,4 +71,39 @@ TEST_F(SpriteLooksTest, ABallIsShadedDarkerAtItsRimThanAtItsBody) {
     EXPECT_GT(rim.b, 100);
 }
 
+// The settings' switches, drawn in the green their buttons are built with: on shows the green
+// track with the white knob to the right, off a grey track (no green at all) with the knob left.
+TEST_F(SpriteLooksTest, ASwitchShowsOffAsOffWhateverItsColour) {
+    const Color green{0.3f, 0.8f, 0.45f, 1};
+    for (const char* kind : {"Sound", "Vibration"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(FindSprite(std::string("Setting_") + kind + "On")->fit, SpriteFit::Stretch);
+        struct Seen {
+            int green = 0;
+            double knobX = 0;
+        };
+        auto look = [&](const std::string& name) {
+            const PixelBuffer f = RenderOne(name, green, {130, 72});
+            Seen s;
+            int white = 0;
+            for (int y = 667 - 36; y <= 667 + 36; ++y)
+                for (int x = 375 - 65; x <= 375 + 65; ++x) {
+                    const Rgba8 p = f.Get(x, y);
+                    if (p.g > p.r + 40 && p.g > p.b + 20) ++s.green;
+                    if (p.r > 240 && p.g > 240 && p.b > 240) {
+                        s.knobX += x - 375;
+                        ++white;
+                    }
+                }
+            if (white) s.knobX /= white;
+            return s;
+        };
+        const Seen on = look(std::string("Setting_") + kind + "On"), off = look(std::string("Setting_") + kind + "Off");
+        EXPECT_GT(on.green, 2000) << "on: the track in the button's colour";
+        EXPECT_EQ(off.green, 0) << "off: no green mark";
+        EXPECT_GT(on.knobX, 15) << "on: the knob to the right";
+        EXPECT_LT(off.knobX, -15) << "off: the knob to the left";
+    }
+}
+
 }  // namespace

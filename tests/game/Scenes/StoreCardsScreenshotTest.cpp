@@ -1,7 +1,8 @@
 // The store as the player sees it: on a picture of the open store, every card's region is drawn
 // (it is not the store's background showing through) and every price button reads the price the
 // store stand-in gives that card's product, each product priced apart so a card bound to the
-// wrong product shows.
+// wrong product shows.  Then the store at the stand-in's own price list: every card's price, and
+// with a coupon the struck-through base price above the discounted one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "engine/GameObject.h"
@@ -66,20 +68,15 @@ struct Card {
     GameObject* root;
 };
 
-class StoreCardsScreenshotTest : public StoreTest {
+class StoreCardsTest : public StoreTest {
 protected:
-    void BeforeScene() override {
-        // Every product its own price: $1.09, $2.19, ...
-        int n = 0;
-        for (const auto& [type, ids] : Product::ProductIdsDict) {
-            ++n;
-            const std::string price = "$" + std::to_string(n) + "." + std::to_string(n % 10) + "9";
-            services::PurchasingService::Local().SetProduct(ids.at(Product::DISCOUNT_DEFAULT), {true, {price, n + 0.09, "USD"}});
-        }
-    }
     void SetUp() override {
         StoreTest::SetUp();
         ASSERT_TRUE(store->ItemCardsMatchSuccess());
+    }
+    void TearDown() override {
+        IAPCouponDataManager::IapCouponDiscountPercentCache = 0;
+        StoreTest::TearDown();
     }
 
     template <class Cards, class Items>
@@ -113,6 +110,19 @@ protected:
     }
 
     std::vector<Card> list;
+};
+
+class StoreCardsScreenshotTest : public StoreCardsTest {
+protected:
+    void BeforeScene() override {
+        // Every product its own price: $1.09, $2.19, ...
+        int n = 0;
+        for (const auto& [type, ids] : Product::ProductIdsDict) {
+            ++n;
+            const std::string price = "$" + std::to_string(n) + "." + std::to_string(n % 10) + "9";
+            services::PurchasingService::Local().SetProduct(ids.at(Product::DISCOUNT_DEFAULT), {true, {price, n + 0.09, "USD"}});
+        }
+    }
 };
 
 TEST_F(StoreCardsScreenshotTest, EveryCardIsDrawnAndShowsTheStandInPrice) {
@@ -158,6 +168,53 @@ TEST_F(StoreCardsScreenshotTest, EveryCardIsDrawnAndShowsTheStandInPrice) {
         });
         EXPECT_GT(ink, box / 50) << "the price \"" << price->text() << "\" is not drawn";
     }
+}
+
+// Unscripted, every card shows its product's price from the stand-in's list.
+TEST_F(StoreCardsTest, EveryCardShowsThePriceListsPrice) {
+    store->OnIapStorePanelOpenFromNormalButton();
+    Step(15, 0.02);
+    for (const Card& c : AllCards()) {
+        if (!c.card) continue;
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.card->enableShowPair->activeInHierarchy());
+        EXPECT_EQ(c.card->priceText->text(), services::PurchasingService::Local().Listed(c.productId).localizedPriceString);
+    }
+}
+
+// With a 40 % coupon each card shows its base price struck through, above the discounted id's
+// price, both from the stand-in's list; the strike spans the old price's letters and no more.
+TEST_F(StoreCardsTest, ACouponShowsTheStruckBasePriceAboveTheDiscountedOne) {
+    IAPCouponDataManager::IapCouponDiscountPercentCache = Product::DISCOUNT_TIER_1;
+    store->OnIapStorePanelOpenFromNormalButton();
+    Step(15, 0.02);
+    const auto& listed = services::PurchasingService::Local();
+    int checked = 0;
+    for (const Card& c : AllCards()) {
+        if (!c.card) continue;
+        SCOPED_TRACE(c.name);
+        ++checked;
+        const std::string cheaperId = c.productId + "_discount";
+        ASSERT_LT(listed.Listed(cheaperId).localizedPrice, listed.Listed(c.productId).localizedPrice);
+        ASSERT_TRUE(c.card->discountShowPair->activeInHierarchy());
+        EXPECT_FALSE(c.card->enableShowPair->activeInHierarchy());
+        const engine::Text* oldPrice = c.card->discountOldPriceText.Get();
+        const engine::Text* newPrice = c.card->discountNewPriceText.Get();
+        EXPECT_EQ(oldPrice->text(), listed.Listed(c.productId).localizedPriceString);
+        EXPECT_EQ(newPrice->text(), listed.Listed(cheaperId).localizedPriceString);
+
+        const Rect oldBox = WorldRect(oldPrice->gameObject()), newBox = WorldRect(newPrice->gameObject());
+        EXPECT_GE(oldBox.yMin(), newBox.yMax() - 0.5f) << "the old price sits above the new one, apart";
+        EXPECT_LE(oldPrice->preferredWidth(), oldBox.width) << "the old price fits";
+        EXPECT_LE(newPrice->preferredWidth(), newBox.width) << "the new price fits";
+        const Rect strike = WorldRect(c.card->discountOldPriceStrikeThroughImage->gameObject());
+        EXPECT_TRUE(c.card->discountOldPriceStrikeThroughImage->gameObject()->activeInHierarchy());
+        EXPECT_NEAR(strike.width, oldPrice->preferredWidth(), 0.5f) << "the strike spans the letters";
+        EXPECT_NEAR(strike.center().x, oldBox.center().x, 0.5f);
+        EXPECT_GT(strike.center().y, oldBox.yMin());
+        EXPECT_LT(strike.center().y, oldBox.yMax());
+    }
+    EXPECT_EQ(checked, 11) << "every priced card but the holiday ones takes the coupon";
 }
 
 }  // namespace

@@ -62,6 +62,39 @@ TEST_F(IAPTest, ShippedListsSellEveryProductOnceInTheirCategories) {
     EXPECT_EQ(Store().Registered().size(), 24u);
 }
 
+// The store stand-in prices every id of the product table in its own list, with a title: the
+// discounted id below its base, bigger packs of a kind dearer, the permanent pass above the day's.
+TEST_F(IAPTest, TheStoresPriceListSellsEveryIdInTiers) {
+    const auto& list = services::LocalPurchasing::BuiltInPriceList();
+    auto price = [&](const std::string& id) {
+        auto it = list.find(id);
+        EXPECT_NE(it, list.end()) << id << " is not in the store's price list";
+        return it == list.end() ? 0.0 : it->second.localizedPrice;
+    };
+    for (const auto& [type, ids] : IAPManager::IAPProduct::ProductIdsDict) {
+        for (const auto& [discount, id] : ids) {
+            ASSERT_TRUE(list.count(id)) << id;
+            EXPECT_FALSE(list.at(id).localizedTitle.empty()) << id;
+            EXPECT_NE(list.at(id).localizedTitle, id) << "a title, not the id";
+            EXPECT_EQ(list.at(id).localizedPriceString, services::LocalPurchasing::PriceText(list.at(id).localizedPrice, "USD"));
+        }
+        auto base = ids.find(IAPManager::IAPProduct::DISCOUNT_DEFAULT);
+        auto cheaper = ids.find(IAPManager::IAPProduct::DISCOUNT_TIER_1);
+        ASSERT_NE(base, ids.end());
+        if (cheaper != ids.end()) {
+            EXPECT_LT(price(cheaper->second), price(base->second)) << cheaper->second;
+            EXPECT_EQ(list.at(cheaper->second).localizedTitle, list.at(base->second).localizedTitle) << "the same goods";
+        }
+    }
+    auto rising = [&](std::vector<std::string> ids) {
+        for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(price(ids[i - 1]), price(ids[i])) << ids[i];
+    };
+    rising({"coin_package_1", "coin_package_2", "coin_package_3"});
+    rising({"skipcards.smallskipbundle", "skipcards.bigskipbundle", "skipcards.hugeskipbundle"});
+    rising({"no_forced_ads_24_hour", "no_forced_ads"});
+    rising({"holiday_bundle", "holiday_bundle_permanent"});
+}
+
 TEST_F(IAPTest, ATypeListedTwiceKeepsTheFirstItemAndTheSecondIsNeverPriced) {
     IAPManager& iap = IAPManager::Instance();
     ProductCatalogue::Install(iap);
@@ -70,7 +103,8 @@ TEST_F(IAPTest, ATypeListedTwiceKeepsTheFirstItemAndTheSecondIsNeverPriced) {
     twin->CoinNum = 1;
     iap.consumableItemList.push_back(twin);
     Step(5);
-    EXPECT_EQ(Item(Category::Consumable, Type::COIN_PACKAGE_1).SubInfoDict().at(0).PriceStr, "$0.99");
+    EXPECT_EQ(Item(Category::Consumable, Type::COIN_PACKAGE_1).SubInfoDict().at(0).PriceStr,
+              Store().Listed("coin_package_1").localizedPriceString);
     EXPECT_NE(&Item(Category::Consumable, Type::COIN_PACKAGE_1), twin.get());
     EXPECT_EQ(twin->GetPurchaseState(0).OldPriceStr, "");
     EXPECT_FALSE(twin->GetPurchaseState(0).IsAvailable);

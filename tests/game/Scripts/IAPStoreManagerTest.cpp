@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/NoAdsChoicePopupManager.h"
 #include "Scripts/TimerManager.h"
+#include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Png.h"
@@ -370,6 +372,62 @@ TEST_F(IAPStoreManagerTest, FreeCoinCountUpAndSkipTicketPackages) {
         EXPECT_TRUE(Shown(store->PurchasePackage(package))) << added;
         Step(120, 0.02);
         EXPECT_FALSE(Shown(Overlay()));
+    }
+}
+
+// Each single stopper halts its own routine where it is and no other: started alone, a routine
+// runs to its end while the four other stoppers are called; stopped by its own, what it shows
+// stays as it was.
+TEST_F(IAPStoreManagerTest, EachSingleStopperStopsItsOwnAnimationOnly) {
+    using Stopper = void (IAPStoreManager::*)();
+    GameObject* popup = store->iapConsumablePopupPanel.Get();
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        Stopper stop;
+    };
+    const std::vector<Case> cases = {
+        {"popup", [&] { store->PlayPopupAnim(true, popup, nullptr, nullptr, nullptr); }, &IAPStoreManager::StopPopupAnim},
+        {"pack count-up", [&] { store->PlayNumChangeAnim(false, false, nullptr); }, &IAPStoreManager::StopNumChangeAnim},
+        {"skip-ad count-up", [&] { store->PlaySkipTicketNumChangeAnim(10); }, &IAPStoreManager::StopSkipTicketNumChangeAnim},
+        {"no-ads display", [&] { store->PlayRemoveForcedAdsAnim(); }, &IAPStoreManager::StopRemoveForcedAdsAnim},
+        {"free-coin count-up", [&] { store->PlayDailyCoinGetAnim(); }, &IAPStoreManager::StopDailyCoinGetAnim},
+    };
+    store->OnIapStorePanelOpenFromNormalButton();
+    GameObject* panel = store->GetPopupPanelTransform(popup);
+    ASSERT_NE(panel, nullptr);
+    auto snapshot = [&] {
+        return std::to_string(Shown(Overlay())) + std::to_string(Shown(store->PurchasePackage("RemoveForcedAds"))) + " " +
+               store->StoreTopPropInfo().coinText->text() + " " + store->StoreTopPropInfo().skipTicketText->text() + " " +
+               std::to_string(panel->transform()->localScale().x);
+    };
+    auto prepare = [&] {
+        store->SetOwnedDataDirect(store->StoreTopPropInfo(), 100, 0, 0, 0, 0);
+        Data().SetDiamond(Data().Diamond() + 500);
+        Data().SetSkipTicket(Data().SkipTicket() + 10);
+        panel->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        c.start();
+        Step(5, 0.02);
+        const std::string running = snapshot();
+        for (const Case& other : cases)
+            if (other.stop != c.stop) (store->*other.stop)();
+        Step(200, 0.02);
+        EXPECT_NE(snapshot(), running) << "the other stoppers leave it running to its end";
+
+        prepare();
+        c.start();
+        Step(5, 0.02);
+        (store->*c.stop)();
+        const std::string stopped = snapshot();
+        Step(200, 0.02);
+        EXPECT_EQ(snapshot(), stopped) << "stopped where it was";
+        store->StopAllAnims();
+        view::SetActive(Overlay(), false);
+        view::SetActive(store->PurchasePackage("RemoveForcedAds"), false);
     }
 }
 

@@ -23,13 +23,11 @@ protected:
     LevelSetCtrl* ctrl = nullptr;
 };
 
-// Both gates, through taps on the settings popup's title. The build option is read here on its own
-// (the test target sees the game's compile definition), so dropping either gate fails one of the
-// two builds `./test` runs: the Release build has no developer tools, the sanitizer build has them.
-TEST_F(LevelSetCtrlTest, OpensFromTheSettingsTitleOnlyWithTheBuildOptionAndTheRemoteSwitch) {
+// The remote switch is the only gate, through taps on the settings popup's title: both builds
+// `./test` runs (the Release build without the developer tools, the sanitizer build with them)
+// open the panel on the fifth tap once the switch is on.
+TEST_F(LevelSetCtrlTest, OpensFromTheSettingsTitleWhileTheRemoteSwitchIsOnInEveryBuild) {
     using engine::ui::TestInput;
-    constexpr bool kToolsBuilt = BALLSORT_DEV_TOOLS != 0;
-    EXPECT_EQ(LevelSetCtrl::IsDeveloperBuild(), kToolsBuilt);
     for (auto& event : AdventureDataManager::Instance().adventureEventConfigList) event.unlockClassicLevel = 1000;  // no event popup
     StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
     UntilPlay();
@@ -45,10 +43,13 @@ TEST_F(LevelSetCtrlTest, OpensFromTheSettingsTitleOnlyWithTheBuildOptionAndTheRe
         ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/TEXT_Title"));
     EXPECT_FALSE(real->activeSelf()) << "one tap short";
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/TEXT_Title"));
-    EXPECT_EQ(real->activeSelf(), kToolsBuilt) << (kToolsBuilt ? "tools built: the fifth tap opens it" : "no tools: never");
-    if (kToolsBuilt) {
-        EXPECT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelSet/IMG_Panel/BUT_Exit")) << "above the settings popup";
-    }
+    EXPECT_TRUE(real->activeSelf()) << "the fifth tap opens it";
+    EXPECT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelSet/IMG_Panel/BUT_Exit")) << "above the settings popup";
+    EXPECT_FALSE(real->activeSelf());
+    DataManager::Instance().RemoteConfigData().allow_cheat_button = false;
+    for (int i = 0; i < LevelSetCtrl::OPEN_TAP_COUNT; ++i)
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/TEXT_Title"));
+    EXPECT_FALSE(real->activeSelf()) << "switched off again: closed for good";
 }
 
 TEST_F(LevelSetCtrlTest, EntriesAreLimitedAndUnreadableOnesIgnored) {

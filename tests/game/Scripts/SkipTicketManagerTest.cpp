@@ -2,6 +2,8 @@
 // advertisement scripted: the test decides when it pays out and when it closes.
 #include <gtest/gtest.h>
 
+#include "Scenes/RewardPanels.h"
+
 #include <algorithm>
 
 #include "Scripts/RewardedAdPort.h"
@@ -56,7 +58,7 @@ TEST_F(SkipTicketManagerTest, ShowsTheCardOfTheRewardTypeWithItsAmount) {
     for (const auto& [type, card] : chooser->skipTicketRewardDict) EXPECT_EQ(card.RootObj->activeSelf(), type == Type::LEVEL_WIN_MULTI_COIN);
     EXPECT_EQ(chooser->skipTicketRewardDict[Type::LEVEL_WIN_MULTI_COIN].NumText->text(), "x200");
     Open(Type::ADVENTURE_TICKET_LEFT_TIME_BOOST, 0);
-    EXPECT_EQ(chooser->skipTicketRewardDict[Type::ADVENTURE_TICKET_LEFT_TIME_BOOST].NumText->text(), "-30 min")
+    EXPECT_EQ(chooser->skipTicketRewardDict[Type::ADVENTURE_TICKET_LEFT_TIME_BOOST].NumText->text(), RewardPanels::kTicketBoostText)
         << "amount 0 keeps the scene's text";
 }
 

@@ -8,6 +8,7 @@
 #include "Scripts/ThemeManagement.h"
 #include "Scripts/ScrollCtrl.h"
 #include "engine/ui/Png.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include <cstdlib>
@@ -226,6 +227,29 @@ TEST_F(ThemePickerTest, PickerOpensFromTheSettingsPopupOnly) {
     EXPECT_TRUE(reported) << "the settings popup reports the theme choice";
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_ThemePanel/IMG_Panel/BUT_Exit"));
     EXPECT_FALSE(T()->themePanel->activeSelf());
+}
+
+// The picker's dots, tapped as a player taps them: a dot turns to its page with the snap, the
+// current page's dot does nothing.
+TEST_F(ThemePickerTest, ADotTurnsToItsPage) {
+    using engine::ui::TestInput;
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Setting"));
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Theme"));
+    Step(30, 0.02);
+    ScrollCtrl_Theme* pager = T()->themePicScroll.Get();
+    ASSERT_EQ(pager->pageNum, 4);
+    auto* scroll = pager->gameObject()->GetComponent<engine::ScrollRect>();
+    for (int page : {2, 2, 0, 3}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_ThemePanel/IMG_Panel/Dots/IMG_Dot" + std::to_string(page)))
+            << "the dot takes the tap";
+        EXPECT_EQ(pager->pageIndex, page);
+        Step(15, 0.02);  // the 0.2 s snap
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), pager->centerHorizontals[page], 1e-4);
+        EXPECT_EQ(pager->indexImgObj[page]->GetComponent<engine::Image>()->color().r, 1) << "the current page's dot is white";
+    }
 }
 
 TEST_F(ThemePickerTest, UnlockDisplayUnlocksThirtyOneOnce) {
