@@ -1,11 +1,9 @@
 #include "services/LocalOffersBackend.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"
 
@@ -40,18 +38,16 @@ std::string LocalOffersBackend::FilePath() const { return engine::Application::p
 
 bool LocalOffersBackend::ReadFile(std::map<std::string, Player>& out) const {
     const std::string path = FilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return true;  // no file: no players
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in || in.bad()) {
-        engine::Debug::LogWarning("Offers backend file " + path + " cannot be read; the call fails.");
-        return false;
+    std::string text, error;
+    switch (engine::AtomicFile::Read(path, text, &error, kReadLimit)) {
+        case engine::AtomicFile::ReadStatus::Missing: return true;  // no file: no players
+        case engine::AtomicFile::ReadStatus::Failed:
+            engine::Debug::LogWarning("Offers backend file cannot be read (" + error + "); the call fails.");
+            return false;
+        case engine::AtomicFile::ReadStatus::Ok: break;
     }
     nlohmann::json doc;
-    std::string error;
-    if (!engine::Json::TryParse(ss.str(), doc, &error)) {
+    if (!engine::Json::TryParse(text, doc, &error)) {
         engine::Debug::LogWarning("Offers backend file " + path + " is not valid JSON (" + error + "); the call fails.");
         return false;
     }
