@@ -15,6 +15,8 @@
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/GameAnalyticsManager.h"
 #include "Zantu/ExternalOffers/Scripts/UI/OfferPopup.h"
+#include "Zantu/ExternalOffers/Scripts/UI/OfferRewardItem.h"
+#include "Zantu/ExternalOffers/Scripts/ZantuExternalOffers.h"
 #include "engine/AtomicFile.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
@@ -212,6 +214,33 @@ TEST_F(ExternalOffersScenarioTest, AClaimOnAFullDiskIsDeliveredAgainAtTheNextLau
     EXPECT_FALSE(ClaimPopupShown());
     EXPECT_EQ(DataManager::Instance().Diamond(), coins + 500);
     EXPECT_EQ(Acknowledgements(), 1);
+}
+
+// The package outlives the offers manager.  While the manager lives the package's popup shows the
+// reward's icon from the manager's granter; once the manager (and its granter) is gone, the
+// package finds no icon instead of reading a destroyed object.
+TEST_F(ExternalOffersScenarioTest, OnceTheManagerIsGoneThePackageFindsNoRewardIcons) {
+    StartRun();
+    auto* sdk = Zantu::ExternalOffers::ZantuExternalOffers::Instance();
+    ASSERT_TRUE(sdk && sdk->IsManaged());
+    const std::vector<std::string> noConditions;
+    ASSERT_TRUE(sdk->TryShowOfferPopup(nullptr, &noConditions));
+    Step(30);
+    Zantu::ExternalOffers::UI::OfferPopup* popup = OpenOfferPopup();
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->rewardItems().size(), 1u);
+    EXPECT_FALSE(popup->rewardItems()[0]->icon()->sprite().empty());
+    popup->Close(true);
+    Step(5);
+
+    engine::DestroyImmediate(ExternalOffersManager::Instance().gameObject());
+    ASSERT_FALSE(ExternalOffersManager::isInstanceAlive());
+    ASSERT_EQ(Zantu::ExternalOffers::ZantuExternalOffers::Instance(), sdk);
+    ASSERT_TRUE(sdk->TryShowOfferPopup(nullptr, &noConditions));
+    Step(30);
+    popup = OpenOfferPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->rewardItems().empty());
 }
 
 // The claim popup drawn over the home panel: the card, the coin row and the green claim button.
