@@ -1,11 +1,17 @@
 # One file of the data folder (FILE) replaced in turn by a FIFO, a link to /dev/zero, a link to a
-# file elsewhere and a folder.  For each: a played data folder is made, FILE is replaced, and the
-# game is run twice.  Each run must end by itself (a FIFO or /dev/zero never holds it up), with exit
-# code 0, or 2 for the files it cannot do without (EXIT), say which file it refused and why, and
-# leave the thing in FILE's place exactly as it was: the second run's saves do not replace it either.
+# file elsewhere, a folder and, for a file the game reads (READ), a file over every read cap.  For
+# each: a played data folder is made, FILE is replaced, and the game is run twice.  Each run must
+# end by itself (a FIFO or /dev/zero never holds it up), with exit code 0, or 2 for the files it
+# cannot do without (EXIT), say which file it refused and why, and leave the thing in FILE's place
+# exactly as it was: the second run's saves do not replace it either.  The runs are long enough
+# for every file to be read (the purchases and the offers backend are read once loading ends).
 # A last good copy (FILE ending in .bak) is only read when its main file is missing, so the main
-# file is removed as well in those cases.
+# file is removed as well in those cases (and an oversized copy is only kept by the first run).
 set(kinds fifo link_zero link_elsewhere folder)
+if(READ)
+  list(APPEND kinds oversize)
+endif()
+set(oversize_bytes 17825792)  # 17 MiB: above the 16 MiB cap of a store or record, and every smaller cap
 foreach(kind IN LISTS kinds)
   set(work ${WORK}/${kind})
   set(data ${work}/data)
@@ -36,6 +42,13 @@ foreach(kind IN LISTS kinds)
     file(WRITE ${elsewhere} "keep me")
     file(CREATE_LINK ${elsewhere} ${target} SYMBOLIC)
     set(says "is a symbolic link")
+  elseif(kind STREQUAL "oversize")
+    file(WRITE ${target} "{}")
+    execute_process(COMMAND truncate -s ${oversize_bytes} ${target} RESULT_VARIABLE tr)
+    if(NOT tr EQUAL 0)
+      message(FATAL_ERROR "truncate failed")
+    endif()
+    set(says "is larger than")
   else()
     file(MAKE_DIRECTORY ${target})
     set(says "is a folder")
@@ -55,6 +68,15 @@ foreach(kind IN LISTS kinds)
     if(kind STREQUAL "fifo")
       execute_process(COMMAND test -p ${target} RESULT_VARIABLE isfifo)
       set(kept ${isfifo})
+    elseif(kind STREQUAL "oversize")
+      set(kept 1)
+      if(NOT IS_SYMLINK ${target} AND NOT IS_DIRECTORY ${target})
+        file(SIZE ${target} size)
+        file(READ ${target} head LIMIT 2)
+        if(size EQUAL oversize_bytes AND head STREQUAL "{}")
+          set(kept 0)
+        endif()
+      endif()
     elseif(kind STREQUAL "folder")
       file(GLOB inside ${target}/*)
       if(IS_DIRECTORY ${target} AND NOT IS_SYMLINK ${target} AND NOT inside)
@@ -75,6 +97,11 @@ foreach(kind IN LISTS kinds)
           endif()
         endif()
       endif()
+    endif()
+    # An oversized last good copy is refused only in the run that needs it (its main file
+    # missing); the later run, whose main file is good, replaces it with a fresh copy as usual.
+    if(kind STREQUAL "oversize" AND FILE MATCHES "\\.bak$" AND run STREQUAL "later")
+      set(kept 0)
     endif()
     if(NOT kept EQUAL 0)
       message(FATAL_ERROR "${FILE}/${kind}: after the ${run} run what stood in the file's place was changed\n${err}")

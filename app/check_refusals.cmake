@@ -1,8 +1,10 @@
 # Start-up refusals of the executable: each CASE prepares a bad target or data folder in WORK, runs
 # the game headless and checks that it stops with exit code 2, says why (MESSAGE), and leaves what
 # was there as it was.  The controls: "replace" (an existing regular file is replaced by the picture),
-# "assets_elsewhere" (BALLSORT_ASSET_DIR naming a folder is used) and "data_open_to_others" (a
-# folder of ours that others may write is used, made private, and the change logged).
+# "assets_elsewhere" (BALLSORT_ASSET_DIR naming a folder is used), "data_open_to_others" (a
+# folder of ours that others may write is used, made private, and the change logged) and
+# "leftovers" (what a killed start and killed saves left, check files and temporaries, is removed
+# with a log line, and the start goes on).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(data ${WORK}/data)
@@ -51,6 +53,16 @@ elseif(CASE STREQUAL "data_open_to_others")
   file(WRITE ${data}/playerprefs.dat "")
   execute_process(COMMAND chmod 0777 ${data})
   execute_process(COMMAND chmod 0666 ${data}/playerprefs.dat)
+  set(expect 0)
+elseif(CASE STREQUAL "leftovers")
+  file(MAKE_DIRECTORY ${data})
+  set(leftovers .write-check-1 .write-check-31337 .write-check-0a1b2c3d4e5f playerprefs.dat.tmp-0123456789ab
+      purchases.json.tmp-a1b2c3d4e5f6 remote_config_active.json.tmp-feedbeef0001 backend_auth.json.tmp-1
+      backend_installation.json.tmp-2)
+  foreach(name ${leftovers})
+    file(WRITE ${data}/${name} "left by a killed run")
+  endforeach()
+  execute_process(COMMAND chmod 0700 ${data})
   set(expect 0)
 elseif(CASE STREQUAL "log_unopenable")
   file(MAKE_DIRECTORY ${data}/log.txt)
@@ -122,6 +134,17 @@ if(CASE STREQUAL "data_open_to_others")
   file(READ ${data}/log.txt log)
   if(NOT modes STREQUAL "700;600;" OR NOT log MATCHES "was open to other users \\(mode 0777\\); it is now 0700")
     message(FATAL_ERROR "the folder and its file were not made private with a log line: ${modes}\n${log}")
+  endif()
+endif()
+if(CASE STREQUAL "leftovers")
+  foreach(name ${leftovers})
+    if(EXISTS ${data}/${name})
+      message(FATAL_ERROR "${name}, left by a killed run, is still there")
+    endif()
+  endforeach()
+  file(READ ${data}/log.txt log)
+  if(NOT log MATCHES "Removed what an earlier run left in the data folder: [^\n]*purchases\\.json\\.tmp-a1b2c3d4e5f6")
+    message(FATAL_ERROR "no log line names what was removed:\n${log}")
   endif()
 endif()
 if(CASE STREQUAL "log_unopenable" AND NOT IS_DIRECTORY ${data}/log.txt)

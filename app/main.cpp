@@ -73,11 +73,20 @@ bool PrepareDataFolder(const Options& opt) {
     return true;
 }
 
+// What a run cut short left in the data folder (check files, temporaries of saves), removed once
+// the folder is ours: logged once the log is open.
+std::vector<std::string> g_leftovers;
+
 bool OpenLog() {
     std::string err;
     if (!engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/log.txt", &err)) return FailStart(err);
     engine::Debug::LogRunStart("ballsort");
     for (const std::string& note : g_dataFolderNotes) engine::Debug::LogWarning(note);
+    if (!g_leftovers.empty()) {
+        std::string list;
+        for (const auto& name : g_leftovers) list += (list.empty() ? "" : ", ") + name;
+        engine::Debug::Log("Removed what an earlier run left in the data folder: " + list);
+    }
     return true;
 }
 
@@ -113,6 +122,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ballsort: %s\n", lockError.c_str());
         return 2;
     }
+    g_leftovers = engine::Application::RemoveLeftovers();
 
     if (!OpenLog() || !ChooseAssetFolder()) return 2;
 

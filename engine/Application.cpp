@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/AtomicFile.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 
 namespace engine {
@@ -153,13 +156,39 @@ bool Application::PrepareDataFolder(std::string* error, std::vector<std::string>
         note("Files in the data folder " + folder + " were open to other users; now 0600: " + list);
     }
     // Permission bits alone do not tell (root writes anywhere, a read-only mount refuses even
-    // root): make a file and take it away again.
-    const std::string probe = folder + "/.write-check-" + std::to_string(::getpid());
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // root): make a file and take it away again.  Its name is random, so a check file that a
+    // killed start left behind (removed by RemoveLeftovers) never stands in the way.
+    int fd = -1;
+    std::string probe;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        probe = folder + "/" + kWriteCheckPrefix + AtomicFile::UniqueSuffix();
+        fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return fail(std::string("is not writable: ") + std::strerror(errno));
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
+}
+
+std::vector<std::string> Application::RemoveLeftovers() {
+    std::vector<std::string> removed;
+    const std::string& folder = persistentDataPath();
+    // Without the lock another process may be writing them.
+    if (!DataFolderLock::IsHeld(folder)) return removed;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return removed;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(kWriteCheckPrefix, 0) != 0 && !AtomicFile::IsTemporaryName(name)) continue;
+        struct stat st {};
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlinkat(dfd, name.c_str(), 0) == 0) removed.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(removed.begin(), removed.end());
+    return removed;
 }
 
 std::string Application::buildDescription() {

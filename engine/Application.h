@@ -31,6 +31,13 @@ public:
     // it that others may read or write to 0600; each such change is a line in `notes` (logged as
     // a warning at once when `notes` is null).
     static bool PrepareDataFolder(std::string* error = nullptr, std::vector<std::string>* notes = nullptr);
+    // What a run cut short leaves in the data folder: write-check files and the temporaries of
+    // atomic saves ("<file>.tmp-<suffix>").  Removes those that are regular files and returns
+    // their names (sorted); does nothing unless this process holds the folder's lock
+    // (DataFolderLock), since another running copy may be writing them.
+    static std::vector<std::string> RemoveLeftovers();
+    // The start of a write-check file's name (the rest is random).
+    static constexpr const char* kWriteCheckPrefix = ".write-check-";
 
     // The build, for the log: "<version> (<build type>, <git describe>)" as known at configure time.
     static std::string buildDescription();

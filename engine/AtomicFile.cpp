@@ -71,7 +71,8 @@ int InjectedFault(Member member, const std::string& path) {
 
 std::string RandomSuffix() {
     // Straight from the kernel: this runs on the store writer's thread, also while the process
-    // exits, so it must not depend on a library that tears itself down at exit.
+    // exits, so it must not depend on a library that tears itself down at exit; and a forked
+    // child shares no generator state with its parent.
     unsigned char bytes[6];
     if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
         // Uniqueness is all that matters here (O_EXCL settles collisions).
@@ -126,7 +127,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 void AtomicFile::SetFaultsForTests(Faults faults) {
     auto& f = engine::Faults();
     std::lock_guard lock(f.mutex);
-    f.any.store(faults.openForRead || faults.syncFolder, std::memory_order_release);
+    f.any.store(faults.openForRead || faults.write || faults.syncFolder, std::memory_order_release);
     f.faults = std::move(faults);
 }
 
@@ -147,6 +148,10 @@ bool AtomicFile::Write(const std::string& path, std::string_view data, std::stri
         ::unlink(tmp.c_str());
         return fail(reason);
     };
+    if (int injected = InjectedFault(&Faults::write, path)) {
+        errno = injected;
+        return abandon("cannot write", true);
+    }
     if (!WriteAll(fd, data)) return abandon("cannot write", true);
     // Unbuffered writes: nothing to flush in user space; fsync pushes the data to the device.
     if (::fsync(fd) != 0) return abandon("cannot sync", true);
@@ -270,6 +275,15 @@ void AtomicFile::RemoveTemporaries(const std::string& path) {
     }
     ::closedir(dir);
 }
+
+bool AtomicFile::IsTemporaryName(std::string_view name) {
+    constexpr std::string_view kTmp = ".tmp";
+    if (name.size() > kTmp.size() && name.substr(name.size() - kTmp.size()) == kTmp) return true;
+    const size_t at = name.find(".tmp-");
+    return at != std::string_view::npos && at > 0 && at + 5 < name.size();
+}
+
+std::string AtomicFile::UniqueSuffix() { return RandomSuffix(); }
 
 std::string AtomicFile::Sha256Tag(std::string_view payload) { return crypto::Sha256(payload); }
 

@@ -76,12 +76,20 @@ public:
     // Removes the regular files "<path>.tmp" and "<path>.tmp-*" (temporaries of cut-short writes).
     // Only safe when no other process can be writing them.
     static void RemoveTemporaries(const std::string& path);
+    // True for a temporary's file name of any file: "<name>.tmp" or "<name>.tmp-<suffix>".
+    static bool IsTemporaryName(std::string_view fileName);
+    // A short random text (hex) for names that must not collide with any other run's, forked
+    // children's included; straight from the kernel.
+    static std::string UniqueSuffix();
 
     // Test hooks: each returns an errno value to fail with (0: no fault) for opening `path` to
-    // read it, and for syncing the folder `dir`.  May be called from the store writer's thread.
+    // read it, for syncing the folder `dir`, and for writing the new content of `path` (ENOSPC
+    // plays a full disk: the temporary is made, the write fails, the temporary is removed and the
+    // old file stays).  May be called from the store writer's thread.
     struct Faults {
         std::function<int(const std::string& path)> openForRead;
         std::function<int(const std::string& dir)> syncFolder;
+        std::function<int(const std::string& path)> write;
     };
     static void SetFaultsForTests(Faults faults);
 

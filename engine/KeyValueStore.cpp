@@ -186,9 +186,9 @@ bool Decode(std::string_view text, PrefsTable& table, std::string& why) {
 // The store
 
 namespace {
-// Outcomes of writes, filled by the writer's thread and read on the main thread.
+// Outcomes of writes, filled by the writer's thread and read on the main thread, under the
+// writer's results lock (which a fork never leaves held in the child).
 struct Outcomes {
-    std::mutex mutex;
     std::vector<GuardedFile::SaveResult> results;
 };
 
@@ -318,7 +318,7 @@ void KeyValueStore::Collect() {
     auto& s = *s_;
     std::vector<GuardedFile::SaveResult> results;
     {
-        std::lock_guard lock(s.outcomes->mutex);
+        std::lock_guard lock(StoreWriter::ResultsMutex());
         results.swap(s.outcomes->results);
     }
     for (const auto& r : results) {
@@ -361,20 +361,20 @@ void KeyValueStore::Save() {
     const std::string key = job.path;
     StoreWriter::Submit(key, [job = std::move(job), outcomes = s.outcomes] {
         GuardedFile::SaveResult result = GuardedFile::Write(job);
-        std::lock_guard lock(outcomes->mutex);
+        std::lock_guard lock(StoreWriter::ResultsMutex());
         outcomes->results.push_back(std::move(result));
     });
 }
 
-void KeyValueStore::Flush() {
+bool KeyValueStore::Flush() {
     StoreWriter::Flush();
     Collect();
+    return !s_->loaded || !s_->dirty;
 }
 
 bool KeyValueStore::HasUnsavedChanges() {
-    auto& s = Loaded();
-    Flush();
-    return s.dirty;
+    Loaded();
+    return !Flush();
 }
 
 std::string KeyValueStore::FilePath() {

@@ -22,7 +22,7 @@
 //     });
 //     store.SetInt("volume", 7);
 //     store.Save();   // returns once serialised
-//     store.Flush();  // on disk (or reported) from here
+//     if (!store.Flush()) ...  // not on disk (reported): keep what depends on it undone
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,8 +88,11 @@ public:
 
     // Hands the changes to the writer when there are any (see the rules above).
     void Save();
-    // Waits for the writer and reports what it did.
-    void Flush();
+    // Waits for the writer and reports what it did.  True when every value set so far is on disk;
+    // false while some change is only in memory (not saved yet, its write failed, or the store
+    // refuses to save in this run).  Nothing may be told to an outside party as done before this
+    // says true.
+    bool Flush();
     // True when some change is not on disk yet (waits for the writer first).
     bool HasUnsavedChanges();
     // Full path of the store's file (loads the store when not loaded yet).

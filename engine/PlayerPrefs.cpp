@@ -28,7 +28,7 @@ bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() { Store().Save(); }
-void PlayerPrefs::Flush() { Store().Flush(); }
+bool PlayerPrefs::Flush() { return Store().Flush(); }
 std::string PlayerPrefs::FilePath() { return Store().FilePath(); }
 bool PlayerPrefs::HasUnsavedChanges() { return Store().HasUnsavedChanges(); }
 void PlayerPrefs::ReloadForTests() { Store().Reload(); }

@@ -36,8 +36,9 @@ public:
     static void DeleteAll();
     // Hands the store's changes to the background writer when there are any.
     static void Save();
-    // Waits until every save handed to the writer is on disk (or reported as failed).
-    static void Flush();
+    // Waits until every save handed to the writer is on disk (or reported as failed).  True when
+    // every value set so far is on disk (see KeyValueStore::Flush).
+    static bool Flush();
 
     // Full path of the store's file (loads the store when not loaded yet).
     static std::string FilePath();

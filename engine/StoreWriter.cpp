@@ -121,17 +121,34 @@ Holder& TheHolder() {
     return holder;
 }
 
+std::mutex& Results() {
+    static std::mutex* results = new std::mutex;  // never destroyed: jobs may still run at exit
+    return *results;
+}
+
+// The queue lock first, then the results lock: a job takes the results lock without the queue
+// lock, and nobody takes the queue lock while holding the results lock.
 void BeforeFork() {
     if (Writer* w = TheHolder().writer) w->mutex().lock();
+    Results().lock();
 }
 void AfterForkInParent() {
+    Results().unlock();
     if (Writer* w = TheHolder().writer) w->mutex().unlock();
 }
-void AfterForkInChild() { TheHolder().writer = nullptr; }  // left as it is: its thread is the parent's
+void AfterForkInChild() {
+    // The child's lock is a copy made while this thread held it: unlocked by the same thread.
+    Results().unlock();
+    TheHolder().writer = nullptr;  // left as it is (locked): its thread is the parent's
+}
 
-Writer& W() {
+void InstallForkHandlers() {
     static std::once_flag once;
     std::call_once(once, [] { pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild); });
+}
+
+Writer& W() {
+    InstallForkHandlers();
     auto& holder = TheHolder();
     if (!holder.writer) holder.writer = new Writer();
     return *holder.writer;
@@ -148,6 +165,10 @@ void StoreWriter::Submit(const std::string& key, std::function<void()> job) {
 }
 void StoreWriter::Flush() {
     if (!gExited && TheHolder().writer) W().Flush();
+}
+std::mutex& StoreWriter::ResultsMutex() {
+    InstallForkHandlers();
+    return Results();
 }
 void StoreWriter::HoldForTests() { W().Hold(); }
 void StoreWriter::ReleaseForTests() { W().Release(); }

@@ -37,7 +37,7 @@ std::string LocalOffersBackend::FilePath() const { return engine::Application::p
 
 bool LocalOffersBackend::ReadFile(std::map<std::string, Player>& out) const {
     const std::string path = FilePath();
-    const DataFolderJson file = ReadDataFolderJson(path);
+    const DataFolderJson file = ReadDataFolderJson(path, kReadLimit);
     if (file.status == DataFolderJson::Status::Unusable) {
         engine::Debug::LogWarning("Offers backend file " + path + " " + file.why + "; the call fails.");
         return false;

@@ -12,9 +12,12 @@
 // Players come from tests (SetPlayer) or from the optional file "offers_backend.json" in the data
 // folder, read at every call like remote_config.json: one JSON object from attribution id to a
 // player object of the shape above; the id "*" stands for every player without an entry of his
-// own.  Without the file both functions answer empty lists; a file that cannot be read, or that
-// the engine's JSON reader refuses, fails the call with a warning.  Failures, silence, delays and
+// own.  The file is read through the data folder's reader (no link followed, regular files only,
+// at most kReadLimit bytes).  Without the file both functions answer empty lists; a file that
+// cannot be read (a link, FIFO, device or folder in its place, a file over the cap), or that the
+// engine's JSON reader refuses, fails the call with a warning and is left as it is.  Failures, silence, delays and
 // wrong kinds of answer are scripted on LocalCloudFunctions like any other call.
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +31,8 @@ class LocalOffersBackend {
 public:
     static constexpr const char* kFileName = "offers_backend.json";
     static constexpr const char* kAnyPlayer = "*";
+    // The largest file read: a few players' events and rewards are far smaller.
+    static constexpr size_t kReadLimit = size_t{1} << 20;
 
     struct Player {
         nlohmann::json activeEvents = nlohmann::json::array();     // [{"source", "event_id"}]

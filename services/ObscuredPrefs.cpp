@@ -155,7 +155,7 @@ bool LocalObscuredStore::HasKey(std::string_view key) { return core_.HasKey(key)
 void LocalObscuredStore::DeleteKey(std::string_view key) { core_.DeleteKey(key); }
 void LocalObscuredStore::DeleteAll() { core_.DeleteAll(); }
 void LocalObscuredStore::Save() { core_.Save(); }
-void LocalObscuredStore::Flush() { core_.Flush(); }
+bool LocalObscuredStore::Flush() { return core_.Flush(); }
 std::string LocalObscuredStore::FilePath() { return core_.FilePath(); }
 bool LocalObscuredStore::HasUnsavedChanges() { return core_.HasUnsavedChanges(); }
 void LocalObscuredStore::ReloadForTests() { core_.Reload(); }

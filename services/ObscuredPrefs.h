@@ -42,8 +42,9 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
     virtual void Save() = 0;
-    // Waits until what Save handed over is on disk (stores that write at once need nothing).
-    virtual void Flush() {}
+    // Waits until what Save handed over is on disk.  True when every value set so far is on disk
+    // (stores that write at once only check that nothing is pending).
+    virtual bool Flush() { return !HasUnsavedChanges(); }
     // True when some change is not on disk yet, for instance after a failed save (waits for the
     // writer first; stores that write at once have nothing pending).
     virtual bool HasUnsavedChanges() { return false; }
@@ -70,7 +71,7 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     void Save() override;
-    void Flush() override;
+    bool Flush() override;
 
     std::string FilePath();
     bool HasUnsavedChanges() override;
@@ -100,7 +101,7 @@ public:
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static void Save() { Store().Save(); }
-    static void Flush() { Store().Flush(); }
+    static bool Flush() { return Store().Flush(); }
     static bool HasUnsavedChanges() { return Store().HasUnsavedChanges(); }
 
     // The store in use.

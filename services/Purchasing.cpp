@@ -366,6 +366,22 @@ void LocalPurchasing::PayDeferred() {
     for (const auto& tx : paid) Later([this, tx] { DeliverPaid(tx); });
 }
 
+void LocalPurchasing::FailDeferred(PurchaseFailureReason reason) {
+    nlohmann::json account = LoadAccount();
+    std::vector<StoreProduct> failed;
+    for (auto& tx : account["transactions"])
+        if (tx.value("state", "") == "deferred") {
+            tx["state"] = "failed";
+            failed.push_back(MakeProduct(tx.value("product", "")));
+        }
+    SaveAccount(account);
+    if (!initialized_) return;
+    for (const auto& product : failed)
+        Later([this, product, reason] {
+            if (listener_) listener_->OnPurchaseFailed(product, reason);
+        });
+}
+
 void LocalPurchasing::ConfirmPendingPurchase(const StoreProduct& product) {
     if (!product.transactionID.empty()) SetState(product.transactionID, "confirmed");
 }

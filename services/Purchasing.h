@@ -183,6 +183,10 @@ public:
     // Every deferred payment is paid now: delivered at once when initialised, else at the next
     // successful initialisation.
     void PayDeferred();
+    // Every deferred payment fails now with `reason` (declined by the payer, a cash payment that
+    // lapsed): each ends with OnPurchaseFailed, delivered at once when initialised, and leaves the
+    // account marked "failed".
+    void FailDeferred(PurchaseFailureReason reason);
     void SetPaymentSheet(PaymentSheet sheet) { sheet_ = std::move(sheet); }
     bool IsSheetShowing() const { return sheetShowing_; }
 
@@ -191,7 +195,7 @@ public:
     int InitializeCount() const { return initializes_; }
     const std::vector<std::string>& Registered() const { return registeredOrder_; }
     // Transactions of the account, as saved: {"id", "product", "type", "state" ("paid",
-    // "confirmed", "deferred"), "token"}.
+    // "confirmed", "deferred", "failed"), "token"}.
     nlohmann::json Account() const { return file_.Load().value("transactions", nlohmann::json::array()); }
     // Paid transactions (confirmed or not) of one product.
     int PaidCount(const std::string& productId) const;

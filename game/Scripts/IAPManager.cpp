@@ -367,13 +367,19 @@ void IAPManager::OnPurchaseFailed(const StoreProduct& product, PurchaseFailureRe
     PendingHolidayRewardSnapshot::HandlePurchaseFailure(id, reason);
     bool startedHere = false;
     const std::optional<PurchaseContext> context = TakeContext(id, startedHere);
-    if (onItemPurchaseFailed) onItemPurchaseFailed.Invoke();
+    // A failure of another purchase (a deferred payment ending) while one runs is reported, never
+    // shown: the screens' failure box and the end of the pending overlay belong to the running one.
+    const bool shown = startedHere || !isPurchaseInProgress;
+    if (!shown)
+        engine::Debug::Log("The payment for " + id + " failed (" + services::PurchaseFailureReasonName(reason) +
+                           ") while the purchase of " + pendingProductId + " runs; it is reported, not shown.");
+    if (shown && onItemPurchaseFailed) onItemPurchaseFailed.Invoke();
     if (startedHere) EndPurchaseInProgress();
     const PurchaseContext reported = context.value_or(PurchaseContext{});
     FirebaseManager& fb = FirebaseManager::Instance();
     fb.LogIAPFailed(id, reported.source, reported.window);
     if (reason == PurchaseFailureReason::SignatureInvalid) fb.LogIAPInvalidReceipt(id);
-    if (context && onItemPurchaseFinished) onItemPurchaseFinished.Invoke();
+    if (shown && context && onItemPurchaseFinished) onItemPurchaseFinished.Invoke();
 }
 
 // ---- Completion and grants ------------------------------------------------------------------
@@ -421,9 +427,9 @@ void IAPManager::RecordGrantedTransaction(const std::string& transactionId) {
 bool IAPManager::SaveGrant() {
     services::ObscuredPrefs::Save();
     engine::PlayerPrefs::Save();
-    services::ObscuredPrefs::Flush();
-    engine::PlayerPrefs::Flush();
-    return !services::ObscuredPrefs::HasUnsavedChanges() && !engine::PlayerPrefs::HasUnsavedChanges();
+    const bool obscured = services::ObscuredPrefs::Flush();
+    const bool plain = engine::PlayerPrefs::Flush();
+    return obscured && plain;
 }
 
 IAPManager::GrantResult IAPManager::HandlePurchaseEvent(const StoreProduct& product,
@@ -445,6 +451,10 @@ IAPManager::GrantResult IAPManager::HandlePurchaseEvent(const StoreProduct& prod
             if (product.definition.type == StoreProductType::NonConsumable &&
                 (IsPermanentHolidayBundleProductId(id) || category == CustomProductType::NonConsumable))
                 data.SetNoForcedAdsPurchaseType("NonConsumable");
+            // A restore on this install arrives like a new purchase: the screens hear of the
+            // permanent removal again (nothing is granted twice).
+            if (category == CustomProductType::NonConsumable && onNonConsumablePurchaseSuccess)
+                onNonConsumablePurchaseSuccess.Invoke();
             return GrantResult::AlreadyGranted;
         }
     }

@@ -26,6 +26,7 @@ void IAPPopupCloseButton::Show(float countDownSec) {
         if (Button* b = closeButton.Get()) b->SetInteractable(true);
         if (GameObject* cd = countDownObj.Get()) cd->SetActive(false);
         StopCountDown();
+        countDown_.Stop();
         return;
     }
     countDown_.Start(countDownSec);
@@ -34,6 +35,12 @@ void IAPPopupCloseButton::Show(float countDownSec) {
     if (Image* ring = countDownCircleImage.Get()) ring->SetFillAmount(1);
     WriteSeconds();
     StartCountDown();
+}
+
+void IAPPopupCloseButton::OnEnable() {
+    // A countdown that is not over (running, or run out in a frame that did not get to unlock
+    // the button) goes on.
+    if (!countDown_.Idle() && !countDown) StartCountDown();
 }
 
 void IAPPopupCloseButton::StartCountDown() {
@@ -54,6 +61,7 @@ Routine IAPPopupCloseButton::CountDown() {
         if (!(countDown_.Left() > 0)) {
             if (Button* b = closeButton.Get()) b->SetInteractable(true);
             if (GameObject* cd = countDownObj.Get()) cd->SetActive(false);
+            countDown_.Stop();
             countDown.Reset();
             co_return;
         }

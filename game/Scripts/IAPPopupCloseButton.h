@@ -6,6 +6,10 @@
 //   closeButton->Init([this] { OnPopupClosed(); });
 //   closeButton->Show(5);   // "5", full ring, not pressable; pressable after 5 s
 //   closeButton->Show(0);   // pressable at once, no ring
+//
+// The countdown runs only while the button is active in the hierarchy: shown on a button that is
+// not active (its popup still hidden), or deactivated meanwhile, it goes on with the seconds left
+// when the button becomes active, so the button never stays locked.
 #include <functional>
 
 #include "engine/Component.h"
@@ -37,6 +41,7 @@ public:
     engine::Button* CloseButton() const { return closeButton.Get(); }
 
 protected:
+    void OnEnable() override;
     void OnDisable() override { StopCountDown(); }
 
 private:

@@ -244,12 +244,18 @@ void MegaRewardsManager::RemoveExpiredOrUsedRewardCache() {
     for (auto& entry : rewardCache_->entries) {
         auto& list = entry.rewards;
         list.erase(std::remove_if(list.begin(), list.end(),
-                                  [now](const Offer& o) {
-                                      return !o || o->used || now - o->fetched_at > MegaRewardsCacheExpireSeconds;
-                                  }),
+                                  [now](const Offer& o) { return !o || o->used || IsExpired(o->fetched_at, now); }),
                    list.end());
     }
     SaveRewardCache();
+}
+
+bool MegaRewardsManager::IsExpired(int64_t fetchedAt, int64_t now) {
+    // The cache sits in the plain store, which a player can edit: a stamp that cannot be a past
+    // fetch (later than now) counts as expired, and the age is never computed where it would
+    // overflow (now is a clock reading, far from the ends of the 64-bit range).
+    if (fetchedAt > now) return true;
+    return fetchedAt < now - MegaRewardsCacheExpireSeconds;
 }
 
 int64_t MegaRewardsManager::GetCurrentTimeStamp() {

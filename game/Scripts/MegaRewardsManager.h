@@ -12,7 +12,8 @@
 // object, reads as an empty cache with a warning.  `fetched_at` counts whole seconds from
 // 1970-01-01 on the game's trusted clock, taken as a plain reading (64-bit: no end in 2038).
 //
-//   RequestOffer(p)        drops used offers and those older than 86,400 s, then, when the
+//   RequestOffer(p)        drops used offers, those older than 86,400 s and those stamped in the
+//                          future (the plain store can be edited), then, when the
 //                          placement is on and below the daily cap, fetches when it holds fewer
 //                          offers than it wants (1, 2, 1), else preloads the ready offer's picture.
 //                          At most one fetch is in flight; a request meanwhile sends nothing.
@@ -186,6 +187,9 @@ public:
     bool IsEnable(Placement placement);
     // Whole seconds from 1970-01-01 to the game's trusted time, both as plain clock readings.
     static int64_t GetCurrentTimeStamp();
+    // An offer fetched at `fetchedAt` is gone at `now` (both clock values): older than
+    // MegaRewardsCacheExpireSeconds, or stamped later than now.
+    static bool IsExpired(int64_t fetchedAt, int64_t now);
     void OnFetchSuccess(Placement placement, const FetchResult& result);
     void OnFetchError(const std::string& placement, const std::string& error);
     // Writes the offer cache to the plain store and flushes it; nothing while there is no cache.

@@ -170,13 +170,19 @@ void PartnerPromotion<T>::OnApplicationPause(bool paused) {
         else OnLinkCheckFailed(duration);
         return;
     }
-    if (resultWindow.IsOpen()) {
-        resultWindow.Close();
-        RefreshPromotionButtonState();
-        ReleaseSparkle();
-    }
+    // Back with a check already answered (its fail popup up, or the overlay still shown): both
+    // close, as the fail popup's exit does.
+    if (resultWindow.IsOpen() || checkFailWindow.IsOpen()) CloseResult();
     isWaitingLinkResult = false;
     ctaClickTime = engine::DateTime::MaxValue();
+}
+
+template <class T>
+void PartnerPromotion<T>::CloseResult() {
+    checkFailWindow.Close();
+    resultWindow.Close();
+    RefreshPromotionButtonState();
+    ReleaseSparkle();
 }
 
 template <class T>
@@ -207,10 +213,7 @@ void PartnerPromotion<T>::OnLinkCheckFailed(int duration) {
 template <class T>
 void PartnerPromotion<T>::OnCheckFailExitButtonClicked() {
     AudioManager::Instance().PlayAudioButtonPress();
-    checkFailWindow.Close();
-    resultWindow.Close();
-    RefreshPromotionButtonState();
-    ReleaseSparkle();
+    CloseResult();
 }
 
 // ---- Animations -------------------------------------------------------------------------------

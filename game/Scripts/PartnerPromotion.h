@@ -130,6 +130,9 @@ protected:
     // Shows (true) or hides (false) the promotion button: the opening animation, or the closing step.
     void SetPromotionButtonShown(bool shown);
     void ReleaseSparkle() const;
+    // Closes the check-failed popup and the link-check overlay (each window reported closed when it
+    // was open), runs the showing rule and releases the sparkle source.
+    void CloseResult();
 
     void OnApplicationPause(bool paused) override;
 

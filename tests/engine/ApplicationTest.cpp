@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "engine/DataFolderLock.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -43,6 +45,55 @@ TEST(DataFolder, UnusableFoldersAreReportedWithTheFolderAndWhy) {
         EXPECT_FALSE(engine::Application::PrepareDataFolder(&err)) << c.folder;
         EXPECT_NE(err.find("the data folder " + c.folder + " " + c.says), std::string::npos) << err;
     }
+}
+
+// A start killed between making its check file and removing it leaves the file behind; a later
+// start of a process with the same id (ids come round again) still finds the folder writable.
+TEST(DataFolder, ALeftoverCheckFileNeverRefusesAStart) {
+    TempFolder folder;
+    const std::string data = folder / "data";
+    std::filesystem::create_directory(data);
+    ::chmod(data.c_str(), 0700);
+    for (const std::string& name : {".write-check-" + std::to_string(::getpid()), std::string(".write-check-0a1b2c3d4e5f")})
+        std::ofstream(data + "/" + name) << "";
+    engine::Application::SetPersistentDataPath(data);
+    std::string err;
+    EXPECT_TRUE(engine::Application::PrepareDataFolder(&err)) << err;
+    engine::Application::SetPersistentDataPath("");
+}
+
+// At start, under the folder's lock, what a cut-short run left goes: check files and the
+// temporaries of saves, regular files only; anything else, and everything while the lock is not
+// held (another copy may be writing), stays.
+TEST(DataFolder, LeftoversOfACutShortRunGoOnlyUnderTheLock) {
+    TempFolder folder;
+    const std::string data = folder / "data";
+    std::filesystem::create_directory(data);
+    const std::vector<std::string> leftovers = {
+        ".write-check-1234", ".write-check-9f8e7d6c5b4a", "purchases.json.tmp-a1b2c3d4e5f6",
+        "remote_config_active.json.tmp-0123456789ab", "backend_auth.json.tmp-1", "playerprefs.dat.tmp"};
+    const std::vector<std::string> kept = {"purchases.json", "playerprefs.dat", "tmp-notes.txt", ".tmp-x", "log.txt"};
+    for (const auto& name : leftovers) std::ofstream(data + "/" + name) << "half";
+    for (const auto& name : kept) std::ofstream(data + "/" + name) << "mine";
+    std::filesystem::create_directory(data + "/backend_installation.json.tmp-folder");
+    std::filesystem::create_symlink(folder / "elsewhere", data + "/obscuredprefs.dat.tmp-link");
+    engine::Application::SetPersistentDataPath(data);
+
+    EXPECT_TRUE(engine::Application::RemoveLeftovers().empty()) << "not without the lock";
+    for (const auto& name : leftovers) EXPECT_TRUE(std::filesystem::exists(data + "/" + name)) << name;
+
+    std::string error;
+    auto lock = engine::DataFolderLock::Acquire(data, error);
+    ASSERT_TRUE(lock) << error;
+    std::vector<std::string> expected = leftovers;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(engine::Application::RemoveLeftovers(), expected);
+    for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(data + "/" + name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(data + "/" + name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(data + "/backend_installation.json.tmp-folder"));
+    EXPECT_TRUE(std::filesystem::is_symlink(data + "/obscuredprefs.dat.tmp-link"));
+    lock.reset();
+    engine::Application::SetPersistentDataPath("");
 }
 
 // The tests run as root: permission bits do not stop root, so "another user" is a folder handed

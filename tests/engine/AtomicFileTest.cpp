@@ -134,7 +134,7 @@ TEST_F(AtomicFileTest, TwoProcessesWritingOneFileNeverMixTheirSaves) {
 
 TEST_F(AtomicFileTest, FailingFolderSyncStillLandsWithAWarning) {
     const std::string path = dir_ + "/f";
-    AtomicFile::SetFaultsForTests({{}, [](const std::string&) { return EIO; }});
+    AtomicFile::SetFaultsForTests({{}, [](const std::string&) { return EIO; }, {}});
     std::string error, warning;
     EXPECT_TRUE(AtomicFile::Write(path, "new", &error, &warning));
     EXPECT_NE(warning.find("Input/output error"), std::string::npos) << warning;
@@ -149,7 +149,7 @@ TEST_F(AtomicFileTest, ReadFailuresAreNotAbsence) {
     ASSERT_TRUE(AtomicFile::Write(path, "content"));
     for (int injected : {EACCES, EIO, EMFILE, ENFILE}) {
         SCOPED_TRACE(injected);
-        AtomicFile::SetFaultsForTests({[&](const std::string& p) { return p == path ? injected : 0; }, {}});
+        AtomicFile::SetFaultsForTests({[&](const std::string& p) { return p == path ? injected : 0; }, {}, {}});
         std::string out = "old", error;
         EXPECT_EQ(AtomicFile::Read(path, out, &error), AtomicFile::ReadStatus::Failed);
         EXPECT_NE(error.find(std::strerror(injected)), std::string::npos) << error;

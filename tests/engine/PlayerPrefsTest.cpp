@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
@@ -322,6 +328,80 @@ TEST_F(PlayerPrefsTest, FailingSaveIsReportedOnceAndKeepsTheValues) {
     EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
 }
 
+// Flush answers whether every value set so far is on disk, which a caller must know before it tells
+// anyone outside that something is done: false for a change not saved yet, for a save that did not
+// land (a full disk) and for a store that refuses to save; true once all of it is written.
+TEST_F(PlayerPrefsTest, FlushSaysWhetherEverythingSetIsOnDisk) {
+    EXPECT_TRUE(PlayerPrefs::Flush()) << "an untouched store has nothing in memory only";
+    PlayerPrefs::SetInt("coins", 1);
+    EXPECT_FALSE(PlayerPrefs::Flush()) << "set, not saved";
+    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::Flush());
+    EXPECT_TRUE(DiskHasInt(OnDisk(), "coins", 1));
+
+    const std::string file = File();
+    AtomicFile::SetFaultsForTests({{}, {}, [file](const std::string& p) { return p == file ? ENOSPC : 0; }});
+    PlayerPrefs::SetInt("coins", 2);
+    PlayerPrefs::Save();
+    EXPECT_FALSE(PlayerPrefs::Flush()) << "the disk is full";
+    EXPECT_FALSE(PlayerPrefs::Flush()) << "still in memory only";
+    EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "No space left on device"));
+    EXPECT_TRUE(DiskHasInt(OnDisk(), "coins", 1)) << "the old file stays";
+    EXPECT_EQ(Temporaries(dir_), std::vector<std::string>{});
+
+    AtomicFile::SetFaultsForTests({});
+    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::Flush()) << "room again: the change landed";
+    EXPECT_TRUE(DiskHasInt(OnDisk(), "coins", 2));
+    PlayerPrefs::DeleteKey("coins");
+    EXPECT_FALSE(PlayerPrefs::Flush()) << "a delete counts like a set";
+}
+
+namespace {
+// Opened by a fork handler that runs before the stores' own (handlers run in reverse order of
+// registration): the fork has begun.
+std::mutex gForkGateMutex;
+std::condition_variable gForkGate;
+bool gForking = false;
+void OpenForkGate() {
+    std::lock_guard lock(gForkGateMutex);
+    gForking = true;
+    gForkGate.notify_all();
+}
+}  // namespace
+
+// A fork while the writer's thread hands a save's result back (holding the results lock) waits
+// for it, so the child never starts with that lock held by a thread it does not have: its own
+// saves and flushes go through instead of waiting for ever.
+TEST_F(PlayerPrefsTest, AForkWhileAResultIsHandedBackLeavesTheChildAbleToSave) {
+    StoreWriter::ResultsMutex();  // the stores' fork handlers first
+    static std::once_flag once;
+    std::call_once(once, [] { ASSERT_EQ(::pthread_atfork(OpenForkGate, nullptr, nullptr), 0); });
+    gForking = false;
+    std::atomic<bool> holding{false};
+    std::thread writer([&] {
+        std::lock_guard results(StoreWriter::ResultsMutex());
+        holding = true;
+        std::unique_lock gate(gForkGateMutex);
+        gForkGate.wait(gate, [] { return gForking; });
+    });
+    while (!holding) std::this_thread::yield();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);  // a child stuck on the lock ends instead of holding the test up
+        PlayerPrefs::SetInt("child", 1);
+        PlayerPrefs::Save();
+        ::_exit(PlayerPrefs::Flush() ? 0 : 3);
+    }
+    writer.join();
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    PlayerPrefs::ReloadForTests();
+    EXPECT_EQ(PlayerPrefs::GetInt("child"), 1);
+}
+
 TEST(PrefsFormat, RejectsMalformedTables) {
     engine::PrefsTable t;
     std::string why;
@@ -369,7 +449,7 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsReportedLeftInPlaceAndNeverSavedOver) {
             mainBefore = ReadRaw(File());
             const std::string target = File();
             const int error = c.injected;
-            AtomicFile::SetFaultsForTests({[target, error](const std::string& p) { return p == target ? error : 0; }, {}});
+            AtomicFile::SetFaultsForTests({[target, error](const std::string& p) { return p == target ? error : 0; }, {}, {}});
         }
         PlayerPrefs::ResetForTests();
         Debug::ClearCaptured();
@@ -444,7 +524,7 @@ TEST_F(PlayerPrefsTest, UnreadableLastGoodCopyIsLeftAloneWhileTheMainFileSaves) 
     const std::string copyBefore = ReadRaw(File() + ".bak");
     fs::remove(File());
     const std::string copy = File() + ".bak";
-    AtomicFile::SetFaultsForTests({[copy](const std::string& p) { return p == copy ? EIO : 0; }, {}});
+    AtomicFile::SetFaultsForTests({[copy](const std::string& p) { return p == copy ? EIO : 0; }, {}, {}});
     PlayerPrefs::ResetForTests();
     Debug::ClearCaptured();
 
@@ -460,7 +540,7 @@ TEST_F(PlayerPrefsTest, UnreadableLastGoodCopyIsLeftAloneWhileTheMainFileSaves) 
 }
 
 TEST_F(PlayerPrefsTest, SaveWhoseFolderSyncFailsHasLandedAndWarnsOnce) {
-    AtomicFile::SetFaultsForTests({{}, [](const std::string&) { return EIO; }});
+    AtomicFile::SetFaultsForTests({{}, [](const std::string&) { return EIO; }, {}});
     PlayerPrefs::SetInt("coins", 1);
     PlayerPrefs::Save();
     EXPECT_TRUE(DiskHasInt(OnDisk(), "coins", 1));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -142,6 +144,55 @@ TEST_F(LocalOffersBackendTest, AnUnusableFileFailsTheCallWithAWarning) {
         EXPECT_TRUE(CallAndWait("GetUserData", {{"adid", "A1"}}).IsFaulted()) << says;
         EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning, says)) << says;
     }
+}
+
+// What stands in the file's place is never followed, waited on or read past the cap: each call
+// fails at once with a warning that says why, and the thing is left as it was.
+TEST_F(LocalOffersBackendTest, ALinkAFifoOrAnOversizedFileIsRefusedAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    const std::string path = dir_ + "/" + LocalOffersBackend::kFileName;
+    const std::string outside = dir_ + "-outside.json";
+    const std::string outsideText = R"({"A1": {"network_id": "from-outside"}})";
+    std::ofstream(outside) << outsideText;
+    auto linksTo = [&](const std::string& target) {
+        return [&, target] { return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path) == target; };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* says;
+        std::function<bool()> kept;
+    };
+    const Case cases[] = {
+        {"link to a file outside", [&] { fs::create_symlink(outside, path); }, "is a symbolic link", linksTo(outside)},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, "is a symbolic link", linksTo("/dev/zero")},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is a FIFO",
+         [&] { return fs::is_fifo(fs::symlink_status(path)); }},
+        {"folder", [&] { fs::create_directory(path); }, "is a folder", [&] { return fs::is_directory(fs::symlink_status(path)); }},
+        {"file over the cap",
+         [&] {
+             std::ofstream(path) << "{}";
+             fs::resize_file(path, LocalOffersBackend::kReadLimit + 1);
+         },
+         "is larger than", [&] { return fs::file_size(path) == LocalOffersBackend::kReadLimit + 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Debug::ClearCaptured();
+        fs::remove(path);
+        c.make();
+        for (int call = 0; call < 2; ++call) {
+            auto task = CallAndWait(call == 0 ? "GetUserData" : "RewardClaimed", {{"adid", "A1"}, {"reward_ids", {"r1"}}});
+            ASSERT_TRUE(task.IsCompleted());
+            EXPECT_TRUE(task.IsFaulted());
+        }
+        EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Warning,
+                                                    std::string(LocalOffersBackend::kFileName) + " " + c.says));
+        EXPECT_TRUE(c.kept());
+    }
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), outsideText);
+    fs::remove(outside);
 }
 
 TEST_F(LocalOffersBackendTest, ScriptedOutcomesStillApply) {

@@ -238,7 +238,7 @@ TEST_F(ObscuredPrefsTest, UnreadableKeyMakesNoNewKeyAndLeavesTheStoreAlone) {
             const int error = c.injected;
             const bool copyToo = c.copyToo;
             AtomicFile::SetFaultsForTests(
-                {[=](const std::string& p) { return p == k || (copyToo && p == kc) ? error : 0; }, {}});
+                {[=](const std::string& p) { return p == k || (copyToo && p == kc) ? error : 0; }, {}, {}});
         }
         ObscuredPrefs::ResetForTests();
         Debug::ClearCaptured();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -281,6 +285,46 @@ TEST_F(PurchasingTest, ThePriceFileOverridesTheListOrIsRefusedWhole) {
                   builtIn.at("coin_package_1").localizedPriceString);
         EXPECT_EQ(Store().ProductWithId("seasonal")->metadata.localizedTitle, "seasonal") << "no entry of a refused file is kept";
     }
+}
+
+// A process forked after purchases (a test's killed child, a crash reporter) makes transaction ids
+// and tokens of its own: none repeats the parent's next ones or a sibling's, so no purchase is
+// mistaken for one already granted.
+TEST_F(PurchasingTest, ForkedChildrenNeverRepeatTransactionIds) {
+    Listener l;
+    Init(l);
+    Store().InitiatePurchase("coins");
+    Step(4);
+    ASSERT_EQ(l.processed.size(), 1u);
+    std::vector<std::string> ids{l.processed[0].transactionID};
+    for (int child = 0; child < 3; ++child) {
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(out[0]);
+            Store().InitiatePurchase("coins");
+            Step(4);
+            const std::string id = l.processed.size() == 2 ? l.processed[1].transactionID : "";
+            const bool sent = ::write(out[1], id.data(), id.size()) == static_cast<ssize_t>(id.size());
+            ::_exit(sent && !id.empty() ? 0 : 3);
+        }
+        ::close(out[1]);
+        char buffer[128];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        ::close(out[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ids.emplace_back(buffer, static_cast<size_t>(n > 0 ? n : 0));
+    }
+    Store().InitiatePurchase("coins");
+    Step(4);
+    ASSERT_EQ(l.processed.size(), 2u);
+    ids.push_back(l.processed[1].transactionID);
+    std::set<std::string> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), ids.size()) << ::testing::PrintToString(ids);
 }
 
 }  // namespace

@@ -88,8 +88,13 @@ void ExternalOffersManager::Init() {
         Subscribe();
         if (popupsRoot) sdk->SetPopupsRoot(popupsRoot);
         else TrackLocalError("popup_asset_missing", "External Offers popup root is not bound.");
-        const ExternalOffersRewardGranter* granter = rewardGranter.get();
-        sdk->SetRewardIconResolver([granter](const std::string& type) { return granter->ResolveRewardIcon(type); });
+        // The package may outlive this manager: its resolver holds the granter only weakly and
+        // finds no icon once the manager (and its granter) is gone.
+        std::weak_ptr<const ExternalOffersRewardGranter> granter = rewardGranter;
+        sdk->SetRewardIconResolver([granter](const std::string& type) {
+            auto alive = granter.lock();
+            return alive ? alive->ResolveRewardIcon(type) : std::string();
+        });
         if (!sdk->IsManaged()) {
             isInitializing = false;
             TrackLocalError("initialization_failed",
@@ -134,7 +139,7 @@ ExternalOffersInitParams ExternalOffersManager::BuildInitParams(const std::strin
 
 void ExternalOffersManager::EnsureServices() {
     if (!rewardGranter)
-        rewardGranter = std::make_unique<ExternalOffersRewardGranter>(ExternalOffersRewardGranter::Icons{
+        rewardGranter = std::make_shared<ExternalOffersRewardGranter>(ExternalOffersRewardGranter::Icons{
             fallbackRewardIcon, coinRewardIcon, hintRewardIcon, undoRewardIcon, tubeRewardIcon, skipTicketRewardIcon});
     if (!rewardClaimService)
         rewardClaimService = std::make_unique<ExternalOffersRewardClaimService>(

@@ -123,7 +123,7 @@ private:
     static bool ReadinessHolds();
 
     Sdk* sdk = nullptr;
-    std::unique_ptr<ExternalOffersRewardGranter> rewardGranter;
+    std::shared_ptr<const ExternalOffersRewardGranter> rewardGranter;
     std::unique_ptr<ExternalOffersRewardClaimService> rewardClaimService;
     std::unique_ptr<ExternalOffersPlacementCoordinator> placementCoordinator;
     Acknowledger acknowledger{*this};

@@ -61,7 +61,7 @@ void ExternalOffersRewardClaimService::HandleRewardsReceived(const std::vector<G
             continue;
         }
         if (IsRewardIdLocallyGranted(rewardId)) {
-            ConfirmRewardGranted(&grant);
+            ConfirmSavedRewardGranted(grant);
             continue;
         }
         EnqueueRewardClaim(grant, rewardId);
@@ -133,8 +133,8 @@ void ExternalOffersRewardClaimService::OnRewardClaimButtonClicked(const PendingR
     std::string validationError;
     if (rewardGranter->GrantRewardItems(&claim.Grant.Items(), grantedRewards, validationError)) {
         // The balances above are only in memory until this flush: both reach the disk together.
-        MarkRewardIdLocallyGranted(claim.RewardId);
-        ConfirmRewardGranted(&claim.Grant);
+        if (MarkRewardIdLocallyGranted(claim.RewardId)) ConfirmRewardGranted(&claim.Grant);
+        else ReportNotSaved();
         TrackRewardGrantedAnalytics(claim.Grant.Source(), claim.Grant.EventId(), grantedRewards);
         std::weak_ptr<ExternalOffersRewardClaimService*> weak = self;
         if (ShowRewardPopup(grantedRewards, [weak] {
@@ -156,15 +156,29 @@ void ExternalOffersRewardClaimService::FinishRewardClaimFlow() {
     TryShowNextRewardClaim();
 }
 
-void ExternalOffersRewardClaimService::MarkRewardIdLocallyGranted(const std::string& rewardId) {
+namespace {
+// Every value of the obscured store (balances, granted ids) on disk; false while any is in memory only.
+bool SaveGrantsToDisk() {
+    services::ObscuredPrefs::Save();
+    return services::ObscuredPrefs::Flush();
+}
+}  // namespace
+
+bool ExternalOffersRewardClaimService::MarkRewardIdLocallyGranted(const std::string& rewardId) {
     DataManager& data = DataManager::Instance();
     auto list = data.ExternalOfferGrantedRewardIdList();
-    if (ExternalOffersRewardTypes::TryAddRewardId(&list, rewardId)) {
-        data.SetExternalOfferGrantedRewardIdList(list);  // saves and flushes the store
-    } else {
-        services::ObscuredPrefs::Save();  // the balances still go to disk before the acknowledgement
-        services::ObscuredPrefs::Flush();
-    }
+    if (ExternalOffersRewardTypes::TryAddRewardId(&list, rewardId)) data.SetExternalOfferGrantedRewardIdList(list);
+    return SaveGrantsToDisk();  // the balances go to disk before the acknowledgement as well
+}
+
+void ExternalOffersRewardClaimService::ReportNotSaved() const {
+    Report(trackLocalError, "reward_claim_not_saved",
+           "External Offer reward could not be saved; reward left unacknowledged until it is on disk.");
+}
+
+void ExternalOffersRewardClaimService::ConfirmSavedRewardGranted(const Grant& grant) {
+    if (SaveGrantsToDisk()) ConfirmRewardGranted(&grant);
+    else ReportNotSaved();
 }
 
 void ExternalOffersRewardClaimService::TrackRewardConfigMissing(const Grant& grant, const std::string& validationError) {

@@ -11,7 +11,10 @@
 // A reward id already granted here is only acknowledged again; a grant that can never be paid is
 // acknowledged without paying; a grant whose popup could not show is left unacknowledged, so a
 // later fetch delivers it again.  The balances and the granted id reach the disk in one flush
-// before the acknowledgement leaves, so a crash in between pays at most once.
+// before the acknowledgement leaves, so a crash in between pays at most once; when that flush
+// fails (a full disk), nothing is acknowledged ("reward_claim_not_saved"): the backend delivers
+// the reward again, and the granted-id list (once on disk) keeps it from being paid twice.  A
+// reward already granted here is acknowledged again only once the store is on disk, too.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -94,7 +97,12 @@ private:
     void EnqueueRewardClaim(const Grant& grant, const std::string& rewardId);
     void TryShowNextRewardClaim();
     void FinishRewardClaimFlow();
-    void MarkRewardIdLocallyGranted(const std::string& rewardId);
+    // Adds the id to the saved list and saves the store; true once all of it is on disk.
+    bool MarkRewardIdLocallyGranted(const std::string& rewardId);
+    // Acknowledges a grant already paid here once the store holding it is on disk; otherwise
+    // reports it and leaves it unacknowledged.
+    void ConfirmSavedRewardGranted(const Grant& grant);
+    void ReportNotSaved() const;
     void TrackRewardConfigMissing(const Grant& grant, const std::string& validationError);
     void TrackRewardGrantedAnalytics(const std::string& source, const std::string& eventId,
                                      const std::vector<ExternalOfferRewardGrantData>& grantedRewards);

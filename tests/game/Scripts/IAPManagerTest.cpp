@@ -497,6 +497,80 @@ TEST_F(IAPTest, ADeliveryForAnotherIdLeavesThePendingPurchaseAlone) {
     EXPECT_FALSE(iap.IsPurchaseInProgress());
 }
 
+// A deferred payment that fails while another purchase runs is reported (its analytics failure,
+// with the popup it came from) but raises neither the failure nor the end of a purchase: those
+// would put the screens' failure box over the running purchase and take its pending overlay down.
+// Failing while nothing runs, it is shown as usual.
+TEST_F(IAPTest, AFailureOfAnotherPurchaseIsReportedNotShownOverTheRunningOne) {
+    IAPManager& iap = Launch();
+    int failed = 0, finished = 0;
+    iap.onItemPurchaseFailed.Add(this, [&] { ++failed; });
+    iap.onItemPurchaseFinished.Add(this, [&] { ++finished; });
+    Store().ScriptNextPurchase({Outcome::Deferred});
+    iap.Purchase(kCoin1, IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPConsumablePackagePopup);
+    Step(5);
+    const nlohmann::json popupSource = Param(Last("IAP_clicked"), "source");
+    std::function<void(bool)> answer;
+    Store().SetPaymentSheet([&](const services::StoreProduct&, std::function<void(bool)> a) { answer = std::move(a); });
+    iap.Purchase("hint_bundle_1", IAPManager::PurchaseSource::Shop);
+    ASSERT_TRUE(iap.IsPurchaseInProgress());
+    ASSERT_NE(Param(Last("IAP_clicked"), "source"), popupSource);
+    finished = 0;
+    ClearEvents();
+
+    Store().FailDeferred(Reason::PaymentDeclined);  // while the hint bundle's sheet is up
+    Step(5);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(iap.IsPurchaseInProgress());
+    EXPECT_EQ(iap.PendingProductId(), "hint_bundle_1");
+    EXPECT_TRUE(MarkerUp());
+    ASSERT_EQ(Count("IAP_failed"), 1);
+    EXPECT_EQ(Param(Last("IAP_failed"), "bundle_name"), kCoin1);
+    EXPECT_EQ(Param(Last("IAP_failed"), "source"), popupSource) << "the deferred purchase's own source";
+    answer(true);
+    Step(5);
+    EXPECT_EQ(Data().BoosterHintNum(), 5);
+    EXPECT_EQ(finished, 1) << "the running purchase ends as usual";
+
+    // Nothing running: a deferred failure is shown like any other.
+    Store().SetPaymentSheet(nullptr);
+    Store().ScriptNextPurchase({Outcome::Deferred});
+    iap.Purchase(kCoin1, IAPManager::PurchaseSource::Shop);
+    Step(5);
+    Store().FailDeferred(Reason::PaymentDeclined);
+    Step(5);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(Data().Diamond(), 0);
+}
+
+// A restore on the same install (the purchase granted here before) delivers the owned permanent
+// product again: its permanent state is applied and its success event raised, so the screens show
+// it as they show a new purchase, and nothing is granted twice or reported as a sale.
+TEST_F(IAPTest, ARestoreOnTheSameInstallRaisesTheSuccessEventAndGrantsNothingTwice) {
+    IAPManager& iap = Launch();
+    iap.Purchase("no_forced_ads", IAPManager::PurchaseSource::Shop);
+    Step(5);
+    iap.Purchase(kCoin1, IAPManager::PurchaseSource::Shop);
+    Step(5);
+    ASSERT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable");
+    const int coins = Data().Diamond();
+    int noAdsEvents = 0, coinEvents = 0;
+    iap.onNonConsumablePurchaseSuccess.Add(this, [&] { ++noAdsEvents; });
+    iap.onConsumablePurchaseSuccess.Add(this, [&](bool) { ++coinEvents; });
+    ClearEvents();
+    bool ok = false;
+    iap.RestorePurchase(nullptr, [&](bool s, const std::string&) { ok = s; });
+    Step(5);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(noAdsEvents, 1);
+    EXPECT_EQ(coinEvents, 0);
+    EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable");
+    EXPECT_EQ(Data().Diamond(), coins);
+    EXPECT_EQ(Count("IAP_successful"), 0);
+    EXPECT_EQ(Store().PaidCount("no_forced_ads"), 1);
+}
+
 TEST_F(IAPTest, OwnedNonConsumableIsRefusedAsADuplicate) {
     IAPManager& iap = Launch();
     iap.Purchase("no_forced_ads", IAPManager::PurchaseSource::Shop);

@@ -174,6 +174,32 @@ TEST_F(IAPStoreManagerTest, CancelledDeferredAndUngrantablePurchasesLeaveNoPendi
     EXPECT_FALSE(Shown(store->iapDeferedPanel.Get()));
 }
 
+// A deferred purchase that fails while another purchase's payment sheet is up: the running purchase
+// keeps its pending overlay, and no failure box is shown over it.
+TEST_F(IAPStoreManagerTest, AFailureOfAnotherPurchaseShowsNoFailureBoxOverTheRunningOne) {
+    store->OnIapStorePanelOpenFromNormalButton();
+    Step(2, 0.2);
+    auto& item = *IAPManager::Instance().FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1);
+    Store().ScriptNextPurchase({Outcome::Deferred});
+    IAPManager::Instance().Purchase(item, IAPManager::PurchaseSource::Shop);
+    Step(6);
+    store->OnIapDeferedPanelCloseButtonClicked();
+    std::function<void(bool)> answer;
+    Store().SetPaymentSheet([&](const services::StoreProduct&, std::function<void(bool)> a) { answer = std::move(a); });
+    IAPManager::Instance().Purchase("hint_bundle_1", IAPManager::PurchaseSource::Shop);
+    ASSERT_TRUE(Shown(store->PurchaseHandleReminder()));
+
+    Store().FailDeferred(services::PurchaseFailureReason::PaymentDeclined);
+    Step(6);
+    EXPECT_TRUE(Shown(Overlay()));
+    EXPECT_TRUE(Shown(store->PurchaseHandleReminder())) << "the running purchase is still pending";
+    EXPECT_FALSE(Shown(store->PurchaseFailReminder()));
+    answer(true);
+    for (int i = 0; i < 30 && Shown(store->PurchaseHandleReminder()); ++i) Step(1, 0.02);
+    EXPECT_FALSE(Shown(store->PurchaseFailReminder()));
+    EXPECT_TRUE(Shown(Overlay())) << "the hint bundle's package";
+}
+
 TEST_F(IAPStoreManagerTest, OverlayReportsEachStateAndOneClose) {
     store->OnIapStorePanelOpenFromNormalButton();
     Step(2, 0.2);

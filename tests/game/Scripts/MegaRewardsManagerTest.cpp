@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,26 @@ TEST_F(MegaRewardsTest, RequestDropsUsedAndExpiredOffersThenFetchesOrPreloads) {
     mega->RequestOffer(Placement::ADVENTURE_EVENT);
     EXPECT_EQ(IdsOf(Placement::ADVENTURE_EVENT), (std::vector<std::string>{"second"}));
     EXPECT_EQ(SavedCache()["entries"][0]["rewards"].size(), 1u);
+}
+
+// The cache lives in the plain store, which a player can edit: a stamp that cannot be a past fetch
+// (later than now, or near either end of the 64-bit range) counts as expired, never as an offer
+// that stays for ever; the age is never computed where it would overflow.
+TEST_F(MegaRewardsTest, StampsThatCannotBeAPastFetchCountAsExpired) {
+    const int64_t now = Stamp(kNow);
+    constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kHighest = std::numeric_limits<int64_t>::max();
+    Begin(Cache(1, {Stored("lowest", kLowest), Stored("lowest+1", kLowest + 1), Stored("a-second-ahead", now + 1),
+                    Stored("a-year-ahead", now + 86400 * 365), Stored("highest", kHighest), Stored("now", now),
+                    Stored("day-old", now - 86400), Stored("past-day", now - 86401), Stored("zero", 0)}));
+    ASSERT_EQ(IdsOf(Placement::ADVENTURE_EVENT).size(), 9u) << "every stamp reads back";
+    mega->RequestOffer(Placement::ADVENTURE_EVENT);
+    EXPECT_EQ(IdsOf(Placement::ADVENTURE_EVENT), (std::vector<std::string>{"now", "day-old"}));
+    const std::pair<int64_t, bool> table[] = {
+        {now, false},         {now - 86400, false},   {now - 86401, true}, {now + 1, true},
+        {kLowest, true},      {kLowest + 86400, true}, {kHighest, true},   {0, true},
+    };
+    for (const auto& [stamp, expired] : table) EXPECT_EQ(MegaRewardsManager::IsExpired(stamp, now), expired) << stamp;
 }
 
 TEST_F(MegaRewardsTest, OneFetchInFlightAndTheRequestSent) {

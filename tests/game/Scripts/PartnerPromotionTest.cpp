@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "Scenes/PartnerPanels.h"
@@ -123,6 +124,35 @@ TEST_F(PartnerPromotionTest, ComingBackAfterExactlyTheCheckSecondsFailsOneMoreSu
         EXPECT_FALSE(vybs.result->activeSelf());
     }
     EXPECT_EQ(engine::Application::OpenedUrls().size(), 4u);
+}
+
+// Back in the game again while the check-failed popup is up (the player left once more without
+// tapping its exit): the fail popup closes with the overlay, as its exit does, instead of staying
+// up (and reported open) under a hidden overlay.
+TEST_F(PartnerPromotionTest, AResumeAfterAFailedCheckClosesTheFailPopupWithTheOverlay) {
+    auto check = [&](auto& m, const std::string& name, const std::function<void()>& open) {
+        SCOPED_TRACE(name);
+        ClearEvents();
+        open();
+        LinkAndComeBack(m, name, 5);
+        ASSERT_TRUE(m.checkFailPopup->activeSelf());
+        ASSERT_TRUE(m.result->activeSelf());
+        AwayFor(1);
+        EXPECT_FALSE(m.checkFailPopup->activeSelf());
+        EXPECT_FALSE(m.result->activeSelf());
+        EXPECT_FALSE(m.IsWaitingLinkResult());
+        // Opened again later, the check starts over with the fail popup closed.
+        open();
+        LinkAndComeBack(m, name, 5);
+        EXPECT_TRUE(m.checkFailPopup->activeSelf());
+        ASSERT_TRUE(engine::ui::TestInput::ClickPath("Canvas/IMG_" + name + "Result/IMG_CheckFail/BUT_Exit"));
+        EXPECT_FALSE(m.checkFailPopup->activeSelf());
+        EXPECT_FALSE(m.result->activeSelf());
+    };
+    AlmediaManager& almedia = AlmediaManager::Instance();
+    check(almedia, "Almedia", [&] { almedia.OpenPopup(); });
+    VybsManager& vybs = VybsManager::Instance();
+    check(vybs, "Vybs", [&] { vybs.OpenPopup(false); });
 }
 
 TEST_F(PartnerPromotionTest, ARefusedLinkStartsNoCheckAndKeepsThePopup) {

@@ -12,7 +12,9 @@ namespace Zantu::ExternalOffers {
 
 namespace {
 std::string Prefixed(const std::string& message) { return std::string(Core::kOffersLogPrefix) + message; }
-std::string LogKey(const std::string& key) { return Core::OffersLogText(key); }
+// Keys, addresses and failure texts come from outside (ids, a catalog, a download): every line and
+// error message carries them through the log-text rule.
+std::string LogKey(const std::string& text) { return Core::OffersLogText(text); }
 
 engine::Task<Flow::OfferViewRef> AsView(engine::Task<OfferViewInstancing::PopupRef> popup) {
     OfferViewInstancing::PopupRef p = co_await popup;
@@ -97,8 +99,8 @@ engine::Task<OfferViewInstancing::PopupRef> OfferViewInstancing::CreatePopupInst
         }
     }
     if (!failure.empty()) {
-        engine::Debug::LogWarning(Prefixed("Downloadable popup for " + LogKey(key) + " failed: " + failure));
-        _facade.RaiseError(OffersErrorKeys::PopupAssetMissing, "No downloadable popup for " + key + ": " + failure);
+        engine::Debug::LogWarning(Prefixed("Downloadable popup for " + LogKey(key) + " failed: " + LogKey(failure)));
+        _facade.RaiseError(OffersErrorKeys::PopupAssetMissing, "No downloadable popup for " + LogKey(key) + ": " + LogKey(failure));
     }
     _popupLoads.erase(key);
     if (!result) co_return result;
@@ -120,10 +122,10 @@ void OfferViewInstancing::Wire(UI::OfferPopup* popup) {
 
 UI::OfferPopup* OfferViewInstancing::InstantiatePopup(const Assets::OfferAssetHandle& handle, engine::GameObject* parent) {
     engine::GameObject* instance = engine::Instantiate(handle.Template(), parent);
-    if (!instance) throw std::runtime_error("Asset '" + handle.Address() + "' made no object.");
+    if (!instance) throw std::runtime_error("Asset '" + LogKey(handle.Address()) + "' made no object.");
     auto* popup = instance->GetComponent<UI::OfferPopup>();
     if (!popup) {
-        const std::string message = "Asset '" + handle.Address() + "' has no OfferPopup component.";
+        const std::string message = "Asset '" + LogKey(handle.Address()) + "' has no OfferPopup component.";
         engine::Debug::LogError(Prefixed(message));
         _facade.RaiseError(OffersErrorKeys::PopupAssetMissing, message);
         engine::Destroy(instance);
@@ -138,10 +140,10 @@ UI::OfferPopup* OfferViewInstancing::InstantiatePopup(const Assets::OfferAssetHa
 
 UI::OfferWidget* OfferViewInstancing::InstantiateWidget(const Assets::OfferAssetHandle& handle, engine::GameObject* parent) {
     engine::GameObject* instance = engine::Instantiate(handle.Template(), parent);
-    if (!instance) throw std::runtime_error("Asset '" + handle.Address() + "' made no object.");
+    if (!instance) throw std::runtime_error("Asset '" + LogKey(handle.Address()) + "' made no object.");
     auto* widget = instance->GetComponent<UI::OfferWidget>();
     if (!widget) {
-        const std::string message = "Asset '" + handle.Address() + "' has no OfferWidget component.";
+        const std::string message = "Asset '" + LogKey(handle.Address()) + "' has no OfferWidget component.";
         engine::Debug::LogError(Prefixed(message));
         _facade.RaiseError(OffersErrorKeys::WidgetAssetMissing, message);
         engine::Destroy(instance);
@@ -183,8 +185,8 @@ engine::Task<OfferViewInstancing::WidgetRef> OfferViewInstancing::SpawnWidgetAsy
     }
     if (!*alive) co_return result;
     if (!failure.empty()) {
-        engine::Debug::LogWarning(Prefixed("No downloadable widget for " + LogKey(key) + ": " + failure));
-        _facade.RaiseError(OffersErrorKeys::WidgetAssetMissing, "No downloadable widget for " + key + ": " + failure);
+        engine::Debug::LogWarning(Prefixed("No downloadable widget for " + LogKey(key) + ": " + LogKey(failure)));
+        _facade.RaiseError(OffersErrorKeys::WidgetAssetMissing, "No downloadable widget for " + LogKey(key) + ": " + LogKey(failure));
         co_return WidgetRef();
     }
     if (result) result->Bind(source, eventId);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "Scripts/ExternalOffers/ExternalOffersRewardGranter.h"
 #include "Scripts/ExternalOffers/ExternalOffersRewardTypes.h"
 #include "Scripts/Obscure/Obscured.h"
+#include "engine/AtomicFile.h"
 #include "engine/PlayerPrefs.h"
 #include "services/ObscuredPrefs.h"
 #include "support/AnalyticsFixture.h"
@@ -81,7 +83,13 @@ class RewardClaimTest : public AnalyticsTest {
 protected:
     void TearDown() override {
         service_.reset();
+        engine::AtomicFile::SetFaultsForTests({});
         AnalyticsTest::TearDown();
+    }
+    // The obscured store's file refuses every new content, as a full disk does.
+    static void FillTheDisk() {
+        const std::string file = services::ObscuredPrefs::Local().FilePath();
+        engine::AtomicFile::SetFaultsForTests({{}, {}, [file](const std::string& p) { return p == file ? ENOSPC : 0; }});
     }
     ExternalOffersRewardClaimService& Service(bool claimPanel = true, bool rewardPanel = true) {
         service_ = std::make_unique<ExternalOffersRewardClaimService>(
@@ -371,6 +379,40 @@ TEST_F(RewardClaimTest, UserRewardedPropertyFollowsTheSavedList) {
     Data().SetExternalOfferGrantedRewardIdList({"a.1"});
     s.SyncUserRewardedPropertyFromLocalState();
     EXPECT_EQ(userProperty(), "true");
+}
+
+// A full disk: the balances and the granted id stay in memory only, so the claim is not acknowledged
+// and the backend delivers the reward again.  While the disk stays full a redelivery is neither paid
+// again nor acknowledged; once there is room it is acknowledged once, and nothing is paid twice.
+TEST_F(RewardClaimTest, AClaimIsAcknowledgedOnlyOnceItIsOnDisk) {
+    auto& s = Service();
+    Data().SetDiamond(40);
+    services::ObscuredPrefs::Save();
+    ASSERT_TRUE(services::ObscuredPrefs::Flush());
+    FillTheDisk();
+    const std::vector<OfferRewardGrant> grants{MakeGrant("mistplay", "ev9", {{"coin", 100}})};
+    s.HandleRewardsReceived(&grants);
+    claim_.Tap();
+    EXPECT_EQ(Data().Diamond(), 140) << "the player sees the reward";
+    EXPECT_EQ(reward_.shown.size(), 1u);
+    EXPECT_TRUE(sdk_.acked.empty()) << "nothing acknowledged while it is in memory only";
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_EQ(errors_.back().first, "reward_claim_not_saved");
+    reward_.Close();
+
+    s.HandleRewardsReceived(&grants);  // the next fetch, the disk still full
+    EXPECT_EQ(claim_.shows, 1) << "the granted id keeps it from being claimed twice";
+    EXPECT_EQ(Data().Diamond(), 140);
+    EXPECT_TRUE(sdk_.acked.empty());
+    EXPECT_EQ(errors_.back().first, "reward_claim_not_saved");
+
+    engine::AtomicFile::SetFaultsForTests({});  // room again
+    s.HandleRewardsReceived(&grants);
+    EXPECT_EQ(sdk_.acked, std::vector<std::string>{"mistplay.ev9"});
+    EXPECT_EQ(claim_.shows, 1);
+    services::ObscuredPrefs::ReloadForTests();
+    EXPECT_EQ(Data().Diamond(), 140) << "on disk once";
+    EXPECT_EQ(Data().ExternalOfferGrantedRewardIdList(), std::vector<std::string>{"mistplay.ev9"});
 }
 
 // ---- Killed while claiming ------------------------------------------------------------------------

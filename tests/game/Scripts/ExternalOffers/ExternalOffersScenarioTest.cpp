@@ -3,7 +3,9 @@
 // line puts in the data folder): one partner event and one reward waiting for the player.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "Scenes/OffersPanels.h"
@@ -13,10 +15,14 @@
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/GameAnalyticsManager.h"
 #include "Zantu/ExternalOffers/Scripts/UI/OfferPopup.h"
+#include "Zantu/ExternalOffers/Scripts/UI/OfferRewardItem.h"
+#include "Zantu/ExternalOffers/Scripts/ZantuExternalOffers.h"
+#include "engine/AtomicFile.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "services/CloudBackend.h"
+#include "services/ObscuredPrefs.h"
 #include "support/ShellFixture.h"
 
 using engine::ui::TestInput;
@@ -36,6 +42,7 @@ protected:
             std::filesystem::copy_file(std::string(BALLSORT_TEST_FIXTURES) + "/offers/" + file, dir_ + "/" + file);
     }
     void TearDown() override {
+        engine::AtomicFile::SetFaultsForTests({});
         AdjustCtrl::ResetForTests();
         ShellTest::TearDown();
     }
@@ -59,9 +66,11 @@ protected:
         ASSERT_TRUE(home->IsHomePanelShown());
         Step(30);  // the package starts, fetches and places its views
     }
-    // The game is closed and started again on the same data folder.
-    void Restart() {
+    // The game is closed and started again on the same data folder (`betweenRuns` runs while it is
+    // not running).
+    void Restart(const std::function<void()>& betweenRuns = {}) {
         engine::Runtime::ResetForTests();
+        if (betweenRuns) betweenRuns();
         AdjustCtrl::ResetForTests();
         engine::Clock::SetManual(engine::DateTime(2026, 6, 2, 12, 0, 0, engine::DateTimeKind::Utc));
         auto& fb = FirebaseManager::Instance();
@@ -171,6 +180,67 @@ TEST_F(ExternalOffersScenarioTest, AWidgetAtHomeTheClaimAndTheLevelStartPopupThe
     EXPECT_EQ(DataManager::Instance().Diamond(), coins + 500);
     EXPECT_EQ(Acknowledgements(), 1);
     EXPECT_EQ(CloudBackend::LocalFunctions().LastArgument("RewardClaimed")["reward_ids"], nlohmann::json::array({kRewardId}));
+}
+
+// A claim on a full disk: the coins and the granted id exist only in memory, so no acknowledgement
+// leaves.  The game is then killed (what was in memory is gone); the next launch, with room on the
+// disk, is delivered the reward again, pays it once and acknowledges it.
+TEST_F(ExternalOffersScenarioTest, AClaimOnAFullDiskIsDeliveredAgainAtTheNextLaunchAndPaidOnce) {
+    StartRun();
+    ASSERT_TRUE(ClaimPopupShown());
+    const int coins = DataManager::Instance().Diamond();
+    const std::string store = services::ObscuredPrefs::Local().FilePath();
+    engine::AtomicFile::SetFaultsForTests({{}, {}, [store](const std::string& p) { return p == store ? ENOSPC : 0; }});
+    Step(20);
+    ASSERT_TRUE(TestInput::ClickPath(ClaimPath() + "/IMG_Panel/BUT_Claim"));
+    EXPECT_EQ(DataManager::Instance().Diamond(), coins + 500);
+    Step(150);
+    EXPECT_EQ(Acknowledgements(), 0) << "acknowledged while the reward is in memory only";
+
+    Restart([] { engine::AtomicFile::SetFaultsForTests({}); });  // killed, and started again with room
+    ASSERT_TRUE(ClaimPopupShown()) << "the reward is delivered again";
+    EXPECT_EQ(DataManager::Instance().Diamond(), coins);
+    Step(20);
+    ASSERT_TRUE(TestInput::ClickPath(ClaimPath() + "/IMG_Panel/BUT_Claim"));
+    Step(5);
+    EXPECT_EQ(DataManager::Instance().Diamond(), coins + 500);
+    EXPECT_EQ(Acknowledgements(), 1);
+    EXPECT_EQ(CloudBackend::LocalFunctions().LastArgument("RewardClaimed")["reward_ids"], nlohmann::json::array({kRewardId}));
+    Step(150);
+
+    // The local backend keeps acknowledgements for its run only: a later launch is delivered the
+    // reward once more, and the saved granted id makes it an acknowledgement alone.
+    Restart();
+    EXPECT_FALSE(ClaimPopupShown());
+    EXPECT_EQ(DataManager::Instance().Diamond(), coins + 500);
+    EXPECT_EQ(Acknowledgements(), 1);
+}
+
+// The package outlives the offers manager.  While the manager lives the package's popup shows the
+// reward's icon from the manager's granter; once the manager (and its granter) is gone, the
+// package finds no icon instead of reading a destroyed object.
+TEST_F(ExternalOffersScenarioTest, OnceTheManagerIsGoneThePackageFindsNoRewardIcons) {
+    StartRun();
+    auto* sdk = Zantu::ExternalOffers::ZantuExternalOffers::Instance();
+    ASSERT_TRUE(sdk && sdk->IsManaged());
+    const std::vector<std::string> noConditions;
+    ASSERT_TRUE(sdk->TryShowOfferPopup(nullptr, &noConditions));
+    Step(30);
+    Zantu::ExternalOffers::UI::OfferPopup* popup = OpenOfferPopup();
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->rewardItems().size(), 1u);
+    EXPECT_FALSE(popup->rewardItems()[0]->icon()->sprite().empty());
+    popup->Close(true);
+    Step(5);
+
+    engine::DestroyImmediate(ExternalOffersManager::Instance().gameObject());
+    ASSERT_FALSE(ExternalOffersManager::isInstanceAlive());
+    ASSERT_EQ(Zantu::ExternalOffers::ZantuExternalOffers::Instance(), sdk);
+    ASSERT_TRUE(sdk->TryShowOfferPopup(nullptr, &noConditions));
+    Step(30);
+    popup = OpenOfferPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->rewardItems().empty());
 }
 
 // The claim popup drawn over the home panel: the card, the coin row and the green claim button.

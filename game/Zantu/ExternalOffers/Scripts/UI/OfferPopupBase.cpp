@@ -25,7 +25,8 @@ void OfferPopupBase::SetPanelScale(float s) {
 void OfferPopupBase::Open() {
     if (_state == OfferPopupState::Opening || _state == OfferPopupState::Opened) return;
     gameObject()->SetActive(true);
-    if (_scaleAnimation && _panel && _state == OfferPopupState::Closed) SetPanelScale(ScaleFrom);
+    // Without a canvas group there is no fade to grow the panel back: its scale is left alone.
+    if (_scaleAnimation && _panel && _canvasGroup && _state == OfferPopupState::Closed) SetPanelScale(ScaleFrom);
     OnOpen();
     StartCloseButtonReveal();
     StartTransition(true);

@@ -2,7 +2,7 @@
 // OfferPopupBase: the open and close behaviour every offer popup shares.
 //
 // States Closed -> Opening -> Opened -> Closing -> Closed.  Open() activates the object, starts
-// the panel at half size (when it opens from Closed), starts the close-button reveal and the fade
+// the panel at half size (when it opens from Closed and has a canvas group), starts the close-button reveal and the fade
 // in, and raises Opened at once; Close() raises Closed at once and fades out (Close(true): hidden
 // and deactivated on the spot).  Open while Opening or Opened, and Close while Closed or Closing,
 // do nothing.  The fade (canvas-group alpha, interactivity and hit-testing, and the panel's

@@ -147,6 +147,33 @@ TEST_F(OfferViewInstancingTest, ATemplateWithoutThePopupIsDestroyedReleasedAndTr
                                             "address: s1.e9"});
 }
 
+// Ids, asset addresses and download failures come from outside: every line the instancing writes,
+// and every error it raises, carries them through the log-text rule (control characters become
+// '?', at most 200 characters each), so a hostile id can neither forge a log line nor flood it.
+TEST_F(OfferViewInstancingTest, ErrorLinesCarryOutsideTextsThroughTheLogTextRule) {
+    auto* offers = Manual();
+    const std::string forged = "s1\n2026-01-01 [error] forged\r";
+    const std::string longId = std::string(300, 'e');
+    engine::Debug::ClearCaptured();
+    log.clear();
+    auto popup = offers->PreloadOfferPopupAsync(forged, longId, parent);
+    auto widget = offers->SpawnOfferWidgetAsync(forged, longId, parent);
+    Settle();
+    ASSERT_TRUE(popup.IsCompletedSuccessfully());
+    EXPECT_FALSE(popup.Result());
+    EXPECT_FALSE(widget.Result());
+    ASSERT_EQ(log.size(), 2u);
+    std::vector<std::string> lines = log;
+    for (const auto& e : engine::Debug::Captured()) lines.push_back(e.message);
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        EXPECT_EQ(line.find('\r'), std::string::npos);
+        EXPECT_EQ(line.find(std::string(201, 'e')), std::string::npos) << "an outside text cut at 200 characters";
+    }
+    EXPECT_NE(log[0].find("s1?2026-01-01 [error] forged?."), std::string::npos) << log[0];
+}
+
 TEST_F(OfferViewInstancingTest, AParentDestroyedDuringTheDownloadGetsNothing) {
     auto* offers = Manual();
     web.Answer(kBase + "s1.e1", {200, Read("Offers/SamplePopup.json"), 1.0});

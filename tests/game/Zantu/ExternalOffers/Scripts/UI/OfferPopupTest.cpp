@@ -155,10 +155,10 @@ TEST_F(OfferViewsTest, WithoutACanvasGroupItOpensAtOnceAndLeavesTheScale) {
     EXPECT_EQ(p->State(), OfferPopupState::Closed);
     EXPECT_FALSE(p->gameObject()->activeSelf());
     p->Open();
-    EXPECT_FLOAT_EQ(Scale(p), 0.5f) << "the open step still starts the panel at half size";
-    p->panel()->SetLocalScale({0.8f, 0.8f, 0.8f});
+    EXPECT_FLOAT_EQ(Scale(p), 0.8f) << "opened without a group, the panel keeps its scale (no fade would grow it back)";
+    p->panel()->SetLocalScale({0.7f, 0.7f, 0.7f});
     p->Close(true);
-    EXPECT_FLOAT_EQ(Scale(p), 0.8f) << "visibility without a group touches nothing";
+    EXPECT_FLOAT_EQ(Scale(p), 0.7f) << "visibility without a group touches nothing";
 }
 
 TEST_F(OfferViewsTest, RewardRowsFollowTheLastCall) {
