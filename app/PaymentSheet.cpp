@@ -31,7 +31,7 @@ void Answer(const std::function<void(bool)>& answer, bool buy) {
 void Show(const services::StoreProduct& product, std::function<void(bool)> answer) {
     engine::GameObject* canvas = SceneKit::MakeCanvas("PaymentSheet");
     canvas->GetComponent<engine::Canvas>()->SetSortingOrder(1000);  // above the game
-    SceneKit::MakeImage("IMG_Dim", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 170));
+    SceneKit::Filled(SceneKit::MakeImage("IMG_Dim", canvas, {0, 0}, SceneKit::kCanvasSize, Rgb(0, 0, 0, 170)));
     engine::GameObject* card = SceneKit::MakeImage("IMG_Sheet", canvas, {0, -420}, {700, 460}, Rgb(255, 255, 255), "panel")->gameObject();
     const engine::Color ink = Rgb(40, 40, 48), soft = Rgb(110, 110, 124);
     SceneKit::MakeText("TEXT_Store", card, {0, 170}, {620, 50}, "Local store", 30, soft);

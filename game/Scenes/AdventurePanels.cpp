@@ -123,7 +123,7 @@ AdventureRewardCard_TicketRefill* MakeTicketCard(GameObject* parent, Vector2 pos
 }
 
 AdventurePanelCtrl* BuildPanel(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventurePanel", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kAdventureNight, "background")->gameObject();
+    GameObject* root = SceneKit::Filled(MakeImage("IMG_AdventurePanel", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kAdventureNight, "background"))->gameObject();
     root->SetActive(false);
     auto* panel = root->AddComponent<AdventurePanelCtrl>();
     panel->adventureTitleText = MakeText("TEXT_Title", root, {0, 580}, {500, 70}, "Adventure", 52, Palette::kWhite);
@@ -204,7 +204,7 @@ GameObject* BuildTicketPopup(GameObject* canvas) {
 }
 
 GameObject* BuildRewardPopup(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventureReward", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kClear)->gameObject();
+    GameObject* root = SceneKit::Filled(MakeImage("IMG_AdventureReward", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kClear))->gameObject();
     root->SetActive(false);
     auto* c = root->AddComponent<AdventureRewardPanelCtrl>();
     c->glow = MakeImage("IMG_Glow", root, {0, 60}, {640, 640}, Palette::WithAlpha(Palette::kWarmGlow, 60), "circle")->gameObject();
@@ -255,7 +255,7 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
 }
 
 GameObject* BuildWinPopup(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventureWin", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kClear)->gameObject();
+    GameObject* root = SceneKit::Filled(MakeImage("IMG_AdventureWin", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kClear))->gameObject();
     root->SetActive(false);
     auto* c = root->AddComponent<AdventureWinPanelCtrl>();
     c->glow = MakeImage("IMG_Glow", root, {0, 150}, {560, 560}, Palette::WithAlpha(Palette::kWarmGlow, 70), "circle")->gameObject();
@@ -328,6 +328,7 @@ GameObject* Build(GameObject* canvas, GameObject* playUi) {
     auto* manager = canvas->GetComponent<AdventureManager>();
     if (!manager) manager = canvas->AddComponent<AdventureManager>();
     AdventurePlayButtonCtrl* button = BuildAdventureButton(playUi ? playUi : canvas, {-282, PlayScene::kEventRowY});
+    SceneKit::PinTo(button->gameObject(), SceneKit::Edge::Top);
     button->gameObject()->SetActive(false);  // shown by the level start
     manager->adventurePlayButtonCtrl = button;
     manager->adventurePanel = BuildPanel(canvas)->gameObject();

@@ -129,6 +129,7 @@ void FillTaskLists(DailyTaskManager& m) {
 DailyTaskManager* Build(GameObject* canvas, GameObject* playUi) {
     // The button in the level, at the right end of the row under the top bar.
     Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {300, PlayScene::kEventRowY}, {96, 96}, Palette::kOrange, "button");
+    SceneKit::PinTo(button, SceneKit::Edge::Top);
     SceneKit::MakePlainImage("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, Palette::kWhite, "check");
     GameObject* badge = SceneKit::MakePlainImage("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Palette::kWarnRed, "circle")->gameObject();
     Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, Palette::kWhite);

@@ -678,6 +678,6 @@ LayoutCheck::Options PlaySceneLayoutOptions() {
 }
 
 const std::vector<WindowSize>& CheckedWindowSizes() {
-    static const std::vector<WindowSize> sizes = {{450, 800}, {390, 844}, {800, 600}};
+    static const std::vector<WindowSize> sizes = {{450, 800}, {390, 844}, {800, 600}, {360, 800}, {360, 780}, {1080, 2400}, {768, 1024}};
     return sizes;
 }
