@@ -140,7 +140,7 @@ void SoftwareRenderer::DrawTree(const GameObject& go, CanvasPainter& cp, float a
             if (hideOwn) return;
             d.graphic->Draw(cp, alpha);
             ++drawCount_;
-        } else {
+        } else if (drawParticles_) {
             DrawParticles(*d.particles, cp, alpha);
         }
     };

@@ -58,6 +58,9 @@ public:
     void SetBarColor(const Color& c) { bars_ = c; }
     // Bring the trees up to date (Canvas::ForceUpdateCanvases) before drawing; on by default.
     void SetUpdateCanvases(bool on) { updateCanvases_ = on; }
+    // Draw the particle systems (confetti, sparkles); on by default.  Off, the picture holds the
+    // screens' own graphics only, as they stand beneath the passing effects.
+    void SetDrawParticles(bool on) { drawParticles_ = on; }
 
     // Draws every canvas in order into the target (its size decides the letterbox).
     void Render(PixelBuffer& target);
@@ -77,6 +80,7 @@ private:
     Color background_{0.93f, 0.94f, 0.96f, 1};
     Color bars_{0.08f, 0.08f, 0.1f, 1};
     bool updateCanvases_ = true;
+    bool drawParticles_ = true;
     int drawCount_ = 0;
 };
 

@@ -111,7 +111,7 @@ AdventureRewardCard_BoosterFree* MakeFreeUndoCard(GameObject* parent, Vector2 po
     auto* card = bg->gameObject()->AddComponent<AdventureRewardCard_BoosterFree>();
     card->boosterImage = MakeImage("IMG_Booster", bg->gameObject(), {0, 40}, {100, 100}, Palette::kWhite, "arrow_left");
     card->descriptionText = MakeText("TEXT_Description", bg->gameObject(), {0, -60}, {200, 80}, "Free UNDO\r\nfor 30 min", 26, Palette::kWhite);
-    card->tagText = MakeText("TEXT_Tag", bg->gameObject(), {60, 100}, {90, 60}, "Free\r\n30m", 20, Palette::kAdventureGold);
+    card->tagText = MakeText("TEXT_Tag", bg->gameObject(), {60, 100}, {90, 60}, "Free\r\n30m", 20, Palette::kWhite);
     return card;
 }
 
@@ -184,11 +184,11 @@ GameObject* BuildTicketPopup(GameObject* canvas) {
     auto* c = p.root->AddComponent<AdventureTicketClaimCtrl>();
     c->panel = p.panel;
     c->exitButton = p.exit;
-    c->leftTicketText = MakeText("TEXT_Tickets", p.panel, {0, 170}, {300, 70}, "", 52, Palette::kAdventureGold);
+    c->leftTicketText = MakeText("TEXT_Tickets", p.panel, {0, 170}, {300, 70}, "", 52, Palette::kGoldInk);
     GameObject* row = MakeRect("IMG_NextTicket", p.panel, {0, 95}, {520, 50});
     c->nextTicketTimeRootObj = row;
-    c->leftTimeText = MakeText("TEXT_LeftTime", row, {0, 0}, {520, 50}, "", 32, Palette::kWhite);
-    c->claimInfoText = MakeText("TEXT_Info", p.panel, {0, 0}, {540, 110}, "", 26, Palette::kPaleInk);
+    c->leftTimeText = MakeText("TEXT_LeftTime", row, {0, 0}, {520, 50}, "", 32, Palette::kDarkInk);
+    c->claimInfoText = MakeText("TEXT_Info", p.panel, {0, 0}, {540, 110}, "", 26, Palette::kCardInk);
     c->ticketClaimButton = MakeButton("BUT_Claim", p.panel, {0, -190}, {340, 110}, Palette::kGreen, "button", "Claim 1", 44);
     c->leftTimeBoostButton = MakeButton("BUT_Boost", p.panel, {0, -190}, {340, 110}, Palette::kBlue, "button", "Speed up", 44);
     Image* claimed = MakeImage("IMG_ClaimAnim", p.panel, {0, 170}, {300, 90}, Palette::kGreen, "rounded");
@@ -233,13 +233,13 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
     auto* start = PatternPopup<AdventureStartPanelCtrl>(canvas, "IMG_AdventureStart", "New Adventure!", p);
     start->themeRewardCardCtrl = MakeThemeCard("IMG_ThemeCard", p.panel, {-115, 90}, {207, 260});
     start->boosterFreeRewardCardCtrl = MakeFreeUndoCard(p.panel, {115, 90});
-    start->leftTimeText = MakeText("TEXT_LeftTime", p.panel, {0, -90}, {500, 50}, "", 32, Palette::kPaleInk);
+    start->leftTimeText = MakeText("TEXT_LeftTime", p.panel, {0, -90}, {500, 50}, "", 32, Palette::kCardInk);
     start->playButton = MakeButton("BUT_Play", p.panel, {120, -230}, {210, 100}, Palette::kGreen, "button", "Play", 44);
     start->laterButton = MakeButton("BUT_Later", p.panel, {-120, -230}, {210, 100}, Palette::kBlue, "button", "Later", 44);
     manager->adventureStartPanel = p.root;
 
     auto* expire = PatternPopup<AdventureExpirePanelCtrl>(canvas, "IMG_AdventureExpire", "Adventure Over", p);
-    MakeText("TEXT_Info", p.panel, {0, 240}, {540, 60}, "Time is up! These rewards were missed:", 26, Palette::kPaleInk);
+    MakeText("TEXT_Info", p.panel, {0, 240}, {540, 60}, "Time is up! These rewards were missed:", 26, Palette::kCardInk);
     expire->themeRewardCardCtrl = MakeThemeCard("IMG_ThemeCard", p.panel, {-115, 60}, {207, 260});
     expire->boosterFreeRewardCardCtrl = MakeFreeUndoCard(p.panel, {115, 60});
     expire->continueButton = MakeButton("BUT_Continue", p.panel, {0, -230}, {300, 100}, Palette::kGreen, "button", "Continue", 44);
@@ -302,7 +302,7 @@ AdventurePlayButtonCtrl* BuildAdventureButton(GameObject* parent, Vector2 pos) {
     back->SetRaycastTarget(false);
     back->gameObject()->SetActive(false);
     Text* time = MakeText("TEXT_LeftTime", go, {-34, -52}, {80, 36}, "", 24, Palette::kWhite);
-    Text* tickets = MakeText("TEXT_Tickets", go, {36, -52}, {80, 36}, "", 24, Palette::kAdventureGold);
+    Text* tickets = MakeText("TEXT_Tickets", go, {36, -52}, {80, 36}, "", 24, Palette::kWhite);
     // The bubble opens to the right of the button, in the row under the top bar.
     Image* bubble = MakeImage("IMG_Remind", go, {250, 0}, {320, 110}, Palette::kNotePaper, "rounded");
     Text* remindText = MakeText("TEXT_Remind", bubble->gameObject(), {0, 0}, {300, 100}, "", 26, Palette::kDeepPlum);

@@ -74,7 +74,7 @@ GameObject* BuildCard(GameObject* parent) {
     progress->fillRect = RT(fill->gameObject());
     progress->progressText = progressText;
 
-    Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Palette::kOrange, "button");
+    Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Palette::kTaskOrange, "button");
     Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {132, 72}, DailyTask::normalOutlineColor, "outline");
     Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {120, 64}, "Claim", 30, Palette::kWhite);
     label->SetHorizontalOverflow(HorizontalWrapMode::Overflow);

@@ -39,7 +39,8 @@ ProgressBarCtrl_Rect* Bar(GameObject* parent, Vector2 pos, Vector2 size) {
     Image* fill = MakePlainImage("IMG_Fill", root, {0, 0}, size, Palette::kGold, "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
     RT(fill->gameObject())->SetAnchoredPosition({-size.x / 2, 0});
-    Text* text = MakeText("TEXT_Progress", root, {0, 0}, size, "0/6", 30, Palette::kWhite);
+    // Dark figures on a light track and fill: they read wherever the fill ends.
+    Text* text = MakeText("TEXT_Progress", root, {0, 0}, size, "0/6", 30, Palette::kNightInk);
     auto* bar = root->AddComponent<ProgressBarCtrl_Rect>();
     bar->fillRootRect = RT(root);
     bar->fillImageRect = RT(fill->gameObject());

@@ -183,6 +183,7 @@ Prefab ThemeCardTemplate() {
                       MakeText("TEXT_Trial", exp, {0, 0}, {140, 30}, "Trial", 22, Palette::kWhite);
                       auto* pic = card->AddComponent<ThemePic>();
                       pic->background = bg;
+                      pic->chooseEnableColor = Palette::kPickerBlue;  // deep enough for the card's light label
                       pic->showText = show;
                       pic->chooseMark = choose->gameObject();
                       pic->chooseRectMark = chooseRect->gameObject();

@@ -208,7 +208,8 @@ NoAdsParts NoAdsPopup(GameObject* parent, const std::string& name, const std::st
     MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {180, 16}, Palette::kCloseRed, "rect");
     MakeText("TEXT_Description", face, {0, -40}, {520, 100}, line, 30, Palette::kMutedInk);
     p.buy = BuyButton(face, {0, -180}, {300, 96}, true);
-    p.coupon = Coupon(p.popup.panel(), {-200, 250}, {150, 70}, 140);
+    // Beside the picture, clear of the title (over it, it hid the title's first word).
+    p.coupon = Coupon(p.popup.panel(), {190, 150}, {150, 70}, 140);
     return p;
 }
 

@@ -25,7 +25,8 @@
 //   contrast   a text whose colour stands out too little from what is drawn beneath it (the
 //              screen drawn without its texts): the contrast ratio of relative luminances,
 //              (L1 + 0.05) / (L2 + 0.05), must reach kBodyContrast, or kLargeContrast for large
-//              text (IsLargeText), over nine tenths of the ink's background.
+//              text (IsLargeText), over nine tenths of the ink's background (the label of a
+//              control shown disabled is exempt).
 // `RunAtWindowSize` lays the canvas out for a window of that size (Canvas::SetScreenSize) and adds
 // the window: the letterboxed canvas fits the window and a tap at the window pixel of every
 // control's centre reaches that control.  `RunAtWindowSizes` does that for each size, checking the

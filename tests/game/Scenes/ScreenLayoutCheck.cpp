@@ -272,9 +272,23 @@ private:
             if (d.order > modalOrder_ && d.alpha > 0.02f && !IsInside(d.go, modalRoot_) && !Overlay(d.go) && !Floating(d.go) &&
                 reported.insert(d.go).second)
                 Fault(PathOf(d.go) + " is drawn above the dim layer of the modal " + name);
+        // A dim that takes taps catches every tap but those that something drawn above it takes:
+        // only the points under such graphics can reach outside the modal.
+        std::vector<Rect> above;
+        const bool catches = modal_->GetComponent<Graphic>() && modal_->GetComponent<Graphic>()->raycastTarget() &&
+                             CanvasGroup::GroupsAllowRaycast(modal_);
+        for (const Drawn& d : drawn_)
+            if (d.order > modalOrder_ && d.graphic->raycastTarget() && !IsInside(d.go, modalRoot_) && !Floating(d.go)) above.push_back(d.rect);
+        auto mayReachOut = [&](Vector2 p) {
+            if (!catches) return true;
+            for (const Rect& r : above)
+                if (p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax()) return true;
+            return false;
+        };
         std::set<GameObject*> reached;
         for (float y = 12; y < CanvasH(); y += 23)
             for (float x = 12; x < CanvasW(); x += 23) {
+                if (!mayReachOut({x, y})) continue;
                 GameObject* hit = nullptr;
                 TapTarget({x, y}, &hit);
                 if (hit && !IsInside(hit, modalRoot_) && !Floating(hit) && reached.insert(hit).second) {
@@ -444,7 +458,16 @@ private:
         }
     }
 
-    // Each shown text against the screen drawn without any text, at half the canvas' size.
+    // A label of a control shown disabled (greyed out until it can be used) need not stand out.
+    static bool OnInactiveControl(const GameObject* go) {
+        for (const GameObject* g = go; g; g = g->parent())
+            if (auto* s = g->GetComponent<Selectable>(); s && s->isActiveAndEnabled())
+                return !s->IsInteractable() || !CanvasGroup::GroupsAllowInteraction(g);
+        return false;
+    }
+
+    // Each shown text against the screen drawn without any text (and without the passing particle
+    // effects), at half the canvas' size.
     void CheckContrast() {
         std::vector<std::pair<Text*, Color>> hidden;
         for (Text* t : FindObjectsByType<Text>()) {
@@ -455,6 +478,7 @@ private:
         }
         PixelBuffer backdrop(static_cast<int>(std::lround(CanvasW() / 2)), static_cast<int>(std::lround(CanvasH() / 2)));
         SoftwareRenderer renderer;
+        renderer.SetDrawParticles(false);  // effects pass over the screen; the screen stays
         renderer.Render(backdrop);
         for (auto& [t, c] : hidden) t->SetColor(c);
         const Letterbox box = Letterbox::Fit(backdrop.width(), backdrop.height());
@@ -463,7 +487,7 @@ private:
             const Drawn* d = nullptr;
             for (const Drawn& x : drawn_)
                 if (x.graphic == t) d = &x;
-            if (!t || !d || Area(ink) <= 0) continue;
+            if (!t || !d || Area(ink) <= 0 || OnInactiveControl(go)) continue;
             std::vector<Color> backs;
             const Vector2 p0 = box.ToPixel({ink.xMin(), ink.yMax()}), p1 = box.ToPixel({ink.xMax(), ink.yMin()});
             for (int y = std::max(0, static_cast<int>(p0.y)); y < std::min(backdrop.height(), static_cast<int>(std::ceil(p1.y))); ++y)

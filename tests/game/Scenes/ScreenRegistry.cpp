@@ -18,6 +18,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/HomeManager.h"
+#include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/InAppUpdateManager.h"
 #include "Scripts/LevelSetCtrl.h"
@@ -564,6 +565,20 @@ std::vector<ScreenEntry> Build() {
         if (scroll) scroll->SetVerticalNormalizedPosition(0);
         s.Frames(10);
     });
+    // A 40 % coupon held: its badges on the cards and the no-ads popups, beside their titles.
+    add("store panel with a coupon", [](ScreenStage& s) {
+        IAPCouponDataManager::ClaimCoupon(40, 3600);
+        OpenStore(s);
+    });
+    for (auto [name, open] : std::vector<std::pair<std::string, std::function<void(IAPStoreManager&)>>>{
+             {"store popup with a coupon: remove ads", [](IAPStoreManager& m) { m.OnIapNonconsumablePopupOpen(5); }},
+             {"store popup with a coupon: remove ads for 24 hours", [](IAPStoreManager& m) { m.OnIapConsumableSpecPopupOpen(5); }},
+         })
+        add(name, [open = open](ScreenStage& s) {
+            IAPCouponDataManager::ClaimCoupon(40, 3600);
+            open(StoreOnPlay(s));
+            s.Frames(40);
+        });
     using Booster = IAPManager::BoosterType;
     for (auto [name, open] : std::vector<std::pair<std::string, std::function<void(IAPStoreManager&)>>>{
              {"store popup: coins", [](IAPStoreManager& m) { m.OnIapConsumablePopupOpen(5); }},
