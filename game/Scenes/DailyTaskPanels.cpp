@@ -135,8 +135,8 @@ DailyTaskManager* Build(GameObject* canvas, GameObject* playUi) {
     Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, Palette::kWhite);
     badge->SetActive(false);
     // The tag hangs under the button, kept clear of the canvas edge.
-    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {-30, -72}, {150, 36}, Palette::kGreen, "bar");
-    Text* tagText = MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {140, 32}, "Free ticket!", 20, Palette::kWhite);
+    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {-20, -72}, {130, 36}, Palette::kGreen, "bar");
+    Text* tagText = MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {122, 32}, "Free ticket!", 20, Palette::kWhite);
     tagText->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     tagText->SetResizeTextForBestFit(true);
     tagText->SetResizeTextMinSize(14);

@@ -588,9 +588,10 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
         SceneKit::PinTo(storeButton, SceneKit::Edge::Top);
         MakePlainImage("IMG_Icon", storeButton->gameObject(), {0, 8}, {46, 46}, Palette::kGold, "coin");
         MakeText("TEXT_Label", storeButton->gameObject(), {0, -28}, {84, 24}, "Shop", 22, Palette::kWhite);
-        GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-20, -56}, {120, 34}, Palette::kCoral, "bar")->gameObject();
-        GameObject* couponTime = MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {120, 34});
-        store->playSceneCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 30}, "", 20, Palette::kWhite);
+        // Under the button's left half, clear of the daily tasks' tag beside it.
+        GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-30, -56}, {100, 34}, Palette::kCoral, "bar")->gameObject();
+        GameObject* couponTime = MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {100, 34});
+        store->playSceneCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {96, 30}, "", 20, Palette::kWhite);
         coupon->SetActive(false);
         store->playSceneCoupon = coupon;
         store->iapStoreOpenPanelButton = storeButton;

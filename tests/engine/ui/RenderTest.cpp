@@ -333,10 +333,12 @@ TEST_F(RenderTest, ATallScreenStretchesWhatIsAnchoredToTheEdges) {
     EXPECT_EQ(f.Get(180, 10), (Rgba8{255, 0, 0, 255})) << "the bar keeps to the top edge";
     EXPECT_EQ(f.Get(2, 400), (Rgba8{0, 0, 255, 255})) << "the backdrop reaches the sides";
     EXPECT_EQ(f.Get(180, 797), (Rgba8{0, 0, 255, 255})) << "and the bottom";
-    // The same tree on the reference shape: the bar at the top of the shorter canvas.
+    // The same tree laid out for a 9:16 screen, drawn into the 9:20 frame: the reference canvas
+    // letterboxed (80 px bars above and below), the bar at its top.
     Canvas::SetScreenSize(450, 800);
     r.Render(f);
-    EXPECT_EQ(f.Get(180, 10), (Rgba8{255, 0, 0, 255}));
+    EXPECT_NE(f.Get(180, 10), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(f.Get(180, 90), (Rgba8{255, 0, 0, 255}));
 }
 
 TEST_F(RenderTest, ParticlesInATreeDrawAsDots) {

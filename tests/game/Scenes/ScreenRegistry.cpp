@@ -565,7 +565,13 @@ std::vector<ScreenEntry> Build() {
         if (scroll) scroll->SetVerticalNormalizedPosition(0);
         s.Frames(10);
     });
-    // A 40 % coupon held: its badges on the cards and the no-ads popups, beside their titles.
+    // A 40 % coupon held: its badges under the play screen's store button, on the cards and the
+    // no-ads popups, beside their titles.
+    add("play with a coupon held", [](ScreenStage& s) {
+        IAPCouponDataManager::ClaimCoupon(40, 3600);
+        StoreOnPlay(s);
+        s.Frames(10);
+    });
     add("store panel with a coupon", [](ScreenStage& s) {
         IAPCouponDataManager::ClaimCoupon(40, 3600);
         OpenStore(s);
