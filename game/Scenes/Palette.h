@@ -42,6 +42,7 @@ constexpr engine::Color kBlue = Rgb(72, 108, 230);             // secondary butt
 constexpr engine::Color kWeekendBlue = Rgb(90, 110, 230);      // the weekend bundle
 constexpr engine::Color kPickerBlue = Rgb(50, 60, 150);       // the theme picker's card
 constexpr engine::Color kSkyBlue = Rgb(72, 160, 250);          // the logo's blue ball
+constexpr engine::Color kLogoGreen = Rgb(86, 204, 120);        // the logo's green ball
 constexpr engine::Color kScreenBlue = Rgb(80, 200, 255);       // the advertisement screen's picture
 constexpr engine::Color kTicketBlue = Rgb(120, 220, 255);      // skip tickets and gems
 constexpr engine::Color kAreaBlue = Rgb(120, 190, 255);        // the second multiplier area

@@ -29,7 +29,7 @@ namespace {
 
 // A row of coloured balls, the game's own emblem.
 void Emblem(GameObject* parent, Vector2 centre, float ball) {
-    const Color colors[] = {Palette::kCoral, Palette::kGold, Palette::kGreen, Palette::kSkyBlue};
+    const Color colors[] = {Palette::kCoral, Palette::kGold, Palette::kLogoGreen, Palette::kSkyBlue};
     for (int i = 0; i < 4; ++i)
         SceneKit::MakePlainImage("IMG_Ball", parent, {centre.x + (static_cast<float>(i) - 1.5f) * ball * 1.15f, centre.y}, {ball, ball}, colors[i], "ball");
 }

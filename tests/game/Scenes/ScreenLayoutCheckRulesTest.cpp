@@ -222,6 +222,10 @@ TEST_F(ScreenLayoutCheckRules, ATextTooFaintForWhatLiesBeneathIsNamed) {
     SceneKit::MakeText("TEXT_Faded", canvas, {0, 560}, {560, 60}, "Faded", 30, Color{1, 1, 1, 0.3f});
     // Half of it over the card, half over the night backdrop: the light half decides.
     SceneKit::MakeText("TEXT_Across", canvas, {320, -300}, {200, 60}, "Across", 30, Color::white());
+    // A button shown disabled greys its label out until it can be used: exempt.
+    engine::Button* later = SceneKit::MakeButton("BUT_Later", card, {0, -300}, {240, 80}, Rgb(200, 230, 210), "button", "Later", 30);
+    later->onClick.AddFor(later, [] {});
+    later->SetInteractable(false);
     const auto faults = Check();
     for (const char* name : {"Canvas/IMG_Card/TEXT_Time", "Canvas/IMG_Card/TEXT_Hint", "Canvas/IMG_Card/TEXT_SmallOrange", "Canvas/TEXT_Faded",
                              "Canvas/TEXT_Across"})
@@ -229,6 +233,9 @@ TEST_F(ScreenLayoutCheckRules, ATextTooFaintForWhatLiesBeneathIsNamed) {
     EXPECT_TRUE(Has(faults, {"TEXT_SmallOrange", "body text needs 4.50:1"})) << Joined(faults);
     EXPECT_FALSE(Has(faults, {"TEXT_Ink"})) << Joined(faults);
     EXPECT_FALSE(Has(faults, {"TEXT_BigOrange"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"BUT_Later"})) << Joined(faults);
+    later->SetInteractable(true);
+    EXPECT_TRUE(Has(Check(), {"text Canvas/IMG_Card/BUT_Later/TEXT_Label", "is hard to read"})) << "once it can be tapped it must be read";
 }
 
 // A badge drawn over the first word of a title hides it ("No Ads for a Day" reads "Ads for a Day"):
