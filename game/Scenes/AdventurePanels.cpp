@@ -133,6 +133,9 @@ AdventurePanelCtrl* BuildPanel(GameObject* canvas) {
     Button* ticket = MakeButton("BUT_Ticket", root, {270, 590}, {170, 80}, Palette::kTicketViolet, "button");
     panel->externaTicketButton = ticket;
     panel->leftTicketText = MakeText("TEXT_Tickets", ticket->gameObject(), {10, 0}, {150, 70}, "5/5", 34, Palette::kWhite);
+    // The header keeps to the top edge, the play button to the bottom one.
+    for (GameObject* top : {panel->adventureTitleText.Get()->gameObject(), panel->leftTimeText.Get()->gameObject(), exit->gameObject(), ticket->gameObject()})
+        SceneKit::PinTo(top, SceneKit::Edge::Top);
     MakeImage("IMG_TicketIcon", ticket->gameObject(), {-60, 0}, {44, 34}, Palette::kAdventureGold, "gem")->SetRaycastTarget(false);
 
     // The pager: a scroll view with its content anchored at the top left, one page per card.
@@ -167,7 +170,7 @@ AdventurePanelCtrl* BuildPanel(GameObject* canvas) {
     bar->bronzeMedalObj = MakeImage("IMG_Bronze", fill->gameObject(), {0, 0}, {44, 44}, Palette::kBronze, "star")->gameObject();
     panel->adventureProgressBarCtrl = bar;
 
-    panel->playButton = MakeButton("BUT_Play", root, {0, -480}, {320, 120}, Palette::kGreen, "button", "Play", 56);
+    panel->playButton = SceneKit::PinTo(MakeButton("BUT_Play", root, {0, -480}, {320, 120}, Palette::kGreen, "button", "Play", 56), SceneKit::Edge::Bottom);
     Image* use = MakeImage("IMG_TicketUse", root, {0, -360}, {200, 90}, Palette::kTicketViolet, "rounded");
     MakeText("TEXT_Use", use->gameObject(), {0, 0}, {200, 90}, "-1", 48, Palette::kAdventureGold);
     use->gameObject()->SetActive(false);

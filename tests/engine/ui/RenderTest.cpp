@@ -309,6 +309,10 @@ TEST_F(RenderTest, TheCanvasTakesTheScreensShapeWhenTaller) {
     EXPECT_NEAR(tall.scale, 0.48f, 1e-4f);
     const Vector2 back = tall.ToCanvas(tall.ToPixel({10, 1600}));
     EXPECT_NEAR(back.y, 1600, 1e-2f);
+    // That tall canvas drawn into a 9:16 frame: its height decides, with bars at the sides.
+    const Letterbox narrower = Letterbox::Fit(450, 800);
+    EXPECT_NEAR(narrower.scale, 0.48f, 1e-4f);
+    EXPECT_NEAR(narrower.offsetX, 45, 0.51f);
     // Wider than the reference: the reference canvas, with bars at the sides.
     Canvas::SetScreenSize(768, 1024);
     const Letterbox wide = Letterbox::Fit(768, 1024);

@@ -220,8 +220,9 @@ TEST_F(ScreenLayoutCheckRules, ATextTooFaintForWhatLiesBeneathIsNamed) {
     SceneKit::MakeText("TEXT_SmallOrange", card, {0, -120}, {560, 60}, "Small", 30, Rgb(214, 104, 30));
     // White on the night backdrop, but faded to a third.
     SceneKit::MakeText("TEXT_Faded", canvas, {0, 560}, {560, 60}, "Faded", 30, Color{1, 1, 1, 0.3f});
-    // Half of it over the card, half over the night backdrop: the light half decides.
-    SceneKit::MakeText("TEXT_Across", canvas, {320, -300}, {200, 60}, "Across", 30, Color::white());
+    // A quarter of it over the card's bottom edge, the rest over the night backdrop: the light
+    // quarter decides.
+    SceneKit::MakeText("TEXT_Across", canvas, {0, -457}, {200, 60}, "Across", 30, Color::white());
     // A button shown disabled greys its label out until it can be used: exempt.
     engine::Button* later = SceneKit::MakeButton("BUT_Later", card, {0, -300}, {240, 80}, Rgb(200, 230, 210), "button", "Later", 30);
     later->onClick.AddFor(later, [] {});
