@@ -11,6 +11,18 @@ bool ParseCount(const std::string& text, int& out) {
     return true;
 }
 
+// "WxH", each side 100 to 8000 pixels.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !engine::Parse::TryInteger(text.substr(0, x), w) || !engine::Parse::TryInteger(text.substr(x + 1), h))
+        return false;
+    if (w < 100 || h < 100 || w > 8000 || h > 8000) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 bool Options::Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -56,6 +68,12 @@ bool Options::Parse(const std::vector<std::string>& args, Options& o, std::strin
                 return false;
             }
             o.screenshot = value;
+        } else if (a == "--size") {
+            if (!takeValue("--size")) return false;
+            if (!ParseSize(value, o.width, o.height)) {
+                error = "--size needs WIDTHxHEIGHT in pixels, each 100 to 8000 (got '" + value + "')";
+                return false;
+            }
         } else {
             error = "unknown flag '" + args[i] + "'";
             return false;
@@ -73,6 +91,8 @@ const char* Options::Usage() {
            "                     else ~/.local/share/ballsort)\n"
            "  --screenshot FILE  write the last frame to FILE as a PNG when the game stops; FILE must be\n"
            "                     a regular file or not exist yet, in a folder that exists\n"
+           "  --size WxH         the window's size in pixels (default 450x800), also the headless\n"
+           "                     screenshot's; the screens stretch to tall phone shapes\n"
            "  --help             show this text\n"
            "Environment: BALLSORT_ASSET_DIR names another folder to read the maps and fonts from.\n"
            "The data folder must be writable and the log (log.txt there) openable, else the game\n"

@@ -9,14 +9,13 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PixelBuffer.h"
 #include "engine/ui/SoftwareRenderer.h"
 
 namespace {
 
-constexpr int kDefaultWidth = 450;
-constexpr int kDefaultHeight = 800;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxFrameSeconds = 0.1;
 
@@ -91,7 +90,7 @@ private:
         // The frame is drawn in software and copied into the window's own surface: no graphics
         // driver is loaded for it (that alone would take some 90 MB).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        sdl_.window = SDL_CreateWindow("Ball Sort", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
+        sdl_.window = SDL_CreateWindow("Ball Sort", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt_.width, opt_.height,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdl_.window) {
             engine::Debug::LogError(std::string("Cannot open the window: ") + SDL_GetError() + " (try --headless)");
@@ -212,6 +211,8 @@ private:
             return false;
         }
         const int w = std::max(surface->w, 1), h = std::max(surface->h, 1);
+        // The canvas takes the drawable's shape (a resize lays the screens out again).
+        engine::Canvas::SetScreenSize(w, h);
         bool draw = frame_.width() != w || frame_.height() != h;
         if (draw) frame_.Resize(w, h);
         const uint64_t signature = renderer_.Signature(frame_);

@@ -1,14 +1,19 @@
 # Runs the game for 30 frames with a screenshot and checks the picture: a PNG, of a fair size (a
-# blank frame compresses to a few hundred bytes), and the log has no errors.
+# blank frame compresses to a few hundred bytes), of the window's size when SIZE ("WxH") names
+# one, and the log has no errors.
 file(REMOVE ${OUT})
 file(REMOVE_RECURSE ${DATA})
 get_filename_component(out_dir ${OUT} DIRECTORY)
 file(MAKE_DIRECTORY ${out_dir})
+set(size_flag)
+if(SIZE)
+  set(size_flag --size ${SIZE})
+endif()
 if(MODE STREQUAL "window")
-  execute_process(COMMAND ${XVFB} -a -s "-screen 0 800x1000x24" ${EXE} --frames 30 --screenshot ${OUT} --data-dir ${DATA}
+  execute_process(COMMAND ${XVFB} -a -s "-screen 0 800x1000x24" ${EXE} --frames 30 --screenshot ${OUT} --data-dir ${DATA} ${size_flag}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 50)
 else()
-  execute_process(COMMAND ${EXE} --headless --frames 30 --screenshot ${OUT} --data-dir ${DATA}
+  execute_process(COMMAND ${EXE} --headless --frames 30 --screenshot ${OUT} --data-dir ${DATA} ${size_flag}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 50)
 endif()
 if(NOT rc EQUAL 0)
@@ -20,6 +25,22 @@ endif()
 file(READ ${OUT} head LIMIT 8 HEX)
 if(NOT head STREQUAL "89504e470d0a1a0a")
   message(FATAL_ERROR "${OUT} is not a PNG file")
+endif()
+if(SIZE)
+  # The header's width and height, 4 bytes each from byte 16.
+  string(REPLACE "x" ";" wh ${SIZE})
+  list(GET wh 0 w)
+  list(GET wh 1 h)
+  file(READ ${OUT} dims OFFSET 16 LIMIT 8 HEX)
+  math(EXPR want_w "${w}" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR want_h "${h}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING ${dims} 0 8 got_w)
+  string(SUBSTRING ${dims} 8 8 got_h)
+  math(EXPR got_w "0x${got_w}")
+  math(EXPR got_h "0x${got_h}")
+  if(NOT got_w EQUAL w OR NOT got_h EQUAL h)
+    message(FATAL_ERROR "${OUT} is ${got_w}x${got_h}, not ${SIZE}")
+  endif()
 endif()
 file(SIZE ${OUT} size)
 if(size LESS 4000)

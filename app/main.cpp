@@ -19,13 +19,11 @@
 #include "engine/DataFolderLock.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PixelBuffer.h"
 #include "engine/ui/SoftwareRenderer.h"
 
 namespace {
-
-constexpr int kHeadlessWidth = 450;
-constexpr int kHeadlessHeight = 800;
 
 int RunHeadless(const Options& o) {
     const int frames = o.frames >= 0 ? o.frames : Options::kDefaultHeadlessFrames;
@@ -33,7 +31,7 @@ int RunHeadless(const Options& o) {
     int code = 0;
     if (!o.screenshot.empty()) {
         engine::SoftwareRenderer renderer;
-        engine::PixelBuffer frame(kHeadlessWidth, kHeadlessHeight);
+        engine::PixelBuffer frame(o.width, o.height);
         renderer.Render(frame);
         std::string err;
         if (!ScreenshotFile::Write(o.screenshot, frame, err)) {
@@ -130,6 +128,9 @@ int main(int argc, char** argv) {
     if (opt.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetMainReady();
 
+    // The screens are laid out for the window's shape from the first frame on (the window follows
+    // its drawable's size after that); a headless frame has the same shape.
+    engine::Canvas::SetScreenSize(opt.width, opt.height);
     int code = 1;
     if (!GameBoot::Start()) {
         engine::Debug::LogError("The game did not start");
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
         WindowRunOptions w;
         w.frames = opt.frames;
         w.screenshot = opt.screenshot;
+        w.width = opt.width;
+        w.height = opt.height;
         code = RunWindow(w);
     }
     engine::Runtime::Shutdown();  // objects and subsystems go before the libraries

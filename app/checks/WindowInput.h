@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 
 namespace window_input {
@@ -29,11 +30,10 @@ inline void CanvasToWindow(engine::Vector2 p, int& x, int& y) {
     SDL_Window* w = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
     int ww = 450, wh = 800;
     if (w) SDL_GetWindowSize(w, &ww, &wh);
-    const float scale = std::min(ww / engine::Canvas::kReferenceWidth, wh / engine::Canvas::kReferenceHeight);
-    const float ox = (ww - engine::Canvas::kReferenceWidth * scale) / 2;
-    const float oy = (wh - engine::Canvas::kReferenceHeight * scale) / 2;
-    x = static_cast<int>(ox + p.x * scale);
-    y = static_cast<int>(oy + (engine::Canvas::kReferenceHeight - p.y) * scale);
+    const engine::Letterbox box = engine::Letterbox::Fit(ww, wh);
+    const engine::Vector2 px = box.ToPixel(p);
+    x = static_cast<int>(px.x);
+    y = static_cast<int>(px.y);
 }
 
 // Whether the object at a scene path is shown.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
@@ -11,7 +12,20 @@ namespace engine {
 
 namespace {
 bool Live(const Component* c) { return c->enabled() && !c->IsDestroyPending(); }
+
+Vector2 gCanvasSize{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+const ResetHook kReset("canvas size", [] { gCanvasSize = {Canvas::kReferenceWidth, Canvas::kReferenceHeight}; });
 }  // namespace
+
+Vector2 Canvas::SizeForScreen(int width, int height) {
+    if (width <= 0 || height <= 0) return {kReferenceWidth, kReferenceHeight};
+    const float tall = kReferenceWidth * static_cast<float>(height) / static_cast<float>(width);
+    return {kReferenceWidth, std::max(kReferenceHeight, tall)};
+}
+
+void Canvas::SetScreenSize(int width, int height) { gCanvasSize = SizeForScreen(width, height); }
+
+Vector2 Canvas::Size() { return gCanvasSize; }
 
 RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
@@ -31,11 +45,11 @@ void Canvas::PlaceRoot() {
     if (!rt || !isRootCanvas()) return;
     rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta({kReferenceWidth, kReferenceHeight});
+    rt->SetSizeDelta(gCanvasSize);
     // A root canvas covers the screen wherever its object hangs.
     rt->SetLocalScale({1, 1, 1});
     rt->SetLocalEulerAngles({0, 0, 0});
-    rt->SetPosition({kReferenceWidth / 2, kReferenceHeight / 2, 0});
+    rt->SetPosition({gCanvasSize.x / 2, gCanvasSize.y / 2, 0});
 }
 
 std::vector<Canvas*> Canvas::CanvasesInDrawOrder() {

@@ -1,6 +1,14 @@
 #pragma once
-// The root of an interface tree.  A root canvas is 750 x 1334 canvas units (portrait) with its
-// lower-left corner at the world origin; the front end letterboxes it into the window.  Canvases
+// The root of an interface tree.  A root canvas is 750 x 1334 canvas units (portrait, the reference
+// size) with its lower-left corner at the world origin, or taller on a screen taller than that
+// shape: the whole reference width always shows, and a taller screen gives the canvas more height
+// (screens anchored to its edges stretch with it).  A screen wider than the reference shape shows
+// the reference canvas with bars beside it.  The front end names the screen (the window's drawable,
+// the headless frame) with SetScreenSize; until it does, the canvas has the reference size.
+//
+//   engine::Canvas::SetScreenSize(360, 800);   // Canvas::Size() is now 750 x 1666.67
+//
+// Canvases
 // draw in ascending sorting order (ties: the one created first draws first); inside a canvas the
 // tree draws in order: parents before children, earlier siblings before later ones.  A nested
 // canvas draws as part of its parent's tree unless it overrides the sorting.
@@ -15,6 +23,14 @@ class Canvas : public Component {
 public:
     static constexpr float kReferenceWidth = 750;
     static constexpr float kReferenceHeight = 1334;
+
+    // The size of a root canvas on a screen of width x height pixels (the reference size for an
+    // empty screen).
+    static Vector2 SizeForScreen(int width, int height);
+    // The screen the root canvases are laid out for; they follow at the next update.
+    static void SetScreenSize(int width, int height);
+    // The size every root canvas has now.
+    static Vector2 Size();
 
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }

@@ -17,25 +17,28 @@ namespace engine {
 Letterbox Letterbox::Fit(int width, int height) {
     Letterbox b;
     if (width <= 0 || height <= 0) return b;
-    b.scale = std::min(width / Canvas::kReferenceWidth, height / Canvas::kReferenceHeight);
-    b.scaleX = width - Canvas::kReferenceWidth * b.scale < 1 ? width / Canvas::kReferenceWidth : b.scale;
-    b.scaleY = height - Canvas::kReferenceHeight * b.scale < 1 ? height / Canvas::kReferenceHeight : b.scale;
-    b.offsetX = (width - Canvas::kReferenceWidth * b.scaleX) * 0.5f;
-    b.offsetY = (height - Canvas::kReferenceHeight * b.scaleY) * 0.5f;
+    const Vector2 canvas = Canvas::Size();
+    b.width = canvas.x;
+    b.height = canvas.y;
+    if (width <= 0 || height <= 0) return b;
+    b.scale = std::min(width / canvas.x, height / canvas.y);
+    b.scaleX = width - canvas.x * b.scale < 1 ? width / canvas.x : b.scale;
+    b.scaleY = height - canvas.y * b.scale < 1 ? height / canvas.y : b.scale;
+    b.offsetX = (width - canvas.x * b.scaleX) * 0.5f;
+    b.offsetY = (height - canvas.y * b.scaleY) * 0.5f;
     return b;
 }
 
-Vector2 Letterbox::ToPixel(Vector2 c) const { return {offsetX + c.x * scaleX, offsetY + (Canvas::kReferenceHeight - c.y) * scaleY}; }
+Vector2 Letterbox::ToPixel(Vector2 c) const { return {offsetX + c.x * scaleX, offsetY + (height - c.y) * scaleY}; }
 
 Vector2 Letterbox::ToCanvas(Vector2 p) const {
     if (scaleX <= 0 || scaleY <= 0) return {};
-    return {(p.x - offsetX) / scaleX, Canvas::kReferenceHeight - (p.y - offsetY) / scaleY};
+    return {(p.x - offsetX) / scaleX, height - (p.y - offsetY) / scaleY};
 }
 
 IntRect Letterbox::CanvasArea() const {
     return {static_cast<int>(std::lround(offsetX)), static_cast<int>(std::lround(offsetY)),
-            static_cast<int>(std::lround(offsetX + Canvas::kReferenceWidth * scaleX)),
-            static_cast<int>(std::lround(offsetY + Canvas::kReferenceHeight * scaleY))};
+            static_cast<int>(std::lround(offsetX + width * scaleX)), static_cast<int>(std::lround(offsetY + height * scaleY))};
 }
 
 // ---------------------------------------------------------------- canvas painter
@@ -137,7 +140,7 @@ void SoftwareRenderer::DrawTree(const GameObject& go, CanvasPainter& cp, float a
             if (hideOwn) return;
             d.graphic->Draw(cp, alpha);
             ++drawCount_;
-        } else {
+        } else if (drawParticles_) {
             DrawParticles(*d.particles, cp, alpha);
         }
     };

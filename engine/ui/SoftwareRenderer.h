@@ -1,6 +1,6 @@
 #pragma once
-// Draws the interface trees into an RGBA buffer of any size: the 750 x 1334 canvas is scaled to
-// fit and centred (letterboxed), the bars outside it keep the bar colour.  Graphics draw in tree
+// Draws the interface trees into an RGBA buffer of any size: the canvas (of Canvas::Size()) is
+// scaled to fit and centred (letterboxed), the bars outside it keep the bar colour.  Graphics draw in tree
 // order (see Canvas.h); masks clip their subtrees; canvas groups fade them; particle systems in a
 // tree draw as dots.  Texts draw with the text faces (Font.h), whatever the target's size: a
 // headless frame and the window's frame come from this same code.
@@ -17,8 +17,9 @@ class GameObject;
 class RectTransform;
 class ParticleSystem;
 
-// Where the canvas lies in a target of a given size.
+// Where the canvas (of the size it has when Fit runs) lies in a target of a given size.
 struct Letterbox {
+    float width = 0, height = 0;  // the canvas, in canvas units
     float scale = 1;    // pixels per canvas unit
     // Per axis: the same as `scale`, except that an axis the canvas misses filling by less than
     // a pixel is stretched to fill it (no hairline bar from rounding).
@@ -57,6 +58,9 @@ public:
     void SetBarColor(const Color& c) { bars_ = c; }
     // Bring the trees up to date (Canvas::ForceUpdateCanvases) before drawing; on by default.
     void SetUpdateCanvases(bool on) { updateCanvases_ = on; }
+    // Draw the particle systems (confetti, sparkles); on by default.  Off, the picture holds the
+    // screens' own graphics only, as they stand beneath the passing effects.
+    void SetDrawParticles(bool on) { drawParticles_ = on; }
 
     // Draws every canvas in order into the target (its size decides the letterbox).
     void Render(PixelBuffer& target);
@@ -76,6 +80,7 @@ private:
     Color background_{0.93f, 0.94f, 0.96f, 1};
     Color bars_{0.08f, 0.08f, 0.1f, 1};
     bool updateCanvases_ = true;
+    bool drawParticles_ = true;
     int drawCount_ = 0;
 };
 

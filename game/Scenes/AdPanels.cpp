@@ -21,7 +21,7 @@ void OwnLayer(engine::GameObject* go, int order) {
 
 AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas) {
     // Full screen: a dark page that takes every tap, a card in the middle and a close button.
-    engine::Image* page = SceneKit::MakeImage("IMG_AdPlaceholder", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kAdNight, 250));
+    engine::Image* page = SceneKit::Filled(SceneKit::MakeImage("IMG_AdPlaceholder", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kAdNight, 250)));
     engine::GameObject* root = page->gameObject();
     OwnLayer(root, kPlaceholderSortingOrder);
     SceneKit::MakePlainImage("IMG_Card", root, {0, 40}, {600, 640}, Palette::kAdCard, "panel");
@@ -36,6 +36,7 @@ AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas) {
     // The banner strip along the bottom edge.
     engine::Button* banner = SceneKit::MakeButton(kBannerName, canvas, {0, -SceneKit::kCanvasHeight / 2 + kBannerHeight / 2},
                                                   {SceneKit::kCanvasWidth, kBannerHeight}, Palette::kBannerWhite, "", "", 24);
+    SceneKit::PinTo(banner, SceneKit::Edge::Bottom);
     OwnLayer(banner->gameObject(), kBannerSortingOrder);
     SceneKit::MakeText("TEXT_Banner", banner->gameObject(), {0, 0}, {700, 44}, "Ad  \xC2\xB7  Sponsored banner", 26,
                        Palette::kBannerInk);

@@ -111,7 +111,7 @@ AdventureRewardCard_BoosterFree* MakeFreeUndoCard(GameObject* parent, Vector2 po
     auto* card = bg->gameObject()->AddComponent<AdventureRewardCard_BoosterFree>();
     card->boosterImage = MakeImage("IMG_Booster", bg->gameObject(), {0, 40}, {100, 100}, Palette::kWhite, "arrow_left");
     card->descriptionText = MakeText("TEXT_Description", bg->gameObject(), {0, -60}, {200, 80}, "Free UNDO\r\nfor 30 min", 26, Palette::kWhite);
-    card->tagText = MakeText("TEXT_Tag", bg->gameObject(), {60, 100}, {90, 60}, "Free\r\n30m", 20, Palette::kAdventureGold);
+    card->tagText = MakeText("TEXT_Tag", bg->gameObject(), {60, 100}, {90, 60}, "Free\r\n30m", 20, Palette::kWhite);
     return card;
 }
 
@@ -123,7 +123,7 @@ AdventureRewardCard_TicketRefill* MakeTicketCard(GameObject* parent, Vector2 pos
 }
 
 AdventurePanelCtrl* BuildPanel(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventurePanel", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kAdventureNight, "background")->gameObject();
+    GameObject* root = SceneKit::Filled(MakeImage("IMG_AdventurePanel", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kAdventureNight, "background"))->gameObject();
     root->SetActive(false);
     auto* panel = root->AddComponent<AdventurePanelCtrl>();
     panel->adventureTitleText = MakeText("TEXT_Title", root, {0, 580}, {500, 70}, "Adventure", 52, Palette::kWhite);
@@ -133,6 +133,9 @@ AdventurePanelCtrl* BuildPanel(GameObject* canvas) {
     Button* ticket = MakeButton("BUT_Ticket", root, {270, 590}, {170, 80}, Palette::kTicketViolet, "button");
     panel->externaTicketButton = ticket;
     panel->leftTicketText = MakeText("TEXT_Tickets", ticket->gameObject(), {10, 0}, {150, 70}, "5/5", 34, Palette::kWhite);
+    // The header keeps to the top edge, the play button to the bottom one.
+    for (GameObject* top : {panel->adventureTitleText.Get()->gameObject(), panel->leftTimeText.Get()->gameObject(), exit->gameObject(), ticket->gameObject()})
+        SceneKit::PinTo(top, SceneKit::Edge::Top);
     MakeImage("IMG_TicketIcon", ticket->gameObject(), {-60, 0}, {44, 34}, Palette::kAdventureGold, "gem")->SetRaycastTarget(false);
 
     // The pager: a scroll view with its content anchored at the top left, one page per card.
@@ -167,7 +170,7 @@ AdventurePanelCtrl* BuildPanel(GameObject* canvas) {
     bar->bronzeMedalObj = MakeImage("IMG_Bronze", fill->gameObject(), {0, 0}, {44, 44}, Palette::kBronze, "star")->gameObject();
     panel->adventureProgressBarCtrl = bar;
 
-    panel->playButton = MakeButton("BUT_Play", root, {0, -480}, {320, 120}, Palette::kGreen, "button", "Play", 56);
+    panel->playButton = SceneKit::PinTo(MakeButton("BUT_Play", root, {0, -480}, {320, 120}, Palette::kGreen, "button", "Play", 56), SceneKit::Edge::Bottom);
     Image* use = MakeImage("IMG_TicketUse", root, {0, -360}, {200, 90}, Palette::kTicketViolet, "rounded");
     MakeText("TEXT_Use", use->gameObject(), {0, 0}, {200, 90}, "-1", 48, Palette::kAdventureGold);
     use->gameObject()->SetActive(false);
@@ -184,11 +187,11 @@ GameObject* BuildTicketPopup(GameObject* canvas) {
     auto* c = p.root->AddComponent<AdventureTicketClaimCtrl>();
     c->panel = p.panel;
     c->exitButton = p.exit;
-    c->leftTicketText = MakeText("TEXT_Tickets", p.panel, {0, 170}, {300, 70}, "", 52, Palette::kAdventureGold);
+    c->leftTicketText = MakeText("TEXT_Tickets", p.panel, {0, 170}, {300, 70}, "", 52, Palette::kGoldInk);
     GameObject* row = MakeRect("IMG_NextTicket", p.panel, {0, 95}, {520, 50});
     c->nextTicketTimeRootObj = row;
-    c->leftTimeText = MakeText("TEXT_LeftTime", row, {0, 0}, {520, 50}, "", 32, Palette::kWhite);
-    c->claimInfoText = MakeText("TEXT_Info", p.panel, {0, 0}, {540, 110}, "", 26, Palette::kPaleInk);
+    c->leftTimeText = MakeText("TEXT_LeftTime", row, {0, 0}, {520, 50}, "", 32, Palette::kDarkInk);
+    c->claimInfoText = MakeText("TEXT_Info", p.panel, {0, 0}, {540, 110}, "", 26, Palette::kCardInk);
     c->ticketClaimButton = MakeButton("BUT_Claim", p.panel, {0, -190}, {340, 110}, Palette::kGreen, "button", "Claim 1", 44);
     c->leftTimeBoostButton = MakeButton("BUT_Boost", p.panel, {0, -190}, {340, 110}, Palette::kBlue, "button", "Speed up", 44);
     Image* claimed = MakeImage("IMG_ClaimAnim", p.panel, {0, 170}, {300, 90}, Palette::kGreen, "rounded");
@@ -204,7 +207,7 @@ GameObject* BuildTicketPopup(GameObject* canvas) {
 }
 
 GameObject* BuildRewardPopup(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventureReward", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kClear)->gameObject();
+    GameObject* root = SceneKit::Filled(MakeImage("IMG_AdventureReward", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kClear))->gameObject();
     root->SetActive(false);
     auto* c = root->AddComponent<AdventureRewardPanelCtrl>();
     c->glow = MakeImage("IMG_Glow", root, {0, 60}, {640, 640}, Palette::WithAlpha(Palette::kWarmGlow, 60), "circle")->gameObject();
@@ -233,13 +236,13 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
     auto* start = PatternPopup<AdventureStartPanelCtrl>(canvas, "IMG_AdventureStart", "New Adventure!", p);
     start->themeRewardCardCtrl = MakeThemeCard("IMG_ThemeCard", p.panel, {-115, 90}, {207, 260});
     start->boosterFreeRewardCardCtrl = MakeFreeUndoCard(p.panel, {115, 90});
-    start->leftTimeText = MakeText("TEXT_LeftTime", p.panel, {0, -90}, {500, 50}, "", 32, Palette::kPaleInk);
+    start->leftTimeText = MakeText("TEXT_LeftTime", p.panel, {0, -90}, {500, 50}, "", 32, Palette::kCardInk);
     start->playButton = MakeButton("BUT_Play", p.panel, {120, -230}, {210, 100}, Palette::kGreen, "button", "Play", 44);
     start->laterButton = MakeButton("BUT_Later", p.panel, {-120, -230}, {210, 100}, Palette::kBlue, "button", "Later", 44);
     manager->adventureStartPanel = p.root;
 
     auto* expire = PatternPopup<AdventureExpirePanelCtrl>(canvas, "IMG_AdventureExpire", "Adventure Over", p);
-    MakeText("TEXT_Info", p.panel, {0, 240}, {540, 60}, "Time is up! These rewards were missed:", 26, Palette::kPaleInk);
+    MakeText("TEXT_Info", p.panel, {0, 240}, {540, 60}, "Time is up! These rewards were missed:", 26, Palette::kCardInk);
     expire->themeRewardCardCtrl = MakeThemeCard("IMG_ThemeCard", p.panel, {-115, 60}, {207, 260});
     expire->boosterFreeRewardCardCtrl = MakeFreeUndoCard(p.panel, {115, 60});
     expire->continueButton = MakeButton("BUT_Continue", p.panel, {0, -230}, {300, 100}, Palette::kGreen, "button", "Continue", 44);
@@ -255,7 +258,7 @@ void BuildPatternPopups(GameObject* canvas, AdventureManager* manager) {
 }
 
 GameObject* BuildWinPopup(GameObject* canvas) {
-    GameObject* root = MakeImage("IMG_AdventureWin", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kClear)->gameObject();
+    GameObject* root = SceneKit::Filled(MakeImage("IMG_AdventureWin", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kClear))->gameObject();
     root->SetActive(false);
     auto* c = root->AddComponent<AdventureWinPanelCtrl>();
     c->glow = MakeImage("IMG_Glow", root, {0, 150}, {560, 560}, Palette::WithAlpha(Palette::kWarmGlow, 70), "circle")->gameObject();
@@ -302,7 +305,7 @@ AdventurePlayButtonCtrl* BuildAdventureButton(GameObject* parent, Vector2 pos) {
     back->SetRaycastTarget(false);
     back->gameObject()->SetActive(false);
     Text* time = MakeText("TEXT_LeftTime", go, {-34, -52}, {80, 36}, "", 24, Palette::kWhite);
-    Text* tickets = MakeText("TEXT_Tickets", go, {36, -52}, {80, 36}, "", 24, Palette::kAdventureGold);
+    Text* tickets = MakeText("TEXT_Tickets", go, {36, -52}, {80, 36}, "", 24, Palette::kWhite);
     // The bubble opens to the right of the button, in the row under the top bar.
     Image* bubble = MakeImage("IMG_Remind", go, {250, 0}, {320, 110}, Palette::kNotePaper, "rounded");
     Text* remindText = MakeText("TEXT_Remind", bubble->gameObject(), {0, 0}, {300, 100}, "", 26, Palette::kDeepPlum);
@@ -328,6 +331,7 @@ GameObject* Build(GameObject* canvas, GameObject* playUi) {
     auto* manager = canvas->GetComponent<AdventureManager>();
     if (!manager) manager = canvas->AddComponent<AdventureManager>();
     AdventurePlayButtonCtrl* button = BuildAdventureButton(playUi ? playUi : canvas, {-282, PlayScene::kEventRowY});
+    SceneKit::PinTo(button->gameObject(), SceneKit::Edge::Top);
     button->gameObject()->SetActive(false);  // shown by the level start
     manager->adventurePlayButtonCtrl = button;
     manager->adventurePanel = BuildPanel(canvas)->gameObject();

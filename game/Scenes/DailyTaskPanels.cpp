@@ -74,7 +74,7 @@ GameObject* BuildCard(GameObject* parent) {
     progress->fillRect = RT(fill->gameObject());
     progress->progressText = progressText;
 
-    Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Palette::kOrange, "button");
+    Button* button = SceneKit::MakeButton("BUT_Task", card, {225, -10}, {140, 80}, Palette::kTaskOrange, "button");
     Image* outline = SceneKit::MakePlainImage("IMG_Outline", button->gameObject(), {0, 0}, {132, 72}, DailyTask::normalOutlineColor, "outline");
     Text* label = MakeText("TEXT_Label", button->gameObject(), {0, 0}, {120, 64}, "Claim", 30, Palette::kWhite);
     label->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
@@ -129,13 +129,14 @@ void FillTaskLists(DailyTaskManager& m) {
 DailyTaskManager* Build(GameObject* canvas, GameObject* playUi) {
     // The button in the level, at the right end of the row under the top bar.
     Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {300, PlayScene::kEventRowY}, {96, 96}, Palette::kOrange, "button");
+    SceneKit::PinTo(button, SceneKit::Edge::Top);
     SceneKit::MakePlainImage("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, Palette::kWhite, "check");
     GameObject* badge = SceneKit::MakePlainImage("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Palette::kWarnRed, "circle")->gameObject();
     Text* badgeText = MakeText("TEXT_Num", badge, {0, 0}, {40, 40}, "", 24, Palette::kWhite);
     badge->SetActive(false);
     // The tag hangs under the button, kept clear of the canvas edge.
-    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {-30, -72}, {150, 36}, Palette::kGreen, "bar");
-    Text* tagText = MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {140, 32}, "Free ticket!", 20, Palette::kWhite);
+    Image* tag = MakeImage("IMG_TutorialTag", button->gameObject(), {-20, -72}, {130, 36}, Palette::kGreen, "bar");
+    Text* tagText = MakeText("TEXT_Tag", tag->gameObject(), {0, 0}, {122, 32}, "Free ticket!", 20, Palette::kWhite);
     tagText->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     tagText->SetResizeTextForBestFit(true);
     tagText->SetResizeTextMinSize(14);

@@ -54,7 +54,7 @@ Row RewardRow(GameObject* list, const TypeLook& look) {
 
 // The claim popup: a dim layer holding a card with the reward rows and the claim button.
 ExternalOfferRewardClaimPanelCtrl* BuildClaimPopup(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage(kClaimPopupName, canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithOpacity(Palette::kBlack, 0.8f));
+    Image* dim = SceneKit::Filled(SceneKit::MakeImage(kClaimPopupName, canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithOpacity(Palette::kBlack, 0.8f)));
     GameObject* root = dim->gameObject();
     auto* ctrl = root->AddComponent<ExternalOfferRewardClaimPanelCtrl>();
     ctrl->backgroundImage = dim;
@@ -151,7 +151,7 @@ std::shared_ptr<AnimatorController> RewardBoxController(const float counterX[5],
 
 // The reward panel: a dim layer holding the balance bar along the top and the box in the middle.
 ExternalOfferRewardPanelCtrl* BuildRewardPanel(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage(kRewardPanelName, canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithOpacity(Palette::kBlack, 0.8f));
+    Image* dim = SceneKit::Filled(SceneKit::MakeImage(kRewardPanelName, canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithOpacity(Palette::kBlack, 0.8f)));
     GameObject* root = dim->gameObject();
     auto* ctrl = root->AddComponent<ExternalOfferRewardPanelCtrl>();
     ctrl->backgroundImage = dim;
@@ -178,7 +178,7 @@ ExternalOfferRewardPanelCtrl* BuildRewardPanel(GameObject* canvas) {
     ctrl->tubeText = texts[3];
     ctrl->skipTicketText = texts[4];
 
-    GameObject* reward = SceneKit::MakeRect("IMG_Reward", root, {0, 0}, SceneKit::kCanvasSize);
+    GameObject* reward = SceneKit::Filled(SceneKit::MakeRect("IMG_Reward", root, {0, 0}, SceneKit::kCanvasSize));
     SceneKit::MakePlainImage("IMG_Glow", reward, {0, 40}, {560, 560}, Palette::WithAlpha(Palette::kWarmGlow, 70), "circle");
     GameObject* box = SceneKit::MakePlainImage("IMG_Box", reward, {0, -20}, {260, 180}, Palette::kChestWood, "rounded")->gameObject();
     SceneKit::MakePlainImage("IMG_Band", box, {0, 0}, {50, 180}, Palette::kGold, "rect");

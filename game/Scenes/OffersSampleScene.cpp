@@ -25,7 +25,7 @@ engine::Prefab RewardPopupTemplate() {
 Built Build() {
     Built b;
     b.canvas = SceneKit::MakeCanvas("Canvas");
-    SceneKit::MakePlainImage("IMG_Background", b.canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kSampleBlue, "background");
+    SceneKit::Filled(SceneKit::MakePlainImage("IMG_Background", b.canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kSampleBlue, "background"));
     SceneKit::MakeText("TEXT_Title", b.canvas, {0, 520}, {640, 100}, "Offers Sample", 60, Palette::kWhite);
     auto* level = SceneKit::MakeButton("BUT_LevelComplete", b.canvas, {0, 60}, {460, 110}, Palette::kSampleGreen, "button",
                                        "LEVEL COMPLETE");

@@ -39,7 +39,8 @@ ProgressBarCtrl_Rect* Bar(GameObject* parent, Vector2 pos, Vector2 size) {
     Image* fill = MakePlainImage("IMG_Fill", root, {0, 0}, size, Palette::kGold, "bar");
     RT(fill->gameObject())->SetPivot({0, 0.5f});
     RT(fill->gameObject())->SetAnchoredPosition({-size.x / 2, 0});
-    Text* text = MakeText("TEXT_Progress", root, {0, 0}, size, "0/6", 30, Palette::kWhite);
+    // Dark figures on a light track and fill: they read wherever the fill ends.
+    Text* text = MakeText("TEXT_Progress", root, {0, 0}, size, "0/6", 30, Palette::kNightInk);
     auto* bar = root->AddComponent<ProgressBarCtrl_Rect>();
     bar->fillRootRect = RT(root);
     bar->fillImageRect = RT(fill->gameObject());
@@ -93,7 +94,7 @@ void OwnedItem(GameObject* strip, const std::string& name, float x, Color color,
 }
 
 MistplayManager::ResultView MistplayResult(GameObject* canvas) {
-    Image* dim = SceneKit::MakeImage("IMG_MistplayResult", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
+    Image* dim = SceneKit::Filled(SceneKit::MakeImage("IMG_MistplayResult", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
     GameObject* root = dim->gameObject();
     MistplayManager::ResultView v;
     v.rootObj = root;
@@ -108,7 +109,7 @@ MistplayManager::ResultView MistplayResult(GameObject* canvas) {
     v.failView.rootObj = fail;
     v.failView.exitButton = MakeButton("BUT_Exit", fail, {0, -150}, {280, 100}, Palette::kGreen, "button", "OK", 44);
 
-    GameObject* rewardRoot = MakeRect("IMG_Reward", root, {0, 0}, SceneKit::kCanvasSize);
+    GameObject* rewardRoot = SceneKit::Filled(MakeRect("IMG_Reward", root, {0, 0}, SceneKit::kCanvasSize));
     v.rewardView.rootObj = rewardRoot;
     GameObject* strip = MakeRect("IMG_TopPropInfo", rewardRoot, {0, 400}, {700, 70});
     OwnedItem(strip, "IMG_Coin", -276, Palette::kGold, "coin");
@@ -209,7 +210,7 @@ template <class M>
 void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const PartnerLook& look) {
     // The popup: the dim layer holding the card, under a stretched root.
     GameObject* popup = SceneKit::MakeStretched("Popup_" + look.name, canvas);
-    GameObject* dimLayer = SceneKit::MakeImage(M::kBackgroundPath, popup, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim)->gameObject();
+    GameObject* dimLayer = SceneKit::Filled(SceneKit::MakeImage(M::kBackgroundPath, popup, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim))->gameObject();
     GameObject* panel = SceneKit::MakeImage("IMG_Panel", dimLayer, {0, 0}, {620, 820}, Palette::kPaper, "panel")->gameObject();
     Line("TEXT_Title", panel, {0, 340}, {400, 80}, look.brand, 52, Palette::kDarkInk);
     m.exitButton = MakeButton("BUT_Exit", panel, {260, 360}, {76, 76}, Palette::kCloseRed, "button", "X", 40);
@@ -228,7 +229,7 @@ void BuildPartner(M& m, GameObject* canvas, GameObject* homePanel, const Partner
     m.popup = popup;
 
     // The link-check overlay with its coin reward, and the check-failed popup above it.
-    Image* dim = SceneKit::MakeImage("IMG_" + look.name + "Result", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
+    Image* dim = SceneKit::Filled(SceneKit::MakeImage("IMG_" + look.name + "Result", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
     GameObject* result = dim->gameObject();
     m.result = result;
     m.resultBackgroundImage = dim;

@@ -22,7 +22,7 @@ engine::GameObject* Show(const services::StoreProduct& product, std::function<vo
     // Above the game and its popups, beneath the advertisement banner, which floats over the whole
     // app; the card stays clear of the banner's strip.
     canvas->GetComponent<engine::Canvas>()->SetSortingOrder(AdPanels::kBannerSortingOrder - 1);
-    engine::GameObject* dim = SceneKit::MakeImage("IMG_Dim", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kSheetDim)->gameObject();
+    engine::GameObject* dim = SceneKit::Filled(SceneKit::MakeImage("IMG_Dim", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kSheetDim))->gameObject();
     engine::GameObject* card =
         SceneKit::MakeImage("IMG_Sheet", dim, {0, kCardY}, kCardSize, Palette::kWhite, "panel")->gameObject();
     const auto& meta = product.metadata;

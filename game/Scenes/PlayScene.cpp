@@ -86,9 +86,10 @@ BoosterParts Booster(const std::string& name, GameObject* parent, float x, const
 }
 
 void BuildBackground(GameObject* canvas) {
-    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kPlayNight, "background");
+    SceneKit::Filled(SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kPlayNight, "background"));
     SceneKit::MakePlainImage("IMG_Glow", canvas, {0, 120}, {900, 900}, Palette::WithAlpha(Palette::kPlayGlow, 70), "circle");
-    SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {SceneKit::kCanvasWidth, 260}, Palette::WithAlpha(Palette::kShelf, 160), "rect");
+    SceneKit::PinTo(SceneKit::MakePlainImage("IMG_Shelf", canvas, {0, -540}, {SceneKit::kCanvasWidth, 260}, Palette::WithAlpha(Palette::kShelf, 160), "rect"),
+                    SceneKit::Edge::Bottom);
 }
 
 struct PlayUi {
@@ -106,21 +107,26 @@ PlayUi BuildPlayUi(GameObject* canvas) {
     ui.root = SceneKit::MakeStretched("IMG_PlayUI", canvas);
     // The top bar, left to right: restart, tickets, the level, coins, and the settings gear (added
     // by the shell's builder at kGearPosition).
-    SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {SceneKit::kCanvasWidth, kTopBarHeight}, Palette::WithAlpha(Palette::kTopBar, 170), "rect");
-    ui.restart = SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Palette::kBlue, "button");
+    // The bar and everything on it keep to the top edge, the boosters to the bottom one.
+    SceneKit::PinTo(SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {SceneKit::kCanvasWidth, kTopBarHeight},
+                                             Palette::WithAlpha(Palette::kTopBar, 170), "rect"),
+                    SceneKit::Edge::Top);
+    ui.restart = SceneKit::PinTo(SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Palette::kBlue, "button"), SceneKit::Edge::Top);
     MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, Palette::kWhite);  // ↺
     ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Palette::kTicketBlue).num;
-    ui.levelType = MakeText("TEXT_LevelType", ui.root, {0, kTopBarY + 24}, {150, 34}, "CLASSIC", 24, Palette::kSoftInk);
-    ui.levelCnt = MakeText("TEXT_LevelCnt", ui.root, {0, kTopBarY - 16}, {150, 54}, "1", 44, Palette::kWhite);
+    SceneKit::PinTo(ui.tickets->transform()->parent()->gameObject(), SceneKit::Edge::Top);
+    ui.levelType = SceneKit::PinTo(MakeText("TEXT_LevelType", ui.root, {0, kTopBarY + 24}, {150, 34}, "CLASSIC", 24, Palette::kSoftInk), SceneKit::Edge::Top);
+    ui.levelCnt = SceneKit::PinTo(MakeText("TEXT_LevelCnt", ui.root, {0, kTopBarY - 16}, {150, 54}, "1", 44, Palette::kWhite), SceneKit::Edge::Top);
     ui.levelCnt->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     ui.levelCnt->SetResizeTextForBestFit(true);
     ui.levelCnt->SetResizeTextMinSize(20);
     ui.levelCnt->SetResizeTextMaxSize(44);
     ui.coinCounter = Counter("IMG_Coins", ui.root, {172, kTopBarY}, "coin", Palette::kGold);
+    SceneKit::PinTo(ui.coinCounter.pill, SceneKit::Edge::Top);
     ui.coins = ui.coinCounter.num;
 
     // Above the advertisement banner strip along the bottom edge.
-    GameObject* boosters = SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -480}, {700, 170});
+    GameObject* boosters = SceneKit::PinTo(SceneKit::MakeRect("IMG_Boosters", ui.root, {0, -480}, {700, 170}), SceneKit::Edge::Bottom);
     ui.undo = Booster("BUT_Undo", boosters, -220, "left", "Undo");
     ui.addTube = Booster("BUT_AddTube", boosters, 0, "plus", "Tube");
     ui.hint = Booster("BUT_Hint", boosters, 220, "star", "Hint");
@@ -143,9 +149,10 @@ Guide BuildGuide(GameObject* canvas) {
     Guide g{};
     g.root = SceneKit::MakeStretched("IMG_Guide", canvas);
     g.lv1 = SceneKit::MakeStretched("IMG_GuideLv1", g.root);
-    Image* plate1 = SceneKit::MakePlainImage("IMG_Tip", g.lv1, {0, 500}, {640, 150}, Palette::WithAlpha(Palette::kPlate, 200), "panel");
-    (void)plate1;
+    SceneKit::PinTo(SceneKit::MakePlainImage("IMG_Tip", g.lv1, {0, 500}, {640, 150}, Palette::WithAlpha(Palette::kPlate, 200), "panel"),
+                    SceneKit::Edge::Top);
     Text* tip = MakeText("TEXT_Introduct (1)", g.lv1, {0, 500}, {600, 130}, "Tap the tube the hand points at to pick up its top ball.", 36, Palette::kWhite);
+    SceneKit::PinTo(tip, SceneKit::Edge::Top);
     auto* loc = tip->gameObject()->AddComponent<LocalizationText>();
     loc->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_1;
     g.tip = tip;
@@ -157,14 +164,17 @@ Guide BuildGuide(GameObject* canvas) {
     g.lv1->SetActive(false);
 
     g.lv2 = SceneKit::MakeStretched("IMG_GuideLv2", g.root);
-    SceneKit::MakePlainImage("IMG_Tip", g.lv2, {0, 500}, {640, 150}, Palette::WithAlpha(Palette::kPlate, 200), "panel");
+    SceneKit::PinTo(SceneKit::MakePlainImage("IMG_Tip", g.lv2, {0, 500}, {640, 150}, Palette::WithAlpha(Palette::kPlate, 200), "panel"),
+                    SceneKit::Edge::Top);
     Text* tip2 = MakeText("TEXT_Introduct", g.lv2, {0, 500}, {600, 130}, "A ball only goes onto a ball of its own colour, or into an empty tube.", 34, Palette::kWhite);
+    SceneKit::PinTo(tip2, SceneKit::Edge::Top);
     tip2->gameObject()->AddComponent<LocalizationText>()->contentType = LocalizationManager::ContentType::TIP_GUIDE_PLAY_WAY_2;
     g.lv2->SetActive(false);
     g.lv3 = SceneKit::MakeStretched("IMG_GuideLv3", g.root);
     g.lv3->SetActive(false);
 
-    g.skip = SceneKit::MakeButton("BUT_Skip", g.root, {0, -560}, {300, 88}, Palette::kBlue, "button", "Skip tutorial", 32);
+    g.skip = SceneKit::PinTo(SceneKit::MakeButton("BUT_Skip", g.root, {0, -560}, {300, 88}, Palette::kBlue, "button", "Skip tutorial", 32),
+                             SceneKit::Edge::Bottom);
     g.skip->gameObject()->SetActive(false);
     return g;
 }
@@ -213,7 +223,7 @@ LevelSetCtrl* BuildLevelSetPanel(GameObject* canvas) {
 // flies into the home panel's store button when claimed.
 void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     GameObject* root = SceneKit::MakeStretched("Popup_CouponClaim", canvas);
-    manager->claimBackgroundImage = SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, SceneKit::kCanvasSize, Palette::kClear);
+    manager->claimBackgroundImage = SceneKit::Filled(SceneKit::MakeImage(IAPCouponManager::kBackGroundPath, root, {0, 0}, SceneKit::kCanvasSize, Palette::kClear));
     GameObject* card = SceneKit::MakeImage(IAPCouponManager::kPanelPath, root, {0, 0}, {580, 660}, Palette::kPaper, "panel")->gameObject();
     manager->claimPopupTrans = card->transform();
     MakeText("TEXT_Title", card, {0, 250}, {480, 80}, "A gift for you!", 50, Palette::kDarkInk);
@@ -258,6 +268,7 @@ void Build() {
     GameObject* restartRemind =
         Reminder("IMG_RestartRemind", canvas, {0, kEventRowY}, "No more moves! Tap \xE2\x86\xBA to try again", Palette::WithAlpha(Palette::kAlertRed, 235),
                  {400, 116}, 30);
+    SceneKit::PinTo(restartRemind, SceneKit::Edge::Top);
     auto* restartTrigger = restartRemind->AddComponent<EventTrigger>();
     GameObject* noSolution = Reminder("IMG_NoNextStepRemind", canvas, {0, 330}, "No solution from here", Palette::WithAlpha(Palette::kNoticePurple, 235));
     GameObject* insufficient =

@@ -64,7 +64,7 @@ std::vector<GameObject*> BuildThemePicker(GameObject* canvas) {
     MakeText("TEXT_Remind", disable, {0, 0}, {600, 90}, "Themes cannot be changed on this level", 30, Palette::kWhite);
     disable->SetActive(false);
 
-    GameObject* success = SceneKit::MakePlainImage("IMG_PurchaseSuccess", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kBlack, 200), "")->gameObject();
+    GameObject* success = SceneKit::Filled(SceneKit::MakePlainImage("IMG_PurchaseSuccess", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kBlack, 200), ""))->gameObject();
     success->GetComponent<Image>()->SetRaycastTarget(true);
     MakeText("TEXT_Title", success, {0, 330}, {600, 80}, "Theme unlocked!", 48, Palette::kWhite);
     GameObject* itemShow = MakeRect("PurchaseItemShow", success, {0, 60}, {207, 251});
@@ -118,9 +118,9 @@ void BuildStreakEvent(GameObject* canvas, GameObject* homePanel, GameObject* win
     Button* play = SceneKit::MakeButton("BUT_Play", popup.panel, {0, -240}, {320, 110}, Palette::kGreen, "button", "Play", 50);
     popup.root->SetActive(false);
 
-    Image* pageImg = MakeImage("IMG_RainbowFestInfoPage", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kFestPage, 230), "");
+    Image* pageImg = SceneKit::Filled(MakeImage("IMG_RainbowFestInfoPage", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kFestPage, 230), ""));
     GameObject* page = pageImg->gameObject();
-    Image* bg = MakeImage("IMG_BackGround", page, {0, 0}, SceneKit::kCanvasSize, Palette::kClear, "");
+    Image* bg = SceneKit::Filled(MakeImage("IMG_BackGround", page, {0, 0}, SceneKit::kCanvasSize, Palette::kClear, ""));
     Button* pageButton = bg->gameObject()->AddComponent<Button>();
     Text* lines[5];
     for (int i = 1; i <= 5; ++i)
@@ -183,6 +183,7 @@ Prefab ThemeCardTemplate() {
                       MakeText("TEXT_Trial", exp, {0, 0}, {140, 30}, "Trial", 22, Palette::kWhite);
                       auto* pic = card->AddComponent<ThemePic>();
                       pic->background = bg;
+                      pic->chooseEnableColor = Palette::kPickerBlue;  // deep enough for the card's light label
                       pic->showText = show;
                       pic->chooseMark = choose->gameObject();
                       pic->chooseRectMark = chooseRect->gameObject();

@@ -185,7 +185,7 @@ VictoryMultiCoinCtrl* MultiplierBar(GameObject* panel) {
     float x = -216;
     for (const auto& a : areas) {
         Image* img = SceneKit::MakePlainImage("IMG_Area", strip, {x, 0}, {108, 70}, a.color, "rect");
-        Text* label = MakeText("TEXT_Multi", img->gameObject(), {0, 0}, {100, 60}, "", 32, Palette::kWhite);
+        Text* label = MakeText("TEXT_Multi", img->gameObject(), {0, 0}, {100, 60}, "", 32, Palette::kNightInk);
         Color high = a.color;
         high.r = std::min(1.f, high.r + 0.25f);
         high.g = std::min(1.f, high.g + 0.25f);
@@ -210,7 +210,7 @@ GameObject* BuildLargeWinPanel(GameObject* canvas) {
     GameObject* reward = SceneKit::MakePlainImage("IMG_Reward", p.panel, {0, 140}, {300, 80}, Palette::kLilac, "bar")->gameObject();
     SceneKit::MakePlainImage("IMG_Coin", reward, {-100, 0}, {54, 54}, Palette::kGold, "coin");
     ctrl->normalCoinNumText = MakeText("TEXT_Normal", reward, {10, 0}, {160, 70}, "0", 40, Palette::kDarkInk);
-    ctrl->diamondLevelAddText = MakeText("TEXT_Add", p.panel, {0, 210}, {300, 60}, "+0", 44, Palette::kAmber);
+    ctrl->diamondLevelAddText = MakeText("TEXT_Add", p.panel, {0, 210}, {300, 60}, "+0", 44, Palette::kGoldInk);
     ctrl->victoryMultiCoinCtrl = MultiplierBar(p.panel);
     Button* claim = MakeButton("BUT_Claim", p.panel, {0, -130}, {360, 130}, Palette::kGreen, "button");
     ctrl->tripleCoinClaimText = MakeText("TEXT_Claim", claim->gameObject(), {-60, 0}, {180, 120}, "Claim\r\nx1", 32, Palette::kWhite);
@@ -356,7 +356,7 @@ GameObject* BuildSmallLevelWinPanel(GameObject* canvas) {
     star->AddComponent<Animator>()->SetController(TriggeredStarController());
     star->AddComponent<LevelWinStar>();
     ctrl->g_levelWinStar = star;
-    ctrl->diamondLevelAddText = MakeText("TEXT_Add", p.panel, {0, 80}, {300, 70}, "+0", 48, Palette::kAmber);
+    ctrl->diamondLevelAddText = MakeText("TEXT_Add", p.panel, {0, 80}, {300, 70}, "+0", 48, Palette::kGoldInk);
     ctrl->tripleCoinButton = MakeButton("BUT_Triple", p.panel, {-130, -140}, {230, 110}, Palette::kGreen, "button", "x3", 44);
     ctrl->nextLevelButton = MakeButton("BUT_Next", p.panel, {130, -140}, {230, 110}, Palette::kBlue, "button", "Next", 40);
     ctrl->nextPureButton = MakeButton("BUT_NextPure", p.panel, {0, -140}, {300, 110}, Palette::kBlue, "button", "Next", 44);

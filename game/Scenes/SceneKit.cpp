@@ -29,11 +29,37 @@ GameObject* MakeRect(const std::string& name, GameObject* parent, Vector2 pos, V
 
 GameObject* MakeStretched(const std::string& name, GameObject* parent) {
     auto* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
+    go->AddComponent<RectTransform>();
+    return Filled(go);
+}
+
+GameObject* Filled(GameObject* go) {
+    auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return go;
     rt->SetAnchorMin({0, 0});
     rt->SetAnchorMax({1, 1});
     rt->SetOffsetMin({0, 0});
     rt->SetOffsetMax({0, 0});
+    return go;
+}
+
+GameObject* PinTo(GameObject* go, Edge edge) {
+    auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return go;
+    const Vector2 pos = rt->anchoredPosition();
+    const Vector2 size = rt->sizeDelta();
+    if (edge == Edge::Both) {
+        const float bottomGap = kCanvasHeight / 2 + pos.y - size.y * rt->pivot().y;
+        const float topGap = kCanvasHeight / 2 - pos.y - size.y * (1 - rt->pivot().y);
+        rt->SetAnchors({rt->anchorMin().x, 0}, {rt->anchorMax().x, 1});
+        rt->SetSizeDelta({size.x, -(bottomGap + topGap)});
+        rt->SetAnchoredPosition({pos.x, bottomGap * (1 - rt->pivot().y) - topGap * rt->pivot().y});
+        return go;
+    }
+    const float y = edge == Edge::Top ? 1.f : 0.f;
+    rt->SetAnchors({rt->anchorMin().x, y}, {rt->anchorMax().x, y});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition({pos.x, pos.y + (edge == Edge::Top ? -kCanvasHeight / 2 : kCanvasHeight / 2)});
     return go;
 }
 
@@ -100,7 +126,7 @@ CounterPill MakeCounterPill(const std::string& name, GameObject* parent, Vector2
 
 Popup MakePopupFrame(const std::string& name, GameObject* parent, Vector2 size, const std::string& title) {
     Popup p;
-    auto* dim = MakeImage(name, parent, {0, 0}, SceneKit::kCanvasSize, Palette::kPopupDim);
+    auto* dim = SceneKit::Filled(MakeImage(name, parent, {0, 0}, SceneKit::kCanvasSize, Palette::kPopupDim));
     p.root = dim->gameObject();
     p.panel = MakeImage("IMG_Panel", p.root, {0, 0}, size, Palette::kPaper, "panel")->gameObject();
     // One line, between the side margins and clear of the close button; a long title shrinks.

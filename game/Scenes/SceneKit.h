@@ -3,7 +3,10 @@
 // popup frame, each created under a parent with the child names the game's code looks up.
 //
 // Positions are anchored positions (centre anchors, centre pivot) on the canvas of the reference
-// size (kCanvasSize, portrait).  Colours come from the palette (Scenes/Palette.h).
+// size (kCanvasSize, portrait).  A taller screen makes the canvas taller (engine::Canvas): layers
+// that cover the screen fill their parent (Filled), bars and what sits in them keep to the top or
+// the bottom edge (PinTo), everything else stays where it is relative to the centre.  Colours come
+// from the palette (Scenes/Palette.h).
 // Example:
 //     auto* canvas = SceneKit::MakeCanvas("Canvas");
 //     SceneKit::MakeImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background");
@@ -23,6 +26,26 @@ namespace SceneKit {
 constexpr float kCanvasWidth = engine::Canvas::kReferenceWidth;
 constexpr float kCanvasHeight = engine::Canvas::kReferenceHeight;
 constexpr engine::Vector2 kCanvasSize{kCanvasWidth, kCanvasHeight};
+
+// The object made to fill its parent (anchors 0..1, no offset) whatever the canvas' height:
+//     SceneKit::Filled(MakeImage("IMG_Dim", root, {0, 0}, SceneKit::kCanvasSize, Palette::kPopupDim));
+engine::GameObject* Filled(engine::GameObject* go);
+template <class C>
+C* Filled(C* component) {
+    Filled(component->gameObject());
+    return component;
+}
+
+// The object kept at its distance from one edge of its parent (a parent of the canvas' size):
+// placed on the reference canvas, it follows that edge when the canvas grows taller; with Both it
+// keeps its distances to both edges and grows (a scrolling list between a header and the bottom).
+enum class Edge { Top, Bottom, Both };
+engine::GameObject* PinTo(engine::GameObject* go, Edge edge);
+template <class C>
+C* PinTo(C* component, Edge edge) {
+    PinTo(component->gameObject(), edge);
+    return component;
+}
 
 // An opaque colour from 8-bit channels.
 engine::Color Rgb(int r, int g, int b, int a = 255);

@@ -29,7 +29,7 @@ namespace {
 
 // A row of coloured balls, the game's own emblem.
 void Emblem(GameObject* parent, Vector2 centre, float ball) {
-    const Color colors[] = {Palette::kCoral, Palette::kGold, Palette::kGreen, Palette::kSkyBlue};
+    const Color colors[] = {Palette::kCoral, Palette::kGold, Palette::kLogoGreen, Palette::kSkyBlue};
     for (int i = 0; i < 4; ++i)
         SceneKit::MakePlainImage("IMG_Ball", parent, {centre.x + (static_cast<float>(i) - 1.5f) * ball * 1.15f, centre.y}, {ball, ball}, colors[i], "ball");
 }
@@ -64,7 +64,7 @@ CounterBox Counter(const std::string& name, GameObject* parent, Vector2 pos, con
 }
 
 void BuildLoadingPanel(GameObject* canvas) {
-    GameObject* panel = MakeImage("IMG_Loading", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background")->gameObject();
+    GameObject* panel = SceneKit::Filled(MakeImage("IMG_Loading", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background"))->gameObject();
     SceneKit::MakePlainImage("IMG_Glow", panel, {0, 160}, {820, 820}, Palette::WithAlpha(Palette::kShellGlow, 80), "circle");
     Emblem(panel, {0, 250}, 88);
     MakeText("TEXT_Title", panel, {0, 90}, {700, 110}, "Ball Sort", 92, Palette::kWhite);
@@ -92,7 +92,7 @@ void BuildLoadingPanel(GameObject* canvas) {
 }
 
 GameObject* BuildHomePanel(GameObject* canvas) {
-    GameObject* panel = MakeImage("IMG_Home", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background")->gameObject();
+    GameObject* panel = SceneKit::Filled(MakeImage("IMG_Home", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background"))->gameObject();
     SceneKit::MakePlainImage("IMG_Glow", panel, {0, 60}, {900, 900}, Palette::WithAlpha(Palette::kShellGlow, 70), "circle");
     auto* ctrl = panel->AddComponent<HomePanelCtrl>();
 
@@ -100,6 +100,7 @@ GameObject* BuildHomePanel(GameObject* canvas) {
     ctrl->liveHeartTimeText = MakeText("TEXT_Time", hearts.box, {0, -52}, {200, 34}, "", 24, Palette::kSoftInk);
     CounterBox coins = Counter("IMG_Coins", panel, {0, 590}, "coin", Palette::kGold);
     CounterBox tickets = Counter("IMG_Tickets", panel, {245, 590}, "gem", Palette::kTicketBlue);
+    for (GameObject* counter : {hearts.box, coins.box, tickets.box}) SceneKit::PinTo(counter, SceneKit::Edge::Top);
     ctrl->liveHeartBoxObj = hearts.box;
     ctrl->liveHeartNumText = hearts.num;
     ctrl->liveHeartAddButton = hearts.add;
@@ -129,7 +130,7 @@ GameObject* BuildHomePanel(GameObject* canvas) {
     ctrl->adventureCompletedCountText = MakeText("TEXT_Completed", panel, {0, -340}, {460, 40}, "", 26, Palette::kSoftInk);
 
     // The store and remove-ads buttons sit in a row that closes up when one of them is hidden.
-    GameObject* row = SceneKit::MakeRect("IMG_ShopRow", panel, {0, -520}, {560, 130});
+    GameObject* row = SceneKit::PinTo(SceneKit::MakeRect("IMG_ShopRow", panel, {0, -520}, {560, 130}), SceneKit::Edge::Bottom);
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = 40;
     layout->childAlignment = TextAnchor::MiddleCenter;
@@ -215,6 +216,7 @@ void BuildRatePopups(GameObject* canvas) {
 Text* BuildSettingPopup(GameObject* canvas, GameObject* playUi) {
     // The right end of the play screen's top bar.
     Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, PlayScene::kTopBarY}, {84, 84}, Palette::kBlue, "button");
+    SceneKit::PinTo(gear, SceneKit::Edge::Top);
     MakeImage("IMG_Gear", gear->gameObject(), {0, 0}, {58, 58}, Palette::kWhite, "gear")->SetRaycastTarget(false);
 
     SceneKit::Popup p = Frame("IMG_Setting", canvas, {620, 760}, "Settings", "");
@@ -239,7 +241,7 @@ Text* BuildSettingPopup(GameObject* canvas, GameObject* playUi) {
 
 void BuildSplashScene() {
     GameObject* canvas = SceneKit::MakeCanvas("Canvas");
-    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background");
+    SceneKit::Filled(SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kShellNight, "background"));
     GameObject* gameLogo = SceneKit::MakeRect("IMG_GameLogo", canvas, {0, 160}, {640, 300});
     Image* gameImg = gameLogo->AddComponent<Image>();
     gameImg->SetColor(Palette::WithAlpha(Palette::kWhite, 0));

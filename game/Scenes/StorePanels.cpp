@@ -128,7 +128,9 @@ void Hand(const CouponParts& c, Ref<GameObject>& coupon, Ref<Text>& discount, Re
 // The owned-balance bar: coins, three boosters, skip-ad cards and the coupon badge.
 Store::TopPropInfo TopBar(GameObject* parent, Vector2 pos) {
     Store::TopPropInfo info;
-    GameObject* bar = MakeImage("IMG_TopPropInfo", parent, pos, {720, 80}, Palette::WithAlpha(Palette::kPlate, 230), "bar")->gameObject();
+    // Along the top edge of the screen, whatever its height.
+    GameObject* bar =
+        SceneKit::PinTo(MakeImage("IMG_TopPropInfo", parent, pos, {720, 80}, Palette::WithAlpha(Palette::kPlate, 230), "bar")->gameObject(), SceneKit::Edge::Top);
     info.root = bar;
     struct Slot {
         const char* name;
@@ -181,7 +183,7 @@ PopupParts Popup(GameObject* parent, const std::string& name, Vector2 size, cons
     PopupParts p{};
     p.root = SceneKit::MakeStretched(name, parent);
     // The dim only blocks taps: these popups close by their close button.
-    p.frame.background = MakeImage("IMG_BackGround", p.root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
+    p.frame.background = SceneKit::Filled(MakeImage("IMG_BackGround", p.root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
     if (topBar) p.bar = TopBar(p.root, {0, 600});
     GameObject* panel = MakeImage("IMG_Panel", p.root, {0, -20}, size, Palette::kCardFace, "panel")->gameObject();
     p.frame.panel = panel;
@@ -207,7 +209,8 @@ NoAdsParts NoAdsPopup(GameObject* parent, const std::string& name, const std::st
     MakePlainImage("IMG_Cross", noAdsWord->gameObject(), {0, 0}, {180, 16}, Palette::kCloseRed, "rect");
     MakeText("TEXT_Description", face, {0, -40}, {520, 100}, line, 30, Palette::kMutedInk);
     p.buy = BuyButton(face, {0, -180}, {300, 96}, true);
-    p.coupon = Coupon(p.popup.panel(), {-200, 250}, {150, 70}, 140);
+    // Beside the picture, clear of the title (over it, it hid the title's first word).
+    p.coupon = Coupon(p.popup.panel(), {190, 150}, {150, 70}, 140);
     return p;
 }
 
@@ -232,7 +235,7 @@ Store::HolidayBundleView HolidayPanel(GameObject* parent, const std::string& nam
     Store::HolidayBundleView v;
     GameObject* root = SceneKit::MakeStretched(name, parent);
     v.panel = root;
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
+    Image* bg = SceneKit::Filled(MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
     v.frame.background = bg;
     Button* bgButton = bg->gameObject()->AddComponent<Button>();
     bgButton->transition = Selectable::Transition::None;
@@ -296,7 +299,7 @@ void BuildNoAdsChoicePopup(GameObject* parent) {
     holder->SetActive(false);
     auto* m = holder->AddComponent<NoAdsChoicePopupManager>();
     GameObject* root = SceneKit::MakeStretched("PANEL_NoAdsChoicePopup", holder);
-    Image* bg = MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
+    Image* bg = SceneKit::Filled(MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
     m->backgroundCanvasGroup = bg->gameObject()->AddComponent<CanvasGroup>();
     GameObject* title = MakeRect("IMG_Title", root, {0, 420}, {640, 160});
     MakeText("TEXT_Title", title, {0, 30}, {640, 80}, "How do you want to play?", 46, Palette::kWhite);
@@ -330,7 +333,7 @@ void BuildAdLoadingPanel(GameObject* parent) {
     GameObject* holder = SceneKit::MakeStretched("AdLoading", parent);
     holder->SetActive(false);
     auto* m = holder->AddComponent<AdLoadingManager>();
-    GameObject* panel = MakeImage("IMG_AdLoading", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim)->gameObject();
+    GameObject* panel = SceneKit::Filled(MakeImage("IMG_AdLoading", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim))->gameObject();
     GameObject* tv = MakeRect("TV", panel, {0, 80}, {420, 360});
     m->tvImage = MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Palette::kTvPurple, "panel");
     m->backgroundScreenImage = MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Palette::kTvScreen, "rect");
@@ -353,13 +356,15 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     auto* store = holder->AddComponent<IAPStoreManager>();
 
     // ---- Store panel ----
-    GameObject* panel = MakeImage("IAPStorePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kStoreNight, "background")->gameObject();
+    GameObject* panel = SceneKit::Filled(MakeImage("IAPStorePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kStoreNight, "background"))->gameObject();
     store->iapStorePanel = panel;
-    MakeText("TEXT_Title", panel, {0, 520}, {400, 80}, "Shop", 60, Palette::kWhite);
-    store->iapStoreClosePanelButton = SceneKit::MakeButton("BUT_Close", panel, {310, 520}, {84, 84}, Palette::kCloseRed, "button", "X", 44);
+    // The header keeps to the top edge; the list runs from under it to above the advertisement
+    // banner strip, longer on a taller screen.
+    SceneKit::PinTo(MakeText("TEXT_Title", panel, {0, 520}, {400, 80}, "Shop", 60, Palette::kWhite), SceneKit::Edge::Top);
+    store->iapStoreClosePanelButton = SceneKit::PinTo(
+        SceneKit::MakeButton("BUT_Close", panel, {310, 520}, {84, 84}, Palette::kCloseRed, "button", "X", 44), SceneKit::Edge::Top);
     store->storeTopPropInfo = TopBar(panel, {0, 610});
-    // The list ends under the close button and above the advertisement banner strip.
-    GameObject* scrollGo = MakeRect("SCROLL_Item", panel, {0, -66}, {700, 1060});
+    GameObject* scrollGo = SceneKit::PinTo(MakeRect("SCROLL_Item", panel, {0, -66}, {700, 1060}), SceneKit::Edge::Both);
     auto* scroll = scrollGo->AddComponent<ScrollRect>();
     scroll->horizontal = false;
     scroll->inertia = false;
@@ -542,7 +547,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
 
     // ---- Purchase overlay (on top of the store) ----
     {
-        Image* overlay = MakeImage("IAPPurchasePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim);
+        Image* overlay = SceneKit::Filled(MakeImage("IAPPurchasePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
         GameObject* o = overlay->gameObject();
         store->purchasePanelImage = overlay;
         store->purchaseHandleReminder = MakeText("TEXT_Purchasing", o, {0, 0}, {600, 80}, "Purchasing...", 48, Palette::kWhite)->gameObject();
@@ -580,11 +585,13 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     if (playUi) {
         // In the row of event buttons under the top bar, beside the daily tasks.
         Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {180, PlayScene::kEventRowY}, {84, 84}, Palette::kGreen, "button");
+        SceneKit::PinTo(storeButton, SceneKit::Edge::Top);
         MakePlainImage("IMG_Icon", storeButton->gameObject(), {0, 8}, {46, 46}, Palette::kGold, "coin");
         MakeText("TEXT_Label", storeButton->gameObject(), {0, -28}, {84, 24}, "Shop", 22, Palette::kWhite);
-        GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-20, -56}, {120, 34}, Palette::kCoral, "bar")->gameObject();
-        GameObject* couponTime = MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {120, 34});
-        store->playSceneCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {116, 30}, "", 20, Palette::kWhite);
+        // Under the button's left half, clear of the daily tasks' tag beside it.
+        GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-30, -56}, {100, 34}, Palette::kCoral, "bar")->gameObject();
+        GameObject* couponTime = MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {100, 34});
+        store->playSceneCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {96, 30}, "", 20, Palette::kWhite);
         coupon->SetActive(false);
         store->playSceneCoupon = coupon;
         store->iapStoreOpenPanelButton = storeButton;

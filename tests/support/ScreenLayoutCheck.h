@@ -21,11 +21,20 @@
 //              nothing outside its subtree may be drawn above it (apart from `overlayNames`, the
 //              toasts, and `floatingNames`, the banner), and no tap anywhere may reach an object
 //              outside its subtree (a floating view's own taps excepted);
-//   handler    a visible, interactable button that nothing listens to.
-// `RunAtWindowSize` adds the window: the letterboxed canvas fits the window and a tap at the
-// window pixel of every control's centre reaches that control.
+//   handler    a visible, interactable button that nothing listens to;
+//   contrast   a text whose colour stands out too little from what is drawn beneath it (the
+//              screen drawn without its texts): the contrast ratio of relative luminances,
+//              (L1 + 0.05) / (L2 + 0.05), must reach kBodyContrast, or kLargeContrast for large
+//              text (IsLargeText), over nine tenths of the ink's background (the label of a
+//              control shown disabled is exempt).
+// `RunAtWindowSize` lays the canvas out for a window of that size (Canvas::SetScreenSize) and adds
+// the window: the letterboxed canvas fits the window and a tap at the window pixel of every
+// control's centre reaches that control.  `RunAtWindowSizes` does that for each size, checking the
+// canvas once per canvas shape; both leave the canvas at the size it had.
 #include <string>
 #include <vector>
+
+#include "engine/Math.h"
 
 namespace LayoutCheck {
 
@@ -42,9 +51,25 @@ struct Options {
     float edgeMargin = 8;   // canvas units between a control or text and the canvas edge
 };
 
+constexpr float kBodyContrast = 4.5f;
+constexpr float kLargeContrast = 3.0f;
+// Large text, as a phone's 24 px (bold: 18.7 px) of a 360 px wide screen take on our 750 units.
+constexpr float kLargeFont = 50;
+constexpr float kLargeBoldFont = 39;
+inline bool IsLargeText(float fontSizeOnCanvas, bool bold) { return fontSizeOnCanvas >= (bold ? kLargeBoldFont : kLargeFont); }
+
+// The relative luminance of a colour (sRGB channels 0..1), and the contrast ratio of two colours
+// (1 to 21, whichever is lighter).
+float RelativeLuminance(float r, float g, float b);
+float ContrastRatio(const engine::Color& a, const engine::Color& b);
+
 // Every fault on the screen as it stands, each one line starting with "[screen] ".
 std::vector<std::string> Run(const std::string& screen, const Options& options);
 // The same, and the window rules for a window of `width` x `height` pixels.
 std::vector<std::string> RunAtWindowSize(const std::string& screen, const Options& options, int width, int height);
+struct WindowSize {
+    int width, height;
+};
+std::vector<std::string> RunAtWindowSizes(const std::string& screen, const Options& options, const std::vector<WindowSize>& sizes);
 
 }  // namespace LayoutCheck

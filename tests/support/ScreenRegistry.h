@@ -49,8 +49,6 @@ const std::vector<ScreenCondition>& ScreenConditions();
 // The check's options for the play scene: its bars and its toasts.
 LayoutCheck::Options PlaySceneLayoutOptions();
 
-// The window sizes every screen is checked at (the last one letterboxed).
-struct WindowSize {
-    int width, height;
-};
+// The window sizes every screen is checked at: phones from 9:16 to 9:20, a wide window and a tablet.
+using WindowSize = LayoutCheck::WindowSize;
 const std::vector<WindowSize>& CheckedWindowSizes();

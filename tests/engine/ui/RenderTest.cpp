@@ -288,6 +288,63 @@ TEST_F(RenderTest, AnImagesUvRectShowsThatPartOfItsLookInsideItsRectangle) {
     EXPECT_EQ(differing, 0);
 }
 
+// The canvas always shows the whole reference width: a taller screen makes it taller, a wider one
+// keeps the reference size (bars beside it).
+TEST_F(RenderTest, TheCanvasTakesTheScreensShapeWhenTaller) {
+    struct Case {
+        int w, h;
+        float height;
+    } cases[] = {{450, 800, 1334}, {750, 1334, 1334}, {360, 800, 1666.67f}, {1080, 2400, 1666.67f}, {360, 780, 1625},
+                 {390, 844, 1623.08f}, {800, 600, 1334}, {768, 1024, 1334}, {0, 0, 1334}};
+    for (const Case& c : cases) {
+        const Vector2 size = Canvas::SizeForScreen(c.w, c.h);
+        EXPECT_EQ(size.x, 750) << c.w << "x" << c.h;
+        EXPECT_NEAR(size.y, c.height, 0.01f) << c.w << "x" << c.h;
+    }
+    // On a 9:20 screen the canvas fills the frame: no bars, the reference width edge to edge.
+    Canvas::SetScreenSize(360, 800);
+    const Letterbox tall = Letterbox::Fit(360, 800);
+    EXPECT_NEAR(tall.offsetX, 0, 1e-3f);
+    EXPECT_NEAR(tall.offsetY, 0, 0.51f);
+    EXPECT_NEAR(tall.scale, 0.48f, 1e-4f);
+    const Vector2 back = tall.ToCanvas(tall.ToPixel({10, 1600}));
+    EXPECT_NEAR(back.y, 1600, 1e-2f);
+    // That tall canvas drawn into a 9:16 frame: its height decides, with bars at the sides.
+    const Letterbox narrower = Letterbox::Fit(450, 800);
+    EXPECT_NEAR(narrower.scale, 0.48f, 1e-4f);
+    EXPECT_NEAR(narrower.offsetX, 45, 0.51f);
+    // Wider than the reference: the reference canvas, with bars at the sides.
+    Canvas::SetScreenSize(768, 1024);
+    const Letterbox wide = Letterbox::Fit(768, 1024);
+    EXPECT_NEAR(wide.scale, 1024 / 1334.f, 1e-4f);
+    EXPECT_GT(wide.offsetX, 90);
+}
+
+// Objects anchored to the canvas' edges follow them on a taller screen; the root canvas spans it.
+TEST_F(RenderTest, ATallScreenStretchesWhatIsAnchoredToTheEdges) {
+    Canvas::SetScreenSize(360, 800);
+    auto* canvas = MakeCanvas();
+    auto* back = MakeImage("Back", canvas, {0, 0}, {0, 0}, {0, 0, 1, 1});
+    auto* brt = back->GetComponent<RectTransform>();
+    brt->SetAnchors({0, 0}, {1, 1});
+    brt->SetSizeDelta({0, 0});
+    auto* bar = MakeImage("Bar", canvas, {0, -50}, {750, 100}, {1, 0, 0, 1});
+    bar->GetComponent<RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    SoftwareRenderer r;
+    PixelBuffer f(360, 800);
+    r.Render(f);
+    EXPECT_NEAR(canvas->GetComponent<RectTransform>()->worldRect().height, 1666.67f, 0.01f);
+    EXPECT_EQ(f.Get(180, 10), (Rgba8{255, 0, 0, 255})) << "the bar keeps to the top edge";
+    EXPECT_EQ(f.Get(2, 400), (Rgba8{0, 0, 255, 255})) << "the backdrop reaches the sides";
+    EXPECT_EQ(f.Get(180, 797), (Rgba8{0, 0, 255, 255})) << "and the bottom";
+    // The same tree laid out for a 9:16 screen, drawn into the 9:20 frame: the reference canvas
+    // letterboxed (80 px bars above and below), the bar at its top.
+    Canvas::SetScreenSize(450, 800);
+    r.Render(f);
+    EXPECT_NE(f.Get(180, 10), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(f.Get(180, 90), (Rgba8{255, 0, 0, 255}));
+}
+
 TEST_F(RenderTest, ParticlesInATreeDrawAsDots) {
     auto* canvas = MakeCanvas();
     auto* holder = MakeRect("Effect", canvas, {100, 0}, {10, 10});
@@ -308,6 +365,10 @@ TEST_F(RenderTest, ParticlesInATreeDrawAsDots) {
     auto px = [&](float x, float y) { return f.Get(int(375 + x), int(667 - y)); };
     EXPECT_EQ(px(100, 50), (Rgba8{255, 0, 0, 255}));  // at the particle, in the object's space
     EXPECT_EQ(px(100, 50 + 25), (Rgba8{0, 0, 0, 255}));
+    r.SetDrawParticles(false);
+    r.Render(f);
+    EXPECT_EQ(px(100, 50), (Rgba8{0, 0, 0, 255})) << "a picture without the effects";
+    r.SetDrawParticles(true);
     holder->SetActive(false);
     r.Render(f);
     EXPECT_EQ(px(100, 50), (Rgba8{0, 0, 0, 255}));

@@ -19,8 +19,9 @@ using namespace engine;
 
 namespace {
 
-constexpr float kCanvasW = Canvas::kReferenceWidth;
-constexpr float kCanvasH = Canvas::kReferenceHeight;
+// The canvas as the screen under check lays it out (Canvas::SetScreenSize).
+float CanvasW() { return Canvas::Size().x; }
+float CanvasH() { return Canvas::Size().y; }
 
 // One drawn graphic, in drawing order.
 struct Drawn {
@@ -56,7 +57,7 @@ bool Contains(const Rect& outer, const Rect& inner, float tol = 0.5f) {
            inner.yMax() <= outer.yMax() + tol;
 }
 Rect Grow(const Rect& r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
-bool CoversCanvas(const Rect& r) { return r.xMin() <= 1 && r.yMin() <= 1 && r.xMax() >= kCanvasW - 1 && r.yMax() >= kCanvasH - 1; }
+bool CoversCanvas(const Rect& r) { return r.xMin() <= 1 && r.yMin() <= 1 && r.xMax() >= CanvasW() - 1 && r.yMax() >= CanvasH() - 1; }
 
 std::string Describe(const Rect& r) {
     std::ostringstream s;
@@ -190,6 +191,7 @@ public:
             CheckCanvas();
             CheckBoard();
             CheckHandlers();
+            CheckContrast();
         }
         return {faults_.begin(), faults_.end()};
     }
@@ -270,9 +272,23 @@ private:
             if (d.order > modalOrder_ && d.alpha > 0.02f && !IsInside(d.go, modalRoot_) && !Overlay(d.go) && !Floating(d.go) &&
                 reported.insert(d.go).second)
                 Fault(PathOf(d.go) + " is drawn above the dim layer of the modal " + name);
+        // A dim that takes taps catches every tap but those that something drawn above it takes:
+        // only the points under such graphics can reach outside the modal.
+        std::vector<Rect> above;
+        const bool catches = modal_->GetComponent<Graphic>() && modal_->GetComponent<Graphic>()->raycastTarget() &&
+                             CanvasGroup::GroupsAllowRaycast(modal_);
+        for (const Drawn& d : drawn_)
+            if (d.order > modalOrder_ && d.graphic->raycastTarget() && !IsInside(d.go, modalRoot_) && !Floating(d.go)) above.push_back(d.rect);
+        auto mayReachOut = [&](Vector2 p) {
+            if (!catches) return true;
+            for (const Rect& r : above)
+                if (p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax()) return true;
+            return false;
+        };
         std::set<GameObject*> reached;
-        for (float y = 12; y < kCanvasH; y += 23)
-            for (float x = 12; x < kCanvasW; x += 23) {
+        for (float y = 12; y < CanvasH(); y += 23)
+            for (float x = 12; x < CanvasW(); x += 23) {
+                if (!mayReachOut({x, y})) continue;
                 GameObject* hit = nullptr;
                 TapTarget({x, y}, &hit);
                 if (hit && !IsInside(hit, modalRoot_) && !Floating(hit) && reached.insert(hit).second) {
@@ -384,18 +400,18 @@ private:
     }
 
     void CheckCanvas() {
-        const Rect canvas{0, 0, kCanvasW, kCanvasH};
-        const Rect inner{opt_.edgeMargin, opt_.edgeMargin, kCanvasW - 2 * opt_.edgeMargin, kCanvasH - 2 * opt_.edgeMargin};
+        const Rect canvas{0, 0, CanvasW(), CanvasH()};
+        const Rect inner{opt_.edgeMargin, opt_.edgeMargin, CanvasW() - 2 * opt_.edgeMargin, CanvasH() - 2 * opt_.edgeMargin};
         std::set<GameObject*> reported;
         for (const Drawn& d : drawn_) {
             if (d.alpha <= 0.02f || !OnTop(d.go)) continue;
-            if (d.rect.width >= kCanvasW - 2 || d.rect.height >= kCanvasH - 2) continue;  // a backdrop may bleed
+            if (d.rect.width >= CanvasW() - 2 || d.rect.height >= CanvasH() - 2) continue;  // a backdrop may bleed
             if (!Contains(canvas, d.rect, 1) && reported.insert(d.go).second)
                 Fault(PathOf(d.go) + " " + Describe(d.rect) + " leaves the canvas");
         }
         for (GameObject* c : TopControls()) {
             Rect r = RectOf(c);
-            if (r.width >= kCanvasW - 2 * opt_.edgeMargin) continue;
+            if (r.width >= CanvasW() - 2 * opt_.edgeMargin) continue;
             if (Contains(canvas, r, 1) && !Contains(inner, r, 0.5f)) Fault(PathOf(c) + " " + Describe(r) + " touches the edge of the canvas");
         }
         for (auto& [go, ink] : texts_)
@@ -442,6 +458,74 @@ private:
         }
     }
 
+    // A label of a control shown disabled (greyed out until it can be used) need not stand out.
+    static bool OnInactiveControl(const GameObject* go) {
+        for (const GameObject* g = go; g; g = g->parent())
+            if (auto* s = g->GetComponent<Selectable>(); s && s->isActiveAndEnabled())
+                return !s->IsInteractable() || !CanvasGroup::GroupsAllowInteraction(g);
+        return false;
+    }
+
+    // Each shown text against the screen drawn without any text (and without the passing particle
+    // effects), at half the canvas' size.
+    void CheckContrast() {
+        std::vector<std::pair<Text*, Color>> hidden;
+        for (Text* t : FindObjectsByType<Text>()) {
+            hidden.emplace_back(t, t->color());
+            Color c = t->color();
+            c.a = 0;
+            t->SetColor(c);
+        }
+        PixelBuffer backdrop(static_cast<int>(std::lround(CanvasW() / 2)), static_cast<int>(std::lround(CanvasH() / 2)));
+        SoftwareRenderer renderer;
+        renderer.SetDrawParticles(false);  // effects pass over the screen; the screen stays
+        renderer.Render(backdrop);
+        for (auto& [t, c] : hidden) t->SetColor(c);
+        const Letterbox box = Letterbox::Fit(backdrop.width(), backdrop.height());
+        for (auto& [go, ink] : texts_) {
+            auto* t = go->GetComponent<Text>();
+            const Drawn* d = nullptr;
+            for (const Drawn& x : drawn_)
+                if (x.graphic == t) d = &x;
+            if (!t || !d || Area(ink) <= 0 || OnInactiveControl(go)) continue;
+            std::vector<Color> backs;
+            const Vector2 p0 = box.ToPixel({ink.xMin(), ink.yMax()}), p1 = box.ToPixel({ink.xMax(), ink.yMin()});
+            for (int y = std::max(0, static_cast<int>(p0.y)); y < std::min(backdrop.height(), static_cast<int>(std::ceil(p1.y))); ++y)
+                for (int x = std::max(0, static_cast<int>(p0.x)); x < std::min(backdrop.width(), static_cast<int>(std::ceil(p1.x))); ++x) {
+                    const Rgba8 px = backdrop.Get(x, y);
+                    backs.push_back(Color::FromRGBA32(px.r, px.g, px.b));
+                }
+            if (backs.empty()) continue;
+            const Rect local = t->rectTransform()->rect();
+            const float scale = local.height > 0 ? t->rectTransform()->worldRect().height / local.height : 1;
+            const bool large = IsLargeText(static_cast<float>(t->EffectiveFontSize()) * scale, t->isBold());
+            const float need = large ? kLargeContrast : kBodyContrast;
+            Text::Run run = t->Parse();
+            std::vector<Color> inks = run.colors.empty() ? std::vector<Color>{t->color()} : run.colors;
+            float worst = 21;
+            for (Color fg : inks) {
+                fg = {fg.r * t->tint().r, fg.g * t->tint().g, fg.b * t->tint().b, fg.a};
+                const float a = std::clamp(d->alpha * (run.colors.empty() ? 1.f : fg.a), 0.f, 1.f);
+                std::vector<float> ratios;
+                ratios.reserve(backs.size());
+                for (const Color& bg : backs)
+                    ratios.push_back(ContrastRatio(Color::Lerp(bg, {fg.r, fg.g, fg.b, 1}, a), bg));
+                // Nine tenths of the ink's background must give the ratio: an icon's edge beside
+                // the words does not decide it.
+                std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 10, ratios.end());
+                worst = std::min(worst, ratios[ratios.size() / 10]);
+            }
+            if (worst + 1e-3f < need) {
+                std::ostringstream m;
+                m.setf(std::ios::fixed);
+                m.precision(2);
+                m << "text " << PathOf(go) << " (\"" << t->text() << "\") is hard to read: contrast " << worst << ":1 against what lies beneath, "
+                  << (large ? "large text needs " : "body text needs ") << need << ":1";
+                Fault(m.str());
+            }
+        }
+    }
+
     static GameObject* FindPath(const std::string& path) {
         const size_t slash = path.find('/');
         const std::string root = path.substr(0, slash);
@@ -468,12 +552,64 @@ private:
 
 }  // namespace
 
+float RelativeLuminance(float r, float g, float b) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(r) + 0.7152f * lin(g) + 0.0722f * lin(b);
+}
+
+float ContrastRatio(const Color& a, const Color& b) {
+    const float la = RelativeLuminance(a.r, a.g, a.b), lb = RelativeLuminance(b.r, b.g, b.b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 std::vector<std::string> Run(const std::string& screen, const Options& options) { return Checker(screen, options).Faults(); }
 
+namespace {
+// Lays the canvas out for a screen, and back to the size it had when this ends.
+class ScreenShape {
+public:
+    ScreenShape(int width, int height) : before_(Canvas::Size()) {
+        Canvas::SetScreenSize(width, height);
+        Canvas::ForceUpdateCanvases();
+    }
+    ~ScreenShape() {
+        Canvas::SetScreenSize(static_cast<int>(before_.x * 100), static_cast<int>(before_.y * 100));
+        Canvas::ForceUpdateCanvases();
+    }
+
+private:
+    Vector2 before_;
+};
+}  // namespace
+
 std::vector<std::string> RunAtWindowSize(const std::string& screen, const Options& options, int width, int height) {
+    ScreenShape shape(width, height);
     Checker checker(screen, options);
     checker.CheckWindow(width, height);
     return checker.Faults();
+}
+
+std::vector<std::string> RunAtWindowSizes(const std::string& screen, const Options& options, const std::vector<WindowSize>& sizes) {
+    std::vector<std::string> faults;
+    std::vector<bool> done(sizes.size(), false);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (done[i]) continue;
+        // Every size of this canvas shape: the canvas rules once, the window rules for each.
+        const Vector2 shapeSize = Canvas::SizeForScreen(sizes[i].width, sizes[i].height);
+        std::string label;
+        std::vector<WindowSize> windows;
+        for (size_t j = i; j < sizes.size(); ++j)
+            if (!done[j] && Canvas::SizeForScreen(sizes[j].width, sizes[j].height) == shapeSize) {
+                done[j] = true;
+                windows.push_back(sizes[j]);
+                label += (label.empty() ? "" : ", ") + std::to_string(sizes[j].width) + "x" + std::to_string(sizes[j].height);
+            }
+        ScreenShape shape(windows.front().width, windows.front().height);
+        Checker checker(screen + "] [" + label, options);
+        for (const WindowSize& w : windows) checker.CheckWindow(w.width, w.height);
+        for (std::string& f : checker.Faults()) faults.push_back(std::move(f));
+    }
+    return faults;
 }
 
 }  // namespace LayoutCheck

@@ -112,7 +112,7 @@ TEST_F(ScreenLayoutCheckRules, AFloatingBannerMayLieOverADimButNotOverAControlOr
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_Popup", canvas, {600, 500}, "Popup");
     p.exit->onClick.AddFor(p.exit, [] {});
     Button("BUT_Low", p.panel, {-150, -200}, {200, 90});
-    SceneKit::MakeText("TEXT_Low", p.panel, {150, -200}, {200, 60}, "Ready", 30, Color::white());
+    SceneKit::MakeText("TEXT_Low", p.panel, {150, -200}, {200, 60}, "Ready", 30, Rgb(70, 60, 90));
     Button("BUT_Banner", canvas, {0, -639}, {750, 56});
     LayoutCheck::Options opt;
     opt.floatingNames = {"BUT_Banner"};
@@ -175,10 +175,100 @@ TEST_F(ScreenLayoutCheckRules, AVisibleButtonWithoutAHandlerIsNamedUnlessShownDi
 
 TEST_F(ScreenLayoutCheckRules, AWindowThatCannotReachAControlIsNamed) {
     Button("BUT_A", canvas, {0, 0}, {200, 90});
-    for (auto [w, h] : {std::pair{450, 800}, {390, 844}, {800, 600}}) {
+    for (auto [w, h] : {std::pair{450, 800}, {390, 844}, {800, 600}, {360, 800}, {1080, 2400}, {768, 1024}}) {
         const auto faults = LayoutCheck::RunAtWindowSize("fixture", {}, w, h);
         EXPECT_TRUE(faults.empty()) << w << "x" << h << "\n" << Joined(faults);
     }
+}
+
+// The contrast measure: WCAG's relative luminance and ratio, whichever colour is the lighter.
+TEST(ScreenLayoutCheckContrast, RatioOfRelativeLuminances) {
+    struct Case {
+        Color a, b;
+        float ratio;
+    } cases[] = {
+        {Color::white(), Color::black(), 21.f},
+        {Color::black(), Color::white(), 21.f},
+        {Rgb(118, 118, 118), Color::white(), 4.54f},  // the lightest grey that passes on white
+        {Rgb(119, 119, 119), Color::white(), 4.48f},  // one step lighter fails
+        {Rgb(255, 0, 0), Color::white(), 4.00f},
+        {Rgb(0, 0, 255), Color::black(), 2.44f},
+        {Rgb(86, 204, 120), Rgb(86, 204, 120), 1.f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(LayoutCheck::ContrastRatio(c.a, c.b), c.ratio, 0.01f) << c.ratio;
+    EXPECT_LT(LayoutCheck::ContrastRatio(Rgb(119, 119, 119), Color::white()), LayoutCheck::kBodyContrast);
+    EXPECT_GE(LayoutCheck::ContrastRatio(Rgb(118, 118, 118), Color::white()), LayoutCheck::kBodyContrast);
+}
+
+TEST(ScreenLayoutCheckContrast, LargeTextStartsAtItsSizeOrBoldAtALesserOne) {
+    EXPECT_TRUE(LayoutCheck::IsLargeText(LayoutCheck::kLargeFont, false));
+    EXPECT_FALSE(LayoutCheck::IsLargeText(LayoutCheck::kLargeFont - 0.5f, false));
+    EXPECT_TRUE(LayoutCheck::IsLargeText(LayoutCheck::kLargeBoldFont, true));
+    EXPECT_FALSE(LayoutCheck::IsLargeText(LayoutCheck::kLargeBoldFont - 0.5f, true));
+    EXPECT_FALSE(LayoutCheck::IsLargeText(LayoutCheck::kLargeBoldFont, false));
+}
+
+// Texts on a cream card, each against what is drawn beneath it.
+TEST_F(ScreenLayoutCheckRules, ATextTooFaintForWhatLiesBeneathIsNamed) {
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92));
+    engine::GameObject* card = SceneKit::MakePlainImage("IMG_Card", canvas, {0, 0}, {640, 900}, Rgb(250, 246, 238), "panel")->gameObject();
+    SceneKit::MakeText("TEXT_Time", card, {0, 300}, {560, 60}, "Next Ticket in 12:34", 32, Color::white());
+    SceneKit::MakeText("TEXT_Hint", card, {0, 200}, {560, 60}, "Wait a bit", 26, Rgb(200, 210, 235));
+    SceneKit::MakeText("TEXT_Ink", card, {0, 100}, {560, 60}, "Readable", 26, Rgb(70, 60, 90));
+    // Between 3:1 and 4.5:1 on the card: enough for a large title, not for body text.
+    SceneKit::MakeText("TEXT_BigOrange", card, {0, -20}, {560, 80}, "Big", 56, Rgb(214, 104, 30));
+    SceneKit::MakeText("TEXT_SmallOrange", card, {0, -120}, {560, 60}, "Small", 30, Rgb(214, 104, 30));
+    // White on the night backdrop, but faded to a third.
+    SceneKit::MakeText("TEXT_Faded", canvas, {0, 560}, {560, 60}, "Faded", 30, Color{1, 1, 1, 0.3f});
+    // A quarter of it over the card's bottom edge, the rest over the night backdrop: the light
+    // quarter decides.
+    SceneKit::MakeText("TEXT_Across", canvas, {0, -457}, {200, 60}, "Across", 30, Color::white());
+    // A button shown disabled greys its label out until it can be used: exempt.
+    engine::Button* later = SceneKit::MakeButton("BUT_Later", card, {0, -300}, {240, 80}, Rgb(200, 230, 210), "button", "Later", 30);
+    later->onClick.AddFor(later, [] {});
+    later->SetInteractable(false);
+    const auto faults = Check();
+    for (const char* name : {"Canvas/IMG_Card/TEXT_Time", "Canvas/IMG_Card/TEXT_Hint", "Canvas/IMG_Card/TEXT_SmallOrange", "Canvas/TEXT_Faded",
+                             "Canvas/TEXT_Across"})
+        EXPECT_TRUE(Has(faults, {"text " + std::string(name) + " (", "is hard to read"})) << name << "\n" << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"TEXT_SmallOrange", "body text needs 4.50:1"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"TEXT_Ink"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"TEXT_BigOrange"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"BUT_Later"})) << Joined(faults);
+    later->SetInteractable(true);
+    EXPECT_TRUE(Has(Check(), {"text Canvas/IMG_Card/BUT_Later/TEXT_Label", "is hard to read"})) << "once it can be tapped it must be read";
+}
+
+// A badge drawn over the first word of a title hides it ("No Ads for a Day" reads "Ads for a Day"):
+// the check names it; beside the title, it passes.
+TEST_F(ScreenLayoutCheckRules, ABadgeOverPartOfATitleCoversIt) {
+    SceneKit::MakePlainImage("IMG_Background", canvas, {0, 0}, {750, 1334}, Rgb(36, 48, 92));
+    engine::GameObject* card = SceneKit::MakePlainImage("IMG_Panel", canvas, {0, 0}, {640, 600}, Rgb(255, 252, 246), "panel")->gameObject();
+    SceneKit::MakeText("TEXT_Title", card, {0, 240}, {460, 70}, "No Ads for a Day", 44, Rgb(70, 60, 90));
+    engine::GameObject* badge = SceneKit::MakePlainImage("IMG_Coupon", card, {-170, 240}, {150, 70}, Rgb(210, 60, 74), "bar")->gameObject();
+    SceneKit::MakeText("TEXT_Discount", badge, {0, 0}, {140, 60}, "-40%", 30, Color::white());
+    auto faults = Check();
+    EXPECT_TRUE(Has(faults, {"Canvas/IMG_Panel/IMG_Coupon", "covers the text Canvas/IMG_Panel/TEXT_Title", "No Ads for a Day"})) << Joined(faults);
+    EXPECT_TRUE(Has(faults, {"TEXT_Discount", "runs into text Canvas/IMG_Panel/TEXT_Title"}) ||
+                Has(faults, {"TEXT_Title", "runs into text Canvas/IMG_Panel/IMG_Coupon/TEXT_Discount"}))
+        << Joined(faults);
+    dynamic_cast<engine::RectTransform*>(badge->transform())->SetAnchoredPosition({-200, 150});
+    faults = Check();
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+// On a taller screen the canvas grows: the rules look at the whole of it.
+TEST_F(ScreenLayoutCheckRules, ATallScreenIsCheckedOverItsWholeHeight) {
+    engine::GameObject* page = SceneKit::MakeStretched("IMG_Page", canvas);
+    SceneKit::Filled(SceneKit::MakePlainImage("IMG_Background", page, {0, 0}, {750, 1334}, Rgb(36, 48, 92)));
+    // Placed on the reference canvas above its top edge, kept there: off a 9:20 canvas too.
+    SceneKit::MakePlainImage("IMG_Badge", page, {-300, 700}, {60, 60}, Rgb(255, 200, 64), "circle");
+    Button("BUT_Top", SceneKit::PinTo(SceneKit::MakeRect("IMG_Bar", page, {0, 600}, {750, 100}), SceneKit::Edge::Top), {0, 0}, {200, 90});
+    const auto faults = LayoutCheck::RunAtWindowSizes("fixture", {}, {{450, 800}, {360, 800}, {1080, 2400}});
+    EXPECT_TRUE(Has(faults, {"[fixture] [450x800]", "IMG_Badge", "leaves the canvas"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"[fixture] [360x800, 1080x2400]", "IMG_Badge"})) << Joined(faults);
+    EXPECT_FALSE(Has(faults, {"BUT_Top"})) << Joined(faults);
+    EXPECT_EQ(engine::Canvas::Size().y, engine::Canvas::kReferenceHeight) << "the check leaves the canvas as it found it";
 }
 
 // On the play scene: a tube that meets the booster bar is named with the bar.

@@ -1,14 +1,18 @@
 // Every shipped screen, opened the way a player opens it, passes the layout check at every window
-// size.  The screens are listed in ScreenRegistry.cpp; each test prints the screen it opened.
+// size.  The screens are listed in ScreenRegistry.cpp; each test prints the screen it opened.  A
+// screen opens on one of the window shapes in turn (the game started at that size) and is checked
+// at every size, as a window resized while it shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <tuple>
 
 #include "Scripts/DataManager.h"
 #include "Scripts/MapManager.h"
 #include "engine/Assets.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
@@ -27,14 +31,20 @@ class ScreenLayoutCheck : public ScreenStageTest, public ::testing::WithParamInt
 
 std::string CaseName(const Case& c);
 
-// The screen as the default window shows it, in the build folder's "screenshots".
-void WriteScreenshot(const std::string& name) {
-    std::filesystem::create_directories("screenshots");
-    engine::SoftwareRenderer renderer;
-    engine::PixelBuffer image(450, 800);
-    renderer.Render(image);
-    std::string error;
-    EXPECT_TRUE(engine::png::Write("screenshots/" + name + ".png", image, &error)) << error;
+// The screen as the default window (450 x 800) shows it, in the build folder's "screenshots", and
+// as a 9:20 phone (360 x 800) does, in "screenshots/360x800".
+void WriteScreenshots(const std::string& name) {
+    for (auto [w, h, folder] : {std::tuple{450, 800, "screenshots"}, std::tuple{360, 800, "screenshots/360x800"}}) {
+        std::filesystem::create_directories(folder);
+        const engine::Vector2 before = engine::Canvas::Size();
+        engine::Canvas::SetScreenSize(w, h);
+        engine::SoftwareRenderer renderer;
+        engine::PixelBuffer image(w, h);
+        renderer.Render(image);
+        engine::Canvas::SetScreenSize(static_cast<int>(before.x * 100), static_cast<int>(before.y * 100));
+        std::string error;
+        EXPECT_TRUE(engine::png::Write(std::string(folder) + "/" + name + ".png", image, &error)) << error;
+    }
 }
 
 TEST_P(ScreenLayoutCheck, Passes) {
@@ -44,12 +54,13 @@ TEST_P(ScreenLayoutCheck, Passes) {
     std::cout << "opened screen: " << name << std::endl;
     // Counters as a player who has played a while sees them.
     DataManager::Instance().SetDiamond(12345);
+    const WindowSize& opening = CheckedWindowSizes()[(GetParam().screen + GetParam().condition) % CheckedWindowSizes().size()];
+    std::cout << "opened at " << opening.width << "x" << opening.height << std::endl;
+    engine::Canvas::SetScreenSize(opening.width, opening.height);
     condition.apply(*this);
     screen.open(*this);
-    WriteScreenshot(CaseName(GetParam()));
-    for (const WindowSize& w : CheckedWindowSizes())
-        for (const std::string& fault : LayoutCheck::RunAtWindowSize(name, PlaySceneLayoutOptions(), w.width, w.height))
-            ADD_FAILURE() << w.width << "x" << w.height << " " << fault;
+    WriteScreenshots(CaseName(GetParam()));
+    for (const std::string& fault : LayoutCheck::RunAtWindowSizes(name, PlaySceneLayoutOptions(), CheckedWindowSizes())) ADD_FAILURE() << fault;
 }
 
 std::vector<Case> AllCases() {

@@ -566,11 +566,26 @@ std::vector<ScreenEntry> Build() {
         if (scroll) scroll->SetVerticalNormalizedPosition(0);
         s.Frames(10);
     });
-    add("store panel with a coupon", [](ScreenStage& s) {
+    // A 40 % coupon held: its badges under the play screen's store button, on the cards and the
+    // no-ads popups, beside their titles.
+    add("play with a coupon held", [](ScreenStage& s) {
+        IAPCouponDataManager::ClaimCoupon(40, 3600);
         StoreOnPlay(s);
-        IAPCouponDataManager::ClaimCoupon(IAPManager::IAPProduct::DISCOUNT_TIER_1, 3600);
+        s.Frames(10);
+    });
+    add("store panel with a coupon", [](ScreenStage& s) {
+        IAPCouponDataManager::ClaimCoupon(40, 3600);
         OpenStore(s);
     });
+    for (auto [name, open] : std::vector<std::pair<std::string, std::function<void(IAPStoreManager&)>>>{
+             {"store popup with a coupon: remove ads", [](IAPStoreManager& m) { m.OnIapNonconsumablePopupOpen(5); }},
+             {"store popup with a coupon: remove ads for 24 hours", [](IAPStoreManager& m) { m.OnIapConsumableSpecPopupOpen(5); }},
+         })
+        add(name, [open = open](ScreenStage& s) {
+            IAPCouponDataManager::ClaimCoupon(40, 3600);
+            open(StoreOnPlay(s));
+            s.Frames(40);
+        });
     using Booster = IAPManager::BoosterType;
     for (auto [name, open] : std::vector<std::pair<std::string, std::function<void(IAPStoreManager&)>>>{
              {"store popup: coins", [](IAPStoreManager& m) { m.OnIapConsumablePopupOpen(5); }},
@@ -692,6 +707,6 @@ LayoutCheck::Options PlaySceneLayoutOptions() {
 }
 
 const std::vector<WindowSize>& CheckedWindowSizes() {
-    static const std::vector<WindowSize> sizes = {{450, 800}, {390, 844}, {800, 600}};
+    static const std::vector<WindowSize> sizes = {{450, 800}, {390, 844}, {800, 600}, {360, 800}, {360, 780}, {1080, 2400}, {768, 1024}};
     return sizes;
 }

@@ -255,8 +255,9 @@ TEST_F(ExternalOffersScenarioTest, ScreenshotOfTheClaimPopup) {
         return image.Get(static_cast<int>(c.x + dx), static_cast<int>(c.y));
     };
     const engine::Rgba8 button = pixel(ClaimPath() + "/IMG_Panel/BUT_Claim", -60);
-    EXPECT_GT(button.g, 150);
-    EXPECT_LT(button.r, 120);
+    // Green, of whatever shade the palette gives it.
+    EXPECT_GT(button.g, button.r + 60);
+    EXPECT_GT(button.g, button.b + 40);
     const engine::Rgba8 card = pixel(ClaimPath() + "/IMG_Panel/TEXT_Info", 168);
     EXPECT_GT(card.r, 230);
     EXPECT_GT(card.g, 230);
