@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-Board Board::FromMap(const std::vector<MapManager::ContainerMap>& mapList) {
+Board Board::FromMap(const std::vector<MapTypes::ContainerMap>& mapList) {
     Board b;
     for (const auto& m : mapList) {
         Tube t;
@@ -16,11 +16,11 @@ Board Board::FromMap(const std::vector<MapManager::ContainerMap>& mapList) {
     return b;
 }
 
-MapManager::MapData Board::ToMapData(int type) const {
-    MapManager::MapData d;
+MapTypes::MapData Board::ToMapData(int type) const {
+    MapTypes::MapData d;
     d.type = type;
     for (const Tube& t : tubes) {
-        MapManager::ContainerMap m;
+        MapTypes::ContainerMap m;
         m.capacity = t.capacity;
         m.map.assign(static_cast<size_t>(std::max(0, t.capacity)), 0);
         for (size_t s = 0; s < t.colors.size() && s < m.map.size(); ++s) m.map[m.map.size() - 1 - s] = t.colors[s];

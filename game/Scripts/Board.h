@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Scripts/MapManager.h"
+#include "Scripts/MapTypes.h"
 
 struct Board {
     static constexpr int kMaxColor = 12;  // colours 1..12; 0 is an empty slot
@@ -51,9 +51,9 @@ struct Board {
     std::vector<Pouring> history;              // the pours made, oldest first
 
     // From a level map (slots listed from the top down): totals counted from the map.
-    static Board FromMap(const std::vector<MapManager::ContainerMap>& mapList);
+    static Board FromMap(const std::vector<MapTypes::ContainerMap>& mapList);
     // The level map entry of this board (slots listed from the top down).
-    MapManager::MapData ToMapData(int type) const;
+    MapTypes::MapData ToMapData(int type) const;
     // Sets `colorTotals` from the balls on the board.
     void CountTotals();
     // Sets the rainbow tube's taken colours; values outside 1..12 are ignored.

@@ -328,8 +328,8 @@ engine::Routine FirebaseManager::CallGetServerTimeCoroutine(float timeoutSeconds
 }
 
 engine::Routine FirebaseManager::CallFetchMegaRewardsCoroutine(
-    float timeoutSeconds, MegaRewardsManager::UserData userData,
-    std::function<void(MegaRewardsManager::Placement, const MegaRewardsManager::FetchResult&)> onSuccess,
+    float timeoutSeconds, MegaRewardsTypes::UserData userData,
+    std::function<void(MegaRewardsTypes::Placement, const MegaRewardsTypes::FetchResult&)> onSuccess,
     std::function<void(const std::string&, const std::string&)> onError) {
     if (!IsInitialized()) {
         engine::Debug::LogError("Error calling FetchMegaRewards: Firebase is not loaded successfully.");
@@ -352,7 +352,7 @@ engine::Routine FirebaseManager::CallFetchMegaRewardsCoroutine(
             co_return;
         case CallEnd::Completed: break;
     }
-    if (onSuccess) onSuccess(userData.placementEnum, MegaRewardsManager::FetchResult(call.Result()));
+    if (onSuccess) onSuccess(userData.placementEnum, MegaRewardsTypes::FetchResult(call.Result()));
 }
 
 engine::Routine FirebaseManager::SandboxCallGetServerTimeCoroutine(float /*timeoutSeconds*/,

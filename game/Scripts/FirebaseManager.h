@@ -30,7 +30,7 @@
 #include "Scripts/AnalyticsEventBuilder.h"
 #include "Scripts/AnalyticsEventQueue.h"
 #include "Scripts/AppWindow.h"
-#include "Scripts/MegaRewardsManager.h"
+#include "Scripts/MegaRewardsTypes.h"
 #include "Scripts/Singleton.h"
 #include "engine/Routine.h"
 #include "engine/Task.h"
@@ -112,8 +112,8 @@ public:
     // the answer read as a FetchResult (judged by the caller); onError the request's placement text
     // and "Firebase not loaded", "TimeOut" or the failure's message ("Unknown Error").
     engine::Routine CallFetchMegaRewardsCoroutine(
-        float timeoutSeconds, MegaRewardsManager::UserData userData,
-        std::function<void(MegaRewardsManager::Placement, const MegaRewardsManager::FetchResult&)> onSuccess,
+        float timeoutSeconds, MegaRewardsTypes::UserData userData,
+        std::function<void(MegaRewardsTypes::Placement, const MegaRewardsTypes::FetchResult&)> onSuccess,
         std::function<void(const std::string&, const std::string&)> onError);
     // Answers the device clock after 1 s of scaled time instead of calling the backend.
     engine::Routine SandboxCallGetServerTimeCoroutine(float timeoutSeconds, std::function<void(int64_t)> onSuccess,

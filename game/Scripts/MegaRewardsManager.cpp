@@ -51,13 +51,7 @@ struct StoredCache {
 };
 
 // The text form of a member when present with a value, else "".
-std::string GetString(const nlohmann::json& map, const char* key) {
-    auto it = map.find(key);
-    if (it == map.end() || it->is_null()) return "";
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_boolean()) return it->get<bool>() ? "True" : "False";
-    return it->dump();
-}
+std::string GetString(const nlohmann::json& map, const char* key) { return MegaRewardsTypes::JsonText(map, key); }
 
 FirebaseManager& Analytics() { return FirebaseManager::Instance(); }
 
@@ -91,63 +85,6 @@ int MegaRewardsManager::PlacementCacheMax(Placement placement) {
         case Placement::DAILY_TASK_COMPLETE: return 1;
     }
     return 0;
-}
-
-std::vector<std::pair<std::string, std::string>> MegaRewardsManager::UserData::ToDictionary() const {
-    return {
-        {"placement", placement},
-        {"placement_id", placement_id},
-        {"platform", platform},
-        {"adid", adid},
-        {"user_ip", user_ip},
-        {"gaid", gaid},
-        {"idfa", idfa},
-        {"country_code", country_code},
-        {"language_code", language_code},
-        {"spender_profile", spender_profile},
-        {"image_size", image_size},
-    };
-}
-
-MegaRewardsManager::FetchResult::FetchResult(const nlohmann::json& rawData) {
-    auto fail = [&](std::string message) {
-        result = ResultError;
-        error_code = "400";
-        error_message = std::move(message);
-        rewards.clear();
-    };
-    if (rawData.is_null()) {
-        result = ResultNoFill;
-        return;
-    }
-    if (!rawData.is_object()) { fail("Response data is not a dictionary"); return; }
-    result = GetString(rawData, "result");
-    error_code = GetString(rawData, "error_code");
-    error_message = GetString(rawData, "error_message");
-    if (result != ResultOk) return;
-    auto list = rawData.find("rewards");
-    if (list == rawData.end()) { fail("Response does not contain rewards"); return; }
-    if (!list->is_array()) { fail("Response rewards is not a list"); return; }
-    if (list->empty()) {
-        result = ResultNoFill;
-        return;
-    }
-    for (size_t i = 0; i < list->size(); ++i) {
-        const nlohmann::json& item = (*list)[i];
-        if (!item.is_object()) { fail("Response rewards[" + std::to_string(i) + "] is not a dictionary"); return; }
-        auto creative = item.find("creative");
-        if (creative == item.end() || !creative->is_object()) { fail("Response creative is missing or invalid"); return; }
-        Reward reward;
-        reward.id = GetString(item, "id");
-        reward.entry_url = GetString(item, "entry_url");
-        reward.impression_url = GetString(item, "impression_url");
-        reward.creative.image_url = GetString(*creative, "image_url");
-        reward.creative.title = GetString(*creative, "title");
-        reward.creative.description = GetString(*creative, "description");
-        reward.creative.cta_text = GetString(*creative, "cta_text");
-        reward.creative.disclaimer_text = GetString(*creative, "disclaimer_text");
-        rewards.push_back(std::move(reward));
-    }
 }
 
 MegaRewardsManager::RewardCache MegaRewardsManager::RewardCache::CreateEmpty() {

@@ -41,6 +41,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Scripts/MegaRewardsTypes.h"
 #include "Scripts/PopupView.h"
 #include "Scripts/Singleton.h"
 #include "engine/Object.h"
@@ -55,13 +56,10 @@ class Text;
 class Texture2D;
 }  // namespace engine
 
-class MegaRewardsManager : public Singleton<MegaRewardsManager> {
+// The fetch's types (placements, offers, the request and the answer) live in MegaRewardsTypes, so
+// that the backend's caller can name them without this manager.
+class MegaRewardsManager : public Singleton<MegaRewardsManager>, public MegaRewardsTypes {
 public:
-    enum class Placement { DAILY_CHALLENGE = 0, ADVENTURE_EVENT = 1, DAILY_TASK_COMPLETE = 2 };
-
-    static constexpr const char* ResultOk = "ok";
-    static constexpr const char* ResultNoFill = "no_fill";
-    static constexpr const char* ResultError = "error";
     static constexpr const char* MegaRewardsCacheKey = "MegaRewardsCache";
     static constexpr int64_t MegaRewardsCacheExpireSeconds = 86400;
     // The gift box's animator trigger, and the waits of its opening (s).
@@ -75,30 +73,6 @@ public:
     // How many offers a placement wants cached (1, 2, 1; 0 for any other value).
     static int PlacementCacheMax(Placement placement);
 
-    struct Creative {
-        static constexpr const char* kRecordName = "Creative";
-        std::string image_url, title, description, cta_text, disclaimer_text;
-        template <class V>
-        void VisitFields(V& v) {
-            v("image_url", image_url);
-            v("title", title);
-            v("description", description);
-            v("cta_text", cta_text);
-            v("disclaimer_text", disclaimer_text);
-        }
-    };
-    struct Reward {
-        static constexpr const char* kRecordName = "Reward";
-        std::string id, entry_url, impression_url;
-        Creative creative;
-        template <class V>
-        void VisitFields(V& v) {
-            v("id", id);
-            v("entry_url", entry_url);
-            v("impression_url", impression_url);
-            v("creative", creative);
-        }
-    };
     // One cached offer.
     struct RewardCacheData {
         static constexpr const char* kRecordName = "RewardCacheData";
@@ -134,35 +108,6 @@ public:
         // The stored form read back: fields missing or of another type keep their defaults.  Null
         // when the text is not JSON or not an object (`error` says which).
         static std::optional<RewardCache> FromJson(const std::string& text, std::string* error = nullptr);
-    };
-
-    // The request of one fetch.
-    struct UserData {
-        Placement placementEnum = Placement::DAILY_CHALLENGE;  // not sent
-        std::string placement;
-        std::string placement_id;
-        std::string platform = "android";
-        std::string adid;
-        std::string user_ip;
-        std::string gaid;
-        std::string idfa;
-        std::string country_code;
-        std::string language_code;
-        std::string spender_profile;
-        std::string image_size;
-        // The eleven texts sent to "fetchMegaRewards", in this order.
-        std::vector<std::pair<std::string, std::string>> ToDictionary() const;
-    };
-
-    // The response of one fetch, read from the backend's answer.
-    struct FetchResult {
-        std::string result;
-        std::string error_code;
-        std::string error_message;
-        std::vector<Reward> rewards;
-        FetchResult() = default;
-        // Null: "no_fill"; not a map, or a malformed "ok" answer: "error" with code "400".
-        explicit FetchResult(const nlohmann::json& rawData);
     };
 
     // ---- Editor references (the play-scene builder sets them) ------------------------------------
