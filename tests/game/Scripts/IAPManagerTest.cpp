@@ -283,6 +283,7 @@ TEST_F(IAPTest, AFailureReportsTheRememberedSourceAndWindow) {
     const Case cases[] = {
         {"coin_package_3", IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPConsumablePackagePopup, "pop_up"},
         {"no_forced_ads", IAPManager::PurchaseSource::PopUp, AppWindow::Name::NoAdsChoicePopup, "no_ads_choice_popup"},
+        {"coin_package_2", IAPManager::PurchaseSource::PopUp, std::nullopt, "pop_up"},
         {"coin_package_1", IAPManager::PurchaseSource::Shop, std::nullopt, "shop"},
     };
     IAPManager& iap = Launch();

@@ -298,7 +298,8 @@ TEST_F(ZantuExternalOffersTest, TheAssetSourceFollowsTheConfiguredBackend) {
     };
     const Case cases[] = {
         {R"({"use_addressables": true, "asset_backend": " R2 ", "r2_base_url": "https://cdn.test"})", "r2"},
-        {R"({"use_addressables": true, "asset_backend": "cloudflare_r2", "r2_base_url": ""})", "local"},
+        {R"({"use_addressables": true, "asset_backend": "cloudflare_r2", "r2_base_url": "https://cdn.test"})", "r2"},
+        {R"({"use_addressables": true, "asset_backend": "r2", "r2_base_url": ""})", "local"},
         {R"({"use_addressables": true, "asset_backend": "cloudflare"})", "local"},
         {R"({"use_addressables": true, "asset_backend": "github", "github_owner": "o", "github_repo": "r"})", "github"},
         {R"({"use_addressables": true, "github_owner": "o"})", "local"},
