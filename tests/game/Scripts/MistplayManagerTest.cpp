@@ -21,17 +21,24 @@ namespace {
 
 using Source = MistplayManager::PopupOpenSource;
 
-// The partner panels on a bare canvas with a home panel, the promotion switched on and the
-// partner's eligibility answer set through its seam.
-class MistplayTest : public PartnerTest {
+// The partner panels on a bare canvas with a home panel and a level-win panel, in classic mode.
+class MistplayPanelsTest : public PartnerTest {
 protected:
-    void SetUp() override {
-        PartnerTest::SetUp();
-        Remote().mistplay_enable = 1;
+    void BuildPanels(int mistplayEnable, int classicLevel) {
+        Remote().mistplay_enable = mistplayEnable;
         engine::GameObject* winPanel = SceneKit::MakeRect("IMG_LevelWin", canvas, {0, 0}, {750, 1334});
         PartnerPanels::Build(canvas, home, winPanel);
         Data().GameMode = MapManager::GameMode::CLASSIC;
-        Data().SetClassicLevel(3);  // locked: the floating button has not appeared yet
+        Data().SetClassicLevel(classicLevel);
+    }
+};
+
+// The promotion switched on and the partner's eligibility answer set through its seam.
+class MistplayTest : public MistplayPanelsTest {
+protected:
+    void SetUp() override {
+        PartnerTest::SetUp();
+        BuildPanels(1, 3);  // locked: the floating button has not appeared yet
         M().Init();
         ASSERT_TRUE(M().HexIconController().IsLaunchFinished());
         ASSERT_FALSE(M().IsMistplayAvailable()) << "the launch answers: not eligible";
@@ -362,15 +369,11 @@ TEST_F(MistplayTest, ThePartnersEligibilityAndInstallAnswersAreReported) {
 namespace {
 
 // The promotion switched off by the remote configuration.
-class MistplayOffTest : public PartnerTest {
+class MistplayOffTest : public MistplayPanelsTest {
 protected:
     void SetUp() override {
         PartnerTest::SetUp();
-        Remote().mistplay_enable = 0;
-        engine::GameObject* winPanel = SceneKit::MakeRect("IMG_LevelWin", canvas, {0, 0}, {750, 1334});
-        PartnerPanels::Build(canvas, home, winPanel);
-        Data().GameMode = MapManager::GameMode::CLASSIC;
-        Data().SetClassicLevel(11);
+        BuildPanels(0, 11);
         ClearEvents();
     }
 };

@@ -33,6 +33,15 @@ protected:
         engine::Application::ClearOpenedUrls();
         ClearEvents();
     }
+    // The attribution and advertising ids arrive, as in a launch.
+    static void AttributionIdsArrive() {
+        AdjustCtrl::ResetForTests();
+        GameAnalyticsManager::Instance();
+        AdjustManager::Instance();
+        engine::Runtime::Frames(30, 0.02);
+        ASSERT_FALSE(AdjustCtrl::AdjustId().empty());
+        ASSERT_FALSE(AdjustCtrl::AdvertisingId().empty());
+    }
     static bool Sent(const std::string& name) {
         const auto names = EventNames();
         return std::find(names.begin(), names.end(), name) != names.end();
@@ -162,12 +171,7 @@ TEST_F(PartnerPromotionTest, VybsButtonFollowsTheSavedLevelWinCount) {
 }
 
 TEST_F(PartnerPromotionTest, AlmediaAutoPopupRulesAndItsButtonForThreeWins) {
-    AdjustCtrl::ResetForTests();
-    GameAnalyticsManager::Instance();
-    AdjustManager::Instance();
-    engine::Runtime::Frames(30, 0.02);  // the attribution ids arrive
-    ASSERT_FALSE(AdjustCtrl::AdjustId().empty());
-    ASSERT_FALSE(AdjustCtrl::AdvertisingId().empty());
+    ASSERT_NO_FATAL_FAILURE(AttributionIdsArrive());
     AlmediaManager& m = AlmediaManager::Instance();
     Data().SetClassicLevel(5);
     EXPECT_FALSE(m.TryAutoPopupAlmediaLink()) << "switched off by default";
@@ -276,11 +280,7 @@ TEST_F(PartnerPromotionTest, AZeroRewardLinksWithoutAGrantAndClosesTheOverlay) {
 
 // Without a Vybs link there is neither an automatic Vybs popup nor a Vybs button.
 TEST_F(PartnerPromotionTest, AnEmptyVybsLinkOffersNothing) {
-    AdjustCtrl::ResetForTests();
-    GameAnalyticsManager::Instance();
-    AdjustManager::Instance();
-    engine::Runtime::Frames(30, 0.02);  // the attribution ids arrive
-    ASSERT_FALSE(AdjustCtrl::AdjustId().empty());
+    ASSERT_NO_FATAL_FAILURE(AttributionIdsArrive());
     Remote().vybs_enable = true;
     Data().SetClassicLevel(5);
     Data().SetVybsPromotionButtonToShowLevel(3);
