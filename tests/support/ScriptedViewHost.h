@@ -3,12 +3,14 @@
 // scripted number of frames; a download can be made to fail; opened popups are recorded.
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Zantu/ExternalOffers/Scripts/Flow/IOfferViewHost.h"
 #include "engine/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "services/Delivery.h"
 
 namespace offerstest {
@@ -27,6 +29,8 @@ public:
     std::vector<OfferRewardRows> openedRows;
     int popupDownloads = 0;
     int widgetDownloads = 0;
+    // Widgets made as interface rectangles placed off-centre, at this scale (none: plain objects).
+    std::optional<engine::Vector3> rectWidgetScale;
     // Called as the views would report an opening (the facade's HandlePopupOpened path).
     std::function<void(const std::string& source, const std::string& eventId)> onOpened;
 
@@ -80,7 +84,15 @@ public:
                 src.TrySetResult(OfferViewRef());
                 return;
             }
-            src.TrySetResult(OfferViewRef(engine::GameObject::Create("Widget " + key, parent.Get())));
+            engine::GameObject* widget = engine::GameObject::Create("Widget " + key, parent.Get());
+            if (rectWidgetScale) {
+                auto* rect = widget->AddComponent<engine::RectTransform>();
+                rect->SetAnchors({0, 0}, {1, 1});
+                rect->SetPivot({0, 1});
+                rect->SetAnchoredPosition({30, 40});
+                rect->SetLocalScale(*rectWidgetScale);
+            }
+            src.TrySetResult(OfferViewRef(widget));
         });
         return src.GetTask();
     }

@@ -139,6 +139,29 @@ TEST_F(IAPCouponTest, AClaimedCouponBlocksOffersUntilItEndsAndTheNextNeedsAWonLe
     EXPECT_FALSE(badge->activeSelf());
 }
 
+// The claim popup's window reports (opened, claimed, closed at the end of its flight) and the
+// claim's own event with its percentage.
+TEST_F(IAPCouponTest, TheClaimReportsItsWindowAndItsPercentage) {
+    SetCoupons("[" + Entry("Discount_40_percent", true, 0, 120) + "]");
+    ClearEvents();
+    IAPCouponDataManager::CompleteLevelCount = 1;
+    ASSERT_TRUE(Coupons().TryOpenCouponClaimPopup());
+    Step(20);
+    Coupons().OnClaimClicked();
+    Step(20);
+    std::vector<std::string> reports;
+    for (const auto& e : Events()) {
+        const std::string name = e.value("name", "");
+        if (name == "popup_displayed") reports.push_back(name + " " + Param(e, "pop_up_name").get<std::string>());
+        if (name == "popup_interaction")
+            reports.push_back(name + " " + Param(e, "pop_up_name").get<std::string>() + " " +
+                              Param(e, "pop_up_action").get<std::string>());
+        if (name == "coupon_discount_claim") reports.push_back(name + " " + Param(e, "percentage").get<std::string>());
+    }
+    EXPECT_EQ(reports, (std::vector<std::string>{"popup_displayed iap_coupon_claim", "popup_interaction iap_coupon_claim claimed",
+                                                 "coupon_discount_claim 40", "popup_interaction iap_coupon_claim closed"}));
+}
+
 TEST_F(IAPCouponTest, ClaimPopupOpensAtALevelStartAfterAWinAndFliesIntoTheHomeStoreButton) {
     SetCoupons("[" + Entry("Discount_40_percent", true, 0, 120) + "]");
     StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {}}});

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "support/IAPTestFixture.h"
 #include "Scripts/AdjustCtrl/AdjustManager.h"
+#include "Scripts/IAPStoreManager.h"
 #include "engine/Debug.h"
 
 namespace {
@@ -268,6 +270,89 @@ TEST_F(IAPTest, CompletionsGrantByCategoryRaiseTheirEventAndReportOnlyPurchasesO
     }
 }
 
+// The treasure-box display goes with packs of more than two items.
+TEST_F(IAPTest, APackOfThreeItemsOrMoreOpensTheTreasureBox) {
+    IAPManager& iap = Launch();
+    std::vector<bool> boxes;
+    iap.onConsumablePurchaseSuccess.Add(this, [&](bool box) { boxes.push_back(box); });
+    for (int items : {2, 3}) {
+        iap.consumableItemList[1]->AddNum = items;
+        iap.Purchase("coin_package_2", IAPManager::PurchaseSource::Shop);
+        Step(5);
+    }
+    EXPECT_EQ(boxes, (std::vector<bool>{false, true}));
+}
+
+// A 24-hour pass bought while one runs starts again from now; the permanent product bought during
+// a pass replaces it for good (the old end stays stored, unread).
+TEST_F(IAPTest, ANewPassCountsFromNowAndThePermanentProductReplacesARunningPass) {
+    IAPManager& iap = Launch();
+    Sync();
+    Data().SetNoForcedAdsPurchaseType("Consumable");
+    const engine::DateTime now = TimerManager::Instance().CurrentTime();
+    Data().SetNoForcedAdsExpireTime(now.AddHours(10));
+    iap.Purchase("no_forced_ads_24_hour", IAPManager::PurchaseSource::Shop);
+    Step(5);
+    EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "Consumable");
+    EXPECT_NEAR((Data().NoForcedAdsExpireTime() - now).TotalHours(), 24, 0.01) << "the 10 hours left are not added";
+    const engine::DateTime passEnd = Data().NoForcedAdsExpireTime();
+    iap.Purchase("no_forced_ads", IAPManager::PurchaseSource::Shop);
+    Step(5);
+    EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable");
+    EXPECT_EQ(Data().NoForcedAdsExpireTime(), passEnd);
+    engine::Clock::SetManual(engine::DateTime(2026, 6, 5, 12, 0, 0, engine::DateTimeKind::Utc));
+    Sync();
+    Step(15);
+    EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable") << "the old end is ignored";
+}
+
+// A failed purchase is reported with the source and the window it was started with.
+TEST_F(IAPTest, AFailureReportsTheRememberedSourceAndWindow) {
+    struct Case {
+        const char* id;
+        IAPManager::PurchaseSource source;
+        std::optional<AppWindow::Name> window;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"coin_package_3", IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPConsumablePackagePopup, "pop_up"},
+        {"no_forced_ads", IAPManager::PurchaseSource::PopUp, AppWindow::Name::NoAdsChoicePopup, "no_ads_choice_popup"},
+        {"coin_package_2", IAPManager::PurchaseSource::PopUp, std::nullopt, "pop_up"},
+        {"coin_package_1", IAPManager::PurchaseSource::Shop, std::nullopt, "shop"},
+    };
+    IAPManager& iap = Launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ClearEvents();
+        Store().ScriptNextPurchase({Outcome::Fail, Reason::UserCancelled});
+        iap.Purchase(c.id, c.source, c.window);
+        Step(5);
+        ASSERT_EQ(Count("IAP_failed"), 1);
+        EXPECT_EQ(Param(Last("IAP_failed"), "source"), c.reported);
+        EXPECT_EQ(Param(Last("IAP_failed"), "bundle_name"), c.id);
+    }
+}
+
+// A purchase made while the fallback purchase popup is up is reported as the fallback's.
+TEST_F(IAPTest, APurchaseWhileTheFallbackPopupIsUpIsReportedAsItsPurchase) {
+    IAPManager& iap = Launch();
+    engine::GameObject* holder = engine::GameObject::Create("Store");
+    auto* store = holder->AddComponent<IAPStoreManager>();
+    for (const bool showing : {false, true}) {
+        SCOPED_TRACE(showing);
+        store->isFallbackIapPopupShowing = showing;
+        ClearEvents();
+        iap.Purchase(kCoin1, IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPConsumablePackagePopup);
+        Step(5);
+        ASSERT_EQ(Count("IAP_successful"), 1);
+        ASSERT_EQ(Count("fallback_iap_purchased"), showing ? 1 : 0);
+        if (showing) {
+            EXPECT_EQ(Param(Last("fallback_iap_purchased"), "bundle_name"), kCoin1);
+        }
+    }
+    engine::DestroyImmediate(holder);
+}
+
 TEST_F(IAPTest, SecondPurchaseIsNoLongerTheFirstAndAPopupInteractionIsReported) {
     IAPManager& iap = Launch();
     iap.Purchase(kCoin1, IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPConsumablePackagePopup);
@@ -391,15 +476,20 @@ TEST_F(IAPTest, TimedPassEndsOnlyOnASynchronisedClockAndNeverReplacesAPermanentS
     const engine::TimeSpan left = Data().NoForcedAdsExpireTime() - TimerManager::Instance().CurrentTime();
     EXPECT_LE(left.TotalHours(), 24);
     EXPECT_GT(left.TotalHours(), 23.99);
+    IAPCouponDataManager::ClaimCoupon(40, 3600);  // an hour's coupon, which ends by itself too
     engine::Clock::SetManual(engine::DateTime(2026, 6, 3, 12, 0, 0, engine::DateTimeKind::Utc));
     iap.RefreshConsumableSpecialItemState();
+    Step(15);  // 200 ms ticks
     EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "Consumable");  // never synchronised
+    EXPECT_EQ(IAPCouponDataManager::IapCouponDiscountPercentCache, 40);
     int changes = 0;
     iap.onNoForcedAdsStateChanged.Add(this, [&] { ++changes; });
     Sync();
-    iap.RefreshConsumableSpecialItemState();
+    // Nothing is asked: the manager's 200 ms tick ends both.
+    Step(15);
     EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "");
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(IAPCouponDataManager::IapCouponDiscountPercentCache, 0);
 
     for (const char* permanent : {"NonConsumable", "legacy"}) {
         Data().SetNoForcedAdsPurchaseType(permanent);

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/Ad/AdLoadingManager.h"
+#include "Scripts/Ad/AdMgr.h"
+#include "Scripts/Ad/InterstitialCooldownManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPPopupCloseButton.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/NoAdsChoicePopupManager.h"
+#include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Debug.h"
@@ -18,6 +22,7 @@
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
+#include "services/AdMediation.h"
 #include "services/Purchasing.h"
 #include "Scenes/StorePanels.h"
 #include "support/StoreFixture.h"
@@ -255,10 +260,22 @@ TEST_F(IAPStoreManagerTest, TwoCoinItemsAgainstThreeCardsHideThemAndLockEveryCar
     EXPECT_FALSE(other->TryInitItemCards(catalogue));
     EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "coin pack cards do not match the catalogue: 2 items, 3 store cards, 3 popup cards"));
     for (const auto& c : other->StoreConsumableCards()) EXPECT_FALSE(c.rootTrans->activeSelf());
+    // The kinds after the coin packs were bound all the same: their cards carry their items' numbers.
+    const auto& boosters = IAPManager::Instance().consumableBoosterItemList;
+    ASSERT_EQ(other->StoreBoosterCards().size(), boosters.size());
+    for (size_t i = 0; i < boosters.size(); ++i)
+        EXPECT_EQ(other->StoreBoosterCards()[i].numText->text(), std::to_string(boosters[i]->BoosterNum)) << i;
+    // Bound, with every product purchasable, they stay locked: a failed binding keeps every card off.
     other->iapStorePanel->SetActive(true);
     other->RefreshItemCards();
+    for (const auto& c : store->StoreBoosterCards()) ASSERT_TRUE(c.buyButton.Get());
     for (const auto& c : other->StoreBoosterCards()) EXPECT_FALSE(c.buyButton->interactable());
     for (const auto& c : other->StoreNonconsumableCards()) EXPECT_FALSE(c.buyButton->interactable());
+    for (const auto& c : other->StoreSkipTicketCards()) EXPECT_FALSE(c.buyButton->interactable());
+    // The shipped store, refreshed the same way, does unlock them.
+    store->iapStorePanel->SetActive(true);
+    store->RefreshItemCards();
+    for (const auto& c : store->StoreBoosterCards()) EXPECT_TRUE(c.buyButton->interactable());
     DestroyImmediate(copy);
 }
 
@@ -293,6 +310,33 @@ TEST_F(IAPStoreManagerTest, CardStatesCouponNoAdsTimesAndSoldOut) {
         EXPECT_EQ(store->StoreNonconsumableCards()[0].unlockedShowText->text(), c.shown) << c.state << c.secondsLeft;
         EXPECT_EQ(store->StoreConsumableSpecCards()[0].unlockedShowText->text(), c.shown);
         EXPECT_FALSE(store->StoreNonconsumableCards()[0].buyButton->interactable());
+    }
+
+    // The base product unavailable: the disabled pair, whatever the discount.
+    auto& base = IAPManager::Instance().FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1)->SubInfoDict();
+    ASSERT_TRUE(base.at(40).IsAvailable);
+    base.at(0).IsAvailable = false;
+    store->RefreshItemCards();
+    EXPECT_TRUE(coin.disableShowPair->activeSelf());
+    EXPECT_FALSE(coin.discountShowPair->activeSelf());
+    EXPECT_FALSE(coin.enableShowPair->activeSelf());
+    EXPECT_FALSE(coin.buyButton->interactable());
+    base.at(0).IsAvailable = true;
+
+    // A holiday bundle bought as often as it may be: "Sold Out", and its card cannot be tapped.
+    Data().GameStartConfigs().IapHolidayBundleConfig =
+        DataManager::IapHolidayBundleConfig(true, "World Cup", "2026-05-01", "2026-07-01", 5, 10, 300, 2);
+    store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LobbyIcon);
+    ASSERT_NE(store->CurrentHolidayCards(), nullptr);
+    const auto& holiday = store->CurrentHolidayCards()->at(0);
+    for (const auto& [bought, soldOut] : std::vector<std::pair<int, bool>>{{1, false}, {2, true}}) {
+        Data().SetHolidayBundlePurchaseCount(bought);
+        store->RefreshItemCards();
+        EXPECT_EQ(holiday.unlockedShowPair->activeSelf(), soldOut) << bought;
+        if (soldOut) {
+            EXPECT_EQ(holiday.unlockedShowText->text(), "Sold Out");
+        }
+        EXPECT_EQ(holiday.buyButton->interactable(), !soldOut) << bought;
     }
 }
 
@@ -355,30 +399,29 @@ TEST_F(IAPStoreManagerTest, CloseButtonCountdownAndPopupAnimationTimes) {
 }
 
 TEST_F(IAPStoreManagerTest, LevelStartHolidayIntervalLimitAndGuideWins) {
+    // A bundle on sale on this weekday (the clock reads Monday, 1 June 2026): every second won
+    // level, twice a run.
     Data().GameStartConfigs().IapHolidayBundleConfig =
-        DataManager::IapHolidayBundleConfig(true, "Weekend Pack", "2026-05-01", "2026-07-01", 5, 10, 300, 3);
+        DataManager::IapHolidayBundleConfig(true, "World Cup", "2026-05-01", "2026-07-01", 5, 10, 300, 3);
+    Data().RemoteConfigData().iap_holiday_level_start_popup_interval = 2;
+    Data().RemoteConfigData().iap_holiday_level_start_popup_count_in_one_session = 2;
     Data().SetClassicLevel(5);
+    ASSERT_TRUE(store->IsHolidayBundleAvailable());
     Data().GameMode = MapManager::GameMode::GUIDE;
     store->IncHolidayBundleLevelStartCompleteLevelCount();
     EXPECT_EQ(store->HolidayBundleLevelStartCompleteLevelCount(), 0) << "guide wins are not counted";
     Data().GameMode = MapManager::GameMode::CLASSIC;
-    int opened = 0;
-    for (int round = 0; round < 4; ++round) {
-        EXPECT_FALSE(store->TryPopupHolidayBundleOnLevelStart()) << "one win is below the interval";
-        store->IncHolidayBundleLevelStartCompleteLevelCount();
-        store->IncHolidayBundleLevelStartCompleteLevelCount();
-        const bool available = store->IsHolidayBundleAvailable();
-        if (store->TryPopupHolidayBundleOnLevelStart()) ++opened;
-        (void)available;
-        store->iapConsumableHolidayBundlePopupPanel->SetActive(false);
-        store->IncHolidayBundleLevelStartCompleteLevelCount();
+    std::vector<bool> opened;
+    for (int start = 0; start < 8; ++start) {
+        opened.push_back(store->TryPopupHolidayBundleOnLevelStart());
+        if (Shown(store->CurrentHolidayPopup())) {
+            store->OnIapConsumableHolidayBundlePopupClosed();
+            Step(40, 0.02);
+        }
+        store->IncHolidayBundleLevelStartCompleteLevelCount();  // the level is won
     }
-    // 2026-06-01 is a Monday: the weekend pack is not available on a weekday.
-    if (!store->IsHolidayBundleAvailable()) {
-        EXPECT_EQ(opened, 0);
-    } else {
-        EXPECT_EQ(opened, 2) << "the limit of two per run";
-    }
+    EXPECT_EQ(opened, (std::vector<bool>{false, false, true, false, true, false, false, false}))
+        << "at the start after the second win, then two wins later; the third is over the limit";
 }
 
 TEST_F(IAPStoreManagerTest, FreeCoinCountUpAndSkipTicketPackages) {
@@ -454,6 +497,123 @@ TEST_F(IAPStoreManagerTest, EachSingleStopperStopsItsOwnAnimationOnly) {
         store->StopAllAnims();
         view::SetActive(Overlay(), false);
         view::SetActive(store->PurchasePackage("RemoveForcedAds"), false);
+    }
+}
+
+// The free-coins card: open on a first visit; claimed through the chooser (with a skip ticket) it
+// pays the reward and counts the interval down.
+TEST_F(IAPStoreManagerTest, FreeCoinsCardOpensFirstThenClaimedThroughTheChooserCountsDown) {
+    Data().GameStartConfigs().IapExternalReward = 50;
+    Data().GameStartConfigs().IapExternalRewardInterval = TimeSpan::FromMinutes(10);
+    Data().SetDiamond(100);
+    Data().SetSkipTicket(1);
+    Data().SetFreeSkipTicket(0);
+    store->OnIapStorePanelOpenFromNormalButton();
+    Button* button = store->DailyCoinButton();
+    EXPECT_TRUE(button->interactable()) << "never claimed";
+    EXPECT_TRUE(store->dailyCoinButtonEnableShow->activeSelf());
+    EXPECT_FALSE(store->dailyCoinButtonDisableShow->activeSelf());
+    ASSERT_TRUE(ui::TestInput::Click(button->gameObject()));
+    ASSERT_TRUE(SkipTicketManager::Instance()->IsChooseOpen());
+    Step(20, 0.02);
+    EXPECT_EQ(Data().Diamond(), 100) << "nothing before the chooser pays";
+    const DateTime claimed = TimerManager::Instance().CurrentTime();
+    SkipTicketManager::Instance()->OnSkipTicketChooseTicketButtonClicked();
+    Step(60);
+    EXPECT_FALSE(SkipTicketManager::Instance()->IsChooseOpen());
+    EXPECT_EQ(Data().Diamond(), 150);
+    EXPECT_EQ(Data().SkipTicket(), 0);
+    EXPECT_LT(std::abs((Data().LastIAPCoinClaimTime() - claimed).TotalSeconds()), 2.0);
+    EXPECT_FALSE(button->interactable());
+    EXPECT_TRUE(store->dailyCoinButtonDisableShow->activeSelf());
+    EXPECT_FALSE(store->dailyCoinButtonEnableShow->activeSelf());
+
+    // The countdown: minutes and seconds under an hour, hours too above.
+    struct Case {
+        int intervalMinutes;
+        double claimedSecondsAgo;  // half a second off whole seconds: the stored time keeps milliseconds
+        bool enabled;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{10, 199.5, false, "06:40"}, {90, 9.5, false, "01:29:50"}, {10, 600.5, true, ""}}) {
+        SCOPED_TRACE(c.shown);
+        Data().GameStartConfigs().IapExternalRewardInterval = TimeSpan::FromMinutes(c.intervalMinutes);
+        Data().SetLastIAPCoinClaimTime(TimerManager::Instance().CurrentTime().AddSeconds(-c.claimedSecondsAgo));
+        store->RefreshDailyCoinButtonState();
+        EXPECT_EQ(button->interactable(), c.enabled);
+        EXPECT_EQ(store->dailyCoinButtonEnableShow->activeSelf(), c.enabled);
+        if (!c.enabled) {
+            EXPECT_EQ(store->DailyCoinCountdownText()->text(), c.shown);
+        }
+    }
+}
+
+// The home panel's remove-ads button: a hint while no purchasable product exists, a purchase when
+// no no-ads state is owned, the other hint when one is.
+TEST_F(IAPStoreManagerTest, RemoveAdsButtonHintsOrBuys) {
+    auto& noAds = IAPManager::Instance().FindShopItem(Category::NonConsumable, IAPManager::IAPProduct::Type::NO_FORCED_ADS)->SubInfoDict();
+    struct Case {
+        const char* what;
+        bool available;
+        std::string owned;
+        bool notReady, purchase, notAvailable;
+    };
+    const Case cases[] = {
+        {"no purchasable product", false, "", true, false, false},
+        {"nothing owned", true, "", false, true, false},
+        {"the 24-hour pass owned", true, "Consumable", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        noAds.at(0).IsAvailable = c.available;
+        Data().SetNoForcedAdsPurchaseType(c.owned);
+        store->StopIapNotReadyReminderAnim();
+        store->StopIapNotAvailableReminderAnim();
+        const int started = Store().InitiateCount();
+        store->OnIapRemoveForcedAdsClicked();
+        EXPECT_EQ(store->iapNotReadyReminder->activeSelf(), c.notReady);
+        EXPECT_EQ(store->iapNotAvailableReminder->activeSelf(), c.notAvailable);
+        EXPECT_EQ(Store().InitiateCount() - started, c.purchase ? 1 : 0);
+        Step(150, 0.02);  // the purchase ends, the hints fade
+    }
+    noAds.at(0).IsAvailable = true;
+}
+
+// A booster spent to its last in play opens its bundle popup, with that booster's card alone.
+TEST_F(IAPStoreManagerTest, ABoosterRunningOutInPlayOpensItsBundlePopup) {
+    using Booster = IAPManager::BoosterType;
+    Data().RemoteConfigData().iap_daily_popup_min_level = 1;
+    struct Case {
+        const char* what;
+        Booster type;
+        void (DataManager::*set)(int);
+        void (ScenePlayManager::*press)();
+    };
+    const Case cases[] = {
+        {"hint", Booster::BOOSTER_HINT, &DataManager::SetBoosterHintNum, &ScenePlayManager::RemindNextButtonPress},
+        {"undo", Booster::BOOSTER_UNDO, &DataManager::SetBoosterUndoNum, &ScenePlayManager::PreStepButtonPress},
+        {"extra tube", Booster::BOOSTER_TUBE, &DataManager::SetBoosterTubeNum, &ScenePlayManager::AddContainerButtonPress},
+    };
+    const auto& cards = store->popupConsumableBoosterCardList;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (Data().*c.set)(2);
+        for (int left : {1, 0}) {
+            StartBoard({{4, {1, 1, 2}}, {4, {2, 2, 1}}, {4, {}}});  // a fresh level: every booster usable
+            UntilPlay();
+            if (c.type == Booster::BOOSTER_UNDO) {
+                Tap(0);
+                Tap(2);
+                SettleBalls();
+            }
+            (driver->*c.press)();
+            SettleBalls();
+            EXPECT_EQ(Shown(store->iapConsumableBoosterPopupPanel.Get()), left == 0) << left << " left";
+        }
+        for (size_t i = 0; i < cards.size(); ++i)
+            EXPECT_EQ(cards[i].rootTrans->activeSelf(), static_cast<int>(i) == static_cast<int>(c.type)) << i;
+        store->OnIapConsumableBoosterPopupClosed();
+        Step(40, 0.02);
     }
 }
 
@@ -560,6 +720,28 @@ TEST_F(NoAdsChoiceTest, FadeIgnoresTapsThenRemoveAdsFailsAndPlayWithAdsShowsTheH
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(secondCompleted, 0);
+}
+
+// Through the advertisement manager: the first interstitial that would show waits for the choice,
+// and playing on with ads shows it.
+TEST_F(NoAdsChoiceTest, TheFirstInterstitialWaitsForTheChoiceAndPlayWithAdsShowsIt) {
+    services::LocalAdMediation& ads = services::AdMediation::Local();
+    ads.DefaultScript().loadDelayFrames = 1;
+    ads.CompleteInitialization();
+    AdMgr& mgr = AdMgr::Instance();
+    for (int i = 0; i < 60 && !mgr.IsAdLoaded(Model_Ad::AdType::INTERSTITIAL); ++i) Step();
+    ASSERT_TRUE(mgr.IsAdLoaded(Model_Ad::AdType::INTERSTITIAL));
+    mgr.InitInterstitialCooldownConfig(Data().RemoteConfigData());
+    mgr.CooldownClock().StartCooldownCycle(InterstitialCooldownPhase::Regular, 0);
+    int done = 0;
+    mgr.ShowAd(Model_Ad::AdType::INTERSTITIAL, "Next", {}, {}, [&] { ++done; });
+    EXPECT_TRUE(choice->IsPopupOpen());
+    EXPECT_EQ(ads.ShowingUnit(), "") << "held until the player chooses";
+    Step(25, 0.02);
+    choice->HandlePlayWithAdsClicked();
+    EXPECT_FALSE(choice->IsPopupOpen());
+    EXPECT_NE(ads.ShowingUnit(), "");
+    EXPECT_EQ(done, 0) << "the request completes when the advertisement does";
 }
 
 TEST_F(NoAdsChoiceTest, SuccessClosesAndCompletesAfterTheOverlay) {

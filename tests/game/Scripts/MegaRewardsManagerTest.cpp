@@ -429,10 +429,11 @@ TEST_F(MegaRewardsTest, EachButtonRunsTheContinuationOnce) {
         std::string link;
         bool opened;
         const char* event;
+        const char* disclaimer;  // an offer without one follows an offer with one
     } cases[] = {
-        {"call to action", "BUT_CTA", "https://entry.test/a", true, "mega_rewards_clicked"},
-        {"call to action, unsafe link", "BUT_CTA", "javascript:alert(1)", false, "mega_rewards_clicked"},
-        {"exit", "BUT_Exit", "https://entry.test/a", false, "mega_rewards_dismissed"},
+        {"call to action", "BUT_CTA", "https://entry.test/a", true, "mega_rewards_clicked", "t&c"},
+        {"call to action, unsafe link", "BUT_CTA", "javascript:alert(1)", false, "mega_rewards_clicked", ""},
+        {"exit", "BUT_Exit", "https://entry.test/a", false, "mega_rewards_dismissed", ""},
     };
     Begin();
     for (const Case& c : cases) {
@@ -442,11 +443,11 @@ TEST_F(MegaRewardsTest, EachButtonRunsTheContinuationOnce) {
         ClearEvents();
         auto offer = MakeOffer("a");
         offer->reward.entry_url = c.link;
-        offer->reward.creative.disclaimer_text = "";
+        offer->reward.creative.disclaimer_text = c.disclaimer;
         int ran = 0;
         ASSERT_TRUE(mega->TryPopupMegaRewards(Placement::DAILY_CHALLENGE, offer, [&ran] { ++ran; }));
         EXPECT_TRUE(offer->used);
-        EXPECT_EQ(mega->disclaimerText->text(), "");
+        EXPECT_EQ(mega->disclaimerText->text(), c.disclaimer);
         EXPECT_EQ(mega->titleText->text(), "Title a");
         Step();
         const std::string path = std::string("Canvas/IMG_MegaRewards/IMG_Panel/") + c.button;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Scenes/PartnerPanels.h"
 #include "Scenes/SceneKit.h"
+#include "Scenes/StorePanels.h"
 #include "Scripts/DataManager.h"
+#include "Scripts/IAPStoreManager.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/ui/TestInput.h"
@@ -18,17 +21,24 @@ namespace {
 
 using Source = MistplayManager::PopupOpenSource;
 
-// The partner panels on a bare canvas with a home panel, the promotion switched on and the
-// partner's eligibility answer set through its seam.
-class MistplayTest : public PartnerTest {
+// The partner panels on a bare canvas with a home panel and a level-win panel, in classic mode.
+class MistplayPanelsTest : public PartnerTest {
 protected:
-    void SetUp() override {
-        PartnerTest::SetUp();
-        Remote().mistplay_enable = 1;
+    void BuildPanels(int mistplayEnable, int classicLevel) {
+        Remote().mistplay_enable = mistplayEnable;
         engine::GameObject* winPanel = SceneKit::MakeRect("IMG_LevelWin", canvas, {0, 0}, {750, 1334});
         PartnerPanels::Build(canvas, home, winPanel);
         Data().GameMode = MapManager::GameMode::CLASSIC;
-        Data().SetClassicLevel(3);  // locked: the floating button has not appeared yet
+        Data().SetClassicLevel(classicLevel);
+    }
+};
+
+// The promotion switched on and the partner's eligibility answer set through its seam.
+class MistplayTest : public MistplayPanelsTest {
+protected:
+    void SetUp() override {
+        PartnerTest::SetUp();
+        BuildPanels(1, 3);  // locked: the floating button has not appeared yet
         M().Init();
         ASSERT_TRUE(M().HexIconController().IsLaunchFinished());
         ASSERT_FALSE(M().IsMistplayAvailable()) << "the launch answers: not eligible";
@@ -266,4 +276,121 @@ TEST_F(MistplayTest, ZeroRewardLinksWithoutAGrantAndAResumeWithNoCheckClosesTheO
     M().resultView->ShowChecking(MistplayManager::ResultBackgroundStartColor);
     AwayFor(1);
     EXPECT_FALSE(M().resultView->IsActive());
+}
+
+// The home popup waits while anything else covers the home panel: a promotion popup, the link
+// check's overlay, a store panel, or a home entry that is not on screen.
+TEST_F(MistplayTest, TheHomePopupWaitsWhileAnythingCoversTheHome) {
+    IAPStoreManager* store = StorePanels::Build(canvas, nullptr, nullptr);
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(IAPStoreManager::instance(), store);
+    Data().SetClassicLevel(11);
+    M().RefreshHomeEntryState();
+    ASSERT_TRUE(M().homeEntry->IsVisible());
+    struct Case {
+        const char* what;
+        std::function<void()> cover, uncover;
+    };
+    const Case cases[] = {
+        {"a promotion popup", [] { ASSERT_TRUE(M().OpenLockedPopup(Source::GAMEPLAY_AUTO)); }, [] { M().OnExitButtonClicked(); }},
+        {"the link check's overlay", [] { M().resultView->ShowChecking(MistplayManager::ResultBackgroundStartColor); },
+         [] { M().resultView->Close(); }},
+        {"the store", [store] { store->iapStorePanel->SetActive(true); }, [store] { store->iapStorePanel->SetActive(false); }},
+        {"the home entry off screen", [this] { home->SetActive(false); }, [this] { home->SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cover();
+        EXPECT_FALSE(M().TryAutoPopupMistplayOnHome());
+        EXPECT_FALSE(Data().IsMistplayPopuped());
+        c.uncover();
+        EXPECT_EQ(M().CurrentPopupView(), nullptr);
+    }
+    EXPECT_TRUE(M().TryAutoPopupMistplayOnHome()) << "nothing covers the home panel any more";
+}
+
+// A win that reaches the unlock level leaves the unlocked popup for the home panel: shown there
+// once, unless the account got linked meanwhile.
+TEST_F(MistplayTest, AnUnlockingWinLeavesTheUnlockedPopupForTheHomePanel) {
+    for (const bool linkedMeanwhile : {true, false}) {
+        SCOPED_TRACE(linkedMeanwhile);
+        Data().SetMistplayLinked(false);
+        Data().SetClassicLevel(7);  // the 6th won
+        M().RefreshLargeLevelWinProgressState();
+        engine::Runtime::Frames(30, 0.02);
+        ASSERT_TRUE(M().HasPendingHomeUnlockedPopupAfterLevelWin());
+        M().HideLargeLevelWinProgressState();
+        Data().SetMistplayLinked(linkedMeanwhile);
+        M().RefreshHomeEntryState();
+        EXPECT_EQ(M().TryShowPendingHomeUnlockedPopupOnHome(), !linkedMeanwhile);
+        EXPECT_FALSE(M().HasPendingHomeUnlockedPopupAfterLevelWin());
+        EXPECT_EQ(Data().IsMistplayPopuped(), !linkedMeanwhile);
+        EXPECT_EQ(M().CurrentPopupView(), linkedMeanwhile ? nullptr : &*M().unlockedPopup);
+        EXPECT_FALSE(M().TryShowPendingHomeUnlockedPopupOnHome()) << "once";
+    }
+}
+
+// The locked popup's call to action: opened by a level start it only lets the level go on; opened
+// from the home panel it starts a classic game.
+TEST_F(MistplayTest, TheLockedPopupsCallToActionContinuesOrStartsAClassicGame) {
+    struct Case {
+        Source source;
+        const char* action;
+        MapManager::GameMode modeAfter;
+    };
+    const Case cases[] = {{Source::GAMEPLAY_AUTO, "continue", MapManager::GameMode::CHALLENGE},
+                          {Source::HOME, "play", MapManager::GameMode::CLASSIC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Data().GameMode = MapManager::GameMode::CHALLENGE;
+        ASSERT_TRUE(M().OpenLockedPopup(c.source));
+        ClearEvents();
+        M().OnLockedPopupCtaClicked();
+        EXPECT_EQ(WindowReports(), (std::vector<std::string>{std::string("popup_interaction:mistplay_locked:") + c.action,
+                                                             "popup_interaction:mistplay_locked:closed"}));
+        EXPECT_EQ(M().CurrentPopupView(), nullptr);
+        EXPECT_FALSE(M().lockedPopup->rootObj->activeSelf());
+        EXPECT_EQ(Data().GameMode, c.modeAfter);
+    }
+}
+
+TEST_F(MistplayTest, ThePartnersEligibilityAndInstallAnswersAreReported) {
+    const std::pair<const char*, const char*> cases[] = {
+        {MistplayEvent::USER_NOT_ELIGIBLE, "mistplay_user_not_eligible"},
+        {MistplayEvent::MISTPLAY_ALREADY_INSTALLED, "mistplay_already_installed"},
+    };
+    for (const auto& [partnerEvent, reported] : cases) {
+        ClearEvents();
+        M().HandleOnMistplayEventListened(partnerEvent);
+        EXPECT_EQ(EventNames(), std::vector<std::string>{reported}) << partnerEvent;
+    }
+}
+
+namespace {
+
+// The promotion switched off by the remote configuration.
+class MistplayOffTest : public MistplayPanelsTest {
+protected:
+    void SetUp() override {
+        PartnerTest::SetUp();
+        BuildPanels(0, 11);
+        ClearEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(MistplayOffTest, InitRunsWithoutALaunchAndNothingShows) {
+    MistplayManager& m = MistplayManager::Instance();
+    m.Init();
+    EXPECT_TRUE(m.IsInitStarted());
+    EXPECT_FALSE(m.HexIconController().IsLaunchFinished()) << "no launch";
+    m.HexIconController().SetIsEligible(true);  // even an eligible player
+    m.RefreshAllEntryStates();
+    EXPECT_FALSE(m.IsMistplayAvailable());
+    EXPECT_FALSE(m.homeEntry->IsVisible());
+    EXPECT_FALSE(m.TryAutoPopupMistplayOnLevelStart());
+    EXPECT_FALSE(m.TryAutoPopupMistplayOnHome());
+    EXPECT_FALSE(Data().IsMistplayPopuped());
+    EXPECT_TRUE(Events().empty());
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Scenes/PartnerPanels.h"
 #include "Scenes/SceneKit.h"
@@ -31,6 +33,15 @@ protected:
         PartnerPanels::Build(canvas, home);
         engine::Application::ClearOpenedUrls();
         ClearEvents();
+    }
+    // The attribution and advertising ids arrive, as in a launch.
+    static void AttributionIdsArrive() {
+        AdjustCtrl::ResetForTests();
+        GameAnalyticsManager::Instance();
+        AdjustManager::Instance();
+        engine::Runtime::Frames(30, 0.02);
+        ASSERT_FALSE(AdjustCtrl::AdjustId().empty());
+        ASSERT_FALSE(AdjustCtrl::AdvertisingId().empty());
     }
     static bool Sent(const std::string& name) {
         const auto names = EventNames();
@@ -190,12 +201,7 @@ TEST_F(PartnerPromotionTest, VybsButtonFollowsTheSavedLevelWinCount) {
 }
 
 TEST_F(PartnerPromotionTest, AlmediaAutoPopupRulesAndItsButtonForThreeWins) {
-    AdjustCtrl::ResetForTests();
-    GameAnalyticsManager::Instance();
-    AdjustManager::Instance();
-    engine::Runtime::Frames(30, 0.02);  // the attribution ids arrive
-    ASSERT_FALSE(AdjustCtrl::AdjustId().empty());
-    ASSERT_FALSE(AdjustCtrl::AdvertisingId().empty());
+    ASSERT_NO_FATAL_FAILURE(AttributionIdsArrive());
     AlmediaManager& m = AlmediaManager::Instance();
     Data().SetClassicLevel(5);
     EXPECT_FALSE(m.TryAutoPopupAlmediaLink()) << "switched off by default";
@@ -224,4 +230,97 @@ TEST_F(PartnerPromotionTest, AlmediaAutoPopupRulesAndItsButtonForThreeWins) {
     EXPECT_EQ(popupAtStart, (std::vector<bool>{false, false, true, false, false, true, false, false, false}))
         << "three wins apart, three per run";
     EXPECT_EQ(m.AutoPopupCount(), 3);
+}
+
+// The popup's three selling points, with and without a coin reward.
+TEST_F(PartnerPromotionTest, SellingPointsNameTheCoinRewardWhenThereIsOne) {
+    auto texts = [](const std::vector<PartnerItemTexts>& items) {
+        std::vector<std::string> out;
+        for (const auto& t : items) out.push_back(t.TitleText->text() + " / " + t.DescriptionText->text());
+        return out;
+    };
+    struct Case {
+        int coins;
+        std::vector<std::string> almedia, vybs;
+    };
+    const Case cases[] = {
+        {300,
+         {"Earn real money & gift cards / Convert your gameplay into rewards", "Receive 300 coins / After linking your account",
+          "Earn up to $20 / On Freecash for playing game"},
+         {"Earn Real Money & gift cards / Turn your gametime into playtime", "Receive 300 Coins / After signing in to Vybs",
+          "Earn up to $50 / On VYBS for playing amazing games"}},
+        {0,
+         {"Earn real money & gift cards / Convert your gameplay into rewards", "Receive rewards / After linking your account",
+          "Earn up to $20 / On Freecash for playing game"},
+         {"Earn Real Money & gift cards / Turn your gametime into playtime", "Receive Rewards / After signing in to Vybs",
+          "Earn up to $50 / On VYBS for playing amazing games"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        Remote().almedia_reward_coin = c.coins;
+        Remote().vybs_reward_coin = c.coins;
+        AlmediaManager& almedia = AlmediaManager::Instance();
+        almedia.OpenPopup();
+        EXPECT_EQ(texts(almedia.itemTextList), c.almedia);
+        almedia.OnExitButtonClicked();
+        VybsManager& vybs = VybsManager::Instance();
+        vybs.OpenPopup(false);
+        EXPECT_EQ(texts(vybs.itemTextList), c.vybs);
+        vybs.OnExitButtonClicked();
+        engine::Runtime::Frames(20, 0.02);
+    }
+}
+
+TEST_F(PartnerPromotionTest, TheFirstVybsPopupEverIsReportedOnce) {
+    VybsManager& vybs = VybsManager::Instance();
+    for (int opening = 0; opening < 2; ++opening) {
+        vybs.OpenPopup(false);
+        vybs.OnExitButtonClicked();
+        engine::Runtime::Frames(20, 0.02);
+    }
+    const auto names = EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "vybs_popup_first_shown"), 1);
+    EXPECT_TRUE(Data().VybsShown());
+}
+
+// A reward of 0 coins: the link counts, nothing is granted, the overlay closes at once.
+TEST_F(PartnerPromotionTest, AZeroRewardLinksWithoutAGrantAndClosesTheOverlay) {
+    Remote().almedia_reward_coin = 0;
+    Remote().vybs_reward_coin = 0;
+    Data().SetDiamond(1000);
+    auto amountOf = [](const std::string& event) {
+        for (const auto& e : Events())
+            if (e.value("name", "") == event) return Param(e, "amount").get<std::string>();
+        return std::string("<none>");
+    };
+    AlmediaManager& almedia = AlmediaManager::Instance();
+    almedia.OpenPopup();
+    LinkAndComeBack(almedia, "Almedia", 31);
+    EXPECT_TRUE(Data().AlmediaLinked());
+    EXPECT_FALSE(almedia.result->activeSelf()) << "nothing to present";
+    EXPECT_EQ(amountOf("almedia_reward_claimed"), "0");
+    VybsManager& vybs = VybsManager::Instance();
+    vybs.OpenPopup(false);
+    LinkAndComeBack(vybs, "Vybs", 31);
+    EXPECT_TRUE(Data().VybsLinked());
+    EXPECT_FALSE(vybs.result->activeSelf());
+    EXPECT_EQ(amountOf("vybs_reward_claimed"), "0");
+    EXPECT_EQ(Data().Diamond(), 1000);
+}
+
+// Without a Vybs link there is neither an automatic Vybs popup nor a Vybs button.
+TEST_F(PartnerPromotionTest, AnEmptyVybsLinkOffersNothing) {
+    ASSERT_NO_FATAL_FAILURE(AttributionIdsArrive());
+    Remote().vybs_enable = true;
+    Data().SetClassicLevel(5);
+    Data().SetVybsPromotionButtonToShowLevel(3);
+    VybsManager& vybs = VybsManager::Instance();
+    Remote().vybs_full_link = "";
+    EXPECT_FALSE(vybs.TryAutoPopupVybsLink());
+    vybs.RefreshPromotionButtonInLobby();
+    EXPECT_FALSE(vybs.IsPromotionButtonShown());
+    Remote().vybs_full_link = "https://v.example/c?adid={adid}";
+    vybs.RefreshPromotionButtonInLobby();
+    EXPECT_TRUE(vybs.IsPromotionButtonShown());
+    EXPECT_TRUE(vybs.TryAutoPopupVybsLink());
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "Scripts/Ad/MaxAppOpenCtrl.h"
 #include "Scripts/Ad/MaxBannerCtrl.h"
@@ -15,8 +16,19 @@ using AdType = Model_Ad::AdType;
 
 class AdCtrlTest : public AdTest {};
 
+// A banner that notes, each time the dispatcher takes it off the screen, whether it already reads
+// as failed.
+class WatchedBanner : public MaxBannerCtrl {
+public:
+    std::vector<bool> failedWhenHidden;
+    void Hide() override {
+        failedWhenHidden.push_back(IsLoadFailed);
+        MaxBannerCtrl::Hide();
+    }
+};
+
 TEST_F(AdCtrlTest, AUnitKeepsOnlyItsOwnCallbacksAndReportsBeforeItsStateChanges) {
-    Keep({"Inter_android_1", "Inter_android_2"});
+    Keep({"Inter_android_1", "Inter_android_2", "Banner_android_1"});
     ads.Script("Inter_android_2").loadSucceeds = false;
     ads.Script("Inter_android_2").loadError = "No Fill";
     ads.Script("Inter_android_1").network = "NetA";
@@ -33,6 +45,19 @@ TEST_F(AdCtrlTest, AUnitKeepsOnlyItsOwnCallbacksAndReportsBeforeItsStateChanges)
     EXPECT_EQ(second->ErrorMessage, "No Fill");
     EXPECT_EQ(second->Revenue, 0);
     EXPECT_EQ(second->network, AdCtrl::NONE);
+
+    // The order: the load failure of the banner on screen reaches the dispatcher, which takes the
+    // banner down, while the unit still reads as not failed; the unit is marked failed afterwards.
+    auto watched = std::make_shared<WatchedBanner>();
+    watched->InitBaseInfo({Model_Ad::AdPlatform::MAX, AdType::BANNER, "Watched"});
+    watched->SetIsDisplay(true);
+    Model_Ad::AdCtrlGroup* banners = Model_Ad::Instance().FindGroup(AdType::BANNER);
+    ASSERT_NE(banners, nullptr);
+    banners->AdCtrls.insert(banners->AdCtrls.begin(), watched);
+    static_cast<AdCtrl&>(*watched).HandleOnAdFailedToLoad();
+    EXPECT_EQ(watched->failedWhenHidden, std::vector<bool>{false});
+    EXPECT_TRUE(watched->IsLoadFailed);
+    std::erase(banners->AdCtrls, std::static_pointer_cast<AdCtrl>(watched));
 }
 
 TEST_F(AdCtrlTest, BaseInfoNeedsAnIdAndAPlatform) {

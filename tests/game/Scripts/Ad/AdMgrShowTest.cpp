@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Scripts/Ad/MaxBannerCtrl.h"
+#include "Scripts/AdjustCtrl/AdjustManager.h"
 #include "Scripts/IAPManager.h"
 #include "Scripts/TimerManager.h"
+#include "services/Attribution.h"
 #include "support/AdFixture.h"
 
 namespace {
@@ -134,7 +137,33 @@ TEST_F(AdMgrShowTest, AnInterstitialPayingStrictlyMoreStandsInForRewarded) {
         EXPECT_EQ(AdEvents(), c.events);
         EXPECT_EQ(log.lines, c.actions);
         EXPECT_FALSE(Unit("Inter_android_1")->IsReplaced) << "cleared by its reload";
+        // Attribution counts the show as a rewarded one whichever unit stood in.
+        const auto tokens = services::AttributionService::Local().TrackedTokens();
+        EXPECT_EQ(std::count(tokens.begin(), tokens.end(), AdjustManager::RewardedAdShowToken()), 1);
+        EXPECT_EQ(std::count(tokens.begin(), tokens.end(), AdjustManager::InterstitialAdShowToken()), 0);
     }
+}
+
+// What feeds the daily purchase-popup counters: an interstitial that shows counts toward both no-ads
+// popups, a rewarded one toward the coin-pack popup; one held back by the cooldown counts nothing.
+TEST_F(AdMgrShowTest, ShownAdvertisementsFeedTheDailyPurchasePopupCounters) {
+    ads.DefaultScript().closeAfterFrames = 1;
+    BootLoaded({"RV_android_1", "Inter_android_1"});
+    DataManager& data = DataManager::Instance();
+    auto counts = [&] {
+        return std::vector<int>{data.IAPNonconsumablePanelAutoPopupCount(), data.IAPConsumableSpecPanelAutoPopupCount(),
+                                data.IAPConsumablePanelAutoPopupCount()};
+    };
+    AdMgr::Instance().ShowAd(AdType::INTERSTITIAL, "Next", {}, {}, {});
+    EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0})) << "held back by the cooldown";
+    OpenCooldown();
+    AdMgr::Instance().ShowAd(AdType::INTERSTITIAL, "Next", {}, {}, {});
+    EXPECT_EQ(ads.ShowingUnit(), "Inter_android_1");
+    Run(4);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 0}));
+    AdMgr::Instance().ShowAd(AdType::REWARDED, "DailyBonus", {}, {}, {});
+    Run(4);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1}));
 }
 
 TEST_F(AdMgrShowTest, TwoOverlappingRewardedShowsArePaidByTheirOwnAdvertisements) {

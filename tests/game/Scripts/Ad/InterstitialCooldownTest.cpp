@@ -4,6 +4,7 @@
 
 #include "Scripts/Ad/InterstitialCooldownManager.h"
 #include "Scripts/Ad/InterstitialCooldownSchedule.h"
+#include "engine/Runtime.h"
 #include "support/AdFixture.h"
 
 namespace {
@@ -131,6 +132,29 @@ TEST_F(CooldownWiringTest, LoadingEndConfiguresTheInitialPhaseKeepingTheElapsedT
     Config().Inter_cool_down_seconds = 99;
     mgr.InitInterstitialCooldownConfig(Config());  // later calls do nothing
     EXPECT_EQ(mgr.CooldownSchedule()->RegularFallbackSeconds(), 60);
+}
+
+// The manager's clock runs on real foreground time: a stopped game clock (time scale 0) still
+// counts, the background and the long first frame after it do not.
+TEST_F(CooldownWiringTest, TheCooldownCountsRealForegroundTimeOnly) {
+    Keep({"Inter_android_1"});
+    AdMgr& mgr = Boot();
+    mgr.InitInterstitialCooldownConfig(Config());
+    mgr.StartInterstitialCooldown();
+    mgr.CooldownClock().StartCooldownCycle(InterstitialCooldownPhase::Regular, 60);
+    Frames(9);  // one dropped frame, then 1 s
+    EXPECT_DOUBLE_EQ(mgr.CooldownClock().ElapsedCooldownSeconds(), 1);
+    engine::Time::SetTimeScale(0);
+    Frames(8);
+    engine::Time::SetTimeScale(1);
+    EXPECT_DOUBLE_EQ(mgr.CooldownClock().ElapsedCooldownSeconds(), 2) << "a stopped game clock still counts";
+    engine::Runtime::SetPaused(true);
+    Step(1, 30);  // a frame while in the background
+    engine::Runtime::SetPaused(false);
+    Step(1, 30);  // the long first frame after the return
+    Frames(8);
+    EXPECT_DOUBLE_EQ(mgr.CooldownClock().ElapsedCooldownSeconds(), 3) << "the background counts nothing";
+    EXPECT_FALSE(mgr.IsInterstitialCooldownEligible());
 }
 
 TEST_F(CooldownWiringTest, ARewardedCloseTwentySecondsIntoACycleRestartsIt) {

@@ -251,6 +251,42 @@ TEST_F(ExternalOffersPlacementCoordinatorTest, PlayWidgetCountsDownTheConfigured
     }
 }
 
+// Placed widgets are centred in their parent: a home widget at 0.65 of its own scale, 6 units up;
+// the play widget at 0.7, on the centre.
+TEST_F(ExternalOffersPlacementCoordinatorTest, PlacedWidgetsAreCentredAndScaled) {
+    host.rectWidgetScale = engine::Vector3{2, 1, 3};
+    Start(1);
+    engine::GameObject* area = HomeArea();
+    ASSERT_TRUE(coordinator->SetHomeWidgetsRoot(area));
+    Step(4);
+    engine::GameObject* slot = area->FindChild(ExternalOffersPlacementCoordinator::HomeWidgetSlotName(1));
+    ASSERT_EQ(slot->children().size(), 1u);
+    LeavePlayWidget("s1", "e1");
+    ASSERT_TRUE(coordinator->PlayWidget());
+    struct Case {
+        const char* what;
+        engine::GameObject* widget;
+        engine::Vector3 scale;
+        float offset;
+    };
+    const Case cases[] = {
+        {"home widget", slot->children().front().get(), {2 * 0.65f, 0.65f, 3}, 6},
+        {"play widget", coordinator->PlayWidget().Get(), {2 * 0.7f, 0.7f, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* rect = dynamic_cast<engine::RectTransform*>(c.widget->transform());
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->anchorMin(), (engine::Vector2{0.5f, 0.5f}));
+        EXPECT_EQ(rect->anchorMax(), (engine::Vector2{0.5f, 0.5f}));
+        EXPECT_EQ(rect->pivot(), (engine::Vector2{0.5f, 0.5f}));
+        EXPECT_EQ(rect->anchoredPosition(), (engine::Vector2{0, c.offset}));
+        EXPECT_FLOAT_EQ(rect->localScale().x, c.scale.x);
+        EXPECT_FLOAT_EQ(rect->localScale().y, c.scale.y);
+        EXPECT_FLOAT_EQ(rect->localScale().z, c.scale.z);
+    }
+}
+
 TEST_F(ExternalOffersPlacementCoordinatorTest, TappingThePlayWidgetHidesItWhileItsPopupIsOpen) {
     Start(2, 3);
     LeavePlayWidget("s1", "e1");

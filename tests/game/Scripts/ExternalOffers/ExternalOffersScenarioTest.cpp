@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 
 #include "Scenes/OffersPanels.h"
 #include "Scripts/AdjustCtrl/AdjustCtrl.h"
@@ -241,6 +242,43 @@ TEST_F(ExternalOffersScenarioTest, OnceTheManagerIsGoneThePackageFindsNoRewardIc
     popup = OpenOfferPopup();
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->rewardItems().empty());
+}
+
+// A level start asks for the popup with the level being started (in adventure mode the adventure
+// levels won so far plus one); a challenge or guide start asks nothing and removes the play widget.
+TEST_F(ExternalOffersScenarioTest, TheLevelStartAsksWithItsLevelAndOtherModesRemoveThePlayWidget) {
+    // The event's popup opens at level 5 only.
+    auto remote = nlohmann::json::parse(std::ifstream(dir_ + "/remote_config.json"));
+    auto master = nlohmann::json::parse(remote["external_offers_config"].get<std::string>());
+    master["level_placements"] = {5};
+    master["repeat_every_n_levels"] = 1000;
+    remote["external_offers_config"] = master.dump();
+    std::ofstream(dir_ + "/remote_config.json") << remote.dump();
+    StartRun();
+    Step(20);
+    ASSERT_TRUE(TestInput::ClickPath(ClaimPath() + "/IMG_Panel/BUT_Claim"));
+    Step(150);
+    DataManager& data = DataManager::Instance();
+    ExternalOffersManager& offers = ExternalOffersManager::Instance();
+    data.GameMode = MapManager::GameMode::ADVENTURE;
+    data.SetClassicLevel(5);
+    data.SetAdventureLevelFinished(5);  // starting adventure level 6
+    EXPECT_FALSE(offers.TryAutoPopupOnLevelStart());
+    data.SetClassicLevel(1);
+    data.SetAdventureLevelFinished(4);  // starting adventure level 5
+    EXPECT_TRUE(offers.TryAutoPopupOnLevelStart());
+    Step(30);
+    Zantu::ExternalOffers::UI::OfferPopup* popup = OpenOfferPopup();
+    ASSERT_TRUE(popup);
+    Step(120);
+    ASSERT_TRUE(TestInput::Click(popup->closeButton()->gameObject()));
+    Step(30);
+    engine::GameObject* playWidget = TestInput::Find(std::string("Canvas/IMG_PlayUI/") + OffersPanels::kPlayWidgetRootName);
+    ASSERT_EQ(playWidget->children().size(), 1u) << "the popup left its widget";
+    data.GameMode = MapManager::GameMode::CHALLENGE;
+    EXPECT_FALSE(offers.TryAutoPopupOnLevelStart());
+    Step(1);
+    EXPECT_TRUE(playWidget->children().empty());
 }
 
 // The claim popup drawn over the home panel: the card, the coin row and the green claim button.

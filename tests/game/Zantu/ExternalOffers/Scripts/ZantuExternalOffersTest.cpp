@@ -5,6 +5,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Zantu/ExternalOffers/Scripts/Assets/GitHubAssetSource.h"
+#include "Zantu/ExternalOffers/Scripts/Assets/LocalAssetSource.h"
+#include "Zantu/ExternalOffers/Scripts/Assets/R2AssetSource.h"
 #include "engine/Debug.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -254,6 +257,68 @@ TEST_F(ZantuExternalOffersTest, TheRecordsLinksWinPerKeyAndValuesAreEncoded) {
     offers->OpenEventLink("s1", "e2");
     EXPECT_EQ(opened, (std::vector<std::string>{"https://c.example/e1?t=tok", "https://a.example/A%201?n=n%261"}));
     for (const auto& line : engine::Debug::Captured()) EXPECT_EQ(line.message.find("a.example"), std::string::npos);
+}
+
+// Every value a link template may name, under its own name; the optional ones only when set (a
+// query piece naming a missing value is left out).
+TEST_F(ZantuExternalOffersTest, LinkParametersGoUnderTheirOwnNames) {
+    const std::string link =
+        "https://a.example/{adid}?p={platform}&t={app_token}&a={app_id}&c={install_country}&n={network_name}&k={campaign}&g={gaid}";
+    struct Case {
+        const char* what;
+        bool optionalsSet;
+        std::string opened;
+    };
+    const Case cases[] = {
+        {"all set", true, "https://a.example/A1?p=android&t=tok&a=app1&c=CA&n=net&k=camp&g=gaid-1"},
+        {"optionals empty", false, "https://a.example/A1?p=android&t=tok&a=app1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        Managed();
+        params.CtaLinks = Configs::StringMap{{"s1", link}};
+        params.InstallCountry = c.optionalsSet ? "CA" : "";
+        params.NetworkName = c.optionalsSet ? "net" : "";
+        params.Campaign = c.optionalsSet ? "camp" : "";
+        params.AdvertisingId = c.optionalsSet ? "gaid-1" : "";
+        Answer({{"active_events", {{{"source", "s1"}, {"event_id", "e2"}}}}});
+        ZantuExternalOffers* offers = Init();
+        Step(12);
+        offers->OpenEventLink("s1", "e2");
+        EXPECT_EQ(opened, std::vector<std::string>{c.opened});
+    }
+}
+
+// The source of the downloadable views, from the configuration's asset settings.
+TEST_F(ZantuExternalOffersTest, TheAssetSourceFollowsTheConfiguredBackend) {
+    struct Case {
+        const char* assets;
+        const char* kind;  // "none", "local", "r2", "github"
+    };
+    const Case cases[] = {
+        {R"({"use_addressables": true, "asset_backend": " R2 ", "r2_base_url": "https://cdn.test"})", "r2"},
+        {R"({"use_addressables": true, "asset_backend": "cloudflare_r2", "r2_base_url": "https://cdn.test"})", "r2"},
+        {R"({"use_addressables": true, "asset_backend": "r2", "r2_base_url": ""})", "local"},
+        {R"({"use_addressables": true, "asset_backend": "cloudflare"})", "local"},
+        {R"({"use_addressables": true, "asset_backend": "github", "github_owner": "o", "github_repo": "r"})", "github"},
+        {R"({"use_addressables": true, "github_owner": "o"})", "local"},
+        {R"({"use_addressables": false, "asset_backend": "r2", "r2_base_url": "https://cdn.test"})", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assets);
+        provider->values["external_offers_config"] = std::string(R"({"offers_pattern": ["s1"], "assets": )") + c.assets + "}";
+        provider->values["s1_offer_config"] = R"({"rewards": {"e1": [{"type": "coin", "amount": 10}]}})";
+        ZantuExternalOffers* offers = Init();
+        const Assets::AddressableAssetService* service = offers->AssetService();
+        std::string kind = "none";
+        if (service && dynamic_cast<const Assets::R2AssetSource*>(&service->source())) kind = "r2";
+        else if (service && dynamic_cast<const Assets::GitHubAssetSource*>(&service->source())) kind = "github";
+        else if (service && dynamic_cast<const Assets::LocalAssetSource*>(&service->source())) kind = "local";
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(offers->AssetsEnabled(), std::string(c.kind) != "none");
+        Step(12);
+    }
 }
 
 TEST_F(ZantuExternalOffersTest, ViewNotificationsReachTheFlowAndTheHost) {
