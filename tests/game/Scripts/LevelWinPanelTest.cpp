@@ -86,6 +86,25 @@ TEST_F(MultiBarTest, PointerSweepsInSinglePrecisionAndTurnsWithoutAJump) {
     EXPECT_EQ(bar->PointerX(), x) << "stopped";
 }
 
+// At a speed whose sum lands exactly on the end the pointer stays there for the step on which it
+// turns; only the area under it lights up.
+TEST_F(MultiBarTest, PointerRestsOnTheEndForItsTurnAndOnlyItsAreaLightsUp) {
+    VictoryMultiCoinCtrl* bar = Bar({-200, 0, 200});
+    bar->moveSpeed = 0.25f;
+    Step();
+    bar->Init();
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        Step();
+        xs.push_back(bar->PointerX());
+        if (i != 3) continue;
+        for (size_t a = 0; a < 3; ++a)
+            EXPECT_EQ(bar->multiCoinAreaList[a].imageShow->color(), a == 2 ? engine::Color::black() : engine::Color::white())
+                << "area " << a;
+    }
+    EXPECT_EQ(xs, (std::vector<float>{-100, 0, 100, 200, 200, 100}));
+}
+
 TEST_F(MultiBarTest, FixedMultipleWhenNotInUseOrWithoutAreas) {
     VictoryMultiCoinCtrl* bar = Bar({});
     bar->Init();
@@ -337,7 +356,9 @@ TEST_F(LevelWinPanelTest, SmallPanelClimbsToTripleAndTheRewardTriggersTrible) {
     Step();
     EXPECT_EQ(panel->diamondLevelAddText->text(), "+120");
     EXPECT_TRUE(placements.empty());
-    Step(26);
+    Step(20);
+    EXPECT_TRUE(placements.empty()) << "the count holds 0.5 s before the advertisement";
+    Step(6);
     ASSERT_EQ(placements, std::vector<std::string>{"LevelTribleCoin"});
     paidOut();
     paidOut();
