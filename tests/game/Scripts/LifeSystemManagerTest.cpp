@@ -123,9 +123,9 @@ TEST_F(LifeSystemManagerTest, RefillAllAndRefillByAdvertisement) {
     ASSERT_TRUE(IAPStoreManager::instance());
     EXPECT_TRUE(IAPStoreManager::instance()->iapStorePanel->activeSelf());
     IAPStoreManager::instance()->OnIapStorePanelCloseButtonClicked();
-    data.SetDiamond(1000);
+    data.SetDiamond(900);
     ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));
-    EXPECT_EQ(data.Diamond(), 100);
+    EXPECT_EQ(data.Diamond(), 0) << "exactly the price";
     EXPECT_EQ(Lives(), 5);
     Step(50);
     EXPECT_TRUE(Shown("IMG_LifeRefill")) << "until the claim animation ends";

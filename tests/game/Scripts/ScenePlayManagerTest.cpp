@@ -300,6 +300,16 @@ TEST_F(ScenePlayManagerTest, RainbowTubeIsTheLargestEmptyTubeFirstOnTies) {
     StartBoard({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}});
     EXPECT_FALSE(driver->rainbowFestContainer);
     EXPECT_EQ(driver->GetRainbowFestTubeUseLimit(), 0);
+    // Lives on again, a challenge level of the same board: classic levels only.
+    DataManager& data = DataManager::Instance();
+    data.RemoteConfigData().life_system_enable = true;
+    MapManager::Instance().ChallengeMode14CMap.SetText(MapText({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}}));
+    data.GameMode = MapManager::GameMode::CHALLENGE;
+    data.SetChallengeLevel(1);
+    driver->ContainersClear();
+    driver->LevelStart();
+    ASSERT_EQ(driver->containers.size(), 4u);
+    EXPECT_FALSE(driver->rainbowFestContainer);
 }
 
 TEST_F(ScenePlayManagerTest, RainbowLookEndsWhenItsColourSlotsAreUsed) {
