@@ -911,6 +911,55 @@ TEST_F(AdventurePanelTest, PlayScreenButtonKeepsItsColoursThroughAPress) {
 
 namespace {
 
+// A classic level start that finds the running event ended opens its expiry popup and none of the
+// other start popups.
+TEST_F(AdventurePanelTest, ExpiredEventAtAClassicStartOpensOnlyItsExpiryPopup) {
+    Running(1, 1, {});
+    Data().SetAdventureEndTime(TimerManager::Instance().CurrentTime() - TimeSpan::FromMinutes(1));
+    Data().RemoteConfigData().skip_ticket_init_num = 3;
+    Data().RemoteConfigData().skip_ticket_popup_level = 1;
+    Data().SetClassicLevel(1);
+    Data().GameMode = MapManager::GameMode::CLASSIC;
+    ASSERT_TRUE(Data().TryPopupSkipTicketGuide(nullptr)) << "the skip-ticket tutorial is due";
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    EXPECT_TRUE(Shown(manager->adventureExpirePanel));
+    EXPECT_FALSE(SkipTicketManager::Instance()->skipTicketGuide.IsOpen());
+}
+
+// An adventure level start counts the starts on the trial theme; the start whose count has reached
+// the delay opens the trial popup, once, and no other start popup after it.
+TEST_F(AdventurePanelTest, ThemeTrialPopupOpensOnceAtTheStartThatReachesItsDelay) {
+    Running(3, 1, {});
+    DataManager& d = Data();
+    d.SetIsAdventureBallTrying(true);
+    d.SetIsAdventureThemeTryReminded(false);
+    d.GameStartConfigs().AdventureThemeTrialRemindDelay = 2;
+    d.SetAdventureTrilaThemeStartCount(1);
+    d.GameMode = MapManager::GameMode::ADVENTURE;
+    manager->OpenAdventurePanel(false);  // selects the level to play
+    manager->CloseAdventurePanel();
+    auto start = [this] {
+        driver->ContainersClear();
+        driver->LevelStart();
+        ASSERT_FALSE(driver->containers.empty());
+    };
+    start();
+    EXPECT_FALSE(Shown(manager->adventureThemeTryPanel)) << "one start short of the delay";
+    EXPECT_EQ(d.AdventureTrilaThemeStartCount(), 2);
+    // The skip-ticket tutorial would be due at this start.
+    d.RemoteConfigData().skip_ticket_init_num = 3;
+    d.RemoteConfigData().skip_ticket_popup_level = 1;
+    start();
+    EXPECT_TRUE(Shown(manager->adventureThemeTryPanel));
+    EXPECT_FALSE(SkipTicketManager::Instance()->skipTicketGuide.IsOpen()) << "nothing opens after the trial popup";
+    EXPECT_EQ(d.AdventureTrilaThemeStartCount(), 2);
+    manager->CloseAdventureThemeTryPanel();
+    d.RemoteConfigData().skip_ticket_popup_level = 0;
+    start();
+    EXPECT_FALSE(Shown(manager->adventureThemeTryPanel)) << "once";
+    EXPECT_EQ(d.AdventureTrilaThemeStartCount(), 2);
+}
+
 // The trial popup flies to the settings gear when it closes; Revert also turns the trial off and
 // starts the level again on the player's own theme.
 TEST_F(AdventurePanelTest, ThemeTrialFliesToTheGearAndRevertRestartsWithoutTheTrial) {

@@ -102,4 +102,16 @@ TEST_F(BallThemeCtrlTest, ColourTextsOfAnEffect) {
     EXPECT_EQ(ps->main.startColor.color, engine::Color::white());
 }
 
+TEST_F(BallThemeCtrlTest, RecolouringStopsAtTheFirstEffectWithoutAParticleSystem) {
+    auto* first = engine::GameObject::Create("First", host)->AddComponent<engine::ParticleSystem>();
+    auto* third = engine::GameObject::Create("Third", host)->AddComponent<engine::ParticleSystem>();
+    auto* fx = engine::GameObject::Create("Fx", host)->AddComponent<EffectColorCtrl>();
+    for (engine::ParticleSystem* ps : {first, static_cast<engine::ParticleSystem*>(nullptr), third})
+        fx->effectList.push_back({ps, EffectColorCtrl::ColorType::SINGLE_COLOR, {{"ColorHeavy", 0}}, {}, {}, {}, {}});
+    first->main.startColor = third->main.startColor = engine::MinMaxGradient(engine::Color::white());
+    fx->ColorSet(red);
+    EXPECT_EQ(first->main.startColor.color, engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(third->main.startColor.color, engine::Color::white()) << "after an entry without a particle system";
+}
+
 }  // namespace

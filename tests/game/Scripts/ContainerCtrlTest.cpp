@@ -112,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"FirstTapSelects", {{4, {1, 2}}, {4, {2}}}, {0}, {{1, 2}, {2}}, 0, {}},
         MoveCase{"SecondTapOnTheSamePutsBack", {{4, {1, 2}}, {4, {2}}}, {0, 0}, {{1, 2}, {2}}, -1, {}},
         MoveCase{"EmptySelectionGivesWayToTheNextTube", {{4, {1, 2}}, {4, {}}}, {1, 0}, {{1, 2}, {}}, 0, {}},
+        MoveCase{"EmptySelectionGivesWayToAnotherEmptyTube", {{4, {1, 2}}, {4, {}}, {4, {}}}, {1, 2}, {{1, 2}, {}, {}}, 2, {}},
         MoveCase{"FullTargetRefusedAndSelectedInstead", {{2, {1, 2}}, {2, {1, 2}}}, {0, 1}, {{1, 2}, {1, 2}}, 1, {}},
         MoveCase{"OtherColourRefused", {{3, {1}}, {3, {2}}}, {0, 1}, {{1}, {2}}, 1, {}},
         MoveCase{"WholeRunPours", {{4, {2, 1, 1, 1}}, {4, {1}}}, {0, 1}, {{2}, {1, 1, 1, 1}}, -1, {3}},
@@ -163,6 +164,17 @@ TEST_F(ContainerCtrlTest, CompletedTubeTapKeepsTheOtherBallLifted) {
     EXPECT_TRUE(Tube(0)->IsFixOk());
 }
 
+TEST_F(ContainerCtrlTest, TapOnTheLockedExtraTubeRunsTheExtraTubeBooster) {
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}});
+    UntilPlay();  // taps reach only tubes that have come in
+    DataManager::Instance().SetBoosterTubeNum(1);
+    ContainerCtrl* extra = Tube(-1);
+    Tap(-1);
+    EXPECT_FALSE(driver->externalContainer) << "the extra tube joins the board";
+    EXPECT_EQ(driver->containers.back().Get(), extra);
+    EXPECT_EQ(DataManager::Instance().BoosterTubeNum(), 0);
+}
+
 TEST_F(ContainerCtrlTest, ForceCompletionMarksWholeColoursThatAreNotFull) {
     StartBoard({{4, {1, 1, 1, 2}}, {4, {2, 2}}, {4, {}}});
     UntilPlay();  // taps reach only tubes that have come in
@@ -199,9 +211,11 @@ TEST_F(ContainerCtrlTest, PeekLevelShowsOnlyTheTopSlotAndRevealsAfterAPour) {
     EXPECT_EQ(Colors(2), (std::vector<int>{3}));
     EXPECT_EQ(hidden(0), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(hidden(2), (std::vector<bool>{false}));
+    ContentCtrl* lifted = Tube(1)->GetTopBall();
     Tap(1);
     Tap(2);  // the hidden 3 does not move, but is revealed; the undo record holds 0
     EXPECT_EQ(RecordNums(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(lifted->ballActState, State::PUSH) << "the lifted ball goes back into its tube";
     EXPECT_EQ(hidden(1), (std::vector<bool>{true, false}));
 }
 

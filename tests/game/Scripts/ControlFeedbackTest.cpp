@@ -81,6 +81,9 @@ TEST_F(ControlFeedbackTest, TheFirstGuideLevelSaysWhatToDoAtEachStepAndTheThirdS
     EXPECT_FALSE(guide->guide_lv2->activeInHierarchy());
     EXPECT_FALSE(guide->guide_lv3->activeInHierarchy());
     EXPECT_FALSE(guide->guideSkipButton->gameObject()->activeInHierarchy());
+    const engine::Vector3 still = guide->guidePoint->position();
+    Tap(0);
+    EXPECT_EQ(guide->guidePoint->position(), still) << "the hand follows the taps of the first level only";
 }
 
 }  // namespace

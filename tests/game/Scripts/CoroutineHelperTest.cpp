@@ -118,9 +118,10 @@ TEST_F(CoroutineHelperTest, ParallelEndsAfterTheSlowestAndRunAndMarkCalls) {
     Runtime::Frame(kStep);  // the first interpolation step adds this frame's time
     auto* a = GameObject::Create("A")->transform();
     auto* b = GameObject::Create("B")->transform();
+    // The slower routine first: the one listed last ends first.
     std::vector<Routine> list;
-    list.push_back(CoroutineHelper::LerpLocalMove(a, Vector3::zero(), {1, 0, 0}, 0.25f));
     list.push_back(CoroutineHelper::LerpLocalMove(b, Vector3::zero(), {2, 0, 0}, 0.5f));
+    list.push_back(CoroutineHelper::LerpLocalMove(a, Vector3::zero(), {1, 0, 0}, 0.25f));
     int markedAtFrame = -1;
     int frame = 0;
     auto h = runner()->StartCoroutine(CoroutineHelper::RunAndMark(CoroutineHelper::Parallel(runner(), std::move(list)),

@@ -360,6 +360,27 @@ TEST_F(HomeManagerTest, EventThatEndedWhileAwayEndsAsHomeShowsAndGreysTheButtonA
     EXPECT_TRUE(ctrl->adventureLockIcon->activeSelf());
 }
 
+TEST_F(HomeManagerTest, EventEndingWhileHomeShowsOpensItsExpiryPopupOnATick) {
+    LoadHome();
+    TimerManager::Instance().StartSyncWithServer("Test");
+    Step(3);
+    ASSERT_TRUE(AdventureDataManager::IsClockTrusted());
+    DataManager& data = DataManager::Instance();
+    home->CloseHomePanel();
+    data.SetAdventureEndTime(TimerManager::Instance().CurrentTime() + engine::TimeSpan::FromSeconds(2));
+    data.SetAdventureEvent(1);
+    data.SetAdventureLevelList({2});
+    data.SetAdventureStage(1);
+    AdventureDataManager::Instance().RefreshAdventureData();
+    home->OpenHomePanel(false);
+    AdventureManager* manager = AdventureManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_FALSE(manager->adventureExpirePanel->activeSelf());
+    for (int i = 0; i < 50 && !manager->adventureExpirePanel->activeSelf(); ++i) Step(1, 0.1);
+    EXPECT_TRUE(manager->adventureExpirePanel->activeSelf()) << "the expiry popup, while the home panel shows";
+    EXPECT_EQ(data.AdventureStage(), -1);
+}
+
 TEST_F(HomeManagerTest, LayoutItemRootIsTheChildOfTheLayoutGroup) {
     LoadHome();
     engine::GameObject* store = TestInput::Find("Canvas/IMG_Home/IMG_ShopRow/BUT_Store");

@@ -11,6 +11,7 @@
 #include "Scenes/RewardPanels.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/Ad/AdMgr.h"
+#include "Scripts/DailyTaskManager.h"
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 #include "Scripts/LevelWinPanelCtrl.h"
 #include "Scripts/LevelWinVisual.h"
@@ -84,6 +85,25 @@ TEST_F(MultiBarTest, PointerSweepsInSinglePrecisionAndTurnsWithoutAJump) {
     EXPECT_EQ(bar->GetPressClaimCoeff(), 2);
     Step(5);
     EXPECT_EQ(bar->PointerX(), x) << "stopped";
+}
+
+// At a speed whose sum lands exactly on the end the pointer stays there for the step on which it
+// turns; only the area under it lights up.
+TEST_F(MultiBarTest, PointerRestsOnTheEndForItsTurnAndOnlyItsAreaLightsUp) {
+    VictoryMultiCoinCtrl* bar = Bar({-200, 0, 200});
+    bar->moveSpeed = 0.25f;
+    Step();
+    bar->Init();
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        Step();
+        xs.push_back(bar->PointerX());
+        if (i != 3) continue;
+        for (size_t a = 0; a < 3; ++a)
+            EXPECT_EQ(bar->multiCoinAreaList[a].imageShow->color(), a == 2 ? engine::Color::black() : engine::Color::white())
+                << "area " << a;
+    }
+    EXPECT_EQ(xs, (std::vector<float>{-100, 0, 100, 200, 200, 100}));
 }
 
 TEST_F(MultiBarTest, FixedMultipleWhenNotInUseOrWithoutAreas) {
@@ -337,7 +357,9 @@ TEST_F(LevelWinPanelTest, SmallPanelClimbsToTripleAndTheRewardTriggersTrible) {
     Step();
     EXPECT_EQ(panel->diamondLevelAddText->text(), "+120");
     EXPECT_TRUE(placements.empty());
-    Step(26);
+    Step(20);
+    EXPECT_TRUE(placements.empty()) << "the count holds 0.5 s before the advertisement";
+    Step(6);
     ASSERT_EQ(placements, std::vector<std::string>{"LevelTribleCoin"});
     paidOut();
     paidOut();
@@ -364,6 +386,38 @@ TEST_F(LevelWinPanelTest, SmallPanelAsTheScenesWinPanelLeadsOnToTheNextLevel) {
     EXPECT_FALSE(small->activeSelf());
     EXPECT_EQ(driver->State(), GameState::INIT_GAME);
     EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2);
+}
+
+// After a challenge win the star's next-level step starts the classic level at once and opens the
+// daily-task panel over it.
+TEST_F(LevelWinPanelTest, SmallPanelAfterAChallengeWinStartsTheClassicLevelUnderTheDailyTaskPanel) {
+    engine::GameObject* small = TestInput::Find("Canvas/IMG_SmallLevelWin");
+    ASSERT_NE(small, nullptr);
+    driver->g_winPanel = small;
+    MapManager& maps = MapManager::Instance();
+    maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
+    const std::string map = MapText({{4, {1, 1, 1}}, {4, {1}}});
+    maps.ChallengeMode11CMap.SetText(map);
+    maps.ChallengeMode14CMap.SetText(map);
+    maps.ClassicModeMap.SetText(map);
+    DataManager& data = DataManager::Instance();
+    data.SetIsGuideModeFinished(true);
+    data.GameMode = MapManager::GameMode::CHALLENGE;
+    driver->ContainersClear();
+    driver->LevelStart();
+    UntilPlay();
+    Tap(1);
+    Tap(0);
+    for (int i = 0; i < 300 && !small->activeSelf(); ++i) Step();
+    ASSERT_TRUE(small->activeSelf());
+    auto* panel = small->GetComponent<SmallLevelWinPanelCtrl>();
+    const std::string next = panel->isRewardedNonEmpty ? "BUT_Next" : "BUT_NextPure";
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SmallLevelWin/IMG_Panel/" + next));
+    Step(80);
+    EXPECT_EQ(data.GameMode, MapManager::GameMode::CLASSIC);
+    EXPECT_EQ(driver->State(), GameState::INIT_GAME) << "the classic level starts at once";
+    ASSERT_NE(DailyTaskManager::Instance(), nullptr);
+    EXPECT_TRUE(DailyTaskManager::Instance()->IsPanelShown()) << "with the daily-task panel over it";
 }
 
 // Either panel, either set of buttons: Next grants the base and locks every button the panel shows,

@@ -55,6 +55,13 @@ protected:
         ASSERT_TRUE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
     }
     static std::string OneMoveMap() { return MapText({{4, {1, 1, 1}}, {4, {1}}}); }
+    // n classic levels, each the one-move board.
+    static void OneMoveClassicLevels(int n) {
+        MapManager::Instance().SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
+        std::string map = "{\"datas\":[";
+        for (int i = 0; i < n; ++i) map += std::string(i ? "," : "") + OneMoveMap().substr(10, OneMoveMap().size() - 12);
+        MapManager::Instance().ClassicModeMap.SetText(map + "]}");
+    }
 };
 
 // The next level's interstitial is skipped while the level reached is below the first
@@ -67,10 +74,7 @@ TEST_F(NextLevelTest, NoInterstitialBelowTheFirstInterstitialLevel) {
         int wonLevel;  // the level reached is the next one
         bool shown;
     } cases[] = {{first - 2, false}, {first - 1, true}};
-    MapManager::Instance().SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
-    std::string map = "{\"datas\":[";
-    for (int i = 0; i < first + 2; ++i) map += std::string(i ? "," : "") + OneMoveMap().substr(10, OneMoveMap().size() - 12);
-    MapManager::Instance().ClassicModeMap.SetText(map + "]}");
+    OneMoveClassicLevels(first + 2);
     DataManager& data = DataManager::Instance();
     data.SetIsGuideModeFinished(true);
     for (const Case& c : cases) {
@@ -89,6 +93,38 @@ TEST_F(NextLevelTest, NoInterstitialBelowTheFirstInterstitialLevel) {
             EXPECT_EQ(shown.back(), "Next");
         }
 
+        services::AdMediation::Local().Close();
+        Step(5);
+    }
+}
+
+// A restart (lives off) masks its interstitial below the first interstitial level and requests it
+// with the placement "RestartLevel" from that level on.
+TEST_F(NextLevelTest, RestartShowsNoInterstitialBelowTheFirstInterstitialLevel) {
+    AdsReady();
+    const int first = DataManager::Instance().RemoteConfigData().inter_first_appearance_level;
+    ASSERT_GE(first, 2);
+    OneMoveClassicLevels(first + 1);
+    DataManager& data = DataManager::Instance();
+    data.SetIsGuideModeFinished(true);
+    struct Case {
+        int level;
+        bool shown;
+    } cases[] = {{first - 1, false}, {first, true}};
+    for (const Case& c : cases) {
+        data.GameMode = MapManager::GameMode::CLASSIC;
+        data.SetClassicLevel(c.level);
+        driver->ContainersClear();
+        driver->LevelStart();
+        UntilPlay();
+        const size_t before = Shown().size();
+        driver->OnRestartButtonClicked();
+        EXPECT_EQ(driver->State(), GameState::INIT_GAME) << "level " << c.level << " restarts";
+        const std::vector<std::string> shown = Shown();
+        EXPECT_EQ(shown.size() - before, c.shown ? 1u : 0u) << "level " << c.level;
+        if (c.shown && shown.size() > before) {
+            EXPECT_EQ(shown.back(), "RestartLevel");
+        }
         services::AdMediation::Local().Close();
         Step(5);
     }

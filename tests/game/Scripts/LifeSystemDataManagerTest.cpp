@@ -130,10 +130,24 @@ TEST_F(LifeSystemDataManagerTest, NoClaimWithoutTrustedTimeThenTheDueLivesArrive
     EXPECT_EQ(Num(), 2);
     EXPECT_EQ(Due(), Local(13, 0));
     EXPECT_EQ(Lives::LiveHeartNextFreeTimeStr(), "20:00");
+
+    // A new synchronisation after a success keeps the correction, yet nothing is granted until it ends.
+    Now(13, 0);
+    TimerManager::Instance().StartSyncWithServer("Pause Resume");
+    ASSERT_TRUE(TimerManager::Instance().IsInSync());
+    ASSERT_TRUE(TimerManager::Instance().IsSyncSuccess());
+    Lives::ClaimFreeLiveHearts();
+    EXPECT_EQ(Num(), 2);
+    EXPECT_EQ(Lives::LiveHeartNextFreeTimeStr(), "Asyncing");
+    Synced();
+    Lives::ClaimFreeLiveHearts();
+    EXPECT_EQ(Num(), 3);
 }
 
 TEST_F(LifeSystemDataManagerTest, LastLifeLogsOnceAndSpendingAtZeroChangesNothing) {
-    Hold(1, Local(12, 30));
+    Hold(2, Local(12, 30));
+    Lives::ConsumeLiveHearts();
+    EXPECT_EQ(Count("no_more_lives"), 0) << "one life is left";
     Lives::ConsumeLiveHearts();
     EXPECT_EQ(Num(), 0);
     Lives::ConsumeLiveHearts();

@@ -115,10 +115,17 @@ TEST_F(LifeSystemManagerTest, LoseThenRetryDownToTheRefillPopup) {
 TEST_F(LifeSystemManagerTest, RefillAllAndRefillByAdvertisement) {
     DataManager& data = DataManager::Instance();
     data.SetLiveHeartNum(2);
-    data.SetDiamond(1000);
+    data.SetDiamond(899);
     lives->OpenHeartRefillPopup(false);
     ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));
-    EXPECT_EQ(data.Diamond(), 100);
+    EXPECT_EQ(data.Diamond(), 899) << "one coin short: the store opens instead";
+    EXPECT_EQ(Lives(), 2);
+    ASSERT_TRUE(IAPStoreManager::instance());
+    EXPECT_TRUE(IAPStoreManager::instance()->iapStorePanel->activeSelf());
+    IAPStoreManager::instance()->OnIapStorePanelCloseButtonClicked();
+    data.SetDiamond(900);
+    ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));
+    EXPECT_EQ(data.Diamond(), 0) << "exactly the price";
     EXPECT_EQ(Lives(), 5);
     Step(50);
     EXPECT_TRUE(Shown("IMG_LifeRefill")) << "until the claim animation ends";
@@ -148,6 +155,24 @@ TEST_F(LifeSystemManagerTest, RefillAllAndRefillByAdvertisement) {
 
 // The confirmation popup's close button answers as Cancel: the popup closes, no life goes and the
 // level stays as it is.
+// Every popup's lives counter: the count, "Full" or the countdown, and a plus button only while not full.
+TEST_F(LifeSystemManagerTest, LivesCounterLocksItsPlusButtonOnlyWhenFull) {
+    const auto& box = lives->ConfirmPopup().box;
+    struct Case {
+        int lives;
+        const char* num;
+        bool full;
+    } cases[] = {{5, "5", true}, {4, "4", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lives);
+        HoldLives(c.lives);
+        LifeSystemManager::RefreshLiveHeartBox(box.num.Get(), box.time.Get(), box.add.Get());
+        EXPECT_EQ(box.num->text(), c.num);
+        EXPECT_EQ(box.time->text() == "Full", c.full) << box.time->text();
+        EXPECT_EQ(box.add->interactable(), !c.full);
+    }
+}
+
 TEST_F(LifeSystemManagerTest, ConfirmCloseButtonWorksAsCancel) {
     RestartAfterAMove();
     ASSERT_TRUE(Shown("IMG_LifeConfirm"));

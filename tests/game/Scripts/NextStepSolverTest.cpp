@@ -116,16 +116,17 @@ TEST(NextStepSolverTest, DepthLimitAllowsSolutionsOfExactlyThatManyMoves) {
 }
 
 TEST(NextStepSolverTest, WholePureTubeMovesIntoAnEmptyTubeOnlyWhereItFits) {
-    // Three reds (the whole red total) in a capacity-4 tube.
+    // Three reds in a capacity-4 tube: the whole red total, or one red short of it.
     struct Case {
         int emptyCapacity;
+        int redTotal;
         bool allowed;
-    } cases[] = {{3, true}, {4, false}};
+    } cases[] = {{3, 3, true}, {4, 3, false}, {3, 4, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.emptyCapacity);
+        SCOPED_TRACE(testing::Message() << c.emptyCapacity << " slots, " << c.redTotal << " reds");
         Board b;
         b.colorTotals.assign(15, 0);
-        b.colorTotals[R] = 3;
+        b.colorTotals[R] = c.redTotal;
         b.tubes = {{4, {R, R, R}}, {c.emptyCapacity, {}}};
         Solver s;
         uint16_t mask = 0;

@@ -300,6 +300,16 @@ TEST_F(ScenePlayManagerTest, RainbowTubeIsTheLargestEmptyTubeFirstOnTies) {
     StartBoard({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}});
     EXPECT_FALSE(driver->rainbowFestContainer);
     EXPECT_EQ(driver->GetRainbowFestTubeUseLimit(), 0);
+    // Lives on again, a challenge level of the same board: classic levels only.
+    DataManager& data = DataManager::Instance();
+    data.RemoteConfigData().life_system_enable = true;
+    MapManager::Instance().ChallengeMode14CMap.SetText(MapText({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}}));
+    data.GameMode = MapManager::GameMode::CHALLENGE;
+    data.SetChallengeLevel(1);
+    driver->ContainersClear();
+    driver->LevelStart();
+    ASSERT_EQ(driver->containers.size(), 4u);
+    EXPECT_FALSE(driver->rainbowFestContainer);
 }
 
 TEST_F(ScenePlayManagerTest, RainbowLookEndsWhenItsColourSlotsAreUsed) {
@@ -498,12 +508,13 @@ TEST_F(LevelListenersTest, EachModeStartSetsTheGuideAndTheSideButtons) {
         const char* name;
         Mode mode;
         int level;
-        bool guideOverlay, skipButton, adventureButton, dailyTaskButton;
+        bool guideOverlay, secondOverlay, skipButton, adventureButton, dailyTaskButton;
     } cases[] = {
-        {"first guide level", Mode::GUIDE, 1, true, true, true, true},
-        {"third guide level", Mode::GUIDE, 3, false, false, true, true},
-        {"classic", Mode::CLASSIC, 1, false, false, true, false},
-        {"challenge", Mode::CHALLENGE, 1, false, false, false, false},
+        {"first guide level", Mode::GUIDE, 1, true, false, true, true, true},
+        {"second guide level", Mode::GUIDE, 2, false, true, true, true, true},
+        {"third guide level", Mode::GUIDE, 3, false, false, false, true, true},
+        {"classic", Mode::CLASSIC, 1, false, false, false, true, false},
+        {"challenge", Mode::CHALLENGE, 1, false, false, false, false, false},
     };
     BeginnerGuid* guide = BeginnerGuid::Instance();
     ASSERT_NE(guide, nullptr);
@@ -512,7 +523,7 @@ TEST_F(LevelListenersTest, EachModeStartSetsTheGuideAndTheSideButtons) {
     for (const Case& c : cases) {
         // Left over from an earlier level: what the start leaves alone stays as it was.
         guide->guide_lv1->SetActive(true);
-        guide->guideSkipButton->gameObject()->SetActive(true);
+        guide->guideSkipButton->gameObject()->SetActive(!c.skipButton);  // every start sets it
         AdventureButton()->SetActive(true);
         DailyTaskButton()->SetActive(true);
         ClearEvents();
@@ -530,7 +541,7 @@ TEST_F(LevelListenersTest, EachModeStartSetsTheGuideAndTheSideButtons) {
         const std::vector<std::string> names = EventNames();
         EXPECT_EQ(std::count(names.begin(), names.end(), "level_started"), 1) << c.name;
         EXPECT_EQ(guide->guide_lv1->activeSelf(), c.guideOverlay) << c.name;
-        EXPECT_FALSE(guide->guide_lv2->activeSelf()) << c.name;
+        EXPECT_EQ(guide->guide_lv2->activeSelf(), c.secondOverlay) << c.name;
         EXPECT_EQ(guide->guideSkipButton->gameObject()->activeSelf(), c.skipButton) << c.name;
         EXPECT_EQ(AdventureButton()->activeSelf(), c.adventureButton) << c.name;
         EXPECT_EQ(DailyTaskButton()->activeSelf(), c.dailyTaskButton) << c.name;

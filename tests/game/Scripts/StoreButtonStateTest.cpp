@@ -91,11 +91,13 @@ TEST_F(BoosterTest, DisabledButtonShowsNothing) {
 
 TEST_F(BoosterTest, HintStockCountsDownAndTheButtonWaitsForTheNextMove) {
     DataManager::Instance().SetBoosterHintNum(2);
+    DataManager::Instance().SetDiamond(1000);
     Step();
     EXPECT_EQ(buttons->remindButton->numString->text(), "x2");
     driver->OnRemindButtonClicked();
     Step();
     EXPECT_EQ(DataManager::Instance().BoosterHintNum(), 1);
+    EXPECT_EQ(DataManager::Instance().Diamond(), 1000) << "the stock pays before the coins";
     EXPECT_FALSE(buttons->remindButton->button->interactable()) << "disabled until the next move";
     int arrows = 0;
     for (auto& t : driver->containers) arrows += t->IsRemindShown();
@@ -116,6 +118,7 @@ TEST_F(BoosterTest, ExtraTubePaidWithCoinsStillRunsTheOutOfStockCheck) {
     EXPECT_EQ(data.Diamond(), 1000 - StoreManager::TubePrice());
     EXPECT_FALSE(driver->externalContainer);
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_TUBE], 1);
+    EXPECT_EQ(data.IAPConsumableBoosterTubeAutoPopupCount(), 1) << "the out-of-stock check ran";
     driver->OnAddContainerButtonClicked();  // nothing waits any more
     EXPECT_EQ(data.Diamond(), 1000 - StoreManager::TubePrice());
 }
@@ -214,8 +217,8 @@ TEST_F(BoosterTest, UndoIsFreeDuringTheWindowAndShowsTheTimeLeft) {
     Step(3);
     ASSERT_TRUE(TimerManager::Instance().IsSyncSuccess());
     DataManager& data = DataManager::Instance();
-    data.SetBoosterUndoNum(0);
-    data.SetDiamond(0);
+    data.SetBoosterUndoNum(1);
+    data.SetDiamond(1000);
     struct Case {
         double seconds;
         std::string text;
@@ -233,12 +236,17 @@ TEST_F(BoosterTest, UndoIsFreeDuringTheWindowAndShowsTheTimeLeft) {
     Tap(2);
     driver->OnPrestepButtonClicked();
     EXPECT_TRUE(driver->actionSaveList.empty());
-    EXPECT_EQ(data.Diamond(), 0);
+    EXPECT_EQ(data.BoosterUndoNum(), 1) << "neither the stock";
+    EXPECT_EQ(data.Diamond(), 1000) << "nor the coins pay for a free undo";
 }
 
 TEST_F(BoosterTest, HintWithoutASolutionShowsItsReminderAndSpendsNothing) {
-    StartBoard({{2, {1, 2}}, {2, {2, 1}}});
+    // A move is left (a 2 into the one-slot tube), but no solution: the reminder comes from the hint.
+    StartBoard({{4, {1, 2, 1, 2}}, {4, {2, 1, 2, 1}}, {1, {}}});
     UntilPlay();
+    Step(2);
+    ASSERT_TRUE(driver->HasNextStep());
+    ASSERT_FALSE(driver->restartRemindObj->activeSelf());
     DataManager::Instance().SetBoosterHintNum(1);
     driver->OnRemindButtonClicked();
     EXPECT_EQ(DataManager::Instance().BoosterHintNum(), 1);

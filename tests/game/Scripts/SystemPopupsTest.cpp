@@ -119,6 +119,19 @@ TEST_F(SystemPopupsTest, RetryStaysOffUntilTheAnswerAndOneSuccessClosesOnce) {
     EXPECT_TRUE(net->IsPanelShown()) << "Retry not pressed: only a retried success closes it";
 }
 
+// A network popup that starts while the clock's last synchronisation stands failed opens at once,
+// in its Retry form.
+TEST_F(SystemPopupsTest, APopupStartingAfterAFailedSynchronisationOpensAtOnce) {
+    FailedSync();
+    ASSERT_TRUE(net->IsPanelShown());
+    Load();  // the play scene again: its network popup starts with the clock failed
+    Step(1, 0.1);
+    net = NetworkManager::Instance();
+    ASSERT_NE(net, nullptr);
+    EXPECT_TRUE(net->IsPanelShown());
+    EXPECT_TRUE(net->IsRetryOn());
+}
+
 // ---------------------------------------------------------------- update check
 
 TEST(InAppUpdateVersionTest, ComparesFourPartsWithUnreadablePiecesAsZero) {
@@ -238,21 +251,20 @@ TEST_F(SystemPopupsTest, TogglesPersistAndReachTheAudioManager) {
     engine::AudioLog::Clear();
     DataManager& data = DataManager::Instance();
     auto* audio = &AudioManager::Instance();
+    // The play scene's manager carries no music source of its own: give it one to follow.
+    if (!audio->audioSource) audio->audioSource = audio->gameObject()->AddComponent<engine::AudioSource>();
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Sound"));
     EXPECT_FALSE(data.AudioEnable());
     EXPECT_EQ(engine::PlayerPrefs::GetInt("AudioEnable", -1), 1);
     EXPECT_EQ(TestInput::Find("Canvas/IMG_Setting/IMG_Panel/BUT_Sound")->GetComponent<engine::Image>()->sprite(), audio->SoundOffSprite);
     EXPECT_TRUE(engine::AudioLog::Entries().empty()) << "switched off: silent";
-    if (engine::AudioSource* music = audio->audioSource.Get()) {
-        EXPECT_FLOAT_EQ(music->volume(), 0.f);
-    }
+    engine::AudioSource* music = audio->audioSource.Get();
+    EXPECT_FLOAT_EQ(music->volume(), 0.f);
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Sound"));
     EXPECT_TRUE(data.AudioEnable());
     EXPECT_EQ(engine::PlayerPrefs::GetInt("AudioEnable", -1), 0);
     EXPECT_FALSE(engine::AudioLog::Entries().empty()) << "switched on: the click is heard";
-    if (engine::AudioSource* music = audio->audioSource.Get()) {
-        EXPECT_FLOAT_EQ(music->volume(), AudioManager::kBackgroundMusicVolume);
-    }
+    EXPECT_FLOAT_EQ(music->volume(), AudioManager::kBackgroundMusicVolume);
 
     const size_t before = services::Haptics::Local().Played().size();
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Vibration"));

@@ -289,6 +289,16 @@ TEST_F(TimerManagerTest, FirstOpenRecordedAtFirstSuccessOnly) {
     timer.StartSyncWithServer("again");
     Step(3);
     EXPECT_EQ(data.FirstOpenTime(), first);
+    // A later launch arms the recorder again; the stored first-open time stays.
+    engine::Destroy(timer.gameObject());
+    Step(1);
+    TimerManager& next = TimerManager::Instance();
+    Step(1);
+    engine::Clock::Advance(TimeSpan::FromDays(1));
+    next.StartSyncWithServer("Launch After Firebase");
+    Step(3);
+    ASSERT_TRUE(next.IsSyncSuccess());
+    EXPECT_EQ(data.FirstOpenTime(), first);
 }
 
 TEST_F(TimerManagerTest, ResumeFromPauseResynchronises) {
