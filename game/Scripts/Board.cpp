@@ -48,8 +48,6 @@ int Board::Pour(int from, int to) {
     const int c = TopColor(from);
     const bool rainbow = IsRainbowActive(to);  // taken once, before any ball moves
     const bool keyed = IsKeyTracked();
-    const uint64_t oldFrom = keyed ? tubeKeys_[from] : 0;
-    const uint64_t oldTo = keyed ? tubeKeys_[to] : 0;
     int n = 0;
     while (!src.colors.empty() && !IsTopHidden(from) && !IsFull(to) && src.colors.back() == c &&
            (dst.colors.empty() || dst.colors.back() == c || (rainbow && n == 0))) {
@@ -62,8 +60,8 @@ int Board::Pour(int from, int to) {
         ++n;
     }
     if (keyed && n > 0) {
-        Rekey(from, oldFrom);
-        Rekey(to, oldTo);
+        Rekey(from);
+        Rekey(to);
     }
     if (rainbow && n >= 1 && c >= 1 && c <= kMaxColor) rainbowFestColorMask |= ColorBit(c);
     Reveal(from, to);
@@ -84,8 +82,6 @@ bool Board::Undo() {
     Tube& back = tubes[last.from];
     Tube& off = tubes[last.to];
     const bool keyed = IsKeyTracked();
-    const uint64_t oldBack = keyed ? tubeKeys_[last.from] : 0;
-    const uint64_t oldOff = keyed ? tubeKeys_[last.to] : 0;
     int moved = 0;
     for (int i = 0; i < last.count && !off.colors.empty() && !IsFull(last.from); ++i) {
         if (keyed) {
@@ -97,8 +93,8 @@ bool Board::Undo() {
         ++moved;
     }
     if (keyed && moved > 0) {
-        Rekey(last.to, oldOff);
-        Rekey(last.from, oldBack);
+        Rekey(last.to);
+        Rekey(last.from);
     }
     off.hidden = std::min(off.hidden, Height(last.to));
     return true;
@@ -162,10 +158,12 @@ bool Board::TrackKey() {
             if (c < 0 || c >= kKeyColors) return false;
     }
     keyA_ = keyB_ = 0;
+    tubeMixes_.clear();
     for (const Tube& t : tubes) {
         tubeKeys_.push_back(TubeKey(t));
-        keyA_ += Mix64(tubeKeys_.back());
-        keyB_ += Mix64B(tubeKeys_.back());
+        tubeMixes_.push_back({Mix64(tubeKeys_.back()), Mix64B(tubeKeys_.back())});
+        keyA_ += tubeMixes_.back().first;
+        keyB_ += tubeMixes_.back().second;
     }
     return true;
 }
@@ -175,10 +173,12 @@ void Board::FlipSlot(int t, int slot, int color) {
     tubeKeys_[t] ^= z[slot * kKeyColors + color] ^ z[slot * kKeyColors];
 }
 
-void Board::Rekey(int t, uint64_t old) {
+void Board::Rekey(int t) {
     const uint64_t h = tubeKeys_[t];
-    keyA_ += Mix64(h) - Mix64(old);
-    keyB_ += Mix64B(h) - Mix64B(old);
+    const std::pair<uint64_t, uint64_t> mixes{Mix64(h), Mix64B(h)};
+    keyA_ += mixes.first - tubeMixes_[t].first;
+    keyB_ += mixes.second - tubeMixes_[t].second;
+    tubeMixes_[t] = mixes;
 }
 
 bool Board::IsSolved() const {

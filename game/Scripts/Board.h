@@ -108,10 +108,12 @@ struct Board {
         if (IsFull(to)) return false;
         return IsEmpty(to) || TopColor(to) == TopColor(from) || IsRainbowActive(to);
     }
+    // May a tap on `from` pour anywhere: it holds balls, its top ball shows, it is not completed?
+    bool CanPourFrom(int from) const { return !IsEmpty(from) && !IsTopHidden(from) && !IsCompleted(from); }
     // Would a tap on `from` then `to` move at least one ball?  (The cheap questions first.)
     bool CanPour(int from, int to) const {
-        if (from == to || IsEmpty(from) || !Accepts(from, to) || IsTopHidden(from)) return false;
-        return !IsCompleted(from);
+        if (from == to || IsEmpty(from) || !Accepts(from, to)) return false;
+        return CanPourFrom(from);
     }
     // The pour of a tap on `to` with `from` selected (call Accepts first): moves the run, registers
     // the rainbow colour, reveals, records the pour for Undo.  The number of balls moved, which may
@@ -156,10 +158,11 @@ private:
     static uint64_t TubeKey(const Tube& tube);
     // One ball of colour `color` arrives in (or leaves) slot `slot` of tube `t`.
     void FlipSlot(int t, int slot, int color);
-    // Tube t's value changed from `old`: the sums follow.
-    void Rekey(int t, uint64_t old);
+    // Tube t's value changed: its mixes and the sums follow.
+    void Rekey(int t);
 
     std::vector<uint64_t> tubeKeys_;  // per tube while the key is tracked, else empty
+    std::vector<std::pair<uint64_t, uint64_t>> tubeMixes_;  // per tube: Mix64 and Mix64B of its value
     uint64_t keyA_ = 0;
     uint64_t keyB_ = 0;
 };

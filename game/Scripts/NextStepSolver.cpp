@@ -147,13 +147,19 @@ bool NextStepSolver::Solver::Dfs(int deep, uint16_t mask) {
     if (IsGoal()) return true;
 
     const int n = board.TubeCount();
+    int color = 0;
+    int count = 0;
+    uint16_t newMask = 0;
     for (int from = 0; from < n; ++from) {
         if (board.IsEmpty(from)) continue;  // every transfer from it would be refused
+        if (!board.CanPourFrom(from)) {
+            // Every tap from it is refused: the tries are counted (and the mask set) as TryTransfer would.
+            stats_.triedTransfers += static_cast<uint64_t>(n - 1);
+            board.rainbowFestColorMask = mask;
+            continue;
+        }
         for (int to = 0; to < n; ++to) {
             if (to == from) continue;
-            int color = 0;
-            int count = 0;
-            uint16_t newMask = 0;
             if (!TryTransfer(from, to, mask, color, count, newMask)) continue;
             if (exploreTrace) exploreTrace->emplace_back(from, to);
             if (Dfs(deep + 1, newMask)) {
