@@ -1,7 +1,9 @@
 #include "engine/Animator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "engine/Debug.h"
 #include "engine/Guarded.h"
@@ -36,6 +38,31 @@ const char* ToString(AnimatedProperty p) {
 
 namespace {
 constexpr float kMinClipLength = 1e-4f;
+
+// A list that keeps its first N entries in place and only takes the heap beyond them.
+template <class T, size_t N>
+class SmallList {
+public:
+    size_t size() const { return size_; }
+    T& operator[](size_t i) { return i < N ? inPlace_[i] : more_[i - N]; }
+    void push_back(T v) {
+        if (size_ < N)
+            inPlace_[size_] = std::move(v);
+        else
+            more_.push_back(std::move(v));
+        ++size_;
+    }
+    void resize(size_t n, const T& v) {
+        for (size_t i = 0; i < n && i < N; ++i) inPlace_[i] = v;
+        more_.assign(n > N ? n - N : 0, v);
+        size_ = n;
+    }
+
+private:
+    std::array<T, N> inPlace_{};
+    std::vector<T> more_;
+    size_t size_ = 0;
+};
 }
 
 AnimationClip::AnimationClip(std::string name, float length, bool loop)
@@ -221,14 +248,21 @@ bool DispatchEvent(GameObject* go, const AnimationEvent& e) {
 Animator::Animator() : alive_(std::make_shared<bool>(true)) {}
 Animator::~Animator() { *alive_ = false; }
 
-int Animator::StringToHash(const std::string& name) {
-    // FNV-1a, folded to a signed 32-bit value.
-    uint32_t h = 2166136261u;
-    for (unsigned char ch : name) {
+namespace {
+// FNV-1a over the pieces in turn, as over their concatenation.
+uint32_t Fnv1a(uint32_t h, std::string_view piece) {
+    for (unsigned char ch : piece) {
         h ^= ch;
         h *= 16777619u;
     }
-    return static_cast<int>(h);
+    return h;
+}
+constexpr uint32_t kFnvStart = 2166136261u;
+}  // namespace
+
+int Animator::StringToHash(const std::string& name) {
+    // FNV-1a, folded to a signed 32-bit value.
+    return static_cast<int>(Fnv1a(kFnvStart, name));
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
@@ -237,6 +271,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     bound_ = false;
     targets_.clear();
     layerTargets_.clear();
+    clipTargets_.clear();
     ResetRuntime();
 }
 
@@ -288,6 +323,7 @@ void Animator::EnsureBound() {
     if (bound_ || !controller_) return;
     bound_ = true;
     targets_.clear();
+    clipTargets_.clear();
     layerTargets_.assign(controller_->layers().size(), {});
     for (size_t l = 0; l < controller_->layers().size(); ++l) {
         for (auto& s : controller_->layers()[l]->states) {
@@ -323,6 +359,19 @@ Animator::BoundTarget* Animator::Target(const std::string& path, AnimatedPropert
     return &targets_.back();
 }
 
+size_t Animator::CurveTargets(const std::shared_ptr<AnimationClip>& clip) {
+    const auto& curves = clip->curves();
+    size_t e = 0;
+    while (e < clipTargets_.size() && clipTargets_[e].clip != clip) ++e;
+    if (e == clipTargets_.size()) clipTargets_.push_back(ClipTargets{clip, {}});
+    // A clip only ever gains curves (SetCurve on a bound pair keeps its place).
+    for (size_t k = clipTargets_[e].targets.size(); k < curves.size(); ++k) {
+        BoundTarget* t = Target(curves[k].path, curves[k].property);
+        clipTargets_[e].targets.push_back(static_cast<int>(t - targets_.data()));
+    }
+    return e;
+}
+
 void Animator::RestoreDefaults() {
     for (auto& t : targets_) WriteDefault(t);
 }
@@ -348,12 +397,11 @@ void Animator::Advance(float dt) {
     if (!controller_) return;
     if (!(dt >= 0)) dt = 0;
     EnsureBound();
-    auto alive = alive_;
-    for (size_t l = 0; l < layers_.size() && *alive; ++l) AdvanceLayer(static_cast<int>(l), dt);
+    const std::shared_ptr<bool> alive = alive_;  // false once an event or a write destroyed this animator
+    for (size_t l = 0; l < layers_.size() && *alive; ++l) AdvanceLayer(static_cast<int>(l), dt, *alive);
 }
 
-void Animator::AdvanceLayer(int layer, float dt) {
-    auto alive = alive_;
+void Animator::AdvanceLayer(int layer, float dt, const bool& alive) {
     constexpr int kMaxTransitionsPerStep = 8;
     float remaining = dt;
     for (int step = 0; step <= kMaxTransitionsPerStep; ++step) {
@@ -369,14 +417,14 @@ void Animator::AdvanceLayer(int layer, float dt) {
         rt.fresh = false;
 
         FireEvents(layer, from, to, fresh);
-        if (!*alive || layers_.empty() || layers_[layer].serial != serial) return;  // an event changed the state
+        if (!alive || layers_.empty() || layers_[layer].serial != serial) return;  // an event changed the state
 
         float leftover = 0;
         if (!TryTransitions(layer, from / len, to / len, leftover)) {
             WritePose(layer);
             return;
         }
-        if (!*alive) return;
+        if (!alive) return;
         // The destination runs on with whatever time lay past the exit point.
         remaining = leftover;
         if (step == kMaxTransitionsPerStep) WritePose(layer);
@@ -519,9 +567,13 @@ void Animator::WritePose(int layer) {
     auto& rt = layers_[layer];
     if (rt.state < 0 || layer >= static_cast<int>(layerTargets_.size())) return;
     const auto& st = *controller_->layers()[layer]->states[rt.state];
-    std::vector<char> written(targets_.size(), 0);
-    if (st.motion) {
-        const auto& clip = *st.motion;
+    // Every frame of every animator comes here: the lists below live on the stack while small.
+    const std::shared_ptr<AnimationClip>& motion = st.motion;
+    const size_t bound = motion ? CurveTargets(motion) : 0;
+    SmallList<char, 16> written;
+    written.resize(targets_.size(), 0);
+    if (motion) {
+        const auto& clip = *motion;
         const float len = clip.length();
         float t = rt.time;
         if (clip.isLooping()) {
@@ -530,35 +582,52 @@ void Animator::WritePose(int layer) {
         } else {
             t = std::clamp(t, 0.f, len);
         }
-        for (const auto& c : clip.curves()) {
-            BoundTarget* target = Target(c.path, c.property);
-            written[target - targets_.data()] = 1;
-            if (!target->found) continue;
-            if (GameObject* go = target->object.Get()) WriteProperty(go, c.property, c.curve.Evaluate(t));
+        const auto& curves = clip.curves();
+        // By index: a write may run game code that changes what this animator has bound.
+        for (size_t k = 0; k < curves.size() && bound < clipTargets_.size() && k < clipTargets_[bound].targets.size(); ++k) {
+            const size_t idx = static_cast<size_t>(clipTargets_[bound].targets[k]);
+            if (idx >= written.size() || idx >= targets_.size()) continue;
+            written[idx] = 1;
+            BoundTarget& target = targets_[idx];
+            if (!target.found) continue;
+            if (GameObject* go = target.object.Get()) WriteTarget(target, go, curves[k].curve.Evaluate(t));
         }
     }
     if (st.writeDefaultValues) {
         for (int idx : layerTargets_[layer]) {
-            if (written[idx]) continue;
+            if (static_cast<size_t>(idx) >= written.size() || written[idx]) continue;
             WriteDefault(targets_[idx]);
             written[idx] = 1;
         }
     }
     // Each object written to hears it once, after the whole pose.
-    std::vector<Ref<GameObject>> objects;
-    for (size_t i = 0; i < targets_.size(); ++i) {
+    SmallList<Ref<GameObject>, 4> objects;
+    for (size_t i = 0; i < targets_.size() && i < written.size(); ++i) {
         if (!written[i] || !targets_[i].found) continue;
         GameObject* go = targets_[i].object.Get();
-        if (go && std::none_of(objects.begin(), objects.end(), [go](const Ref<GameObject>& o) { return o.Get() == go; }))
-            objects.emplace_back(go);
+        bool listed = !go;
+        for (size_t j = 0; j < objects.size() && !listed; ++j) listed = objects[j].Get() == go;
+        if (!listed) objects.push_back(Ref<GameObject>(go));
     }
-    for (const Ref<GameObject>& ref : objects) {
-        GameObject* go = ref.Get();
+    for (size_t j = 0; j < objects.size(); ++j) {
+        GameObject* go = objects[j].Get();
         if (!go) continue;
-        std::vector<Ref<Component>> components;
-        for (const auto& c : go->components()) components.emplace_back(c.get());
-        for (const Ref<Component>& c : components)
-            if (Component* component = c.Get()) Guarded("OnDidApplyAnimationProperties", [&] { component->OnDidApplyAnimationProperties(); });
+        // The components as they are now, each called while it lives.  A component lives while it
+        // is on its object (it leaves the list as it is deleted), so while the object's components
+        // version stays, every one does; after a change, one is looked for (pointer and id).
+        const uint64_t version = go->componentsVersion();
+        SmallList<std::pair<Component*, uint64_t>, 8> components;
+        for (const auto& c : go->components()) components.push_back({c.get(), c->GetInstanceID()});
+        for (size_t k = 0; k < components.size(); ++k) {
+            GameObject* owner = objects[j].Get();
+            if (!owner) break;
+            auto [component, id] = components[k];
+            if (owner->componentsVersion() != version &&
+                std::none_of(owner->components().begin(), owner->components().end(),
+                             [&](const auto& c) { return c.get() == component && c->GetInstanceID() == id; }))
+                continue;
+            Guarded("OnDidApplyAnimationProperties", [&] { component->OnDidApplyAnimationProperties(); });
+        }
     }
 }
 
@@ -617,14 +686,27 @@ float Animator::ReadProperty(GameObject* go, AnimatedProperty p, bool* ok) {
     return 0;
 }
 
-void Animator::WriteDefault(const BoundTarget& t) {
+void Animator::WriteDefault(BoundTarget& t) {
     if (!t.found) return;
     GameObject* go = t.object.Get();
     if (!go) return;
     if (t.property == AnimatedProperty::LocalScale)
         go->transform()->SetLocalScale(t.defaultScale);
     else
-        WriteProperty(go, t.property, t.defaultValue);
+        WriteTarget(t, go, t.defaultValue);
+}
+
+void Animator::WriteTarget(BoundTarget& t, GameObject* go, float v) {
+    if (t.property != AnimatedProperty::Alpha) {
+        WriteProperty(go, t.property, v);
+        return;
+    }
+    if (!t.alphaLooked || t.alphaVersion != go->componentsVersion()) {
+        t.alpha = AlphaOf(go);
+        t.alphaVersion = go->componentsVersion();
+        t.alphaLooked = true;
+    }
+    if (t.alpha) t.alpha->SetAnimatedAlpha(v);
 }
 
 void Animator::WriteProperty(GameObject* go, AnimatedProperty p, float v) {
@@ -785,7 +867,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     info.name = st.name;
     info.layerName = L.name;
     info.shortNameHash = StringToHash(st.name);
-    info.fullPathHash = StringToHash(L.name + "." + st.name);
+    info.fullPathHash = static_cast<int>(Fnv1a(Fnv1a(Fnv1a(kFnvStart, L.name), "."), st.name));  // of "Layer.State"
     info.length = st.length();
     info.speed = st.speed;
     info.loop = st.loop();

@@ -357,6 +357,16 @@ private:
         bool found = false;
         float defaultValue = 0;
         Vector3 defaultScale{1, 1, 1};  // LocalScale drives all three axes; each goes back to its own
+        // The component that takes an Alpha write, as found at the object's componentsVersion
+        // `alphaVersion` (the lookup is redone when the object's components change).
+        IAnimatedAlpha* alpha = nullptr;
+        uint64_t alphaVersion = 0;
+        bool alphaLooked = false;
+    };
+    // The target of each curve of a clip, in the clip's curve order.
+    struct ClipTargets {
+        std::shared_ptr<AnimationClip> clip;  // held, so that its address names this clip only
+        std::vector<int> targets;
     };
 
     void EnsureBound();
@@ -364,7 +374,7 @@ private:
     std::set<std::string> missingWarned_;  // parameters already reported missing
     void EnterState(int layer, int state, float normalizedTime);
     void Advance(float dt);
-    void AdvanceLayer(int layer, float dt);
+    void AdvanceLayer(int layer, float dt, const bool& alive);
     bool TryTransitions(int layer, float prevNorm, float curNorm, float& leftover);
     bool ConditionsHold(const AnimatorStateTransition& t) const;
     void ConsumeTriggers(const AnimatorStateTransition& t);
@@ -376,13 +386,18 @@ private:
     const ParamValue* Param(const std::string& name) const;
     static float ReadProperty(GameObject* go, AnimatedProperty property, bool* ok);
     static void WriteProperty(GameObject* go, AnimatedProperty property, float value);
-    static void WriteDefault(const BoundTarget& target);
+    // WriteProperty on a bound target, with its Alpha component remembered.
+    static void WriteTarget(BoundTarget& target, GameObject* go, float value);
+    static void WriteDefault(BoundTarget& target);
+    // The entry of clipTargets_ for the clip: its curves' targets, bound on first use as Target would.
+    size_t CurveTargets(const std::shared_ptr<AnimationClip>& clip);
 
     std::shared_ptr<AnimatorController> controller_;
     std::vector<LayerRuntime> layers_;
     std::map<std::string, ParamValue> params_;
     std::vector<BoundTarget> targets_;
     std::vector<std::vector<int>> layerTargets_;  // per layer: target indices animated in that layer
+    std::vector<ClipTargets> clipTargets_;
     bool bound_ = false;
     bool disabledOnce_ = false;
     std::shared_ptr<bool> alive_;

@@ -35,6 +35,7 @@ void Component::Awaken() {
 void Component::CallOnEnable() {
     if (enabledCalled_) return;
     enabledCalled_ = true;
+    SyncStepReady();
     auto life = LifeToken();
     Guarded("OnEnable", [&] { OnEnable(); });
     if (life->alive && !IsDestroyPending() && !started_) E().pendingStart.push_back({this, life});
@@ -44,6 +45,7 @@ void Component::CallOnDisable() {
     StopAllCoroutines();
     if (!enabledCalled_) return;
     enabledCalled_ = false;
+    SyncStepReady();
     Guarded("OnDisable", [&] { OnDisable(); });
 }
 
@@ -145,6 +147,25 @@ void Component::Register() {
     auto& e = E();
     registryIndex_ = static_cast<int>(e.registry.size());
     e.registry.push_back(this);
+    e.stepReady.resize((e.registry.size() + 63) / 64, 0);
+    SyncStepReady();
+}
+
+namespace {
+void SetStepBit(std::vector<uint64_t>& bits, size_t i, bool on) {
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    if (on)
+        bits[i / 64] |= bit;
+    else
+        bits[i / 64] &= ~bit;
+}
+}  // namespace
+
+void Component::SyncStepReady() {
+    auto& e = E();
+    const int i = registryIndex_;
+    if (i >= 0 && static_cast<size_t>(i) < e.registry.size() && e.registry[i] == this)
+        SetStepBit(e.stepReady, static_cast<size_t>(i), started_ && enabledCalled_);
 }
 
 void Component::Unregister() {
@@ -152,6 +173,7 @@ void Component::Unregister() {
     int i = registryIndex_;
     if (i >= 0 && static_cast<size_t>(i) < e.registry.size() && e.registry[i] == this) {
         e.registry[i] = nullptr;
+        SetStepBit(e.stepReady, static_cast<size_t>(i), false);
         e.registryHoles++;
     }
     registryIndex_ = -1;
@@ -168,6 +190,8 @@ void Component::CompactRegistry() {
             next.push_back(c);
         }
     e.registry.swap(next);
+    e.stepReady.assign((e.registry.size() + 63) / 64, 0);
+    for (Component* c : e.registry) c->SyncStepReady();
     e.registryHoles = 0;
 }
 
@@ -199,7 +223,10 @@ void Component::DestroyNow() {
     if (!life->alive || !go) return;
     auto& comps = go->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [this](auto& p) { return p.get() == this; });
-    if (it != comps.end()) comps.erase(it);  // deletes this component
+    if (it != comps.end()) {
+        ++go->componentsVersion_;
+        comps.erase(it);  // deletes this component
+    }
 }
 
 namespace detail {

@@ -108,6 +108,8 @@ private:
     void Register();
     void Unregister();
     static void CompactRegistry();
+    // Keeps the registry's step flag in line with started_ and enabledCalled_.
+    void SyncStepReady();
     void RequestDestroy() override;
     void DestroyNow() override;
 

@@ -21,7 +21,10 @@ GameObject::~GameObject() {
     MarkDead();
     children_.clear();
     // Components go in reverse order; the transform (first) last.
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty()) {
+        ++componentsVersion_;
+        components_.pop_back();
+    }
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
@@ -52,6 +55,7 @@ bool GameObject::IsKeptAlive() const { return scene() && scene() == E().keepAliv
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    ++componentsVersion_;
     components_.push_back(std::move(c));
     raw->Register();
     if (!activeInHierarchy_ || IsDestroyPending()) return;
@@ -68,6 +72,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     }
     raw->gameObject_ = this;
     std::unique_ptr<Component> replaced;
+    ++componentsVersion_;
     auto it = std::find_if(components_.begin(), components_.end(), [old](auto& p) { return p.get() == old; });
     if (old && it != components_.end()) {
         replaced = std::move(*it);

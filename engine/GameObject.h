@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: a name, an activity switch, a parent and children, and components.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Grows whenever a component is added, swapped or removed: a lookup over components() made
+    // at one value holds while the value stays.
+    uint64_t componentsVersion() const { return componentsVersion_; }
     Scene* scene() const;
 
     bool activeSelf() const { return activeSelf_; }
@@ -126,6 +130,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
+    uint64_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
 };

@@ -2,6 +2,7 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Application.h"
@@ -86,6 +87,7 @@ void Runtime::RunStarts() {
             if (c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
             if (c->started_) continue;
             c->started_ = true;
+            c->SyncStepReady();
             Guarded("Start", [&] { c->Start(); });
         }
     }
@@ -94,12 +96,19 @@ void Runtime::RunStarts() {
 template <class Step>
 void Runtime::RunStep(const char* where, Step step) {
     auto& e = E();
-    // By index over the components that existed when the step began: calls may add components.
-    size_t n = e.registry.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = e.registry[i];
-        if (!c || !c->started_ || !c->enabledCalled_ || c->IsDestroyPending()) continue;
-        Guarded(where, [&] { step(c); });
+    // In registry order over the components that existed when the step began (calls may add
+    // components), each checked when its turn comes: calls may switch later ones on or off.
+    const size_t n = e.registry.size();
+    for (size_t w = 0; w * 64 < n; ++w) {
+        uint64_t bits = e.stepReady[w];
+        while (bits != 0) {
+            const int b = std::countr_zero(bits);
+            const size_t i = w * 64 + static_cast<size_t>(b);
+            if (i >= n) break;
+            Component* c = e.registry[i];
+            if (c && c->started_ && c->enabledCalled_ && !c->IsDestroyPending()) Guarded(where, [&] { step(c); });
+            bits = e.stepReady[w] & ~((uint64_t{2} << b) - 1);  // the ones after i, as they are now
+        }
     }
 }
 
@@ -176,6 +185,7 @@ void Runtime::TearDown() {
     e.destroyObjects.clear();
     e.destroyComponents.clear();
     e.registry.clear();
+    e.stepReady.clear();
     e.registryHoles = 0;
     e.fixedStep = 0;
     MainThreadQueue::Clear();

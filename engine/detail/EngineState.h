@@ -48,6 +48,10 @@ struct InvokeEntry {
 struct EngineState {
     // Every live component in creation order; a destroyed one leaves a null hole until compacted.
     std::vector<Component*> registry;
+    // Bit i (word i / 64, bit i % 64) is set while registry[i] has started and is enabled (OnEnable
+    // delivered, not yet matched by OnDisable): the player loop's steps visit no other component,
+    // so the many components of inactive panels cost nothing per step.
+    std::vector<uint64_t> stepReady;
     size_t registryHoles = 0;
     uint64_t nextId = 1;
 

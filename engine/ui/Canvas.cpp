@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
@@ -85,45 +86,54 @@ bool IsInEnabledCanvas(const GameObject* go) {
 
 // ---------------------------------------------------------------- CanvasGroup
 
+namespace {
+// Calls `each` for every enabled canvas group on the object, in component order, until it returns
+// false; false when it was stopped.  Buttons ask this up their parent chain every frame: the class
+// is final, so an exact type check finds the groups without casting through each component's bases.
+template <class F>
+bool ForEachLiveGroup(const GameObject* g, F&& each) {
+    for (const auto& c : g->components()) {
+        if (!c || typeid(*c) != typeid(CanvasGroup)) continue;
+        const auto* cg = static_cast<const CanvasGroup*>(c.get());
+        if (Live(cg) && !each(*cg)) return false;
+    }
+    return true;
+}
+
+// False when an enabled group on the object or above it (up to one that ignores its parents) has
+// `flag` off.
+bool GroupsAllow(const GameObject* go, bool (CanvasGroup::*flag)() const) {
+    for (const GameObject* g = go; g; g = g->parent()) {
+        bool stop = false;
+        const bool allowed = ForEachLiveGroup(g, [&](const CanvasGroup& cg) {
+            if (!(cg.*flag)()) return false;
+            if (cg.ignoreParentGroups()) stop = true;
+            return true;
+        });
+        if (!allowed) return false;
+        if (stop) break;
+    }
+    return true;
+}
+}  // namespace
+
 float CanvasGroup::GroupAlpha(const GameObject* go) {
     float a = 1;
     for (const GameObject* g = go; g; g = g->parent()) {
         bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
-            if (!Live(cg)) continue;
-            a *= cg->alpha();
-            if (cg->ignoreParentGroups()) stop = true;
-        }
+        ForEachLiveGroup(g, [&](const CanvasGroup& cg) {
+            a *= cg.alpha();
+            if (cg.ignoreParentGroups()) stop = true;
+            return true;
+        });
         if (stop) break;
     }
     return a;
 }
 
-bool CanvasGroup::GroupsAllowInteraction(const GameObject* go) {
-    for (const GameObject* g = go; g; g = g->parent()) {
-        bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
-            if (!Live(cg)) continue;
-            if (!cg->interactable()) return false;
-            if (cg->ignoreParentGroups()) stop = true;
-        }
-        if (stop) break;
-    }
-    return true;
-}
+bool CanvasGroup::GroupsAllowInteraction(const GameObject* go) { return GroupsAllow(go, &CanvasGroup::interactable); }
 
-bool CanvasGroup::GroupsAllowRaycast(const GameObject* go) {
-    for (const GameObject* g = go; g; g = g->parent()) {
-        bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
-            if (!Live(cg)) continue;
-            if (!cg->blocksRaycasts()) return false;
-            if (cg->ignoreParentGroups()) stop = true;
-        }
-        if (stop) break;
-    }
-    return true;
-}
+bool CanvasGroup::GroupsAllowRaycast(const GameObject* go) { return GroupsAllow(go, &CanvasGroup::blocksRaycasts); }
 
 // ---------------------------------------------------------------- masks
 

@@ -1,6 +1,6 @@
 #pragma once
 // Alpha, interactivity and raycast blocking for a whole subtree.  Groups multiply down the parent
-// chain until one that ignores its parents.
+// chain until one that ignores its parents.  Final: the group lookups check the exact type.
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 
@@ -8,7 +8,7 @@ namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Component, public IAnimatedAlpha {
+class CanvasGroup final : public Component, public IAnimatedAlpha {
 public:
     float AnimatedAlpha() const override { return alpha(); }
     void SetAnimatedAlpha(float a) override { SetAlpha(a); }

@@ -17,11 +17,21 @@
 // - Undo moves the balls of the last pour back as far as there is room; what was revealed
 //   stays revealed and a colour taken into the rainbow tube stays taken, as in the game.
 //
+//
+// The position key (the hint search's visited set): per tube, the XOR of one fixed 64-bit value
+// per slot and colour over all its slots (an empty slot as colour 0); the key is the pair of the
+// sums, over the tubes, of two mixes of those tube values, so it ignores which tube holds what.
+// TrackKey computes it once; from then on Pour and Undo update it for each ball they move.
+//
 //   Board b = Board::FromMap(mapData.mapList);
 //   if (b.CanPour(0, 2)) b.Pour(0, 2);   // the number of balls moved
 //   b.Undo();
+//   b.TrackKey();  b.Pour(0, 2);  b.PositionKey() == b.ComputeKey();
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Scripts/MapTypes.h"
@@ -63,23 +73,48 @@ struct Board {
     int TubeCount() const { return static_cast<int>(tubes.size()); }
     int Height(int t) const { return static_cast<int>(tubes[t].colors.size()); }
     int TopColor(int t) const { return tubes[t].colors.empty() ? 0 : tubes[t].colors.back(); }
-    int TopRun(int t) const;
+    // The rule's questions are asked millions of times by the hint search: they live here, inline.
+    int TopRun(int t) const {
+        const auto& c = tubes[t].colors;
+        if (c.empty()) return 0;
+        int k = 1;
+        while (k < static_cast<int>(c.size()) && c[c.size() - 1 - k] == c.back()) ++k;
+        return k;
+    }
     int FreeSpace(int t) const { return tubes[t].capacity - Height(t); }
     bool IsEmpty(int t) const { return tubes[t].colors.empty(); }
     bool IsFull(int t) const { return Height(t) >= tubes[t].capacity; }
     bool IsTopHidden(int t) const { return !IsEmpty(t) && tubes[t].hidden >= Height(t); }
-    bool IsPure(int t) const;
-    int ColorTotal(int color) const;
+    bool IsPure(int t) const {
+        const auto& c = tubes[t].colors;
+        return !c.empty() && std::all_of(c.begin(), c.end(), [&](int x) { return x == c[0]; });
+    }
+    int ColorTotal(int color) const {
+        return color >= 0 && color < static_cast<int>(colorTotals.size()) ? colorTotals[static_cast<size_t>(color)] : 0;
+    }
     // Pure, full and holding its colour's whole total: taps on it are ignored.
-    bool IsCompleted(int t) const;
+    bool IsCompleted(int t) const {
+        return IsFull(t) && !IsEmpty(t) && Height(t) == ColorTotal(tubes[t].colors[0]) && IsPure(t);
+    }
     // The rainbow tube still takes a colour of any kind.
-    bool IsRainbowActive(int t) const;
+    bool IsRainbowActive(int t) const {
+        return t >= 0 && t == rainbowFestContainerIndex && t < TubeCount() && rainbowFestTubeUseLimit >= 1 &&
+               std::popcount(static_cast<unsigned>(rainbowFestColorMask)) < rainbowFestTubeUseLimit;
+    }
 
     // Does `to` accept the top ball of `from`?  (A tap on `to` with `from` selected pours, though
     // a hidden top ball makes the pour move nothing.)
-    bool Accepts(int from, int to) const;
-    // Would a tap on `from` then `to` move at least one ball?
-    bool CanPour(int from, int to) const;
+    bool Accepts(int from, int to) const {
+        if (IsFull(to)) return false;
+        return IsEmpty(to) || TopColor(to) == TopColor(from) || IsRainbowActive(to);
+    }
+    // May a tap on `from` pour anywhere: it holds balls, its top ball shows, it is not completed?
+    bool CanPourFrom(int from) const { return !IsEmpty(from) && !IsTopHidden(from) && !IsCompleted(from); }
+    // Would a tap on `from` then `to` move at least one ball?  (The cheap questions first.)
+    bool CanPour(int from, int to) const {
+        if (from == to || IsEmpty(from) || !Accepts(from, to)) return false;
+        return CanPourFrom(from);
+    }
     // The pour of a tap on `to` with `from` selected (call Accepts first): moves the run, registers
     // the rainbow colour, reveals, records the pour for Undo.  The number of balls moved, which may
     // be 0 when the source's top ball is hidden.
@@ -93,5 +128,41 @@ struct Board {
     // driver's no-move test.  A move that would take only part of a run does not count.
     bool HasMoveLeft() const;
 
-    bool operator==(const Board&) const = default;
+    // --- The position key ------------------------------------------------------------------
+    static constexpr int kKeySlots = 8;    // the largest tube the key covers
+    static constexpr int kKeyColors = 13;  // colour values 0..12, 0 = empty
+    using Key = std::pair<uint64_t, uint64_t>;
+    // The slot table: 8 slot rows by 13 colours, filled once per run from a generator seeded with
+    // 4242.  Entry [slot * kKeyColors + colour].
+    static const std::array<uint64_t, kKeySlots * kKeyColors>& SlotKeys();
+    static uint64_t Mix64(uint64_t x);
+    static uint64_t Mix64B(uint64_t x);
+    // The key of the tubes as they are, computed from every slot.
+    Key ComputeKey() const;
+    // Computes the key and keeps it current through Pour and Undo from now on; false (and no key
+    // kept) when a tube has more than kKeySlots slots or a colour lies outside 0..12.  Anything
+    // else that changes the tubes ends the tracking's truth: call TrackKey again.
+    bool TrackKey();
+    bool IsKeyTracked() const { return !tubeKeys_.empty() && tubeKeys_.size() == tubes.size(); }
+    // The tracked key (TrackKey first).
+    Key PositionKey() const { return {keyA_, keyB_}; }
+
+    // Boards are equal when their tubes, totals, rainbow state and history are.
+    bool operator==(const Board& o) const {
+        return tubes == o.tubes && colorTotals == o.colorTotals && rainbowFestContainerIndex == o.rainbowFestContainerIndex &&
+               rainbowFestColorMask == o.rainbowFestColorMask && rainbowFestTubeUseLimit == o.rainbowFestTubeUseLimit &&
+               history == o.history;
+    }
+
+private:
+    static uint64_t TubeKey(const Tube& tube);
+    // One ball of colour `color` arrives in (or leaves) slot `slot` of tube `t`.
+    void FlipSlot(int t, int slot, int color);
+    // Tube t's value changed: its mixes and the sums follow.
+    void Rekey(int t);
+
+    std::vector<uint64_t> tubeKeys_;  // per tube while the key is tracked, else empty
+    std::vector<std::pair<uint64_t, uint64_t>> tubeMixes_;  // per tube: Mix64 and Mix64B of its value
+    uint64_t keyA_ = 0;
+    uint64_t keyB_ = 0;
 };

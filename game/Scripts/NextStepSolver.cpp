@@ -4,50 +4,16 @@
 
 #include <algorithm>
 #include <bit>
-#include <random>
 #include <string>
 
 #include "engine/Debug.h"
 
 namespace {
 
-using Z = std::array<uint64_t, NextStepSolver::CONTAINER_CAP_MAX * NextStepSolver::COLOR_COUNT>;
-
 constexpr size_t kInitialSlots = size_t{1} << 14;
 constexpr size_t kKeptSlots = size_t{1} << 18;  // a larger table is given back at the next search
 
 }  // namespace
-
-// --- Keys ----------------------------------------------------------------------------------------
-
-const std::array<uint64_t, NextStepSolver::CONTAINER_CAP_MAX * NextStepSolver::COLOR_COUNT>& NextStepSolver::Solver::containerZ() {
-    static const Z table = [] {
-        Z t{};
-        std::mt19937_64 gen(4242);  // one 64-bit draw per entry (its 8 bytes, little-endian)
-        for (auto& v : t) v = gen();
-        return t;
-    }();
-    return table;
-}
-
-uint64_t NextStepSolver::Solver::Mix64(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBull;
-    x ^= x >> 31;
-    return x;
-}
-
-uint64_t NextStepSolver::Solver::Mix64B(uint64_t x) {
-    x ^= 0xD6E8FEB86659FD93ull;
-    x *= 0xA5A3564E5F9F79B9ull;
-    x ^= x >> 33;
-    x *= 0xC2B2AE3D27D4EB4Full;
-    x ^= x >> 29;
-    return x;
-}
 
 // --- Visited set ---------------------------------------------------------------------------------
 
@@ -92,7 +58,7 @@ bool NextStepSolver::Solver::VisitedSet::Insert(uint64_t a, uint64_t b, uint16_t
 
 // --- Board ---------------------------------------------------------------------------------------
 
-NextStepSolver::Solver::Solver() { (void)containerZ(); }
+NextStepSolver::Solver::Solver() { (void)Board::SlotKeys(); }
 
 bool NextStepSolver::Solver::PrepareBoard(const Board& desc, uint16_t& startMask) {
     const int n = static_cast<int>(desc.tubes.size());
@@ -135,47 +101,15 @@ bool NextStepSolver::Solver::PrepareBoard(const Board& desc, uint16_t& startMask
             tube.colors.push_back(c);
         }
     }
-    containerHash.assign(n, 0);
-    symA = symB = 0;
-    for (int t = 0; t < n; ++t) {
-        containerHash[t] = TubeHash(t);
-        symA += Mix64(containerHash[t]);
-        symB += Mix64B(containerHash[t]);
-    }
+    board.TrackKey();  // every tube and colour checked above lies within what the key covers
     startBoard_ = board;
     visitedSym.Clear();
     return true;
 }
 
-uint64_t NextStepSolver::Solver::TubeHash(int t) const {
-    const Z& z = containerZ();
-    const Board::Tube& tube = board.tubes[t];
-    const int height = static_cast<int>(tube.colors.size());
-    uint64_t h = 0;
-    for (int s = 0; s < tube.capacity; ++s) h ^= z[s * COLOR_COUNT + (s < height ? tube.colors[s] : 0)];
-    return h;
-}
+void NextStepSolver::Solver::UndoTransfer() { board.Undo(); }
 
-void NextStepSolver::Solver::Rehash(int t) {
-    const uint64_t old = containerHash[t];
-    const uint64_t h = TubeHash(t);
-    containerHash[t] = h;
-    symA += Mix64(h) - Mix64(old);
-    symB += Mix64B(h) - Mix64B(old);
-}
-
-void NextStepSolver::Solver::UndoTransfer() {
-    if (board.history.empty()) return;
-    const Board::Pouring last = board.history.back();
-    board.Undo();
-    Rehash(last.from);
-    Rehash(last.to);
-}
-
-bool NextStepSolver::Solver::TryTransfer(int f, int t, uint16_t m, int& color, int& count, uint16_t& newMask) {
-    ++stats_.triedTransfers;
-    board.rainbowFestColorMask = m;
-    if (!board.CanPour(f, t)) return false;
+bool NextStepSolver::Solver::ApplyTransfer(int f, int t, int& color, int& count, uint16_t& newMask) {
     const int c = board.TopColor(f);
     const int k = board.TopRun(f);
     const Board::Tube& src = board.tubes[f];
@@ -192,8 +126,6 @@ bool NextStepSolver::Solver::TryTransfer(int f, int t, uint16_t m, int& color, i
     if (k > board.FreeSpace(t)) return false;  // whole runs only
 
     board.Pour(f, t);
-    Rehash(f);
-    Rehash(t);
     ++stats_.appliedTransfers;
     color = c;
     count = k;
@@ -205,7 +137,8 @@ bool NextStepSolver::Solver::IsGoal() const { return board.IsSolved(); }
 
 bool NextStepSolver::Solver::Dfs(int deep, uint16_t mask) {
     // A position first met beyond the limit is marked visited and never explored.
-    const bool fresh = visitedSym.Insert(symA, symB, mask);
+    const Board::Key key = board.PositionKey();
+    const bool fresh = visitedSym.Insert(key.first, key.second, mask);
     if (deep > maxDepth || !fresh) return false;
     if (visitedSym.size() >= static_cast<uint64_t>(std::max(1, maxVisitedPositions))) {
         aborted_ = true;
@@ -214,13 +147,19 @@ bool NextStepSolver::Solver::Dfs(int deep, uint16_t mask) {
     if (IsGoal()) return true;
 
     const int n = board.TubeCount();
+    int color = 0;
+    int count = 0;
+    uint16_t newMask = 0;
     for (int from = 0; from < n; ++from) {
         if (board.IsEmpty(from)) continue;  // every transfer from it would be refused
+        if (!board.CanPourFrom(from)) {
+            // Every tap from it is refused: the tries are counted (and the mask set) as TryTransfer would.
+            stats_.triedTransfers += static_cast<uint64_t>(n - 1);
+            board.rainbowFestColorMask = mask;
+            continue;
+        }
         for (int to = 0; to < n; ++to) {
             if (to == from) continue;
-            int color = 0;
-            int count = 0;
-            uint16_t newMask = 0;
             if (!TryTransfer(from, to, mask, color, count, newMask)) continue;
             if (exploreTrace) exploreTrace->emplace_back(from, to);
             if (Dfs(deep + 1, newMask)) {

@@ -28,6 +28,7 @@ public:
     static constexpr int CONTAINER_NUM_MAX = 15;  // declared; nothing checks it
     static constexpr int CONTAINER_CAP_MAX = 8;   // largest tube the search supports
     static constexpr int COLOR_COUNT = 13;        // colour values 0..12, 0 = empty
+    static_assert(CONTAINER_CAP_MAX == Board::kKeySlots && COLOR_COUNT == Board::kKeyColors, "the search keys positions by the board's key");
     // Guard on the main thread's time: a search that has met this many positions gives up and
     // offers no hint.  At about 2.5 us per position on the largest board the format allows
     // (14 tubes of 8 slots, 12 colours) that is under 50 ms (bench/solver_bench.cpp shows it);
@@ -81,8 +82,14 @@ public:
         // what the search supports.  Returns the start mask through `startMask`.
         bool PrepareBoard(const Board& board, uint16_t& startMask);
         // Tries the transfer from f to t with mask m; when it applies the balls are moved and the
-        // colour, count and new mask are returned.
-        bool TryTransfer(int f, int t, uint16_t m, int& color, int& count, uint16_t& newMask);
+        // colour, count and new mask are returned.  Inline: the search asks it for every pair of
+        // tubes at every position, and most pairs fail the board's first questions.
+        bool TryTransfer(int f, int t, uint16_t m, int& color, int& count, uint16_t& newMask) {
+            ++stats_.triedTransfers;
+            board.rainbowFestColorMask = m;
+            if (!board.CanPour(f, t)) return false;
+            return ApplyTransfer(f, t, color, count, newMask);
+        }
         // Takes back the last applied transfer.
         void UndoTransfer();
         bool IsGoal() const;
@@ -94,16 +101,9 @@ public:
         // The move rule of the game, on the board as it was loaded: would tapping `from` then `to`
         // pour at least one ball?
         bool IsLegalTapAtStart(int from, int to) const;
-        std::pair<uint64_t, uint64_t> Key() const { return {symA, symB}; }
+        Board::Key Key() const { return board.PositionKey(); }
         int TubeHeight(int t) const { return board.Height(t); }
         int Cell(int t, int slot) const { return slot < board.Height(t) ? board.tubes[t].colors[slot] : 0; }
-
-        // The slot table: 8 slot rows by 13 colours, filled once per run from a generator seeded
-        // with 4242.  Entry [slot * COLOR_COUNT + colour].
-        static const std::array<uint64_t, CONTAINER_CAP_MAX * COLOR_COUNT>& containerZ();
-
-        static uint64_t Mix64(uint64_t x);
-        static uint64_t Mix64B(uint64_t x);
 
         // The position cap of this solver (MAX_VISITED_POSITIONS unless a test lowers it).
         int maxVisitedPositions = MAX_VISITED_POSITIONS;
@@ -119,10 +119,7 @@ public:
         bool canBeSolved = false;
         int rainbowFestContainerIndex = -1;
         int rainbowFestTubeUseLimit = 0;
-        Board board;  // the position searched; its rainbow colours are the current mask
-        std::vector<uint64_t> containerHash;
-        uint64_t symA = 0;
-        uint64_t symB = 0;
+        Board board;  // the position searched, with its key tracked; its rainbow colours are the current mask
 
     private:
         // Open-addressing set of (symA, symB, mask); cleared in constant time by a generation stamp.
@@ -147,8 +144,8 @@ public:
         };
 
         bool Dfs(int deep, uint16_t mask);
-        uint64_t TubeHash(int t) const;
-        void Rehash(int t);
+        // TryTransfer past the board's tap rule: the search's own pruning, then the pour.
+        bool ApplyTransfer(int f, int t, int& color, int& count, uint16_t& newMask);
 
         VisitedSet visitedSym;
         Stats stats_;

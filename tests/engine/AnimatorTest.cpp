@@ -1,6 +1,8 @@
 #include "engine/Animator.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -404,6 +406,105 @@ TEST_F(AnimatorTest, AlphaGoesToTheCanvasGroupElseTheImageAndFillToTheImage) {
     EXPECT_TRUE(content->activeSelf());
     animator->Update(0.45f);
     EXPECT_FALSE(content->activeSelf());
+}
+
+// Alpha goes to the component that takes it at each pose: a group added later takes it over, and
+// once the group is gone the image has it again.
+TEST_F(AnimatorTest, AlphaFollowsTheComponentsTheObjectHasAtEachPose) {
+    GameObject* content = GameObject::Create("Content", go);
+    auto* image = content->AddComponent<Image>();
+    auto fade = std::make_shared<AnimationClip>("Fade", 1.f);
+    fade->SetCurve("Content", AnimatedProperty::Alpha, AnimationCurve::Linear(0, 0.2f, 1, 0.6f));
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->AddLayer("Base").AddState("Fade", fade);
+    animator->SetController(ctrl);
+    animator->Update(0.5f);
+    EXPECT_NEAR(image->color().a, 0.4f, 1e-5);
+
+    auto* group = content->AddComponent<CanvasGroup>();
+    animator->Update(0.25f);
+    EXPECT_NEAR(group->alpha(), 0.5f, 1e-5);
+    EXPECT_NEAR(image->color().a, 0.4f, 1e-5);
+
+    DestroyImmediate(group);
+    animator->Update(0.1f);
+    EXPECT_NEAR(image->color().a, 0.54f, 1e-5);
+}
+
+// A bound clip that gains a curve, changes one, or a state given another clip: the next pose
+// drives what the clip now holds.
+TEST_F(AnimatorTest, APoseDrivesWhatTheClipHoldsNow) {
+    GameObject* cap = GameObject::Create("IMG_Cap", go);
+    auto lift = std::make_shared<AnimationClip>("Lift", 1.f);
+    lift->SetCurve("IMG_Cap", AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 100));
+    auto ctrl = std::make_shared<AnimatorController>();
+    auto& state = ctrl->AddLayer("Base").AddState("Lift", lift);
+    animator->SetController(ctrl);
+    animator->Update(0.5f);
+    EXPECT_FLOAT_EQ(cap->transform()->localPosition().y, 50.f);
+
+    lift->SetCurve("IMG_Cap", AnimatedProperty::LocalPositionX, AnimationCurve::Constant(0, 1, 7));
+    lift->SetCurve("IMG_Cap", AnimatedProperty::LocalPositionY, AnimationCurve::Constant(0, 1, 3));
+    animator->Update(0.1f);
+    EXPECT_FLOAT_EQ(cap->transform()->localPosition().x, 7.f);
+    EXPECT_FLOAT_EQ(cap->transform()->localPosition().y, 3.f);
+
+    auto spin = std::make_shared<AnimationClip>("Spin", 1.f);
+    spin->SetCurve("IMG_Cap", AnimatedProperty::LocalRotationZ, AnimationCurve::Constant(0, 1, 45));
+    spin->SetCurve("", AnimatedProperty::LocalScale, AnimationCurve::Constant(0, 1, 2));
+    state.motion = spin;
+    animator->Update(0.1f);
+    EXPECT_FLOAT_EQ(cap->transform()->localEulerAngles().z, 45.f);
+    EXPECT_FLOAT_EQ(go->transform()->localScale().y, 2.f);
+}
+
+// After each pose every component of a written object hears it once; one removed by an earlier
+// one's call hears nothing, one added meanwhile hears the next pose.
+TEST_F(AnimatorTest, EachComponentOfAWrittenObjectHearsThePoseOnce) {
+    struct PoseListener : Component {
+        int poses = 0;
+        std::function<void()> once;
+        void OnDidApplyAnimationProperties() override {
+            ++poses;
+            if (auto f = std::exchange(once, nullptr)) f();
+        }
+    };
+    GameObject* cap = GameObject::Create("IMG_Cap", go);
+    auto* first = cap->AddComponent<PoseListener>();
+    auto* second = cap->AddComponent<PoseListener>();
+    auto* third = cap->AddComponent<PoseListener>();
+    PoseListener* added = nullptr;
+    auto lift = std::make_shared<AnimationClip>("Lift", 1.f);
+    lift->SetCurve("IMG_Cap", AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 100));
+    lift->SetCurve("IMG_Cap", AnimatedProperty::LocalPositionX, AnimationCurve::Linear(0, 0, 1, 10));
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->AddLayer("Base").AddState("Lift", lift);
+    animator->SetController(ctrl);
+    animator->Update(0.1f);
+    EXPECT_EQ(first->poses, 1);  // two properties, one call
+    EXPECT_EQ(third->poses, 1);
+
+    first->once = [&] {
+        DestroyImmediate(second);
+        added = cap->AddComponent<PoseListener>();
+    };
+    animator->Update(0.1f);
+    EXPECT_EQ(first->poses, 2);
+    EXPECT_EQ(third->poses, 2);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->poses, 0);
+    animator->Update(0.1f);
+    EXPECT_EQ(added->poses, 1);
+    EXPECT_EQ(third->poses, 3);
+}
+
+// The state's hashes are FNV-1a of its short name and of "Layer.State".
+TEST_F(AnimatorTest, StateHashesAreThoseOfTheShortAndTheFullName) {
+    EXPECT_EQ(Animator::StringToHash("a"), static_cast<int>(0xE40C292Cu));
+    const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(info.shortNameHash, Animator::StringToHash("Open"));
+    EXPECT_EQ(info.fullPathHash, Animator::StringToHash("Base Layer.Open"));
+    EXPECT_NE(info.fullPathHash, Animator::StringToHash("Base LayerOpen"));
 }
 
 TEST_F(AnimatorTest, ClipInfoNamesTheClipNowPlaying) {

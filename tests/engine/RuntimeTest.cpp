@@ -154,6 +154,46 @@ TEST_F(RuntimeTest, DestroyedComponentGetsNoMoreUpdatesInItsFrame) {
     EXPECT_EQ(FindFirstObjectByType<Recorder>(), nullptr);
 }
 
+// A step takes each component as the earlier ones left it: one switched off by an earlier one in
+// the same step is passed over, one switched back on (it started before) runs in that very step.
+// Enough components to span several words of the engine's step set, the switch in the middle.
+TEST_F(RuntimeTest, AStepTakesEachComponentAsTheEarlierOnesLeftIt) {
+    struct Counter : Component {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    struct Switcher : Component {
+        std::vector<Counter*> off, on;
+        void Update() override {
+            for (Counter* c : off) c->SetEnabled(false);
+            for (Counter* c : on) c->SetEnabled(true);
+        }
+    };
+    constexpr int kBefore = 70, kAfter = 130;
+    GameObject* go = GameObject::Create("Many");
+    std::vector<Counter*> before, after;
+    for (int i = 0; i < kBefore; ++i) before.push_back(go->AddComponent<Counter>());
+    auto* switcher = go->AddComponent<Switcher>();
+    for (int i = 0; i < kAfter; ++i) after.push_back(go->AddComponent<Counter>());
+    Step(1);  // everything has started
+    for (int i = 0; i < kAfter; ++i) {
+        if (i % 2) {
+            after[i]->SetEnabled(false);
+            switcher->on.push_back(after[i]);
+        } else {
+            switcher->off.push_back(after[i]);
+        }
+    }
+    Step(1);
+    for (int i = 0; i < kBefore; ++i) EXPECT_EQ(before[i]->updates, 2) << "before " << i;
+    for (int i = 0; i < kAfter; ++i) EXPECT_EQ(after[i]->updates, 2 - (i % 2 ? 0 : 1)) << "after " << i;
+    // The next step takes the new states from the start.
+    switcher->off.clear();
+    switcher->on.clear();
+    Step(1);
+    for (int i = 0; i < kAfter; ++i) EXPECT_EQ(after[i]->updates, i % 2 ? 3 : 1) << "after " << i;
+}
+
 TEST_F(RuntimeTest, FindByPathAndFirstObjectOfType) {
     auto* root = GameObject::Create("Canvas");
     auto* panel = GameObject::Create("IMG_Panel", root);

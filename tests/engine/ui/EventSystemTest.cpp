@@ -1,4 +1,5 @@
 // Raycasts and pointer dispatch of the event system, and clicks by path.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,71 @@ TEST_F(EventSystemTest, ButtonsIgnoreClicksWhileNotInteractable) {
     group->SetInteractable(true);
     TestInput::ClickPath("Canvas/BUT");
     EXPECT_EQ(clicks, 1);
+}
+
+// The groups on a button's object and above it, up to one that ignores its parents, decide whether
+// it answers; and the alphas of the same groups multiply into what it draws with.
+TEST_F(EventSystemTest, CanvasGroupsOnTheChainDecideInteractionAndAlpha) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* outer, GameObject* inner, GameObject* button)> setUp;
+        bool interactable;
+        float alpha;
+    } cases[] = {
+        {"no group", [](GameObject*, GameObject*, GameObject*) {}, true, 1},
+        {"outer group switched off", [](GameObject* o, GameObject*, GameObject*) { o->AddComponent<CanvasGroup>()->SetInteractable(false); }, false, 1},
+        {"group on the button itself", [](GameObject*, GameObject*, GameObject* b) { b->AddComponent<CanvasGroup>()->SetInteractable(false); }, false, 1},
+        {"disabled group counts for nothing",
+         [](GameObject* o, GameObject*, GameObject*) {
+             auto* g = o->AddComponent<CanvasGroup>();
+             g->SetInteractable(false);
+             g->SetAlpha(0.5f);
+             g->SetEnabled(false);
+         },
+         true, 1},
+        {"second group of one object switched off",
+         [](GameObject* o, GameObject*, GameObject*) {
+             o->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+             o->AddComponent<CanvasGroup>()->SetInteractable(false);
+         },
+         false, 0.5f},
+        {"inner group ignoring a switched-off outer one",
+         [](GameObject* o, GameObject* i, GameObject*) {
+             auto* outer = o->AddComponent<CanvasGroup>();
+             outer->SetInteractable(false);
+             outer->SetAlpha(0.25f);
+             auto* inner = i->AddComponent<CanvasGroup>();
+             inner->SetIgnoreParentGroups(true);
+             inner->SetAlpha(0.5f);
+         },
+         true, 0.5f},
+        {"alphas multiply down the chain",
+         [](GameObject* o, GameObject* i, GameObject*) {
+             o->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+             i->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+         },
+         true, 0.25f},
+        {"a group being destroyed counts for nothing",
+         [](GameObject* o, GameObject*, GameObject*) {
+             auto* g = o->AddComponent<CanvasGroup>();
+             g->SetInteractable(false);
+             Destroy(g);
+         },
+         true, 1},
+    };
+    for (auto& c : cases) {
+        Runtime::ResetForTests();
+        auto* canvas = MakeCanvas();
+        int clicks = 0;
+        GameObject* outer = MakeRect("Outer", canvas, {0, 0}, {400, 400});
+        GameObject* inner = MakeRect("Inner", outer, {0, 0}, {300, 300});
+        auto* b = MakeButton("BUT", inner, {0, 0}, {100, 100}, &clicks);
+        c.setUp(outer, inner, b->gameObject());
+        EXPECT_EQ(b->IsInteractable(), c.interactable) << c.what;
+        EXPECT_FLOAT_EQ(CanvasGroup::GroupAlpha(b->gameObject()), c.alpha) << c.what;
+        TestInput::ClickPath("Canvas/Outer/Inner/BUT");
+        EXPECT_EQ(clicks, c.interactable ? 1 : 0) << c.what;
+    }
 }
 
 TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameHandler) {

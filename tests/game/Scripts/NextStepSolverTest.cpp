@@ -36,12 +36,12 @@ bool IsSolved(const Board& b) { return b.IsSolved(); }
 
 TEST(NextStepSolverTest, MixersAreTheSplitMixFinaliserAndItsPartner) {
     // SplitMix64's first output for seed 0.
-    EXPECT_EQ(Solver::Mix64(0), 0xE220A8397B1DCDAFull);
-    EXPECT_NE(Solver::Mix64B(0), Solver::Mix64(0));
-    EXPECT_NE(Solver::Mix64B(1), Solver::Mix64B(2));
+    EXPECT_EQ(Board::Mix64(0), 0xE220A8397B1DCDAFull);
+    EXPECT_NE(Board::Mix64B(0), Board::Mix64(0));
+    EXPECT_NE(Board::Mix64B(1), Board::Mix64B(2));
     // The slot table is fixed for the run and well spread.
-    const auto& z = Solver::containerZ();
-    EXPECT_EQ(&z, &Solver::containerZ());
+    const auto& z = Board::SlotKeys();
+    EXPECT_EQ(&z, &Board::SlotKeys());
     std::vector<uint64_t> sorted(z.begin(), z.end());
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
