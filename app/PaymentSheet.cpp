@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scenes/SceneKit.h"
+#include "Scripts/PopupView.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Runtime.h"
@@ -30,7 +31,7 @@ void Answer(const std::function<void(bool)>& answer, bool buy) {
 
 void Show(const services::StoreProduct& product, std::function<void(bool)> answer) {
     engine::GameObject* canvas = SceneKit::MakeCanvas("PaymentSheet");
-    canvas->GetComponent<engine::Canvas>()->SetSortingOrder(1000);  // above the game
+    PopupStack::Track(canvas, PopupLayer::Overlay);  // above the game, the purchase overlay included
     SceneKit::MakeImage("IMG_Dim", canvas, {0, 0}, {750, 1334}, Rgb(0, 0, 0, 170));
     engine::GameObject* card = SceneKit::MakeImage("IMG_Sheet", canvas, {0, -420}, {700, 460}, Rgb(255, 255, 255), "panel")->gameObject();
     const engine::Color ink = Rgb(40, 40, 48), soft = Rgb(110, 110, 124);

@@ -226,17 +226,15 @@ void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     manager->claimPopup = root;
 }
 
-// The toasts (reminders that only inform) in a canvas of their own drawn above every panel and
-// popup, so that a reminder raised from a popup ("No video is ready yet") shows over its dim
-// layer; they never catch the pointer.
+// The toasts (reminders that only inform) in the overlay layer of the popup stack, above every
+// panel and popup, so that a reminder raised from a popup ("No video is ready yet") shows over its
+// dim layer; they never catch the pointer.
 void BuildToastLayer(GameObject* canvas, const std::vector<GameObject*>& toasts) {
     GameObject* layer = SceneKit::MakeStretched(kToastLayerName, canvas);
-    auto* own = layer->AddComponent<Canvas>();
-    own->SetOverrideSorting(true);
-    own->SetSortingOrder(100);
     for (GameObject* toast : toasts) {
         toast->transform()->SetParent(layer->transform(), false);
         if (auto* img = toast->GetComponent<Image>()) img->SetRaycastTarget(false);
+        PopupStack::Track(toast, PopupLayer::Overlay);
     }
 }
 
@@ -325,17 +323,10 @@ void Build() {
     }
     GameObject* home = shell.homePanel;
     ProgressionPanels::BuildStreakEvent(canvas, home, winPanel);
-    // The home panel covers the play screen with its reminders and guide, and every popup that can
-    // open from home (lives, the streak event, the adventure panels, ...) draws above it.
-    if (home) home->transform()->SetSiblingIndex(guide.root->transform()->GetSiblingIndex() + 1);
     std::vector<GameObject*> toasts{noSolution, insufficient, adsNotReady};
     toasts.insert(toasts.end(), themeToasts.begin(), themeToasts.end());
     toasts.push_back(adventureToast);
     BuildToastLayer(canvas, toasts);
-    // The advertisement-or-ticket chooser opens from the play screen, the win panels and the
-    // adventure popups: it draws above all of them, with its ticket tutorial and its no-ticket
-    // reminder above it (and the store, opened from those, above them in turn).
-    for (GameObject* popup : rewards.ticketPopups) popup->transform()->SetAsLastSibling();
     // The store above the play screen and the home panel.
     GameObject* homePanel = shell.homePanel;
     StorePanels::Build(canvas, ui.root, homePanel, ui.coinCounter);

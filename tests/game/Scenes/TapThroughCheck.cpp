@@ -1,0 +1,254 @@
+// The tap-through check: every registered screen (ScreenRegistry.cpp), opened in a fresh world,
+// has each of its visible, interactable controls tapped in turn, each tap in a world of its own
+// opened the same way, and a few frames run.  A tap fails the check when
+//   (a) a screen or popup it made visible has a control whose centre another object takes: the
+//       popup opened beneath something that was already there (the popup stack put it below);
+//   (b) it changed nothing a player could notice: the frame draws exactly as in a world where
+//       nobody tapped, no screen or popup opened or closed, no report reached the analytics
+//       service, no sound played but the button's click, no link opened; unless the control is
+//       listed below with its reason.
+// The worlds start from the same random seed and the same hand-driven clock, so the world nobody
+// tapped is the measure of "nothing changed".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Scripts/DataManager.h"
+#include "Scripts/PopupView.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Random.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/TestInput.h"
+#include "engine/ui/UI.h"
+#include "support/ScreenRegistry.h"
+#include "support/ScreenStageFixture.h"
+
+namespace {
+
+using engine::GameObject;
+
+// Controls whose tap changes nothing a player can see in a few frames, by design.
+struct Quiet {
+    const char* path;
+    const char* reason;
+};
+const Quiet kQuiet[] = {
+    {"Canvas/BUT_AdBanner", "the banner's tap belongs to the advertisement network; the stand-in only counts it"},
+};
+
+bool IsQuiet(const std::string& path) {
+    return std::any_of(std::begin(kQuiet), std::end(kQuiet), [&](const Quiet& q) { return path == q.path; });
+}
+
+std::string PathOf(const GameObject* go) {
+    std::string path;
+    for (const GameObject* g = go; g; g = g->parent()) path = g->name() + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+bool IsInside(const GameObject* go, const GameObject* root) {
+    for (const GameObject* g = go; g; g = g->parent())
+        if (g == root) return true;
+    return false;
+}
+
+// An object the player taps: an interactable selectable, or an event trigger with a press or
+// click entry.
+bool IsControl(const GameObject* go) {
+    for (auto& c : go->components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* s = dynamic_cast<const engine::Selectable*>(c.get())) return s->IsInteractable();
+        if (auto* t = dynamic_cast<const engine::EventTrigger*>(c.get()))
+            for (auto& e : t->triggers)
+                if (e.eventID == engine::EventTriggerType::PointerClick || e.eventID == engine::EventTriggerType::PointerDown) return true;
+    }
+    return false;
+}
+
+// The control a tap at a canvas point reaches (else the object hit, or null).
+GameObject* TapTarget(engine::Vector2 p, GameObject** hitOut = nullptr) {
+    engine::Canvas::ForceUpdateCanvases();
+    GameObject* hit = engine::EventSystem::current().Raycast(p).gameObject.Get();
+    if (hitOut) *hitOut = hit;
+    for (GameObject* g = hit; g; g = g->parent())
+        if (IsControl(g)) return g;
+    return hit;
+}
+
+bool Visible(const GameObject* go) {
+    if (!go->activeInHierarchy() || !engine::IsInEnabledCanvas(go)) return false;
+    if (engine::CanvasGroup::GroupAlpha(go) <= 0.05f) return false;
+    if (auto* g = go->GetComponent<engine::Graphic>(); g && g->color().a * g->tint().a <= 0.05f) return false;
+    return true;
+}
+
+engine::Vector2 Centre(const GameObject* go) { return engine::ui::TestInput::CenterOf(go); }
+
+void CollectControls(GameObject* go, std::vector<GameObject*>& out) {
+    if (!go->activeInHierarchy()) return;
+    if (IsControl(go) && Visible(go)) out.push_back(go);
+    for (auto& ch : go->children()) CollectControls(ch.get(), out);
+}
+
+std::vector<GameObject*> AllControls() {
+    std::vector<GameObject*> out;
+    for (engine::Canvas* c : engine::Canvas::CanvasesInDrawOrder())
+        if (c->isRootCanvas()) CollectControls(c->gameObject(), out);
+    return out;
+}
+
+// A control named so that another world finds the same one: its path and its place among the
+// controls of that path.
+struct ControlId {
+    std::string path;
+    int ordinal = 0;
+    std::string Name() const { return ordinal ? path + " #" + std::to_string(ordinal + 1) : path; }
+};
+
+std::vector<ControlId> Ids(const std::vector<GameObject*>& controls) {
+    std::vector<ControlId> out;
+    std::map<std::string, int> seen;
+    for (GameObject* c : controls) {
+        const std::string path = PathOf(c);
+        out.push_back({path, seen[path]++});
+    }
+    return out;
+}
+
+GameObject* FindControl(const ControlId& id) {
+    int n = 0;
+    for (GameObject* c : AllControls())
+        if (PathOf(c) == id.path && n++ == id.ordinal) return c;
+    return nullptr;
+}
+
+// What a player could notice of the world after a few frames.
+struct Noticed {
+    uint64_t picture = 0;
+    std::vector<std::string> open;  // the popup stack, bottom first
+    std::vector<std::string> events;
+    std::vector<std::string> sounds;  // but the button's click
+    std::vector<std::string> links;
+    bool operator==(const Noticed&) const = default;
+};
+
+class TapThroughCheck : public ScreenStageTest, public ::testing::WithParamInterface<size_t> {
+protected:
+    static constexpr int kFramesAfterTap = 30;
+    static constexpr const char* kClickClip = "ButtonPress";
+
+    // Every world draws the same random numbers.
+    void BeforeScene() override { engine::Random::InitState(20260601); }
+
+    // A new world with the screen opened, as the layout check opens it.
+    void OpenFresh(const ScreenEntry& screen, bool again) {
+        if (again) {
+            TearDown();
+            SetUp();
+        }
+        engine::Application::ClearOpenedUrls();
+        DataManager::Instance().SetDiamond(12345);
+        screen.open(*this);
+    }
+
+    Noticed Notice() {
+        Noticed n;
+        engine::SoftwareRenderer renderer;
+        engine::PixelBuffer target(450, 800);
+        n.picture = renderer.Signature(target);
+        for (GameObject* go : PopupStack::OpenAll()) n.open.push_back(PathOf(go));
+        n.events = EventNames();
+        for (const std::string& clip : engine::AudioLog::StartedClips())
+            if (clip != kClickClip) n.sounds.push_back(clip);
+        n.links = engine::Application::OpenedUrls();
+        return n;
+    }
+
+    // The pointer leaves the screen and nothing stays selected, as after a finger lifts away: a
+    // control's hover and selection tints are not an answer.
+    static void LiftFinger() {
+        engine::EventSystem::current().PointerLeave();
+        engine::EventSystem::current().SetSelectedGameObject(nullptr);
+    }
+
+    // Controls of what the tap opened whose centre something else takes: something that was
+    // already open, or beneath the popup that holds the control.
+    static std::vector<std::string> Buried(const std::vector<GameObject*>& before, const std::string& tapped) {
+        std::vector<std::string> faults;
+        const std::vector<GameObject*> after = PopupStack::OpenAll();
+        std::vector<GameObject*> opened;
+        for (GameObject* go : after)
+            if (std::find(before.begin(), before.end(), go) == before.end()) opened.push_back(go);
+        for (size_t i = 0; i < opened.size(); ++i) {
+            GameObject* popup = opened[i];
+            std::vector<GameObject*> controls;
+            CollectControls(popup, controls);
+            for (GameObject* c : controls) {
+                GameObject* hit = nullptr;
+                TapTarget(Centre(c), &hit);
+                if (!hit || IsInside(hit, popup)) continue;
+                // Covered by what the same tap opened after it (a tutorial over its chooser): fine.
+                bool coveredByLater = false;
+                for (size_t j = i + 1; j < opened.size(); ++j) coveredByLater = coveredByLater || IsInside(hit, opened[j]);
+                if (coveredByLater) continue;
+                faults.push_back("a tap on " + tapped + " opened " + PathOf(popup) + ", but a tap on the centre of its " + PathOf(c) +
+                                 " reaches " + PathOf(hit));
+            }
+        }
+        return faults;
+    }
+};
+
+TEST_P(TapThroughCheck, EveryControlAnswersAndWhatItOpensIsOnTop) {
+    const ScreenEntry& screen = ShippedScreens().at(GetParam());
+    std::cout << "tapping through screen: " << screen.name << std::endl;
+    OpenFresh(screen, false);
+    // The controls a player can tap: visible, interactable, and the top-most at their centre.
+    std::vector<GameObject*> reachable;
+    for (GameObject* c : AllControls())
+        if (TapTarget(Centre(c)) == c) reachable.push_back(c);
+    const std::vector<ControlId> ids = Ids(reachable);
+    LiftFinger();
+    Frames(kFramesAfterTap);
+    const Noticed untouched = Notice();
+
+    for (const ControlId& id : ids) {
+        SCOPED_TRACE(screen.name + ": " + id.Name());
+        OpenFresh(screen, true);
+        GameObject* control = FindControl(id);
+        if (!control) {
+            ADD_FAILURE() << "[" << screen.name << "] " << id.Name() << " is not there in a second world opened the same way";
+            continue;
+        }
+        const std::vector<GameObject*> before = PopupStack::OpenAll();
+        engine::ui::TestInput::Click(control);
+        LiftFinger();
+        Frames(3);
+        for (const std::string& fault : Buried(before, id.Name())) ADD_FAILURE() << "[" << screen.name << "] " << fault;
+        Frames(kFramesAfterTap - 3);
+        if (Notice() == untouched && !IsQuiet(id.path))
+            ADD_FAILURE() << "[" << screen.name << "] a tap on " << id.Name() << " changes nothing a player could notice";
+    }
+}
+
+std::vector<size_t> AllScreens() {
+    std::vector<size_t> out;
+    for (size_t s = 0; s < ShippedScreens().size(); ++s) out.push_back(s);
+    return out;
+}
+
+std::string ScreenParamName(const ::testing::TestParamInfo<size_t>& info) {
+    std::string out;
+    for (char ch : ShippedScreens().at(info.param).name) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return std::to_string(info.param) + "_" + out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TapThroughCheck, ::testing::ValuesIn(AllScreens()), ScreenParamName);
+
+}  // namespace
