@@ -14,7 +14,8 @@ constexpr float kBannerHeight = 56;
 constexpr const char* kBannerName = "BUT_AdBanner";
 constexpr const char* kBannerPath = "Canvas/BUT_AdBanner";
 
-// Builds both under `canvas` (call last, so they draw on top) and returns their view.
+// Builds both under `canvas` and returns their view; the placeholder opens in the popup stack's
+// overlay layer, the banner sits at the bottom of that layer.
 AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas);
 
 }  // namespace AdPanels

@@ -327,20 +327,19 @@ void Build() {
     toasts.insert(toasts.end(), themeToasts.begin(), themeToasts.end());
     toasts.push_back(adventureToast);
     BuildToastLayer(canvas, toasts);
-    // The store above the play screen and the home panel.
+    // What each builder makes is drawn in the order the popup stack gives it when it opens, not in
+    // the order built here.
     GameObject* homePanel = shell.homePanel;
     StorePanels::Build(canvas, ui.root, homePanel, ui.coinCounter);
-    // The mega-rewards offer opens over the win panel, the daily tasks and the adventure panel.
     MegaRewardsPanels::Build(canvas);
-    // The offers' popups and reward panels above the store.
     OffersPanels::Build(canvas, ui.root, homePanel);
-    // Above every panel; the card's flight ends on the home panel's store button.
+    // The claim card's flight ends on the home panel's store button.
     BuildCouponClaimPopup(canvas, coupon);
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)
         if (auto* ctrl = home->homePanel->GetComponent<HomePanelCtrl>(); ctrl && ctrl->iapStoreButton)
             coupon->homeStoreButton = ctrl->iapStoreButton->gameObject();
     PartnerPanels::Build(canvas, homePanel, winPanel);
-    AdPanels::BuildAdPlaceholder(canvas);  // last: above every panel
+    AdPanels::BuildAdPlaceholder(canvas);
 }
 
 }  // namespace PlayScene

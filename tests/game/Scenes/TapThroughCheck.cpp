@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/ContainerCtrl.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/PopupView.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
@@ -33,17 +35,32 @@ namespace {
 
 using engine::GameObject;
 
-// Controls whose tap changes nothing a player can see in a few frames, by design.
+// Controls whose tap changes nothing a player can see, by design: on a screen (any when null),
+// the control's path, and when it holds (always when null).
 struct Quiet {
+    const char* screen;
     const char* path;
+    bool (*when)(const GameObject* control);
     const char* reason;
 };
 const Quiet kQuiet[] = {
-    {"Canvas/BUT_AdBanner", "the banner's tap belongs to the advertisement network; the stand-in only counts it"},
+    {nullptr, "Canvas/Board/Container",
+     [](const GameObject* go) {
+         auto* tube = go->GetComponent<ContainerCtrl>();
+         return tube && tube->IsEmpty();
+     },
+     "an empty tube, with no ball lifted, has nothing to give and nothing to take"},
+    {nullptr, "Canvas/IMG_Setting/IMG_Panel/TEXT_Title", nullptr,
+     "the settings title counts taps toward the developer's level panel, which the tenth opens"},
+    {"mega rewards: gift box opening", "Canvas/IMG_MegaRewardsGift/IMG_Gift", nullptr,
+     "the box is already opening: a second tap waits for it"},
+    {"adventure panel", "Canvas/IMG_AdventurePanel/IMG_Dots/IMG_Dot0", nullptr, "the dot of the page on show: that page stays"},
 };
 
-bool IsQuiet(const std::string& path) {
-    return std::any_of(std::begin(kQuiet), std::end(kQuiet), [&](const Quiet& q) { return path == q.path; });
+bool IsQuiet(const std::string& screen, const std::string& path, const GameObject* control) {
+    return std::any_of(std::begin(kQuiet), std::end(kQuiet), [&](const Quiet& q) {
+        return (!q.screen || screen == q.screen) && path == q.path && (!q.when || q.when(control));
+    });
 }
 
 std::string PathOf(const GameObject* go) {
@@ -103,6 +120,67 @@ std::vector<GameObject*> AllControls() {
     return out;
 }
 
+// Screens and popups on show: the popup stack's open members, and whatever else covers the whole
+// canvas and takes taps (a popup shown outside the stack), each counted once at its outermost.
+bool CoversCanvas(const GameObject* go) {
+    auto* rt = dynamic_cast<const engine::RectTransform*>(go->transform());
+    if (!rt) return false;
+    const engine::Rect r = rt->worldRect();
+    return r.width >= engine::Canvas::kReferenceWidth - 1 && r.height >= engine::Canvas::kReferenceHeight - 1;
+}
+bool IsPanel(const GameObject* go) {
+    if (PopupStack::IsTracked(go)) return true;
+    auto* g = go->GetComponent<engine::Graphic>();
+    return g && g->isActiveAndEnabled() && g->raycastTarget() && CoversCanvas(go) && !go->GetComponent<engine::Canvas>();
+}
+void CollectPanels(GameObject* go, std::set<GameObject*>& out) {
+    if (!go->activeInHierarchy()) return;
+    if (IsPanel(go) && go->parent()) {
+        out.insert(go);
+        return;
+    }
+    for (auto& ch : go->children()) CollectPanels(ch.get(), out);
+}
+std::set<GameObject*> ShownPanels() {
+    std::set<GameObject*> out;
+    for (engine::Canvas* c : engine::Canvas::CanvasesInDrawOrder())
+        if (c->isRootCanvas()) CollectPanels(c->gameObject(), out);
+    return out;
+}
+
+// What draws, in the renderer's order (canvases by their key, each tree parents first): the
+// objects with a visible graphic or live particles.
+void CollectDrawn(GameObject* go, bool rootOfPass, float alpha, std::vector<GameObject*>& out) {
+    if (!go->activeInHierarchy()) return;
+    if (auto* c = go->GetComponent<engine::Canvas>(); c && (!c->enabled() || (!rootOfPass && c->overrideSorting()))) return;
+    for (auto* g : go->GetComponents<engine::CanvasGroup>())
+        if (g->enabled()) alpha *= g->alpha();
+    if (alpha <= 0.02f) return;
+    bool draws = false;
+    for (auto& comp : go->components()) {
+        if (!comp->enabled()) continue;
+        if (auto* g = dynamic_cast<const engine::Graphic*>(comp.get()); g && g->color().a * g->tint().a * alpha > 0.02f) draws = true;
+        if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(comp.get()); ps && ps->particleCount() > 0) draws = true;
+    }
+    if (auto* t = go->GetComponent<engine::Text>(); t && t->VisibleText().empty()) draws = false;
+    if (draws) out.push_back(go);
+    for (auto& ch : go->children()) CollectDrawn(ch.get(), false, alpha, out);
+}
+std::vector<GameObject*> DrawnInOrder() {
+    engine::Canvas::ForceUpdateCanvases();
+    std::vector<GameObject*> out;
+    for (engine::Canvas* c : engine::Canvas::CanvasesInDrawOrder())
+        CollectDrawn(c->gameObject(), true, engine::CanvasGroup::GroupAlpha(c->gameObject()->parent()), out);
+    return out;
+}
+// In the overlay layer (toasts, the banner, the purchase overlay): drawn over everything.
+bool InOverlayLayer(const GameObject* go) {
+    for (const GameObject* g = go; g; g = g->parent())
+        if (auto* c = g->GetComponent<engine::Canvas>(); c && c->drawsSeparately())
+            return c->sortingLayer() == static_cast<int>(PopupLayer::Overlay);
+    return false;
+}
+
 // A control named so that another world finds the same one: its path and its place among the
 // controls of that path.
 struct ControlId {
@@ -146,15 +224,18 @@ protected:
     // Every world draws the same random numbers.
     void BeforeScene() override { engine::Random::InitState(20260601); }
 
-    // A new world with the screen opened, as the layout check opens it.
-    void OpenFresh(const ScreenEntry& screen, bool again) {
+    // A new world with the screen opened, as the layout check opens it; answers what was on show
+    // before the screen opened.
+    std::set<GameObject*> OpenFresh(const ScreenEntry& screen, bool again) {
         if (again) {
             TearDown();
             SetUp();
         }
         engine::Application::ClearOpenedUrls();
         DataManager::Instance().SetDiamond(12345);
+        std::set<GameObject*> shown = ShownPanels();
         screen.open(*this);
+        return shown;
     }
 
     Noticed Notice() {
@@ -177,28 +258,43 @@ protected:
         engine::EventSystem::current().SetSelectedGameObject(nullptr);
     }
 
-    // Controls of what the tap opened whose centre something else takes: something that was
-    // already open, or beneath the popup that holds the control.
-    static std::vector<std::string> Buried(const std::vector<GameObject*>& before, const std::string& tapped) {
+    // Controls of what the tap opened whose centre something that was already open takes.
+    static std::vector<std::string> Buried(const std::set<GameObject*>& before, const std::string& cause) {
         std::vector<std::string> faults;
-        const std::vector<GameObject*> after = PopupStack::OpenAll();
         std::vector<GameObject*> opened;
-        for (GameObject* go : after)
-            if (std::find(before.begin(), before.end(), go) == before.end()) opened.push_back(go);
-        for (size_t i = 0; i < opened.size(); ++i) {
-            GameObject* popup = opened[i];
+        for (GameObject* go : ShownPanels())
+            if (!before.count(go)) opened.push_back(go);
+        for (GameObject* popup : opened) {
             std::vector<GameObject*> controls;
             CollectControls(popup, controls);
             for (GameObject* c : controls) {
                 GameObject* hit = nullptr;
                 TapTarget(Centre(c), &hit);
-                if (!hit || IsInside(hit, popup)) continue;
-                // Covered by what the same tap opened after it (a tutorial over its chooser): fine.
-                bool coveredByLater = false;
-                for (size_t j = i + 1; j < opened.size(); ++j) coveredByLater = coveredByLater || IsInside(hit, opened[j]);
-                if (coveredByLater) continue;
-                faults.push_back("a tap on " + tapped + " opened " + PathOf(popup) + ", but a tap on the centre of its " + PathOf(c) +
-                                 " reaches " + PathOf(hit));
+                if (!hit) continue;
+                // Its own parts, or another screen the same tap opened (a tutorial over its chooser).
+                const bool fine = std::any_of(opened.begin(), opened.end(), [hit](GameObject* o) { return IsInside(hit, o); });
+                if (fine) continue;
+                faults.push_back(cause + " opened " + PathOf(popup) + ", but a tap on the centre of its " + PathOf(c) + " reaches " +
+                                 PathOf(hit));
+            }
+        }
+        for (const std::string& f : DrawnOver(opened)) faults.push_back(cause + " opened " + f);
+        return faults;
+    }
+
+    // Panels over which something else is drawn that is neither theirs, nor another of `panels`,
+    // nor an overlay (an effect of the screen beneath drawn over a popup, say).
+    static std::vector<std::string> DrawnOver(const std::vector<GameObject*>& panels) {
+        std::vector<std::string> faults;
+        const std::vector<GameObject*> drawn = DrawnInOrder();
+        for (GameObject* panel : panels) {
+            auto first = std::find_if(drawn.begin(), drawn.end(), [panel](GameObject* d) { return IsInside(d, panel); });
+            std::set<std::string> named;
+            for (auto it = first; it != drawn.end(); ++it) {
+                GameObject* d = *it;
+                if (InOverlayLayer(d) || std::any_of(panels.begin(), panels.end(), [d](GameObject* p) { return IsInside(d, p); })) continue;
+                const std::string path = PathOf(d);
+                if (named.insert(path).second) faults.push_back(PathOf(panel) + ", but " + path + " is drawn over it");
             }
         }
         return faults;
@@ -208,12 +304,16 @@ protected:
 TEST_P(TapThroughCheck, EveryControlAnswersAndWhatItOpensIsOnTop) {
     const ScreenEntry& screen = ShippedScreens().at(GetParam());
     std::cout << "tapping through screen: " << screen.name << std::endl;
-    OpenFresh(screen, false);
+    // What opening the screen showed is on top already.
+    for (const std::string& fault : Buried(OpenFresh(screen, false), "opening the screen")) ADD_FAILURE() << "[" << screen.name << "] " << fault;
     // The controls a player can tap: visible, interactable, and the top-most at their centre.
     std::vector<GameObject*> reachable;
     for (GameObject* c : AllControls())
         if (TapTarget(Centre(c)) == c) reachable.push_back(c);
     const std::vector<ControlId> ids = Ids(reachable);
+    std::cout << "controls tapped:";
+    for (const ControlId& id : ids) std::cout << "\n  " << id.Name();
+    std::cout << std::endl;
     LiftFinger();
     Frames(kFramesAfterTap);
     const Noticed untouched = Notice();
@@ -226,13 +326,14 @@ TEST_P(TapThroughCheck, EveryControlAnswersAndWhatItOpensIsOnTop) {
             ADD_FAILURE() << "[" << screen.name << "] " << id.Name() << " is not there in a second world opened the same way";
             continue;
         }
-        const std::vector<GameObject*> before = PopupStack::OpenAll();
+        const std::set<GameObject*> before = ShownPanels();
+        const bool quiet = IsQuiet(screen.name, id.path, control);
         engine::ui::TestInput::Click(control);
         LiftFinger();
         Frames(3);
-        for (const std::string& fault : Buried(before, id.Name())) ADD_FAILURE() << "[" << screen.name << "] " << fault;
+        for (const std::string& fault : Buried(before, "a tap on " + id.Name())) ADD_FAILURE() << "[" << screen.name << "] " << fault;
         Frames(kFramesAfterTap - 3);
-        if (Notice() == untouched && !IsQuiet(id.path))
+        if (Notice() == untouched && !quiet)
             ADD_FAILURE() << "[" << screen.name << "] a tap on " << id.Name() << " changes nothing a player could notice";
     }
 }
