@@ -76,6 +76,11 @@ void PopupStack::Leave(engine::GameObject* root) {
     }
 }
 
+void PopupStack::BringToTop(engine::GameObject* root) {
+    auto* member = root ? root->GetComponent<PopupStackMember>() : nullptr;
+    if (member && member->isActiveAndEnabled()) Raise(root, member->layer);
+}
+
 std::vector<engine::GameObject*> PopupStack::OpenIn(PopupLayer layer) {
     std::vector<engine::GameObject*> out;
     for (auto& r : Stack().open[static_cast<int>(layer)])

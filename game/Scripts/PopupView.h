@@ -62,6 +62,9 @@ public:
     // From now on `root` goes through the stack in `layer` (see above); a root already tracked
     // moves to the new layer.  Null does nothing.
     static void Track(engine::GameObject* root, PopupLayer layer);
+    // Puts an open member back on top of its layer: a popup that opened another beneath itself
+    // plays its closing over it (a won piece flying to its place on the panel it opened).
+    static void BringToTop(engine::GameObject* root);
     // The open members of a layer, bottom first.
     static std::vector<engine::GameObject*> OpenIn(PopupLayer layer);
     // Every open member, in drawing order (bottom first).

@@ -10,6 +10,8 @@
 
 #include "Scenes/SceneKit.h"
 #include "Scripts/Ad/AdMgr.h"
+#include "Scripts/AdventureManager.h"
+#include "Scripts/AdventurePanelCtrl.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/NoAdsChoicePopupManager.h"
 #include "Scripts/PopupView.h"
@@ -181,8 +183,28 @@ TEST_F(PopupStackTest, WinConfettiIsDrawnBeneathTheRewardChooserAndTheRatingPopu
         EXPECT_LT(DrawPlace(fx), DrawPlace(tickets->skipTicketChoose.Root())) << "confetti over the reward chooser";
         EXPECT_LT(DrawPlace(fx), DrawPlace(Rate::Instance()->panelRate.Root())) << "confetti over the rating popup";
     }
-    // The popups still take their taps.
-    EXPECT_EQ(TestInput::TopObjectAt(TestInput::CenterOf(Rate::Instance()->rateButton->gameObject())), Rate::Instance()->rateButton->gameObject());
+    // The chooser, opened last, takes the taps over the confetti and the rating popup.
+    GameObject* watch = tickets->skipTicketChooseRewardedAdButton->gameObject();
+    GameObject* hit = TestInput::TopObjectAt(TestInput::CenterOf(watch));
+    EXPECT_TRUE(hit && (hit == watch || hit->parent() == watch)) << (hit ? PathOf(hit) : "nothing");
+}
+
+// The won piece flies to its place on the adventure panel that Continue opened: the win popup
+// stays above the panel until it has closed, and the panel then takes the taps.
+TEST_F(PopupStackTest, TheAdventureWinPopupPlaysItsClosingOverThePanelItOpens) {
+    Open("adventure: level won");
+    AdventureManager* adventure = AdventureManager::Instance();
+    ASSERT_TRUE(adventure->adventureWinPanel.IsOpen());
+    ASSERT_TRUE(Click("Canvas/IMG_AdventureWin/BUT_Continue"));
+    Frames(5);
+    ASSERT_TRUE(adventure->adventurePanel.IsOpen());
+    ASSERT_TRUE(adventure->adventureWinPanel.IsOpen()) << "the piece is on its way";
+    EXPECT_GT(DrawPlace(adventure->adventureWinPanel.Root()), DrawPlace(adventure->adventurePanel.Root()));
+    Frames(60);
+    EXPECT_FALSE(adventure->adventureWinPanel.IsOpen());
+    auto* panel = adventure->adventurePanel->GetComponent<AdventurePanelCtrl>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(TestInput::Click(panel->playButton->gameObject())) << "the panel takes the taps once the popup has closed";
 }
 
 TEST_F(PopupStackTest, EveryPopupTheSceneBuildsGoesThroughTheStack) {

@@ -128,23 +128,32 @@ bool CoversCanvas(const GameObject* go) {
     const engine::Rect r = rt->worldRect();
     return r.width >= engine::Canvas::kReferenceWidth - 1 && r.height >= engine::Canvas::kReferenceHeight - 1;
 }
-bool IsPanel(const GameObject* go) {
-    if (PopupStack::IsTracked(go)) return true;
+bool IsDim(const GameObject* go) {
     auto* g = go->GetComponent<engine::Graphic>();
     return g && g->isActiveAndEnabled() && g->raycastTarget() && CoversCanvas(go) && !go->GetComponent<engine::Canvas>();
 }
-void CollectPanels(GameObject* go, std::set<GameObject*>& out) {
+// A popup's root outside the stack: a dim, or a full-canvas holder whose first child is its dim.
+bool IsUntrackedPanel(const GameObject* go) {
+    if (IsDim(go)) return true;
+    return CoversCanvas(go) && !go->GetComponent<engine::Graphic>() && !go->children().empty() &&
+           go->children().front()->activeSelf() && IsDim(go->children().front().get());
+}
+// Every open member of the stack; outside them, the outermost untracked popups.
+void CollectPanels(GameObject* go, bool insideOne, std::set<GameObject*>& out) {
     if (!go->activeInHierarchy()) return;
-    if (IsPanel(go) && go->parent()) {
+    if (PopupStack::IsTracked(go)) {
         out.insert(go);
-        return;
+        insideOne = true;
+    } else if (!insideOne && go->parent() && IsUntrackedPanel(go)) {
+        out.insert(go);
+        insideOne = true;
     }
-    for (auto& ch : go->children()) CollectPanels(ch.get(), out);
+    for (auto& ch : go->children()) CollectPanels(ch.get(), insideOne, out);
 }
 std::set<GameObject*> ShownPanels() {
     std::set<GameObject*> out;
     for (engine::Canvas* c : engine::Canvas::CanvasesInDrawOrder())
-        if (c->isRootCanvas()) CollectPanels(c->gameObject(), out);
+        if (c->isRootCanvas()) CollectPanels(c->gameObject(), false, out);
     return out;
 }
 
@@ -330,9 +339,8 @@ TEST_P(TapThroughCheck, EveryControlAnswersAndWhatItOpensIsOnTop) {
         const bool quiet = IsQuiet(screen.name, id.path, control);
         engine::ui::TestInput::Click(control);
         LiftFinger();
-        Frames(3);
+        Frames(kFramesAfterTap);
         for (const std::string& fault : Buried(before, "a tap on " + id.Name())) ADD_FAILURE() << "[" << screen.name << "] " << fault;
-        Frames(kFramesAfterTap - 3);
         if (Notice() == untouched && !quiet)
             ADD_FAILURE() << "[" << screen.name << "] a tap on " << id.Name() << " changes nothing a player could notice";
     }
