@@ -47,18 +47,10 @@ void PopupStack::Track(engine::GameObject* root, PopupLayer layer) {
     canvas->SetOverrideSorting(true);
     canvas->SetSortingLayer(static_cast<int>(layer));
     auto* member = root->GetComponent<PopupStackMember>();
-    if (member && member->layer == layer) return;
-    if (member) {
-        Leave(root);
-        member->layer = layer;
-        if (member->isActiveAndEnabled()) Raise(root, layer);
-        return;
-    }
-    member = root->AddComponent<PopupStackMember>();  // raised at once when the root is active
-    if (member->layer != layer) {
-        member->layer = layer;
-        if (member->isActiveAndEnabled()) Raise(root, layer);
-    }
+    if (!member) member = root->AddComponent<PopupStackMember>();  // an active root is raised at once, as a popup
+    if (member->layer == layer) return;
+    member->layer = layer;
+    if (member->isActiveAndEnabled()) Raise(root, layer);  // moved to the other layer
 }
 
 void PopupStack::Raise(engine::GameObject* root, PopupLayer layer) {
@@ -81,17 +73,11 @@ void PopupStack::BringToTop(engine::GameObject* root) {
     if (member && member->isActiveAndEnabled()) Raise(root, member->layer);
 }
 
-std::vector<engine::GameObject*> PopupStack::OpenIn(PopupLayer layer) {
-    std::vector<engine::GameObject*> out;
-    for (auto& r : Stack().open[static_cast<int>(layer)])
-        if (r) out.push_back(r.Get());
-    return out;
-}
-
 std::vector<engine::GameObject*> PopupStack::OpenAll() {
     std::vector<engine::GameObject*> out;
-    for (PopupLayer layer : {PopupLayer::Screen, PopupLayer::Popup, PopupLayer::Overlay})
-        for (engine::GameObject* go : OpenIn(layer)) out.push_back(go);
+    for (auto& layer : Stack().open)
+        for (auto& r : layer)
+            if (r) out.push_back(r.Get());
     return out;
 }
 

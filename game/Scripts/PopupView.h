@@ -65,8 +65,6 @@ public:
     // Puts an open member back on top of its layer: a popup that opened another beneath itself
     // plays its closing over it (a won piece flying to its place on the panel it opened).
     static void BringToTop(engine::GameObject* root);
-    // The open members of a layer, bottom first.
-    static std::vector<engine::GameObject*> OpenIn(PopupLayer layer);
     // Every open member, in drawing order (bottom first).
     static std::vector<engine::GameObject*> OpenAll();
     // Whether the object is a root the stack tracks.
