@@ -51,7 +51,8 @@ const Quiet kQuiet[] = {
      },
      "an empty tube, with no ball lifted, has nothing to give and nothing to take"},
     {nullptr, "Canvas/IMG_Setting/IMG_Panel/TEXT_Title", nullptr,
-     "the settings title counts taps toward the developer's level panel, which the tenth opens"},
+     "the settings title opens the developer's level panel after a few taps, and only while the remote switch "
+     "allow_cheat_button is on (in developer builds): otherwise a tap on it does nothing"},
     {"mega rewards: gift box opening", "Canvas/IMG_MegaRewardsGift/IMG_Gift", nullptr,
      "the box is already opening: a second tap waits for it"},
     {"adventure panel", "Canvas/IMG_AdventurePanel/IMG_Dots/IMG_Dot0", nullptr, "the dot of the page on show: that page stays"},
