@@ -58,7 +58,7 @@ std::vector<Canvas*> Canvas::CanvasesInDrawOrder() {
     for (Canvas* c : FindObjectsByType<Canvas>())
         if (c->enabled() && c->drawsSeparately() && IsInEnabledCanvas(c->gameObject())) out.push_back(c);
     // Stable: creation order breaks ties.
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortsBefore(*b); });
     return out;
 }
 

@@ -8,10 +8,16 @@
 //
 //   engine::Canvas::SetScreenSize(360, 800);   // Canvas::Size() is now 750 x 1666.67
 //
-// Canvases
-// draw in ascending sorting order (ties: the one created first draws first); inside a canvas the
-// tree draws in order: parents before children, earlier siblings before later ones.  A nested
-// canvas draws as part of its parent's tree unless it overrides the sorting.
+// Canvases draw by their sorting key: the sorting layer first, then the sorting order inside the
+// layer, both ascending (ties: the one created first draws first); inside a canvas the tree draws
+// in order: parents before children, earlier siblings before later ones.  A nested canvas draws as
+// part of its parent's tree unless it overrides the sorting: then it draws by its own key, above
+// or beneath whatever else that key puts it, wherever it hangs in the tree.  The event system
+// raycasts in the reverse of this order, so what is drawn on top takes the tap.
+//
+//   popup->AddComponent<Canvas>()->SetOverrideSorting(true);
+//   popup->GetComponent<Canvas>()->SetSortingLayer(1);   // above every canvas of layer 0
+//   popup->GetComponent<Canvas>()->SetSortingOrder(3);   // above orders 0 to 2 of layer 1
 #include <vector>
 
 #include "engine/Component.h"
@@ -32,8 +38,14 @@ public:
     // The size every root canvas has now.
     static Vector2 Size();
 
+    int sortingLayer() const { return sortingLayer_; }
+    void SetSortingLayer(int layer) { sortingLayer_ = layer; }
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
+    // Whether this canvas draws before `other` by their keys (equal keys: neither).
+    bool SortsBefore(const Canvas& other) const {
+        return sortingLayer_ != other.sortingLayer_ ? sortingLayer_ < other.sortingLayer_ : sortingOrder_ < other.sortingOrder_;
+    }
     bool overrideSorting() const { return overrideSorting_; }
     void SetOverrideSorting(bool v) { overrideSorting_ = v; }
 
@@ -54,6 +66,7 @@ public:
 
 private:
     void PlaceRoot();
+    int sortingLayer_ = 0;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
 };

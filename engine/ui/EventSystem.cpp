@@ -87,6 +87,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
             r.gameObject = c->graphic->gameObject();
             r.graphic = c->graphic;
             r.depth = c->depth;
+            r.sortingLayer = canvas->sortingLayer();
             r.sortingOrder = canvas->sortingOrder();
             r.index = static_cast<int>(hits.size());
             r.screenPosition = p;

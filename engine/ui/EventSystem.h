@@ -1,7 +1,8 @@
 #pragma once
 // Pointer input for the interface trees.  The front end (or a test) reports pointer presses,
 // moves and releases in canvas coordinates; the event system raycasts to the top-most raycast
-// target in drawing order (later canvases and later siblings on top, children over parents), so a
+// target in drawing order (canvases by their sorting layer and order, later siblings on top,
+// children over parents; see Canvas.h), so a
 // popup's full-screen background blocks what lies beneath it, and dispatches:
 //   down   to the nearest object up the parent chain that handles it (else the nearest click handler),
 //   up     to the object that got the down,
@@ -42,6 +43,7 @@ struct RaycastResult {
     Ref<GameObject> gameObject;
     Ref<Graphic> graphic;
     int depth = 0;         // drawing order inside its canvas
+    int sortingLayer = 0;  // of its canvas
     int sortingOrder = 0;  // of its canvas
     int index = 0;         // place in the hit list, nearest first
     Vector2 screenPosition{};

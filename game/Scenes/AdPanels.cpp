@@ -2,6 +2,7 @@
 
 #include "Scenes/SceneKit.h"
 #include "Scripts/Ad/AdPlaceholderView.h"
+#include "Scripts/PopupView.h"
 #include "Scenes/Palette.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -9,13 +10,13 @@
 namespace AdPanels {
 
 namespace {
-// The mediation client's views float above the game's own canvas (effects and popups included).
-constexpr int kPlaceholderSortingOrder = 1000;
-
-void OwnLayer(engine::GameObject* go, int order) {
+// The mediation client's banner floats above the game's screens and popups, at the bottom of the
+// overlay layer (order 0: beneath every overlay the popup stack opens).
+void BannerLayer(engine::GameObject* go) {
     auto* layer = go->AddComponent<engine::Canvas>();
     layer->SetOverrideSorting(true);
-    layer->SetSortingOrder(order);
+    layer->SetSortingLayer(static_cast<int>(PopupLayer::Overlay));
+    layer->SetSortingOrder(0);
 }
 }  // namespace
 
@@ -23,7 +24,7 @@ AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas) {
     // Full screen: a dark page that takes every tap, a card in the middle and a close button.
     engine::Image* page = SceneKit::Filled(SceneKit::MakeImage("IMG_AdPlaceholder", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kAdNight, 250)));
     engine::GameObject* root = page->gameObject();
-    OwnLayer(root, kPlaceholderSortingOrder);
+    PopupStack::Track(root, PopupLayer::Overlay);  // a full-screen advertisement covers everything
     SceneKit::MakePlainImage("IMG_Card", root, {0, 40}, {600, 640}, Palette::kAdCard, "panel");
     SceneKit::MakeText("TEXT_Sponsored", root, {0, 300}, {520, 50}, "SPONSORED", 30, Palette::kPaleInk);
     engine::Text* format = SceneKit::MakeText("TEXT_Format", root, {0, 200}, {540, 80}, "Advertisement", 52, Palette::kWhite);
@@ -37,7 +38,7 @@ AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas) {
     engine::Button* banner = SceneKit::MakeButton(kBannerName, canvas, {0, -SceneKit::kCanvasHeight / 2 + kBannerHeight / 2},
                                                   {SceneKit::kCanvasWidth, kBannerHeight}, Palette::kBannerWhite, "", "", 24);
     SceneKit::PinTo(banner, SceneKit::Edge::Bottom);
-    OwnLayer(banner->gameObject(), kBannerSortingOrder);
+    BannerLayer(banner->gameObject());
     SceneKit::MakeText("TEXT_Banner", banner->gameObject(), {0, 0}, {700, 44}, "Ad  \xC2\xB7  Sponsored banner", 26,
                        Palette::kBannerInk);
 

@@ -10,13 +10,12 @@ namespace AdPanels {
 
 // Height of the banner strip on the canvas; the booster bar ends above it.
 constexpr float kBannerHeight = 56;
-// The layer the banner strip floats in, above the game's own canvas.
-constexpr int kBannerSortingOrder = 900;
 // The banner strip's object, a child of the canvas.
 constexpr const char* kBannerName = "BUT_AdBanner";
 constexpr const char* kBannerPath = "Canvas/BUT_AdBanner";
 
-// Builds both under `canvas` (call last, so they draw on top) and returns their view.
+// Builds both under `canvas` and returns their view; the placeholder opens in the popup stack's
+// overlay layer, the banner sits at the bottom of that layer.
 AdPlaceholderView* BuildAdPlaceholder(engine::GameObject* canvas);
 
 }  // namespace AdPanels

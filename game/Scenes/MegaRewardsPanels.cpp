@@ -1,4 +1,5 @@
 #include "Scenes/MegaRewardsPanels.h"
+#include "Scripts/PopupView.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace {
 GameObject* BuildGiftPopup(GameObject* canvas, MegaRewardsManager& manager) {
     // The dimmed screen takes every tap that misses the box.
     GameObject* root = SceneKit::Filled(SceneKit::MakeImage("IMG_MegaRewardsGift", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kGiftNight, 200)))->gameObject();
+    PopupStack::Track(root, PopupLayer::Popup);
     SceneKit::MakeFittedText("TEXT_Title", root, {0, 380}, {620, 100}, "A gift for you!", 64, 36, Palette::kAdventureGold);
     GameObject* gift = SceneKit::MakeRect("IMG_Gift", root, {0, 20}, {420, 420});
     // The glow behind the box, and the box itself: body, ribbons, lid and bow.

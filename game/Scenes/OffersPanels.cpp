@@ -1,4 +1,5 @@
 #include "Scenes/OffersPanels.h"
+#include "Scripts/PopupView.h"
 
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ Row RewardRow(GameObject* list, const TypeLook& look) {
 // The claim popup: a dim layer holding a card with the reward rows and the claim button.
 ExternalOfferRewardClaimPanelCtrl* BuildClaimPopup(GameObject* canvas) {
     Image* dim = SceneKit::Filled(SceneKit::MakeImage(kClaimPopupName, canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithOpacity(Palette::kBlack, 0.8f)));
+    PopupStack::Track(dim->gameObject(), PopupLayer::Popup);
     GameObject* root = dim->gameObject();
     auto* ctrl = root->AddComponent<ExternalOfferRewardClaimPanelCtrl>();
     ctrl->backgroundImage = dim;
@@ -152,6 +154,7 @@ std::shared_ptr<AnimatorController> RewardBoxController(const float counterX[5],
 // The reward panel: a dim layer holding the balance bar along the top and the box in the middle.
 ExternalOfferRewardPanelCtrl* BuildRewardPanel(GameObject* canvas) {
     Image* dim = SceneKit::Filled(SceneKit::MakeImage(kRewardPanelName, canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithOpacity(Palette::kBlack, 0.8f)));
+    PopupStack::Track(dim->gameObject(), PopupLayer::Popup);
     GameObject* root = dim->gameObject();
     auto* ctrl = root->AddComponent<ExternalOfferRewardPanelCtrl>();
     ctrl->backgroundImage = dim;

@@ -19,7 +19,7 @@ constexpr const char* kPopupsRootName = "ExternalOfferPopups";
 constexpr const char* kPlayWidgetRootName = "IMG_OfferPlayWidget";
 constexpr const char* kHomeWidgetAreaName = "IMG_OfferWidgets";
 
-// Builds everything under `canvas` (call after the panels the offers draw above); `playUi` holds
+// Builds everything under `canvas` (the popup stack draws each popup above what is open); `playUi` holds
 // the play widget's place, `homePanel` the widget slots (either may be null).
 void Build(engine::GameObject* canvas, engine::GameObject* playUi, engine::GameObject* homePanel);
 

@@ -1,4 +1,5 @@
 #include "Scenes/PartnerPanels.h"
+#include "Scripts/PopupView.h"
 
 #include <string>
 
@@ -95,6 +96,7 @@ void OwnedItem(GameObject* strip, const std::string& name, float x, Color color,
 
 MistplayManager::ResultView MistplayResult(GameObject* canvas) {
     Image* dim = SceneKit::Filled(SceneKit::MakeImage("IMG_MistplayResult", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
+    PopupStack::Track(dim->gameObject(), PopupLayer::Popup);
     GameObject* root = dim->gameObject();
     MistplayManager::ResultView v;
     v.rootObj = root;

@@ -8,9 +8,8 @@
 
 namespace PartnerPanels {
 
-// Builds everything under `canvas` (call after the home panel `homePanel`, so the popups draw above
-// it; the entry and promotion buttons go on the home panel, the unlock-progress block on the large
-// level-win panel `winPanel`).  Either panel may be null: its parts are left out.
+// Builds everything under `canvas` (the entry and promotion buttons go on the home panel, the
+// unlock-progress block on the large level-win panel `winPanel`).  Either panel may be null: its parts are left out.
 void Build(engine::GameObject* canvas, engine::GameObject* homePanel, engine::GameObject* winPanel = nullptr);
 
 }  // namespace PartnerPanels

@@ -6,6 +6,7 @@
 #include "Scenes/AdPanels.h"
 #include "Scenes/Palette.h"
 #include "Scenes/SceneKit.h"
+#include "Scripts/PopupView.h"
 #include "engine/Object.h"
 #include "engine/ui/UI.h"
 
@@ -19,9 +20,9 @@ constexpr float kCardY = -SceneKit::kCanvasHeight / 2 + AdPanels::kBannerHeight 
 
 engine::GameObject* Show(const services::StoreProduct& product, std::function<void(bool buy)> answer) {
     engine::GameObject* canvas = SceneKit::MakeCanvas(kName);
-    // Above the game and its popups, beneath the advertisement banner, which floats over the whole
-    // app; the card stays clear of the banner's strip.
-    canvas->GetComponent<engine::Canvas>()->SetSortingOrder(AdPanels::kBannerSortingOrder - 1);
+    // An overlay: above the game, its popups and the advertisement banner; the card stays clear of
+    // the banner's strip all the same.
+    PopupStack::Track(canvas, PopupLayer::Overlay);
     engine::GameObject* dim = SceneKit::Filled(SceneKit::MakeImage("IMG_Dim", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::kSheetDim))->gameObject();
     engine::GameObject* card =
         SceneKit::MakeImage("IMG_Sheet", dim, {0, kCardY}, kCardSize, Palette::kWhite, "panel")->gameObject();

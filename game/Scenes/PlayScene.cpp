@@ -236,17 +236,15 @@ void BuildCouponClaimPopup(GameObject* canvas, IAPCouponManager* manager) {
     manager->claimPopup = root;
 }
 
-// The toasts (reminders that only inform) in a canvas of their own drawn above every panel and
-// popup, so that a reminder raised from a popup ("No video is ready yet") shows over its dim
-// layer; they never catch the pointer.
+// The toasts (reminders that only inform) in the overlay layer of the popup stack, above every
+// panel and popup, so that a reminder raised from a popup ("No video is ready yet") shows over its
+// dim layer; they never catch the pointer.
 void BuildToastLayer(GameObject* canvas, const std::vector<GameObject*>& toasts) {
     GameObject* layer = SceneKit::MakeStretched(kToastLayerName, canvas);
-    auto* own = layer->AddComponent<Canvas>();
-    own->SetOverrideSorting(true);
-    own->SetSortingOrder(100);
     for (GameObject* toast : toasts) {
         toast->transform()->SetParent(layer->transform(), false);
         if (auto* img = toast->GetComponent<Image>()) img->SetRaycastTarget(false);
+        PopupStack::Track(toast, PopupLayer::Overlay);
     }
 }
 
@@ -336,31 +334,23 @@ void Build() {
     }
     GameObject* home = shell.homePanel;
     ProgressionPanels::BuildStreakEvent(canvas, home, winPanel);
-    // The home panel covers the play screen with its reminders and guide, and every popup that can
-    // open from home (lives, the streak event, the adventure panels, ...) draws above it.
-    if (home) home->transform()->SetSiblingIndex(guide.root->transform()->GetSiblingIndex() + 1);
     std::vector<GameObject*> toasts{noSolution, insufficient, adsNotReady};
     toasts.insert(toasts.end(), themeToasts.begin(), themeToasts.end());
     toasts.push_back(adventureToast);
     BuildToastLayer(canvas, toasts);
-    // The advertisement-or-ticket chooser opens from the play screen, the win panels and the
-    // adventure popups: it draws above all of them, with its ticket tutorial and its no-ticket
-    // reminder above it (and the store, opened from those, above them in turn).
-    for (GameObject* popup : rewards.ticketPopups) popup->transform()->SetAsLastSibling();
-    // The store above the play screen and the home panel.
+    // What each builder makes is drawn in the order the popup stack gives it when it opens, not in
+    // the order built here.
     GameObject* homePanel = shell.homePanel;
     StorePanels::Build(canvas, ui.root, homePanel, ui.coinCounter);
-    // The mega-rewards offer opens over the win panel, the daily tasks and the adventure panel.
     MegaRewardsPanels::Build(canvas);
-    // The offers' popups and reward panels above the store.
     OffersPanels::Build(canvas, ui.root, homePanel);
-    // Above every panel; the card's flight ends on the home panel's store button.
+    // The claim card's flight ends on the home panel's store button.
     BuildCouponClaimPopup(canvas, coupon);
     if (auto* home = canvas->GetComponent<HomeManager>(); home && home->homePanel)
         if (auto* ctrl = home->homePanel->GetComponent<HomePanelCtrl>(); ctrl && ctrl->iapStoreButton)
             coupon->homeStoreButton = ctrl->iapStoreButton->gameObject();
     PartnerPanels::Build(canvas, homePanel, winPanel);
-    AdPanels::BuildAdPlaceholder(canvas);  // last: above every panel
+    AdPanels::BuildAdPlaceholder(canvas);
 }
 
 }  // namespace PlayScene

@@ -14,7 +14,7 @@
 namespace PlayScene {
 
 constexpr const char* kSceneName = "01-ScenesPlay";
-// The bars the board lies between, and the layer of toasts drawn above every popup.
+// The bars the board lies between, and the holder of the toasts (each in the popup stack's overlay layer).
 constexpr const char* kTopBarPath = "Canvas/IMG_PlayUI/IMG_TopBar";
 constexpr const char* kBoosterBarPath = "Canvas/IMG_PlayUI/IMG_Boosters";
 constexpr const char* kToastLayerName = "Canvas_Toasts";

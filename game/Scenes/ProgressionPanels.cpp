@@ -1,4 +1,5 @@
 #include "Scenes/ProgressionPanels.h"
+#include "Scripts/PopupView.h"
 
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ std::vector<GameObject*> BuildThemePicker(GameObject* canvas) {
 
     GameObject* success = SceneKit::Filled(SceneKit::MakePlainImage("IMG_PurchaseSuccess", canvas, {0, 0}, SceneKit::kCanvasSize, Palette::WithAlpha(Palette::kBlack, 200), ""))->gameObject();
     success->GetComponent<Image>()->SetRaycastTarget(true);
+    PopupStack::Track(success, PopupLayer::Popup);
     MakeText("TEXT_Title", success, {0, 330}, {600, 80}, "Theme unlocked!", 48, Palette::kWhite);
     GameObject* itemShow = MakeRect("PurchaseItemShow", success, {0, 60}, {207, 251});
     GameObject* effectShow = MakeRect("PurchaseEffectShow", success, {0, 60}, {10, 10});

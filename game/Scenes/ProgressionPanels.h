@@ -17,8 +17,7 @@ engine::Prefab ThemeCardTemplate();
 std::vector<engine::GameObject*> Build(engine::GameObject* canvas);
 
 // Builds the Dazidav Eziv parts and their manager: the icon on `homePanel`, the banner on the large
-// level-win panel `winPanel`, the popup and its information page on `canvas`. Called after the home
-// panel is built, so the popup draws above it.
+// level-win panel `winPanel`, the popup and its information page on `canvas`.
 void BuildStreakEvent(engine::GameObject* canvas, engine::GameObject* homePanel, engine::GameObject* winPanel);
 
 }  // namespace ProgressionPanels

@@ -376,7 +376,9 @@ Built Build(GameObject* canvas) {
     smallWinPanel->GetComponent<SmallLevelWinPanelCtrl>()->prizeWinCoinCtrl = counter;
     Built built;
     built.winPanel = winPanel;
-    built.ticketPopups = {BuildChooser(canvas, tickets), BuildTicketGuide(canvas, tickets), BuildTicketRemind(canvas, tickets)};
+    BuildChooser(canvas, tickets);
+    BuildTicketGuide(canvas, tickets);
+    BuildTicketRemind(canvas, tickets);
     auto* lives = canvas->AddComponent<LifeSystemManager>();
     NoMovesPopup(canvas, lives);
     lives->levelLosePopup = LevelLosePopup(canvas, "IMG_LifeLevelLose", false, lives->lose);

@@ -22,11 +22,10 @@ namespace RewardPanels {
 // What the ticket chooser's time-boost card says: the boost halves the wait for the next ticket.
 constexpr const char* kTicketBoostText = "Halve the wait";
 
-// Builds every reward screen on the canvas, hidden, both level-win panels among them; returns the
-// large one, the driver's win panel, and the skip-ticket popups (chooser, tutorial, reminder).
+// Builds every reward screen on the canvas, hidden, both level-win panels and the skip-ticket
+// popups (chooser, tutorial, reminder) among them; returns the large win panel, the driver's.
 struct Built {
     engine::GameObject* winPanel = nullptr;
-    std::vector<engine::GameObject*> ticketPopups;
 };
 Built Build(engine::GameObject* canvas);
 // The x3 level-win panel "IMG_SmallLevelWin" (BUT_Triple, BUT_Next, BUT_NextPure), hidden, for a

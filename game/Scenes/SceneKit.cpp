@@ -1,5 +1,6 @@
 #include "Scenes/SceneKit.h"
 #include "Scenes/Palette.h"
+#include "Scripts/PopupView.h"
 
 #include <algorithm>
 
@@ -128,6 +129,7 @@ Popup MakePopupFrame(const std::string& name, GameObject* parent, Vector2 size, 
     Popup p;
     auto* dim = SceneKit::Filled(MakeImage(name, parent, {0, 0}, SceneKit::kCanvasSize, Palette::kPopupDim));
     p.root = dim->gameObject();
+    PopupStack::Track(p.root, PopupLayer::Popup);
     p.panel = MakeImage("IMG_Panel", p.root, {0, 0}, size, Palette::kPaper, "panel")->gameObject();
     // One line, between the side margins and clear of the close button; a long title shrinks.
     p.title = MakeText("TEXT_Title", p.panel, {0, size.y / 2 - 70}, {size.x - 220, 90}, title, 52, Palette::kDarkInk);

@@ -1,4 +1,5 @@
 #include "Scenes/StorePanels.h"
+#include "Scripts/PopupView.h"
 
 #include <string>
 #include <vector>
@@ -234,6 +235,7 @@ Store::HolidayBundleView HolidayPanel(GameObject* parent, const std::string& nam
                                       const std::string& themeSprite) {
     Store::HolidayBundleView v;
     GameObject* root = SceneKit::MakeStretched(name, parent);
+    PopupStack::Track(root, PopupLayer::Popup);
     v.panel = root;
     Image* bg = SceneKit::Filled(MakeImage("IMG_BackGround", root, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
     v.frame.background = bg;
@@ -334,6 +336,7 @@ void BuildAdLoadingPanel(GameObject* parent) {
     holder->SetActive(false);
     auto* m = holder->AddComponent<AdLoadingManager>();
     GameObject* panel = SceneKit::Filled(MakeImage("IMG_AdLoading", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim))->gameObject();
+    PopupStack::Track(panel, PopupLayer::Popup);
     GameObject* tv = MakeRect("TV", panel, {0, 80}, {420, 360});
     m->tvImage = MakePlainImage("IMG_TV", tv, {0, 0}, {420, 320}, Palette::kTvPurple, "panel");
     m->backgroundScreenImage = MakePlainImage("IMG_ScreenBackground", tv, {-30, 0}, {300, 240}, Palette::kTvScreen, "rect");

@@ -1,4 +1,5 @@
 #include "Scenes/TrophyPanels.h"
+#include "Scripts/PopupView.h"
 
 #include <string>
 
@@ -112,6 +113,7 @@ Prefab StarEffectTemplate(TrophyDataManager::Type type) {
 
 TrophyGetCtrl* BuildCollectPopup(GameObject* canvas) {
     GameObject* root = SceneKit::MakeStretched("TrophyGetPopup", canvas);
+    PopupStack::Track(root, PopupLayer::Popup);
     Image* background = MakeImage("IMG_Background", root, {0, 0}, {0, 0}, TrophyGetCtrl::BACKGROUND_INIT_COLOR, "rect");
     RT(background->gameObject())->SetAnchors({0, 0}, {1, 1});
     RT(background->gameObject())->SetSizeDelta({0, 0});

@@ -238,6 +238,8 @@ void AdventureWinPanelCtrl::OnContinueButtonClick() {
     FirebaseManager::ReportPopupInteraction(AppWindow::Name::AdventureWinPopup, AppWindow::PopupAction::Continue);
     if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->StopPlay();
     if (AdventureManager* m = AdventureManager::Instance()) m->OpenAdventurePanel(true);
+    // The panel opens beneath: the piece flies over it to its place, then this popup closes.
+    PopupStack::BringToTop(gameObject());
     PlayFadeAnim(false);
 }
 

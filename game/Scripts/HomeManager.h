@@ -21,7 +21,7 @@ class HomeManager : public engine::Component {
 public:
     static HomeManager* Instance() { return instance_.Get(); }
 
-    PopupView homePanel{AppWindow::Name::HomePanel};
+    PopupView homePanel{AppWindow::Name::HomePanel, {.layer = PopupLayer::Screen}};
 
     // Levels won outside the guide since launch or since the holiday popup that they triggered.
     static inline int completeLevelCount = 0;

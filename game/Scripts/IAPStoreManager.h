@@ -164,7 +164,7 @@ public:
     PopupView iapConsumableSpecPopupPanel{AppWindow::Name::IAPConsumable24hNoAdsPopup};
     PopupView iapNonconsumablePopupPanel{AppWindow::Name::IAPNonConsumableNoAdsPopup};
     // The purchase overlay: each state it shows (pending, success, failed) is a display of its own.
-    PopupView iapPurchasePanel{AppWindow::Name::IAPPurchasePanel};
+    PopupView iapPurchasePanel{AppWindow::Name::IAPPurchasePanel, {.layer = PopupLayer::Overlay}};
     // The current holiday's view among the handed ones (the popup opens on it).
     engine::Ref<engine::GameObject> iapConsumableHolidayBundlePopupPanel;
     engine::Ref<engine::GameObject> iapDeferedPanel;

@@ -15,7 +15,7 @@ class LoadingManager : public engine::Component {
 public:
     static LoadingManager* Instance() { return instance_.Get(); }
 
-    PopupView loadingPanel{AppWindow::Name::LoadingPanel};
+    PopupView loadingPanel{AppWindow::Name::LoadingPanel, {.layer = PopupLayer::Screen}};
 
     // Acts on the play scene's instance (the driver calls it at its first frame); logs when none.
     static void OpenLoadingPanel();

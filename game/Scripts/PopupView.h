@@ -27,18 +27,61 @@
 //
 //   losePopup.Open(streak ? rfRoot : root, AppWindow::Name::LifeSystemLevelLosePopup);
 //   overlay.Reopen([state] { FirebaseManager::ReportIapPurchasePanelOpen(state); });
+//
+// The popup stack decides what is drawn on top and what takes a tap, not the order the builders
+// made the objects in.  It keeps three layers, each stacked by opening order:
+//   Screen   the play screen (the scene's canvas itself, always at the bottom) and the screens
+//            that replace it (the home panel, the loading panel), with the effects they play;
+//   Popup    every popup and panel opened over a screen (the default of a PopupView);
+//   Overlay  what covers everything: the purchase overlay, the payment sheet, the advertisement
+//            placeholder and the toasts.
+// An object in the stack carries a canvas of its own that overrides the sorting; whenever it
+// becomes active (whoever shows it: a PopupView, an animator, a manager's SetActive) it goes to
+// the top of its layer, above every screen and popup already open there, and when it is hidden it
+// leaves, so what lay beneath is on top again.  A PopupView puts its roots in the stack; a popup
+// that is shown by other means is put in by its builder:
+//
+//   PopupView homePanel{AppWindow::Name::HomePanel, {.layer = PopupLayer::Screen}};
+//   PopupStack::Track(winPanel, PopupLayer::Popup);          // shown by the driver's SetActive
+//   PopupStack::Track(toast, PopupLayer::Overlay);
+//
+// An effect spawned under a screen's objects (the win confetti on the scene's canvas) draws with
+// that screen, so beneath every popup; one spawned inside a popup draws with the popup.
 #include <functional>
+#include <vector>
 
 #include "Scripts/AppWindow.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 
+enum class PopupLayer { Screen = 0, Popup = 1, Overlay = 2 };
+
+class PopupStack {
+public:
+    // From now on `root` goes through the stack in `layer` (see above); a root already tracked
+    // moves to the new layer.  Null does nothing.
+    static void Track(engine::GameObject* root, PopupLayer layer);
+    // Puts an open member back on top of its layer: a popup that opened another beneath itself
+    // plays its closing over it (a won piece flying to its place on the panel it opened).
+    static void BringToTop(engine::GameObject* root);
+    // Every open member, in drawing order (bottom first).
+    static std::vector<engine::GameObject*> OpenAll();
+    // Whether the object is a root the stack tracks.
+    static bool IsTracked(const engine::GameObject* go);
+
+private:
+    friend class PopupStackMember;
+    static void Raise(engine::GameObject* root, PopupLayer layer);
+    static void Leave(engine::GameObject* root);
+};
+
 // How a popup opens (kept outside the class so it can be a default argument).
 struct PopupViewOptions {
     float fadeSeconds = 0;
     bool unscaledTime = false;
     bool blockInputWhileFading = false;
+    PopupLayer layer = PopupLayer::Popup;
 };
 
 class PopupView {
@@ -55,6 +98,7 @@ public:
     PopupView& operator=(engine::Ref<engine::GameObject> root) {
         root_ = std::move(root);
         fade_.Reset();
+        PopupStack::Track(root_.Get(), options_.layer);
         return *this;
     }
 

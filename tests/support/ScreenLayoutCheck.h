@@ -45,7 +45,8 @@ struct Options {
     std::vector<std::string> overlayNames;
     // Names of objects another client draws above the whole game (the advertisement banner): they
     // may lie over a modal's dim and take taps beside it, but count as controls of the top layer,
-    // so nothing they cover (a control, a text, a tube) passes.
+    // so nothing they cover (a control, a text, a tube) passes; a modal drawn above them (an
+    // overlay such as the purchase overlay) covers them like anything else.
     std::vector<std::string> floatingNames;
     float minGap = 4;       // canvas units between two controls
     float edgeMargin = 8;   // canvas units between a control or text and the canvas edge

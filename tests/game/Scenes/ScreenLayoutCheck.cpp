@@ -74,6 +74,12 @@ bool IsFrame(const Image& img) { return IsFrameSprite(img.sprite()); }
 // Arrows point at things (the guide's hand, the hint): they overlap their target on purpose.
 bool IsPointer(const Image& img) { return IsPointerSprite(img.sprite()); }
 
+// A scene's own canvas (a popup's canvas of its own, which only sorts it, is part of the popup).
+bool IsRootCanvas(const GameObject* go) {
+    auto* c = go->GetComponent<Canvas>();
+    return c && c->isRootCanvas();
+}
+
 bool HasMask(const GameObject* go) {
     for (auto& c : go->components())
         if (c->enabled() && (dynamic_cast<const Mask*>(c.get()) || dynamic_cast<const RectMask2D*>(c.get()))) return true;
@@ -238,11 +244,23 @@ private:
         // A popup whose dim is the first child of a full-screen holder, its panel a sibling drawn
         // after it: the popup is the holder.
         if (GameObject* holder = modal_ ? modal_->parent() : nullptr;
-            holder && !holder->GetComponent<Canvas>() && !holder->children().empty() && holder->children().front().get() == modal_)
+            holder && !IsRootCanvas(holder) && !holder->children().empty() && holder->children().front().get() == modal_)
             if (auto* rt = dynamic_cast<RectTransform*>(holder->transform()); rt && CoversCanvas(rt->worldRect())) modalRoot_ = holder;
     }
     // Whether the object belongs to the layer the player deals with now (the modal, or all).
-    bool OnTop(const GameObject* go) const { return !modal_ || IsInside(go, modalRoot_) || Overlay(go) || Floating(go); }
+    // A floating view is on top unless the modal is one of the overlays drawn above it.
+    bool OnTop(const GameObject* go) const {
+        return !modal_ || IsInside(go, modalRoot_) || Overlay(go) || (Floating(go) && FirstOrderOf(go) > modalOrder_);
+    }
+    // Where the floating view that holds the object starts in drawing order.
+    int FirstOrderOf(const GameObject* go) const {
+        const GameObject* root = go;
+        while (root && std::find(opt_.floatingNames.begin(), opt_.floatingNames.end(), root->name()) == opt_.floatingNames.end())
+            root = root->parent();
+        for (const Drawn& d : drawn_)
+            if (root && IsInside(d.go, root)) return d.order;
+        return -1;
+    }
 
     Rect RectOf(GameObject* go) const {
         for (const Drawn& d : drawn_)

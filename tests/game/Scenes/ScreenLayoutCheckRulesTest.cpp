@@ -37,6 +37,12 @@ protected:
         return b;
     }
     std::vector<std::string> Check() { return LayoutCheck::Run("fixture", {}); }
+    // Gives the object a canvas of its own, sorted above every popup.
+    static void AboveEverything(engine::GameObject* go) {
+        auto* own = go->AddComponent<engine::Canvas>();
+        own->SetOverrideSorting(true);
+        own->SetSortingLayer(100);
+    }
     int clicks = 0;
 };
 
@@ -100,7 +106,8 @@ TEST_F(ScreenLayoutCheckRules, APictureLyingPartlyOverAButtonIsNamed) {
 TEST_F(ScreenLayoutCheckRules, AButtonAboveADimLayerIsNamed) {
     SceneKit::Popup p = SceneKit::MakePopupFrame("IMG_Popup", canvas, {600, 500}, "Popup");
     p.exit->onClick.AddFor(p.exit, [] {});
-    Button("BUT_Theme", canvas, {-300, 590}, {96, 96});  // made after the popup: drawn over its dim layer
+    // In a canvas sorted above the popup's: drawn over its dim layer.
+    AboveEverything(Button("BUT_Theme", canvas, {-300, 590}, {96, 96})->gameObject());
     const auto faults = Check();
     EXPECT_TRUE(Has(faults, {"Canvas/BUT_Theme is drawn above the dim layer of the modal Canvas/IMG_Popup"})) << Joined(faults);
     EXPECT_TRUE(Has(faults, {"beneath the modal Canvas/IMG_Popup reaches Canvas/BUT_Theme"})) << Joined(faults);
@@ -113,7 +120,7 @@ TEST_F(ScreenLayoutCheckRules, AFloatingBannerMayLieOverADimButNotOverAControlOr
     p.exit->onClick.AddFor(p.exit, [] {});
     Button("BUT_Low", p.panel, {-150, -200}, {200, 90});
     SceneKit::MakeText("TEXT_Low", p.panel, {150, -200}, {200, 60}, "Ready", 30, Rgb(70, 60, 90));
-    Button("BUT_Banner", canvas, {0, -639}, {750, 56});
+    AboveEverything(Button("BUT_Banner", canvas, {0, -639}, {750, 56})->gameObject());
     LayoutCheck::Options opt;
     opt.floatingNames = {"BUT_Banner"};
     auto faults = LayoutCheck::Run("fixture", opt);

@@ -256,6 +256,11 @@ std::vector<ScreenEntry> Build() {
         WinOnePour(s);
         s.Frames(120);
     });
+    add("large level-win panel with the rating popup", [](ScreenStage& s) {
+        Data().SetRateLevel(1);  // the win asks for a rating
+        WinOnePour(s);
+        s.Frames(120);
+    });
     add("large level-win panel with the reward chooser", [](ScreenStage& s) {
         WinOnePour(s);
         s.Frames(120);
@@ -641,14 +646,17 @@ std::vector<ScreenEntry> Build() {
         StoreOnPlay(s).ShowIapDeferedPanel();
         s.Frames(30);
     });
-    add("no-ads choice popup", [](ScreenStage& s) {
-        StoreOnPlay(s);
-        Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = true;
-        NoAdsChoicePopupManager* choice = NoAdsChoicePopupManager::Instance();
-        EXPECT_NE(choice, nullptr);
-        EXPECT_TRUE(choice && choice->TryShowBeforeFirstInterstitial([] {}, [] {})) << "the choice popup did not open";
-        s.Frames(40);
-    });
+    for (bool failing : {false, true})
+        add(failing ? "no-ads choice popup, its purchase to fail" : "no-ads choice popup", [failing](ScreenStage& s) {
+            // The tap-through check buys from it: the failure box then opens over the popup.
+            if (failing) services::PurchasingService::Local().ScriptNextPurchase({services::LocalPurchasing::Outcome::Fail});
+            StoreOnPlay(s);
+            Data().RemoteConfigData().IsNoAdsChoicePopupEnabled = true;
+            NoAdsChoicePopupManager* choice = NoAdsChoicePopupManager::Instance();
+            EXPECT_NE(choice, nullptr);
+            EXPECT_TRUE(choice && choice->TryShowBeforeFirstInterstitial([] {}, [] {})) << "the choice popup did not open";
+            s.Frames(40);
+        });
     add("advertisement loading panel", [](ScreenStage& s) {
         StoreOnPlay(s);
         AdLoadingManager* tv = AdLoadingManager::Instance();

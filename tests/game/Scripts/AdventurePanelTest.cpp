@@ -178,6 +178,13 @@ TEST_F(AdventurePanelTest, PlayWithLivesOnAndNoLifeSpendsNothing) {
     Step(40);
     EXPECT_EQ(Data().AdventureTicketNum(), 3);
     EXPECT_TRUE(Shown(manager->adventurePanel));
+    // The refill popup opened over the panel, and takes the taps until it is closed.
+    LifeSystemManager* lives = LifeSystemManager::Instance();
+    ASSERT_TRUE(lives->heartRefillPopup.IsOpen());
+    EXPECT_FALSE(TestInput::Click(panel->playButton->gameObject()));
+    ASSERT_TRUE(TestInput::Click(lives->refillExitButton->gameObject()));
+    Step(40);
+    EXPECT_FALSE(lives->heartRefillPopup.IsOpen());
     Data().SetLiveHeartNum(1);
     ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));
     EXPECT_EQ(Data().AdventureTicketNum(), 2);
@@ -789,9 +796,10 @@ TEST_F(AdventurePanelTest, NewEventPopupPlayOpensThePanelOneAndAHalfSecondsLater
 
 TEST_F(AdventurePanelTest, AClassicLevelStartExpiresAnEventPastItsEndAndOpensTheExpiryPopup) {
     Running(1, 2, {3});
-    Data().SetAdventureEndTime(TimerManager::Instance().CurrentTime() - TimeSpan::FromMinutes(1));
-    Data().SetClassicLevel(30);  // event 2 unlocks after level 25
     StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    // The event ends while the board is up; the next level start (past level 25, where event 2
+    // unlocks) finds it over.
+    Data().SetAdventureEndTime(TimerManager::Instance().CurrentTime() - TimeSpan::FromMinutes(1));
     Data().SetClassicLevel(30);
     driver->ContainersClear();
     driver->LevelStart();
