@@ -215,7 +215,13 @@ GameObject* BuildHomeWidgetArea(GameObject* homePanel) {
 }  // namespace
 
 void Build(GameObject* canvas, GameObject* playUi, GameObject* homePanel) {
+    // The package opens its popups under this holder, outside the popup stack: the holder draws in
+    // the popup layer beneath every popup the stack opens (order 0), above the screens.
     GameObject* popups = SceneKit::MakeStretched(kPopupsRootName, canvas);
+    auto* popupsLayer = popups->AddComponent<engine::Canvas>();
+    popupsLayer->SetOverrideSorting(true);
+    popupsLayer->SetSortingLayer(static_cast<int>(PopupLayer::Popup));
+    popupsLayer->SetSortingOrder(0);
     ExternalOfferRewardClaimPanelCtrl* claim = BuildClaimPopup(canvas);
     ExternalOfferRewardPanelCtrl* reward = BuildRewardPanel(canvas);
     // Under the adventure button, in the margin left of the board (the board is at most five tubes wide).

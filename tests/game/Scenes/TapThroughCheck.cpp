@@ -53,6 +53,8 @@ const Quiet kQuiet[] = {
     {nullptr, "Canvas/IMG_Setting/IMG_Panel/TEXT_Title", nullptr,
      "the settings title opens the level panel on the fifth tap, and only while the remote switch "
      "allow_cheat_button is on: a single tap counts silently"},
+    {"level set panel", "Canvas/IMG_LevelSet/IMG_Panel/BUT_Ad", nullptr,
+     "it opens the ad-mediation service's own debugging screen, which the local stand-in does not have"},
     {"mega rewards: gift box opening", "Canvas/IMG_MegaRewardsGift/IMG_Gift", nullptr,
      "the box is already opening: a second tap waits for it"},
     {"adventure panel", "Canvas/IMG_AdventurePanel/IMG_Dots/IMG_Dot0", nullptr, "the dot of the page on show: that page stays"},
@@ -262,10 +264,14 @@ protected:
     }
 
     // The pointer leaves the screen and nothing stays selected, as after a finger lifts away: a
-    // control's hover and selection tints are not an answer.
+    // control's hover and selection tints are not an answer.  A text field keeps its focus (its
+    // caret is the answer to the tap, and typing goes there next).
     static void LiftFinger() {
-        engine::EventSystem::current().PointerLeave();
-        engine::EventSystem::current().SetSelectedGameObject(nullptr);
+        engine::EventSystem& events = engine::EventSystem::current();
+        events.PointerLeave();
+        GameObject* selected = events.currentSelectedGameObject();
+        const auto* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+        if (!field || !field->isFocused()) events.SetSelectedGameObject(nullptr);
     }
 
     // Controls of what the tap opened whose centre something that was already open takes.
