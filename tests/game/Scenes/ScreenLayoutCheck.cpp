@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/UI.h"
+#include "support/ObjectPath.h"
 
 namespace LayoutCheck {
 
@@ -33,17 +34,8 @@ struct Drawn {
     float alpha = 0;    // canvas groups x colour alpha
 };
 
-std::string PathOf(const GameObject* go) {
-    std::string path;
-    for (const GameObject* g = go; g; g = g->parent()) path = g->name() + (path.empty() ? "" : "/" + path);
-    return path;
-}
-
-bool IsInside(const GameObject* go, const GameObject* root) {
-    for (const GameObject* g = go; g; g = g->parent())
-        if (g == root) return true;
-    return false;
-}
+using ObjectPath::IsInside;
+using ObjectPath::PathOf;
 
 Rect Intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());

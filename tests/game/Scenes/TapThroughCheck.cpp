@@ -28,6 +28,7 @@
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
 #include "engine/ui/UI.h"
+#include "support/ObjectPath.h"
 #include "support/ScreenRegistry.h"
 #include "support/ScreenStageFixture.h"
 
@@ -66,17 +67,8 @@ bool IsQuiet(const std::string& screen, const std::string& path, const GameObjec
     });
 }
 
-std::string PathOf(const GameObject* go) {
-    std::string path;
-    for (const GameObject* g = go; g; g = g->parent()) path = g->name() + (path.empty() ? "" : "/" + path);
-    return path;
-}
-
-bool IsInside(const GameObject* go, const GameObject* root) {
-    for (const GameObject* g = go; g; g = g->parent())
-        if (g == root) return true;
-    return false;
-}
+using ObjectPath::IsInside;
+using ObjectPath::PathOf;
 
 // An object the player taps: an interactable selectable, or an event trigger with a press or
 // click entry.
