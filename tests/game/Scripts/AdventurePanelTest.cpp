@@ -332,6 +332,10 @@ TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLev
         WinTheStagesLastPiece();
         ASSERT_TRUE(Shown(manager->adventureRewardPanel)) << c.name;
         EXPECT_EQ(Data().AdventureStage(), c.lastStage ? -1 : 2) << c.name;
+        if (c.lastStage) {  // the finished event shows every card whole under its reward popup
+            for (int card = 1; card <= 3; ++card)
+                EXPECT_EQ(States(card), std::vector<State>(States(card).size(), State::UNLOCKED_ALL)) << c.name;
+        }
         auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
         Step(30);
         EXPECT_TRUE(asked.empty()) << c.name << ": not while the rewards show";

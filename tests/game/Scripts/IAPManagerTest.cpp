@@ -74,6 +74,11 @@ TEST_F(IAPTest, ATypeListedTwiceKeepsTheFirstItemAndTheSecondIsNeverPriced) {
     EXPECT_NE(&Item(Category::Consumable, Type::COIN_PACKAGE_1), twin.get());
     EXPECT_EQ(twin->GetPurchaseState(0).OldPriceStr, "");
     EXPECT_FALSE(twin->GetPurchaseState(0).IsAvailable);
+    // The category lists the type once, so the store's coin-pack cards still match it.
+    int listed = 0;
+    for (const auto& [category, items] : iap.ShopItemsDict())
+        for (const auto& [type, item] : items) listed += category == Category::Consumable && type == Type::COIN_PACKAGE_1;
+    EXPECT_EQ(listed, 1);
 }
 
 TEST_F(IAPTest, PurchaseStatesFollowTheStoreAndTheCouponPercent) {
