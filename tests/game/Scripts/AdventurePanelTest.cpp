@@ -183,6 +183,22 @@ TEST_F(AdventurePanelTest, PlayWithLivesOnAndNoLifeSpendsNothing) {
     EXPECT_EQ(Data().AdventureTicketNum(), 2);
 }
 
+TEST_F(AdventurePanelTest, TheAdventureButtonWithLivesOnAndNoLifeOpensTheRefillPopupNotThePanel) {
+    LifeSystemManager* lives = LifeSystemManager::Instance();
+    ASSERT_NE(lives, nullptr);
+    Running(1, 1, {}, 3);
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    AdventurePlayButtonCtrl* button = manager->adventurePlayButtonCtrl.Get();
+    ASSERT_TRUE(button->IsAdventureButtonActive());
+    Data().RemoteConfigData().life_system_enable = true;
+    Data().SetLiveHeartNum(0);
+    ASSERT_TRUE(TestInput::Click(button->gameObject()));
+    Step(5);
+    EXPECT_TRUE(lives->heartRefillPopup.IsOpen());
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+}
+
 TEST_F(AdventurePanelTest, PlayWithoutTicketsOpensTheTicketPopupAndSpendsNothing) {
     Running(1, 1, {}, 0);
     manager->OpenAdventurePanel(false);
@@ -459,6 +475,23 @@ TEST_F(AdventurePanelTest, TicketPopupRowsAndTheBoostThreshold) {
         EXPECT_EQ(shown->interactable(), c.enabled) << label;
         EXPECT_EQ(popup->claimInfoText->text().rfind(c.info, 0), 0u) << label;
     }
+    // While the clock synchronises the wait is not shown and nothing can be claimed.
+    Data().SetAdventureTicketNum(4);
+    Data().SetAdventureNextFreeTicketClaimTime(now + TimeSpan::FromMinutes(3));
+    TimerManager::Instance().StartSyncWithServer("Test");
+    ASSERT_FALSE(AdventureDataManager::IsClockTrusted());
+    popup->RefreshView();
+    EXPECT_EQ(popup->leftTimeText->text(), "Time Syncing...");
+    EXPECT_FALSE(popup->ticketClaimButton->interactable());
+    Step(3);
+    // A wait exactly at the threshold offers the claim: the boost needs more than the threshold.
+    Data().SetAdventureTicketNum(2);
+    Data().SetAdventureNextFreeTicketClaimTime(now + TimeSpan::FromSeconds(450));
+    Data().GameStartConfigs().AdventureTicketClaimThresholdTimeSpan =
+        Data().AdventureNextFreeTicketClaimTime() - TimerManager::Instance().CurrentTime();
+    popup->RefreshView();
+    EXPECT_TRUE(popup->ticketClaimButton->gameObject()->activeSelf());
+    EXPECT_FALSE(popup->leftTimeBoostButton->gameObject()->activeSelf());
     EXPECT_EQ(AdventureTicketClaimCtrl::WaitText(TimeSpan::FromSeconds(20 * 60)), "Next Ticket in 20:00");
     EXPECT_EQ(AdventureTicketClaimCtrl::WaitText(TimeSpan::Zero()), "Time Syncing...");
 }

@@ -110,6 +110,12 @@ TEST_F(IAPTest, PurchaseStatesFollowTheStoreAndTheCouponPercent) {
         EXPECT_EQ(s.NewPriceStr, c.newPrice) << c.percent;
         EXPECT_EQ(s.OldPriceStr, "$1.99") << c.percent;
     }
+    // A catalogue being built again is not ready: no no-ads id until the store answers again.
+    ASSERT_TRUE(iap.TryGetNoAdsProductId(id));
+    iap.RebuildCatalogue();
+    EXPECT_FALSE(iap.TryGetNoAdsProductId(id));
+    Step(20);
+    EXPECT_TRUE(iap.TryGetNoAdsProductId(id));
 }
 
 // Which id a tap buys, and whether the coupon is used up by it.
