@@ -20,6 +20,7 @@
 #include "Scripts/AdventureTicketClaimCtrl.h"
 #include "Scripts/BallThemeCtrl.h"
 #include "Scripts/EffectColorCtrl.h"
+#include "Scripts/FirebaseManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/MegaRewardsManager.h"
 #include "Scripts/ProgressBarCtrl.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
+#include "services/CloudBackend.h"
 
 using engine::TimeSpan;
 using engine::ui::TestInput;
@@ -567,12 +569,45 @@ TEST_F(AdventurePanelTest, RewardCardsAreCentredInOrderAndFlyLastFirst) {
     EXPECT_FLOAT_EQ(w[2].first, 0.2f);
     EXPECT_FLOAT_EQ(w[2].second, 1.0f);
     EXPECT_FLOAT_EQ(AdventureRewardPanelCtrl::FlightWindows(1)[0].second, 1.f);
+    // Continue: the last card (the ticket refill) leaves first, the theme card waits for its window.
+    Step(30);
+    const engine::Vector3 themeFrom = reward->themeRewardCardCtrl->transform()->position();
+    const engine::Vector3 ticketFrom = reward->ticketRefillRewardCardCtrl->transform()->position();
+    ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));
+    Step(3);
+    EXPECT_NE(reward->ticketRefillRewardCardCtrl->transform()->position().x, ticketFrom.x);
+    EXPECT_EQ(reward->themeRewardCardCtrl->transform()->position().x, themeFrom.x);
+    Step(30);
     // A theme already owned and nothing else: no card.
     manager->CloseAdventureRewardPanel();
     Adv().rewardList = {Reward::BALL_THEME_UNLOCK};
     Adv().rewardBallThemeIndex = 0;
     manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
     EXPECT_TRUE(reward->activeAdventureRewardCard.empty());
+    // The closing action runs at the end of the closing animation, while the popup is still up.
+    manager->CloseAdventureRewardPanel();
+    bool upWhenClosing = false;
+    int closings = 0;
+    manager->OpenAdventureRewardPanel({0, 0, 0}, [&] { ++closings, upWhenClosing = Shown(manager->adventureRewardPanel); });
+    Step(30);
+    ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));
+    Step(30);
+    EXPECT_EQ(closings, 1);
+    EXPECT_TRUE(upWhenClosing);
+    EXPECT_FALSE(Shown(manager->adventureRewardPanel));
+}
+
+TEST_F(AdventurePanelTest, TheFreeUndoRewardCardKeepsItsOwnTexts) {
+    Running(1, 3, {});
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    auto* card = static_cast<AdventureRewardCard_BoosterFree*>(reward->boosterFreeRewardCardCtrl.Get());
+    ASSERT_NE(card, nullptr);
+    const std::string description = card->descriptionText->text(), tag = card->tagText->text();
+    Adv().rewardList = {Reward::UNDO_UNLIMITED_30_MIN};
+    manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
+    ASSERT_EQ(reward->activeAdventureRewardCard.size(), 1u);
+    EXPECT_EQ(card->descriptionText->text(), description);
+    EXPECT_EQ(card->tagText->text(), tag);
 }
 
 // What a theme card shows for a theme: in every ball slot the theme's ball and, for an effect
@@ -815,9 +850,14 @@ TEST_F(AdventurePanelTest, NewEventPopupPlayOpensThePanelOneAndAHalfSecondsLater
     EXPECT_FALSE(Shown(manager->adventurePanel));
     Step(45);
     EXPECT_FALSE(Shown(manager->adventurePanel));
+    auto& fb = FirebaseManager::Instance();
+    fb.SetIsInitialized(true);
+    fb.SetIsSyncWithAdjust(true);  // the event goes out as it is logged
     Step(8);
     EXPECT_TRUE(Shown(manager->adventurePanel));
     EXPECT_FALSE(Shown(manager->adventureStartPanel));
+    const auto names = services::CloudBackend::LocalAnalyticsClient().EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "adventure_mode_enter"), 1);
     const std::string shown = popup->leftTimeText->text();
     engine::Clock::Advance(TimeSpan::FromHours(5));
     Step(12);
