@@ -137,6 +137,7 @@ TEST_F(RainbowFestScenarioTest, TheHomeRingCountsUpToNewProgressIsFullWhileActiv
     ASSERT_NE(ring, nullptr);
     EXPECT_FLOAT_EQ(ring->percentValue(), 0.3f);
     EXPECT_EQ(fest->lobbyProgressText->text(), "3/10");
+    EXPECT_FALSE(Shown(fest->lobbyTagActive)) << "charging";
     // Changed progress: a 0.3 s wait, then the count steps up over 0.5 s instead of jumping.
     home->CloseHomePanel();
     d.SetRainbowFestProgress(7);
@@ -162,6 +163,17 @@ TEST_F(RainbowFestScenarioTest, TheHomeRingCountsUpToNewProgressIsFullWhileActiv
     Step(5);
     EXPECT_TRUE(LifeSystemManager::Instance()->heartRefillPopup.IsOpen());
     EXPECT_TRUE(home->IsHomePanelShown());
+    LifeSystemManager::Instance()->heartRefillPopup.Close();
+    // The info page repeats the target; Play with a life starts a classic level whatever mode home showed.
+    d.SetLiveHeartNum(5);
+    fest->OpenPopup();
+    ASSERT_TRUE(TestInput::Click(fest->popupInfoButton->gameObject()));
+    EXPECT_EQ(fest->info1Text->text(), "Beat 10 levels");
+    fest->ClosePage();
+    d.GameMode = MapManager::GameMode::CHALLENGE;
+    ASSERT_TRUE(TestInput::Click(fest->popupPlayButton->gameObject()));
+    EXPECT_EQ(d.GameMode, MapManager::GameMode::CLASSIC);
+    EXPECT_FALSE(home->IsHomePanelShown());
 }
 
 }  // namespace
