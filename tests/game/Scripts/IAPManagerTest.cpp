@@ -529,6 +529,23 @@ TEST_F(IAPTest, RestoreAfterAReinstallGivesBackThePermanentStatesOnly) {
     EXPECT_FALSE(ok);
 }
 
+TEST_F(IAPTest, ARestoredPermanentHolidayBundleAloneRemovesTheAdsForGood) {
+    IAPManager& iap = Launch();
+    SetHoliday("World Cup", 300, 5, 10);
+    iap.Purchase("holiday_bundle_permanent", IAPManager::PurchaseSource::Shop);
+    Step(5);
+    ASSERT_EQ(Data().Diamond(), 300);
+    services::ObscuredPrefs::Flush();
+    engine::PlayerPrefs::Flush();
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        if (e.path().filename() != services::LocalPurchasing::kFileName) std::filesystem::remove_all(e.path());
+    IAPManager& again = Relaunch();
+    again.RestorePurchase(nullptr, nullptr);
+    Step(5);
+    EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable");
+    EXPECT_EQ(Data().Diamond(), 0) << "no snapshot: the permanent state only";
+}
+
 TEST_F(IAPTest, AnUnknownProductStaysPendingUntilACatalogueKnowsIt) {
     // This version's lists do not sell the 24-hour pass.
     IAPManager& iap = IAPManager::Instance();
