@@ -728,7 +728,7 @@ TEST_F(AdventurePanelTest, TheButtonCountdownAndTheDisabledReminder) {
 }
 
 TEST_F(AdventurePanelTest, TheSparkleWaitsForEverySource) {
-    Running(1, 1, {});
+    Running(20, 1, {});  // an event whose theme card has effects
     manager->RefreshAdventureButtonState(false);
     manager->SetAdventureButtonEffectHideState(true, "adventure");
     manager->SetAdventureButtonEffectHideState(true, "adventure");
@@ -736,8 +736,18 @@ TEST_F(AdventurePanelTest, TheSparkleWaitsForEverySource) {
     EXPECT_EQ(manager->adventureEffectHideList.size(), 2u);
     manager->SetAdventureButtonEffectHideState(false, "adventure");
     EXPECT_EQ(manager->adventureEffectHideList, std::vector<std::string>{"skip_ticket_choose"});
+    auto* card = manager->adventurePlayButtonCtrl->rewardCardThemeCtrl.Get();
+    ASSERT_NE(card, nullptr);
+    const auto sparkleOn = [card] {
+        for (const auto& fx : card->ballEffectList)
+            if (fx && fx->activeSelf()) return true;
+        return false;
+    };
+    ASSERT_FALSE(card->ballEffectList.empty());
+    EXPECT_FALSE(sparkleOn()) << "the chooser still hides it";
     manager->SetAdventureButtonEffectHideState(false, "skip_ticket_choose");
     EXPECT_TRUE(manager->adventureEffectHideList.empty());
+    EXPECT_TRUE(sparkleOn());
 }
 
 // A save past the first event's unlock level: a classic level start starts the event, its popup's
@@ -881,6 +891,29 @@ TEST_F(AdventurePanelTest, AClassicLevelStartExpiresAnEventPastItsEndAndOpensThe
     EXPECT_FALSE(Shown(manager->adventureExpirePanel));
     Step(3);
     EXPECT_EQ(Data().AdventureEvent(), 2) << "the next event starts right after the expiry";
+    EXPECT_TRUE(Shown(manager->adventureStartPanel));
+}
+
+// The only level start of the run expires the event: no other level-start popup opens over the
+// expiry popup (the skip-ticket guide would be due), and closing it lets the next event start.
+TEST_F(AdventurePanelTest, AnExpiryHoldsTheOtherLevelStartPopupsAndItsCloseLetsTheNextEventStart) {
+    Running(1, 2, {3});
+    Data().SetAdventureEndTime(TimerManager::Instance().CurrentTime() - TimeSpan::FromMinutes(1));
+    MapManager& maps = MapManager::Instance();
+    maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
+    maps.ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
+    Data().SetIsGuideModeFinished(true);
+    Data().GameMode = MapManager::GameMode::CLASSIC;
+    Data().SetClassicLevel(30);  // event 2 unlocks after level 25; the skip-ticket guide after level 10
+    driver->ContainersClear();
+    driver->LevelStart();
+    ASSERT_TRUE(Shown(manager->adventureExpirePanel));
+    EXPECT_FALSE(SkipTicketManager::Instance()->skipTicketGuide.IsOpen());
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureExpire/IMG_Panel/BUT_Continue"));
+    Step(33);
+    EXPECT_FALSE(Shown(manager->adventureExpirePanel));
+    EXPECT_EQ(Data().AdventureEvent(), 2);
     EXPECT_TRUE(Shown(manager->adventureStartPanel));
 }
 
