@@ -727,6 +727,17 @@ TEST_F(AdventurePanelTest, TheButtonCountdownAndTheDisabledReminder) {
     EXPECT_FALSE(button->remindObj->activeSelf()) << "shown once per upcoming event";
 }
 
+TEST_F(AdventurePanelTest, TheAdventureButtonLeavesWithAChallengeLevelStart) {
+    Running(1, 1, {});
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    engine::GameObject* button = manager->adventurePlayButtonCtrl->gameObject();
+    ASSERT_TRUE(button->activeSelf());
+    Data().GameMode = MapManager::GameMode::CHALLENGE;
+    driver->LevelStarted.Invoke();  // what a challenge level's start tells its listeners
+    EXPECT_FALSE(button->activeSelf());
+}
+
 TEST_F(AdventurePanelTest, TheSparkleWaitsForEverySource) {
     Running(20, 1, {});  // an event whose theme card has effects
     manager->RefreshAdventureButtonState(false);
