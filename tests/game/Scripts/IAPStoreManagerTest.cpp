@@ -276,6 +276,8 @@ TEST_F(IAPStoreManagerTest, HolidayRewardTexts) {
     EXPECT_EQ(Card::GetHintRewardText(1), "1 Hint Booster");
     EXPECT_EQ(Card::GetSkipTicketRewardText(10), "10 Skip-Ad Cards");
     EXPECT_EQ(Card::GetCoinRewardText(1234567), "1,234,567 Coins");
+    EXPECT_EQ(Card::GetCoinRewardText(150), "150 Coins");  // no separator below a thousand
+    EXPECT_EQ(Card::GetCoinRewardText(0), "0 Coins");      // only exactly one is singular
     EXPECT_EQ(IAPStoreManager::GetHolidayBundlePopupSourceStr(static_cast<IAPStoreManager::HolidayBundlePopupSource>(7)),
               "auto_launch");
 }
