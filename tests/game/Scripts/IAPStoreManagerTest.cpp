@@ -140,6 +140,9 @@ TEST_F(IAPStoreManagerTest, StoreCardPurchaseShowsPendingThenPackageAndCountUp) 
     EXPECT_TRUE(Shown(Overlay()));
     EXPECT_TRUE(Shown(store->PurchaseHandleReminder())) << "pending";
     EXPECT_TRUE(store->IsAnyIapPanelShowing());
+    store->iapStorePanel->SetActive(false);
+    EXPECT_TRUE(store->IsAnyIapPanelShowing()) << "the purchase overlay alone counts";
+    store->iapStorePanel->SetActive(true);
     for (int i = 0; i < 30 && Shown(store->PurchaseHandleReminder()); ++i) Step(1, 0.02);
     EXPECT_FALSE(Shown(store->PurchaseHandleReminder()));
     EXPECT_TRUE(Shown(store->PurchasePackage("Propertybag2")));
