@@ -219,6 +219,23 @@ TEST_F(IAPStoreManagerTest, HolidayPopupClosedByThePurchaseReportsItsCloseOnce) 
     }
 }
 
+TEST_F(IAPStoreManagerTest, HolidayButtonFallsBackToTheDefaultIconAndALevelStartPopupClosesAtOnce) {
+    auto& config = DataManager::Instance().GameStartConfigs().IapHolidayBundleConfig;
+    config.BundleType = IAPManager::HolidayBundleType::WEEKEND_PACK;
+    store->iapHolidayBundleWeekendLobbySprite = "";
+    store->RefreshHolidayBundleButtonSprite();
+    ASSERT_NE(store->iapHolidayBundleButtonIconImage.Get(), nullptr);
+    EXPECT_FALSE(store->iapHolidayBundleButtonIconImage->sprite().empty()) << "the default icon";
+    // With the holiday button on screen, a popup opened at a level start still closes at once.
+    for (engine::Transform* t = store->iapHolidayBundleButtonLayoutRoot->transform(); t; t = t->parent())
+        t->gameObject()->SetActive(true);  // the button and the screen it sits on
+    ASSERT_TRUE(store->iapHolidayBundleButtonLayoutRoot->activeInHierarchy());
+    store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LevelStart);
+    Step(30, 0.02);
+    store->OnIapConsumableHolidayBundlePopupClosed();
+    EXPECT_FALSE(Shown(store->CurrentHolidayPopup())) << "no flight to the button";
+}
+
 TEST_F(IAPStoreManagerTest, TwoCoinItemsAgainstThreeCardsHideThemAndLockEveryCard) {
     // A fresh store on the shipped scene data, bound to a catalogue with one coin pack too few.
     IAPManager::Catalogue catalogue = IAPManager::Instance().ShopItemsDict();
