@@ -499,11 +499,7 @@ TEST_F(IAPTest, RestoreAfterAReinstallGivesBackThePermanentStatesOnly) {
     ASSERT_EQ(Data().SkipTicket(), 10);
 
     // A reinstall: everything but the store's account is gone.
-    services::ObscuredPrefs::Flush();
-    engine::PlayerPrefs::Flush();
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-        if (e.path().filename() != services::LocalPurchasing::kFileName) std::filesystem::remove_all(e.path());
-    IAPManager& again = Relaunch();
+    IAPManager& again = Reinstall();
     ASSERT_EQ(Data().NoForcedAdsPurchaseType(), "");
     int noAdsEvents = 0, holidayEvents = 0;
     again.onNonConsumablePurchaseSuccess.Add(this, [&] { ++noAdsEvents; });
@@ -535,11 +531,7 @@ TEST_F(IAPTest, ARestoredPermanentHolidayBundleAloneRemovesTheAdsForGood) {
     iap.Purchase("holiday_bundle_permanent", IAPManager::PurchaseSource::Shop);
     Step(5);
     ASSERT_EQ(Data().Diamond(), 300);
-    services::ObscuredPrefs::Flush();
-    engine::PlayerPrefs::Flush();
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-        if (e.path().filename() != services::LocalPurchasing::kFileName) std::filesystem::remove_all(e.path());
-    IAPManager& again = Relaunch();
+    IAPManager& again = Reinstall();
     again.RestorePurchase(nullptr, nullptr);
     Step(5);
     EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable");

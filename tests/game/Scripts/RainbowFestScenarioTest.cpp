@@ -33,6 +33,19 @@ protected:
         ASSERT_EQ(driver->State(), ScenePlayManager::GameState::END_GAME) << "level " << level;
         Step(100);  // the win sequence runs its course (the level-win panel opens)
     }
+    // Lives on, the event unlocked and charging at 3 of 10, five lives; play stops and home opens.
+    void AtHomeChargingAtThree() {
+        ASSERT_NE(RainbowFestManager::Instance(), nullptr);
+        ASSERT_NE(HomeManager::Instance(), nullptr);
+        DataManager& d = DataManager::Instance();
+        d.RemoteConfigData().life_system_enable = true;
+        d.SetIsRainbowFestUnlocked(true);
+        d.SetRainbowFestProgress(3);
+        d.SetLiveHeartNum(5);
+        driver->StopPlay();
+        HomeManager::Instance()->OpenHomePanel(false);
+        Step(40);
+    }
 };
 
 TEST_F(RainbowFestScenarioTest, TwentyClassicWinsGiveTheNextBoardARainbowTube) {
@@ -64,18 +77,9 @@ bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeI
 // panel; its popup opens above home. The banner belongs to the large level-win panel.
 TEST_F(RainbowFestScenarioTest, IconPopupAndBannerComeAndGoWithTheirScreens) {
     using engine::ui::TestInput;
-    DataManager& d = DataManager::Instance();
-    d.RemoteConfigData().life_system_enable = true;
-    d.SetIsRainbowFestUnlocked(true);
-    d.SetRainbowFestProgress(3);
-    d.SetLiveHeartNum(5);
     RainbowFestManager* fest = RainbowFestManager::Instance();
     HomeManager* home = HomeManager::Instance();
-    ASSERT_NE(fest, nullptr);
-    ASSERT_NE(home, nullptr);
-    driver->StopPlay();
-    home->OpenHomePanel(false);
-    Step(40);
+    AtHomeChargingAtThree();
     ASSERT_TRUE(Shown(fest->lobbyIcon));
 
     // The home panel with the icon, drawn: the ring's pink shows where the icon stands.
@@ -122,17 +126,9 @@ TEST_F(RainbowFestScenarioTest, IconPopupAndBannerComeAndGoWithTheirScreens) {
 TEST_F(RainbowFestScenarioTest, TheHomeRingCountsUpToNewProgressIsFullWhileActiveAndPlayNeedsALife) {
     using engine::ui::TestInput;
     DataManager& d = DataManager::Instance();
-    d.RemoteConfigData().life_system_enable = true;
-    d.SetIsRainbowFestUnlocked(true);
-    d.SetRainbowFestProgress(3);
-    d.SetLiveHeartNum(5);
     RainbowFestManager* fest = RainbowFestManager::Instance();
     HomeManager* home = HomeManager::Instance();
-    ASSERT_NE(fest, nullptr);
-    ASSERT_NE(home, nullptr);
-    driver->StopPlay();
-    home->OpenHomePanel(false);
-    Step(40);
+    AtHomeChargingAtThree();
     ProgressBarCtrl_Circle_RaibowFest* ring = fest->lobbyProgressBarCtrl.Get();
     ASSERT_NE(ring, nullptr);
     EXPECT_FLOAT_EQ(ring->percentValue(), 0.3f);
