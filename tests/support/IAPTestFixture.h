@@ -4,6 +4,7 @@
 // Relaunch() quits in order and starts again on the same data folder (the store's account stays).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Scenes/ProductCatalogue.h"
@@ -47,6 +48,14 @@ protected:
     IAPManager& Relaunch(bool orderlyQuit = true) {
         Restart(orderlyQuit);
         return Launch();
+    }
+    // A reinstall: everything in the data folder but the store's account is gone, then a launch.
+    IAPManager& Reinstall() {
+        services::ObscuredPrefs::Flush();
+        engine::PlayerPrefs::Flush();
+        for (const auto& e : std::filesystem::directory_iterator(dir_))
+            if (e.path().filename() != services::LocalPurchasing::kFileName) std::filesystem::remove_all(e.path());
+        return Relaunch();
     }
     // The same up to the new manager's first frame (for subscribing before it).
     IAPManager& Restart(bool orderlyQuit = true) {

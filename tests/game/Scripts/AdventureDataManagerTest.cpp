@@ -1,5 +1,6 @@
 // The adventure event model against a trusted clock driven by hand.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "Scenes/AdventureCatalogue.h"
+#include "Scripts/AdjustCtrl/AdjustTokens.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AdventurePuzzlePieceCtrl.h"
@@ -19,6 +21,7 @@
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "services/Attribution.h"
 #include "services/CloudBackend.h"
 #include "services/ObscuredPrefs.h"
 #include "support/KillWhileSaving.h"
@@ -227,6 +230,10 @@ TEST_F(AdventureModelTest, CompletingTheLastStageFinishesTheEventOnce) {
     Data().SetAdventureStage(2);
     Adv().IncStage(1, 2, 2);
     EXPECT_EQ(Data().AdventureFinishedEventList(), std::vector<int>{1});
+    // Each completion of the last stage reports the finished event to attribution.
+    const std::string finished = AdjustTokens::Token("adventure_finished:1");
+    const auto tracked = services::AttributionService::Local().TrackedTokens();
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), finished), 2);
 }
 
 TEST_F(AdventureModelTest, FreeUndoAddsToARunningWindowOrStartsANewOne) {
@@ -254,6 +261,7 @@ TEST_F(AdventureModelTest, FreeUndoGrantedOnAnUntrustedClockWaitsInItsKeyForTheN
 TEST_F(AdventureModelTest, StageRewardsAreGrantedOncePerKind) {
     StartFirstEvent();
     Data().SetAdventureTicketNum(1);
+    Data().SetAdventureNextFreeTicketClaimTime(Now() + TimeSpan::FromMinutes(12));  // the refill ends this wait
     Data().SetBallUnlockStr("7");
     Adv().rewardList = {Reward::BALL_THEME_UNLOCK, Reward::BALL_THEME_UNLOCK, Reward::UNDO_UNLIMITED_30_MIN,
                         Reward::FILL_ADVENTURE_TICKET};
@@ -276,7 +284,7 @@ TEST_F(AdventureModelTest, CountdownTexts) {
         TimeSpan left;
         const char* text;
     } cases[] = {
-        {TimeSpan(2, 3, 59, 0), "Ends in 2d 3h"}, {TimeSpan(0, 1, 0, 0), "Ends in 1h 0m"},
+        {TimeSpan(2, 3, 59, 0), "Ends in 2d 3h"}, {TimeSpan(1, 5, 0, 0), "Ends in 1d 5h"}, {TimeSpan(0, 1, 0, 0), "Ends in 1h 0m"},
         {TimeSpan::FromSeconds(45), "Ends in 1m"}, {TimeSpan(0, 0, 59, 59), "Ends in 59m"},
         {TimeSpan::Zero(), "Adventure Ends"},      {TimeSpan::MinValue(), "Time Asyncing..."},
     };

@@ -20,6 +20,7 @@
 #include "Scripts/AdventureTicketClaimCtrl.h"
 #include "Scripts/BallThemeCtrl.h"
 #include "Scripts/EffectColorCtrl.h"
+#include "Scripts/FirebaseManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/MegaRewardsManager.h"
 #include "Scripts/ProgressBarCtrl.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/TestInput.h"
+#include "services/CloudBackend.h"
 
 using engine::TimeSpan;
 using engine::ui::TestInput;
@@ -190,6 +192,22 @@ TEST_F(AdventurePanelTest, PlayWithLivesOnAndNoLifeSpendsNothing) {
     EXPECT_EQ(Data().AdventureTicketNum(), 2);
 }
 
+TEST_F(AdventurePanelTest, TheAdventureButtonWithLivesOnAndNoLifeOpensTheRefillPopupNotThePanel) {
+    LifeSystemManager* lives = LifeSystemManager::Instance();
+    ASSERT_NE(lives, nullptr);
+    Running(1, 1, {}, 3);
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    AdventurePlayButtonCtrl* button = manager->adventurePlayButtonCtrl.Get();
+    ASSERT_TRUE(button->IsAdventureButtonActive());
+    Data().RemoteConfigData().life_system_enable = true;
+    Data().SetLiveHeartNum(0);
+    ASSERT_TRUE(TestInput::Click(button->gameObject()));
+    Step(5);
+    EXPECT_TRUE(lives->heartRefillPopup.IsOpen());
+    EXPECT_FALSE(Shown(manager->adventurePanel));
+}
+
 TEST_F(AdventurePanelTest, PlayWithoutTicketsOpensTheTicketPopupAndSpendsNothing) {
     Running(1, 1, {}, 0);
     manager->OpenAdventurePanel(false);
@@ -339,6 +357,10 @@ TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLev
         WinTheStagesLastPiece();
         ASSERT_TRUE(Shown(manager->adventureRewardPanel)) << c.name;
         EXPECT_EQ(Data().AdventureStage(), c.lastStage ? -1 : 2) << c.name;
+        if (c.lastStage) {  // the finished event shows every card whole under its reward popup
+            for (int card = 1; card <= 3; ++card)
+                EXPECT_EQ(States(card), std::vector<State>(States(card).size(), State::UNLOCKED_ALL)) << c.name;
+        }
         auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
         Step(30);
         EXPECT_TRUE(asked.empty()) << c.name << ": not while the rewards show";
@@ -462,6 +484,23 @@ TEST_F(AdventurePanelTest, TicketPopupRowsAndTheBoostThreshold) {
         EXPECT_EQ(shown->interactable(), c.enabled) << label;
         EXPECT_EQ(popup->claimInfoText->text().rfind(c.info, 0), 0u) << label;
     }
+    // While the clock synchronises the wait is not shown and nothing can be claimed.
+    Data().SetAdventureTicketNum(4);
+    Data().SetAdventureNextFreeTicketClaimTime(now + TimeSpan::FromMinutes(3));
+    TimerManager::Instance().StartSyncWithServer("Test");
+    ASSERT_FALSE(AdventureDataManager::IsClockTrusted());
+    popup->RefreshView();
+    EXPECT_EQ(popup->leftTimeText->text(), "Time Syncing...");
+    EXPECT_FALSE(popup->ticketClaimButton->interactable());
+    Step(3);
+    // A wait exactly at the threshold offers the claim: the boost needs more than the threshold.
+    Data().SetAdventureTicketNum(2);
+    Data().SetAdventureNextFreeTicketClaimTime(now + TimeSpan::FromSeconds(450));
+    Data().GameStartConfigs().AdventureTicketClaimThresholdTimeSpan =
+        Data().AdventureNextFreeTicketClaimTime() - TimerManager::Instance().CurrentTime();
+    popup->RefreshView();
+    EXPECT_TRUE(popup->ticketClaimButton->gameObject()->activeSelf());
+    EXPECT_FALSE(popup->leftTimeBoostButton->gameObject()->activeSelf());
     EXPECT_EQ(AdventureTicketClaimCtrl::WaitText(TimeSpan::FromSeconds(20 * 60)), "Next Ticket in 20:00");
     EXPECT_EQ(AdventureTicketClaimCtrl::WaitText(TimeSpan::Zero()), "Time Syncing...");
 }
@@ -537,12 +576,45 @@ TEST_F(AdventurePanelTest, RewardCardsAreCentredInOrderAndFlyLastFirst) {
     EXPECT_FLOAT_EQ(w[2].first, 0.2f);
     EXPECT_FLOAT_EQ(w[2].second, 1.0f);
     EXPECT_FLOAT_EQ(AdventureRewardPanelCtrl::FlightWindows(1)[0].second, 1.f);
+    // Continue: the last card (the ticket refill) leaves first, the theme card waits for its window.
+    Step(30);
+    const engine::Vector3 themeFrom = reward->themeRewardCardCtrl->transform()->position();
+    const engine::Vector3 ticketFrom = reward->ticketRefillRewardCardCtrl->transform()->position();
+    ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));
+    Step(3);
+    EXPECT_NE(reward->ticketRefillRewardCardCtrl->transform()->position().x, ticketFrom.x);
+    EXPECT_EQ(reward->themeRewardCardCtrl->transform()->position().x, themeFrom.x);
+    Step(30);
     // A theme already owned and nothing else: no card.
     manager->CloseAdventureRewardPanel();
     Adv().rewardList = {Reward::BALL_THEME_UNLOCK};
     Adv().rewardBallThemeIndex = 0;
     manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
     EXPECT_TRUE(reward->activeAdventureRewardCard.empty());
+    // The closing action runs at the end of the closing animation, while the popup is still up.
+    manager->CloseAdventureRewardPanel();
+    bool upWhenClosing = false;
+    int closings = 0;
+    manager->OpenAdventureRewardPanel({0, 0, 0}, [&] { ++closings, upWhenClosing = Shown(manager->adventureRewardPanel); });
+    Step(30);
+    ASSERT_TRUE(TestInput::Click(reward->continueButton->gameObject()));
+    Step(30);
+    EXPECT_EQ(closings, 1);
+    EXPECT_TRUE(upWhenClosing);
+    EXPECT_FALSE(Shown(manager->adventureRewardPanel));
+}
+
+TEST_F(AdventurePanelTest, TheFreeUndoRewardCardKeepsItsOwnTexts) {
+    Running(1, 3, {});
+    auto* reward = manager->adventureRewardPanel->GetComponent<AdventureRewardPanelCtrl>();
+    auto* card = static_cast<AdventureRewardCard_BoosterFree*>(reward->boosterFreeRewardCardCtrl.Get());
+    ASSERT_NE(card, nullptr);
+    const std::string description = card->descriptionText->text(), tag = card->tagText->text();
+    Adv().rewardList = {Reward::UNDO_UNLIMITED_30_MIN};
+    manager->OpenAdventureRewardPanel({0, 0, 0}, nullptr);
+    ASSERT_EQ(reward->activeAdventureRewardCard.size(), 1u);
+    EXPECT_EQ(card->descriptionText->text(), description);
+    EXPECT_EQ(card->tagText->text(), tag);
 }
 
 // What a theme card shows for a theme: in every ball slot the theme's ball and, for an effect
@@ -662,8 +734,19 @@ TEST_F(AdventurePanelTest, TheButtonCountdownAndTheDisabledReminder) {
     EXPECT_FALSE(button->remindObj->activeSelf()) << "shown once per upcoming event";
 }
 
-TEST_F(AdventurePanelTest, TheSparkleWaitsForEverySource) {
+TEST_F(AdventurePanelTest, TheAdventureButtonLeavesWithAChallengeLevelStart) {
     Running(1, 1, {});
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    engine::GameObject* button = manager->adventurePlayButtonCtrl->gameObject();
+    ASSERT_TRUE(button->activeSelf());
+    Data().GameMode = MapManager::GameMode::CHALLENGE;
+    driver->LevelStarted.Invoke();  // what a challenge level's start tells its listeners
+    EXPECT_FALSE(button->activeSelf());
+}
+
+TEST_F(AdventurePanelTest, TheSparkleWaitsForEverySource) {
+    Running(20, 1, {});  // an event whose theme card has effects
     manager->RefreshAdventureButtonState(false);
     manager->SetAdventureButtonEffectHideState(true, "adventure");
     manager->SetAdventureButtonEffectHideState(true, "adventure");
@@ -671,8 +754,18 @@ TEST_F(AdventurePanelTest, TheSparkleWaitsForEverySource) {
     EXPECT_EQ(manager->adventureEffectHideList.size(), 2u);
     manager->SetAdventureButtonEffectHideState(false, "adventure");
     EXPECT_EQ(manager->adventureEffectHideList, std::vector<std::string>{"skip_ticket_choose"});
+    auto* card = manager->adventurePlayButtonCtrl->rewardCardThemeCtrl.Get();
+    ASSERT_NE(card, nullptr);
+    const auto sparkleOn = [card] {
+        for (const auto& fx : card->ballEffectList)
+            if (fx && fx->activeSelf()) return true;
+        return false;
+    };
+    ASSERT_FALSE(card->ballEffectList.empty());
+    EXPECT_FALSE(sparkleOn()) << "the chooser still hides it";
     manager->SetAdventureButtonEffectHideState(false, "skip_ticket_choose");
     EXPECT_TRUE(manager->adventureEffectHideList.empty());
+    EXPECT_TRUE(sparkleOn());
 }
 
 // A save past the first event's unlock level: a classic level start starts the event, its popup's
@@ -785,9 +878,14 @@ TEST_F(AdventurePanelTest, NewEventPopupPlayOpensThePanelOneAndAHalfSecondsLater
     EXPECT_FALSE(Shown(manager->adventurePanel));
     Step(45);
     EXPECT_FALSE(Shown(manager->adventurePanel));
+    auto& fb = FirebaseManager::Instance();
+    fb.SetIsInitialized(true);
+    fb.SetIsSyncWithAdjust(true);  // the event goes out as it is logged
     Step(8);
     EXPECT_TRUE(Shown(manager->adventurePanel));
     EXPECT_FALSE(Shown(manager->adventureStartPanel));
+    const auto names = services::CloudBackend::LocalAnalyticsClient().EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "adventure_mode_enter"), 1);
     const std::string shown = popup->leftTimeText->text();
     engine::Clock::Advance(TimeSpan::FromHours(5));
     Step(12);
@@ -812,6 +910,29 @@ TEST_F(AdventurePanelTest, AClassicLevelStartExpiresAnEventPastItsEndAndOpensThe
     EXPECT_FALSE(Shown(manager->adventureExpirePanel));
     Step(3);
     EXPECT_EQ(Data().AdventureEvent(), 2) << "the next event starts right after the expiry";
+    EXPECT_TRUE(Shown(manager->adventureStartPanel));
+}
+
+// The only level start of the run expires the event: no other level-start popup opens over the
+// expiry popup (the skip-ticket guide would be due), and closing it lets the next event start.
+TEST_F(AdventurePanelTest, AnExpiryHoldsTheOtherLevelStartPopupsAndItsCloseLetsTheNextEventStart) {
+    Running(1, 2, {3});
+    Data().SetAdventureEndTime(TimerManager::Instance().CurrentTime() - TimeSpan::FromMinutes(1));
+    MapManager& maps = MapManager::Instance();
+    maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
+    maps.ClassicModeMap.SetText(MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}}));
+    Data().SetIsGuideModeFinished(true);
+    Data().GameMode = MapManager::GameMode::CLASSIC;
+    Data().SetClassicLevel(30);  // event 2 unlocks after level 25; the skip-ticket guide after level 10
+    driver->ContainersClear();
+    driver->LevelStart();
+    ASSERT_TRUE(Shown(manager->adventureExpirePanel));
+    EXPECT_FALSE(SkipTicketManager::Instance()->skipTicketGuide.IsOpen());
+    Step(30);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureExpire/IMG_Panel/BUT_Continue"));
+    Step(33);
+    EXPECT_FALSE(Shown(manager->adventureExpirePanel));
+    EXPECT_EQ(Data().AdventureEvent(), 2);
     EXPECT_TRUE(Shown(manager->adventureStartPanel));
 }
 

@@ -9,6 +9,7 @@
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Clock.h"
+#include "engine/Debug.h"
 #include "engine/ui/TestInput.h"
 #include "services/CloudBackend.h"
 #include "services/ObscuredPrefs.h"
@@ -286,6 +287,17 @@ TEST_F(DailyTaskTest, CompleteAllTaskCountsClaimsFromEitherListAndClaimsShowAcro
     Claim(2);
     EXPECT_EQ(CardOf(5)->state, S::TO_REWARD) << "three claims, two of them from the other list";
     EXPECT_EQ(m->GetProgress(T::DAILY_TASK_COMPLETE_ALL, 3), 3);
+    // Its own claim asks for the mega-rewards popup once the tickets have counted up (here the
+    // popup is not in the scene, which the offers' manager says).
+    auto& config = Data().RemoteConfigData();
+    config.mega_rewards_enabled = true;
+    config.mega_rewards_placement_daily_task_complete_enabled = true;
+    engine::Debug::ClearCaptured();
+    Claim(5);
+    Step(10);
+    EXPECT_FALSE(engine::Debug::CapturedContains("Mega Rewards popup is not in the scene")) << "not before the count-up";
+    Step(90);
+    EXPECT_TRUE(engine::Debug::CapturedContains("Mega Rewards popup is not in the scene"));
 }
 
 TEST_F(DailyTaskTest, CompleteAllIgnoresClaimsFiresOncePerDayAndNeverWithoutAnEvent) {
@@ -442,6 +454,11 @@ TEST_F(DailyTaskTest, CardsStackFromTheTopFadeInTurnAndTheClockShowsTheSyncState
     Step(2);
     Tick();
     EXPECT_EQ(m->leftTimeText->text(), "Sync Time Error");
+    // A reset that is due shows a zero countdown while it is asked for.
+    Sync();
+    Data().SetDailyTaskFinishedTime(Timer().CurrentTime() - engine::TimeSpan::FromMinutes(1));
+    m->RefreshLeftTime();
+    EXPECT_EQ(m->leftTimeText->text(), "00:00:00");
 }
 
 TEST(DailyTaskCard, TextsByTaskAndReward) {

@@ -187,6 +187,16 @@ TEST_F(FirebaseManagerTest, FetchTaskNotFinishedCountsAsFailed) {
     EXPECT_TRUE(engine::Debug::CapturedContains("Retrieval hasn't finished."));
 }
 
+TEST_F(FirebaseManagerTest, FetchTaskThatFailedCountsAsFailedWhateverAnEarlierFetchLeftAsTheStatus) {
+    Fb();
+    Settle();
+    ASSERT_TRUE(Fb().IsRemoteConfigFetchedFinished());  // the service's last status is a success now
+    engine::TaskCompletionSource<> failed;
+    failed.TrySetException("offline", "FetchFailedException: offline");
+    Fb().FetchComplete(failed.GetTask());
+    EXPECT_TRUE(Fb().IsRemoteConfigFetchedFailed());
+}
+
 TEST_F(FirebaseManagerTest, RecordIsSavedAfterTheDefaultsAndFetchedValuesWaitForTheNextRefresh) {
     Rc().SetServerValue("LoadingMaxDuration", "7.5");
     Fb();

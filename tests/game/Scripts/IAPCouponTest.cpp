@@ -77,6 +77,8 @@ TEST_F(IAPCouponTest, OfferingFollowsPresentDayClaimCountLetterCaseAndPercent) {
         {"last part case", {Entry("Discount_40_Percent", true, 0, 60)}, 0, 0, 0},
         {"middle not a number", {Entry("Discount_forty_percent", true, 0, 60)}, 0, 0, 0},
         {"zero percent validates but is never offered", {Entry("Discount_0_percent", true, 0, 60)}, 0, 0, 0},
+        {"zero percent is passed over for the next entry",
+         {Entry("Discount_0_percent", true, 0, 60), Entry("Discount_40_percent", true, 0, 60)}, 0, 0, 40},
         {"no time frame", {Entry("Discount_40_percent", true, 0, 0)}, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -100,6 +102,11 @@ TEST_F(IAPCouponTest, AClaimedCouponBlocksOffersUntilItEndsAndTheNextNeedsAWonLe
     SetCoupons("[" + Entry("Discount_40_percent", true, 0, 60) + "," + Entry("Discount_40_percent", true, 0, 60) + "," +
                Entry("Discount_30_percent", true, 0, 90) + "]");
     EXPECT_FALSE(Coupons().TryOpenCouponClaimPopup());  // no won level in this run
+    const MapManager::GameMode mode = Data().GameMode;
+    Data().GameMode = MapManager::GameMode::GUIDE;
+    IAPCouponDataManager::IncCompleteLevelCount();  // a guide win does not count
+    EXPECT_FALSE(Coupons().TryOpenCouponClaimPopup());
+    Data().GameMode = mode;
     ASSERT_EQ(OfferAndClaim(), 40);
     EXPECT_EQ(Data().IapCouponClaimedCount(), 1);
     EXPECT_EQ(Data().IapCouponDiscountPercent(), 40);
@@ -127,6 +134,11 @@ TEST_F(IAPCouponTest, AClaimedCouponBlocksOffersUntilItEndsAndTheNextNeedsAWonLe
     EXPECT_TRUE(badge->activeSelf());
     EXPECT_EQ(time->text(), "01:30:00");
     EXPECT_EQ(percent->text(), "30%");
+    const engine::DateTime end90 = IAPCouponDataManager::IapCouponDiscountExpireTimeCache;
+    IAPCouponDataManager::IapCouponDiscountExpireTimeCache = TimerManager::Instance().CurrentTime() + engine::TimeSpan::FromHours(25);
+    IAPCouponDataManager::RefreshCouponInButton(badge, time);
+    EXPECT_EQ(time->text(), "25:00:00") << "the hours past a day stay in the hours field";
+    IAPCouponDataManager::IapCouponDiscountExpireTimeCache = end90;
     engine::Clock::SetManual(engine::Clock::Now().AddMinutes(91));
     IAPCouponDataManager::RefreshCouponInButton(badge, time);
     EXPECT_EQ(time->text(), "00:00:00");

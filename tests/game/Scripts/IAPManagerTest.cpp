@@ -110,6 +110,11 @@ TEST_F(IAPTest, ATypeListedTwiceKeepsTheFirstItemAndTheSecondIsNeverPriced) {
     EXPECT_NE(&Item(Category::Consumable, Type::COIN_PACKAGE_1), twin.get());
     EXPECT_EQ(twin->GetPurchaseState(0).OldPriceStr, "");
     EXPECT_FALSE(twin->GetPurchaseState(0).IsAvailable);
+    // The category lists the type once, so the store's coin-pack cards still match it.
+    int listed = 0;
+    for (const auto& [category, items] : iap.ShopItemsDict())
+        for (const auto& [type, item] : items) listed += category == Category::Consumable && type == Type::COIN_PACKAGE_1;
+    EXPECT_EQ(listed, 1);
 }
 
 TEST_F(IAPTest, PurchaseStatesFollowTheStoreAndTheCouponPercent) {
@@ -141,6 +146,12 @@ TEST_F(IAPTest, PurchaseStatesFollowTheStoreAndTheCouponPercent) {
         EXPECT_EQ(s.NewPriceStr, c.newPrice) << c.percent;
         EXPECT_EQ(s.OldPriceStr, "$1.99") << c.percent;
     }
+    // A catalogue being built again is not ready: no no-ads id until the store answers again.
+    ASSERT_TRUE(iap.TryGetNoAdsProductId(id));
+    iap.RebuildCatalogue();
+    EXPECT_FALSE(iap.TryGetNoAdsProductId(id));
+    Step(20);
+    EXPECT_TRUE(iap.TryGetNoAdsProductId(id));
 }
 
 // Which id a tap buys, and whether the coupon is used up by it.
@@ -686,11 +697,7 @@ TEST_F(IAPTest, RestoreAfterAReinstallGivesBackThePermanentStatesOnly) {
     ASSERT_EQ(Data().SkipTicket(), 10);
 
     // A reinstall: everything but the store's account is gone.
-    services::ObscuredPrefs::Flush();
-    engine::PlayerPrefs::Flush();
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-        if (e.path().filename() != services::LocalPurchasing::kFileName) std::filesystem::remove_all(e.path());
-    IAPManager& again = Relaunch();
+    IAPManager& again = Reinstall();
     ASSERT_EQ(Data().NoForcedAdsPurchaseType(), "");
     int noAdsEvents = 0, holidayEvents = 0;
     again.onNonConsumablePurchaseSuccess.Add(this, [&] { ++noAdsEvents; });
@@ -714,6 +721,19 @@ TEST_F(IAPTest, RestoreAfterAReinstallGivesBackThePermanentStatesOnly) {
     again.RestorePurchase(nullptr, [&](bool s, const std::string&) { ok = s; });
     Step(5);
     EXPECT_FALSE(ok);
+}
+
+TEST_F(IAPTest, ARestoredPermanentHolidayBundleAloneRemovesTheAdsForGood) {
+    IAPManager& iap = Launch();
+    SetHoliday("World Cup", 300, 5, 10);
+    iap.Purchase("holiday_bundle_permanent", IAPManager::PurchaseSource::Shop);
+    Step(5);
+    ASSERT_EQ(Data().Diamond(), 300);
+    IAPManager& again = Reinstall();
+    again.RestorePurchase(nullptr, nullptr);
+    Step(5);
+    EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable");
+    EXPECT_EQ(Data().Diamond(), 0) << "no snapshot: the permanent state only";
 }
 
 TEST_F(IAPTest, AnUnknownProductStaysPendingUntilACatalogueKnowsIt) {

@@ -147,6 +147,9 @@ TEST_F(IAPStoreManagerTest, StoreCardPurchaseShowsPendingThenPackageAndCountUp) 
     EXPECT_TRUE(Shown(Overlay()));
     EXPECT_TRUE(Shown(store->PurchaseHandleReminder())) << "pending";
     EXPECT_TRUE(store->IsAnyIapPanelShowing());
+    store->iapStorePanel->SetActive(false);
+    EXPECT_TRUE(store->IsAnyIapPanelShowing()) << "the purchase overlay alone counts";
+    store->iapStorePanel->SetActive(true);
     for (int i = 0; i < 30 && Shown(store->PurchaseHandleReminder()); ++i) Step(1, 0.02);
     EXPECT_FALSE(Shown(store->PurchaseHandleReminder()));
     EXPECT_TRUE(Shown(store->PurchasePackage("Propertybag2")));
@@ -249,6 +252,63 @@ TEST_F(IAPStoreManagerTest, HolidayPopupClosedByThePurchaseReportsItsCloseOnce) 
     }
 }
 
+TEST_F(IAPStoreManagerTest, HolidayButtonFallsBackToTheDefaultIconAndALevelStartPopupClosesAtOnce) {
+    auto& config = DataManager::Instance().GameStartConfigs().IapHolidayBundleConfig;
+    config.BundleType = IAPManager::HolidayBundleType::WEEKEND_PACK;
+    store->iapHolidayBundleWeekendLobbySprite = "";
+    store->RefreshHolidayBundleButtonSprite();
+    ASSERT_NE(store->iapHolidayBundleButtonIconImage.Get(), nullptr);
+    EXPECT_FALSE(store->iapHolidayBundleButtonIconImage->sprite().empty()) << "the default icon";
+    // With the holiday button on screen, a popup opened at a level start still closes at once.
+    for (engine::Transform* t = store->iapHolidayBundleButtonLayoutRoot->transform(); t; t = t->parent())
+        t->gameObject()->SetActive(true);  // the button and the screen it sits on
+    ASSERT_TRUE(store->iapHolidayBundleButtonLayoutRoot->activeInHierarchy());
+    store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LevelStart);
+    Step(30, 0.02);
+    store->OnIapConsumableHolidayBundlePopupClosed();
+    EXPECT_FALSE(Shown(store->CurrentHolidayPopup())) << "no flight to the button";
+}
+
+TEST_F(IAPStoreManagerTest, HolidayAvailabilityFollowsTheNoAdsStateTheMinimumLevelAndCountsOpenings) {
+    auto holiday = [](const char* design) {
+        DataManager::Instance().GameStartConfigs().IapHolidayBundleConfig =
+            DataManager::IapHolidayBundleConfig(true, design, "2000-01-01", "2099-12-31", 5, 10, 300, 1);
+    };
+    holiday("World Cup");  // pays the permanent removal
+    EXPECT_TRUE(store->IsHolidayBundleAvailable());
+    Data().SetNoForcedAdsPurchaseType("Consumable");
+    EXPECT_FALSE(store->IsHolidayBundleAvailable()) << "any no-ads state, the 24-hour pass included";
+    holiday("Christmas");  // pays a 24-hour pass
+    EXPECT_TRUE(store->IsHolidayBundleAvailable());
+    Data().SetNoForcedAdsPurchaseType(IAPManager::NO_FORCED_ADS_PURCHASED_LEGACY);
+    EXPECT_FALSE(store->IsHolidayBundleAvailable()) << "the permanent removal";
+    Data().SetNoForcedAdsPurchaseType("");
+    Data().RemoteConfigData().iap_daily_popup_min_level = 3;
+    Data().SetClassicLevel(2);
+    EXPECT_FALSE(store->CanAutoPopupHolidayBundle()) << "below the minimum level";
+    Data().SetClassicLevel(3);
+    EXPECT_TRUE(store->CanAutoPopupHolidayBundle());
+    const int opened = Data().HolidayBundleOpenCount();
+    store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LobbyIcon);
+    EXPECT_EQ(Data().HolidayBundleOpenCount(), opened + 1);
+}
+
+TEST_F(IAPStoreManagerTest, TheBoosterPopupShowsOnlyTheRunOutBoostersCardAndAZeroCountdownFreesTheClose) {
+    store->TryPopupConsumableBoosterPanel(IAPManager::BoosterType::BOOSTER_HINT);
+    int shown = 0;
+    for (size_t i = 0; i < store->popupConsumableBoosterCardList.size(); ++i) {
+        const bool on = store->popupConsumableBoosterCardList[i].rootTrans->activeSelf();
+        shown += on;
+        EXPECT_EQ(on, static_cast<int>(i) == static_cast<int>(IAPManager::BoosterType::BOOSTER_HINT)) << i;
+    }
+    EXPECT_EQ(shown, 1);
+    auto* close = store->iapConsumablePopupCloseButton.Get();
+    close->Show(5);
+    ASSERT_FALSE(close->CloseButton()->interactable());
+    close->Show(0);  // ends a running countdown at once
+    EXPECT_TRUE(close->CloseButton()->interactable());
+}
+
 TEST_F(IAPStoreManagerTest, TwoCoinItemsAgainstThreeCardsHideThemAndLockEveryCard) {
     // A fresh store on the shipped scene data, bound to a catalogue with one coin pack too few.
     IAPManager::Catalogue catalogue = IAPManager::Instance().ShopItemsDict();
@@ -348,6 +408,8 @@ TEST_F(IAPStoreManagerTest, HolidayRewardTexts) {
     EXPECT_EQ(Card::GetHintRewardText(1), "1 Hint Booster");
     EXPECT_EQ(Card::GetSkipTicketRewardText(10), "10 Skip-Ad Cards");
     EXPECT_EQ(Card::GetCoinRewardText(1234567), "1,234,567 Coins");
+    EXPECT_EQ(Card::GetCoinRewardText(150), "150 Coins");  // no separator below a thousand
+    EXPECT_EQ(Card::GetCoinRewardText(0), "0 Coins");      // only exactly one is singular
     EXPECT_EQ(IAPStoreManager::GetHolidayBundlePopupSourceStr(static_cast<IAPStoreManager::HolidayBundlePopupSource>(7)),
               "auto_launch");
 }
@@ -369,8 +431,11 @@ TEST_F(IAPStoreManagerTest, FallbackTypesAndTheDailyTriggerDecliningWhileOneIsUp
         EXPECT_EQ(store->IsFallbackIapPopupShowing(), c.opens);
     }
     Data().RemoteConfigData().allow_iap_daily_popup = true;
+    Data().SetClassicLevel(Data().RemoteConfigData().iap_daily_popup_min_level + 5);
+    Data().SetIsSkipTicketIapSatisfied(true);  // the daily trigger is due
     store->isFallbackIapPopupShowing = true;
     EXPECT_FALSE(store->TryAutoPopupIapPanel());
+    EXPECT_TRUE(Data().IsSkipTicketIapSatisfied()) << "the request waits for the next level start";
     // Closing a fallback popup clears the flag before its animation ends.
     store->OnIapConsumablePopupClosed();
     EXPECT_FALSE(store->IsFallbackIapPopupShowing());
@@ -386,6 +451,7 @@ TEST_F(IAPStoreManagerTest, CloseButtonCountdownAndPopupAnimationTimes) {
     GameObject* panel = store->GetPopupPanelTransform(store->iapConsumablePopupPanel.Get());
     Step(13, 0.02);  // the entrance: 0.25 s
     EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 1);
+    EXPECT_GT(ring->GetComponent<Image>()->fillAmount(), 0.9f) << "the ring empties as the seconds pass";
     Step(112, 0.02);  // 2.5 s after the countdown's first frame
     EXPECT_EQ(TextOf(ring, "TEXT_Seconds"), "3");
     EXPECT_NEAR(ring->GetComponent<Image>()->fillAmount(), 0.5f, 0.01f);
@@ -809,6 +875,16 @@ TEST_F(AdLoadingTest, TelevisionFadesCountsAndEndsOnceAndPurchasesFreezeResumeOr
     IAPManager::Instance().onNonConsumablePurchaseSuccess.Invoke();
     EXPECT_FALSE(tv->adLoadingPanel->activeSelf());
     EXPECT_EQ(ran, 2);
+
+    // A failure during the fade-in resumes the fade-in where it stood.
+    tv->StartTV([&] { ++ran; });
+    Step(3, 0.02);
+    IAPManager::Instance().onItemPurchaseStart.Invoke();
+    const float fadeLeft = tv->FadeInLeft();
+    ASSERT_GT(fadeLeft, 0);
+    IAPManager::Instance().onItemPurchaseFailed.Invoke();
+    Step(2, 0.02);
+    EXPECT_LT(tv->FadeInLeft(), fadeLeft);
 }
 
 }  // namespace

@@ -546,6 +546,7 @@ TEST_F(MegaRewardsTest, GiftOpensOneOfferPopupAndTheContinuationRunsOnce) {
     EXPECT_EQ(Count("mega_rewards_gift_shown"), 1);
     ASSERT_TRUE(Click("Canvas/IMG_MegaRewardsGift/IMG_Gift/IMG_Hit"));
     ASSERT_TRUE(Click("Canvas/IMG_MegaRewardsGift/IMG_Gift/IMG_Hit"));  // ignored while it opens
+    EXPECT_EQ(Count("popup_interaction"), 1) << "one tap reported";
     EXPECT_EQ(mega->megaRewardsGiftAtor->GetCurrentAnimatorStateInfo(0).name, "Idle");
     Step();
     EXPECT_EQ(mega->megaRewardsGiftAtor->GetCurrentAnimatorStateInfo(0).name, "Open");

@@ -140,6 +140,18 @@ TEST_F(MistplayTest, HomePopupShowsOncePerInstallButTheEntryStillOpensIt) {
     EXPECT_EQ(EventNames().back(), "popup_displayed");
 }
 
+TEST_F(MistplayTest, TheTubeCountStripShowsTheNearestWholeNumberOnItsWay) {
+    ASSERT_TRUE(M().resultView.has_value());
+    auto& view = *M().resultView;
+    view.ShowTubeReward(0, 2, 0, 0, 0);
+    ASSERT_NE(view.rewardView.topPropInfo.tubeText.Get(), nullptr);
+    M().StartCoroutine(view.PlayTubeCountAnimation(2, 5));
+    Step(6, 0.02);  // a fifth of the way: 2.6 shows as 3, not 2
+    EXPECT_EQ(view.rewardView.topPropInfo.tubeText->text(), "3");
+    Step(30, 0.02);
+    EXPECT_EQ(view.rewardView.topPropInfo.tubeText->text(), "5");
+}
+
 TEST_F(MistplayTest, LinkCountsAtExactlyTheCheckSecondsAndGrantsTubesOnce) {
     struct Case {
         double away;

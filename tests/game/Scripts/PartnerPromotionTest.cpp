@@ -200,6 +200,15 @@ TEST_F(PartnerPromotionTest, VybsButtonFollowsTheSavedLevelWinCount) {
     EXPECT_EQ(Data().VybsPromotionButtonToShowLevel(), 0) << "never below 0";
 }
 
+TEST_F(PartnerPromotionTest, WithoutTheAttributionIdsNoAutomaticPopupOpens) {
+    AdjustCtrl::ResetForTests();  // no id has arrived
+    ASSERT_TRUE(AdjustCtrl::AdjustId().empty());
+    Remote().almedia_enable = true;
+    Data().SetClassicLevel(5);
+    EXPECT_FALSE(AlmediaManager::Instance().TryAutoPopupAlmediaLink());
+    EXPECT_FALSE(AlmediaManager::Instance().IsPopupShown());
+}
+
 TEST_F(PartnerPromotionTest, AlmediaAutoPopupRulesAndItsButtonForThreeWins) {
     ASSERT_NO_FATAL_FAILURE(AttributionIdsArrive());
     AlmediaManager& m = AlmediaManager::Instance();

@@ -6,6 +6,8 @@
 
 #include "support/PlayFixture.h"
 #include "Scripts/HomeManager.h"
+#include "Scripts/LifeSystemManager.h"
+#include "Scripts/ProgressBarCtrl.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/SettingCtrl.h"
 #include "engine/GameObject.h"
@@ -30,6 +32,19 @@ protected:
         for (int i = 0; i < 600 && driver->State() != ScenePlayManager::GameState::END_GAME; ++i) Step();
         ASSERT_EQ(driver->State(), ScenePlayManager::GameState::END_GAME) << "level " << level;
         Step(100);  // the win sequence runs its course (the level-win panel opens)
+    }
+    // Lives on, the event unlocked and charging at 3 of 10, five lives; play stops and home opens.
+    void AtHomeChargingAtThree() {
+        ASSERT_NE(RainbowFestManager::Instance(), nullptr);
+        ASSERT_NE(HomeManager::Instance(), nullptr);
+        DataManager& d = DataManager::Instance();
+        d.RemoteConfigData().life_system_enable = true;
+        d.SetIsRainbowFestUnlocked(true);
+        d.SetRainbowFestProgress(3);
+        d.SetLiveHeartNum(5);
+        driver->StopPlay();
+        HomeManager::Instance()->OpenHomePanel(false);
+        Step(40);
     }
 };
 
@@ -62,18 +77,9 @@ bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeI
 // panel; its popup opens above home. The banner belongs to the large level-win panel.
 TEST_F(RainbowFestScenarioTest, IconPopupAndBannerComeAndGoWithTheirScreens) {
     using engine::ui::TestInput;
-    DataManager& d = DataManager::Instance();
-    d.RemoteConfigData().life_system_enable = true;
-    d.SetIsRainbowFestUnlocked(true);
-    d.SetRainbowFestProgress(3);
-    d.SetLiveHeartNum(5);
     RainbowFestManager* fest = RainbowFestManager::Instance();
     HomeManager* home = HomeManager::Instance();
-    ASSERT_NE(fest, nullptr);
-    ASSERT_NE(home, nullptr);
-    driver->StopPlay();
-    home->OpenHomePanel(false);
-    Step(40);
+    AtHomeChargingAtThree();
     ASSERT_TRUE(Shown(fest->lobbyIcon));
 
     // The home panel with the icon, drawn: the ring's pink shows where the icon stands.
@@ -115,6 +121,55 @@ TEST_F(RainbowFestScenarioTest, IconPopupAndBannerComeAndGoWithTheirScreens) {
     EXPECT_TRUE(Shown(fest->levelWinBanner));
     driver->g_winPanel->SetActive(false);
     EXPECT_FALSE(Shown(fest->levelWinBanner));
+}
+
+TEST_F(RainbowFestScenarioTest, TheHomeRingCountsUpToNewProgressIsFullWhileActiveAndPlayNeedsALife) {
+    using engine::ui::TestInput;
+    DataManager& d = DataManager::Instance();
+    RainbowFestManager* fest = RainbowFestManager::Instance();
+    HomeManager* home = HomeManager::Instance();
+    AtHomeChargingAtThree();
+    ProgressBarCtrl_Circle_RaibowFest* ring = fest->lobbyProgressBarCtrl.Get();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FLOAT_EQ(ring->percentValue(), 0.3f);
+    EXPECT_EQ(fest->lobbyProgressText->text(), "3/10");
+    EXPECT_FALSE(Shown(fest->lobbyTagActive)) << "charging";
+    // Changed progress: a 0.3 s wait, then the count steps up over 0.5 s instead of jumping.
+    home->CloseHomePanel();
+    d.SetRainbowFestProgress(7);
+    home->OpenHomePanel(false);
+    Step(20);
+    EXPECT_LT(ring->percentValue(), 0.7f);
+    EXPECT_NE(fest->lobbyProgressText->text(), "7/10");
+    Step(40);
+    EXPECT_FLOAT_EQ(ring->percentValue(), 0.7f);
+    EXPECT_EQ(fest->lobbyProgressText->text(), "7/10");
+    // Active: the ring is full and the active tag shows.
+    home->CloseHomePanel();
+    d.SetIsRainbowFestActive(true);
+    home->OpenHomePanel(false);
+    Step(60);
+    EXPECT_FLOAT_EQ(ring->percentValue(), 1.f);
+    EXPECT_TRUE(Shown(fest->lobbyTagActive));
+    // Play with lives on and none left: the refill popup, no level.
+    d.SetLiveHeartNum(0);
+    ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/RainbowFestLobbyIcon/BUT_Main"));
+    ASSERT_TRUE(Shown(fest->popup));
+    ASSERT_TRUE(TestInput::Click(fest->popupPlayButton->gameObject()));
+    Step(5);
+    EXPECT_TRUE(LifeSystemManager::Instance()->heartRefillPopup.IsOpen());
+    EXPECT_TRUE(home->IsHomePanelShown());
+    LifeSystemManager::Instance()->heartRefillPopup.Close();
+    // The info page repeats the target; Play with a life starts a classic level whatever mode home showed.
+    d.SetLiveHeartNum(5);
+    fest->OpenPopup();
+    ASSERT_TRUE(TestInput::Click(fest->popupInfoButton->gameObject()));
+    EXPECT_EQ(fest->info1Text->text(), "Beat 10 levels");
+    fest->ClosePage();
+    d.GameMode = MapManager::GameMode::CHALLENGE;
+    ASSERT_TRUE(TestInput::Click(fest->popupPlayButton->gameObject()));
+    EXPECT_EQ(d.GameMode, MapManager::GameMode::CLASSIC);
+    EXPECT_FALSE(home->IsHomePanelShown());
 }
 
 }  // namespace

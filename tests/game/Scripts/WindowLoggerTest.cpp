@@ -53,6 +53,17 @@ TEST_F(WindowLoggerTest, PanelStackGivesTheContextOfPopups) {
     EXPECT_EQ(LastContext(), (Ctx{"daily_task", "daily_task"}));
     // Panels are never logged as popups; the purchase result panel is.
     EXPECT_EQ(EventNames().size(), 5u);  // the five popup displays only
+    // Three deep: closing the top panel gives the one under it, not the bottom one.
+    Open(Window::IAPStorePanel);
+    Open(Window::ThemePanel);
+    Close(Window::ThemePanel);
+    Open(Window::SettingPopup);
+    EXPECT_EQ(LastContext(), (Ctx{"shop", "shop"}));
+    // The home panel reopened above was held once: closing the rest leaves the last panel's context.
+    Close(Window::IAPStorePanel);
+    Close(Window::DailyTaskPanel);
+    Open(Window::NetworkErrorPopup);
+    EXPECT_EQ(LastContext(), (Ctx{"daily_task", "daily_task"}));
 }
 
 TEST_F(WindowLoggerTest, PlayPanelTakesTheModeWhenItOpens) {

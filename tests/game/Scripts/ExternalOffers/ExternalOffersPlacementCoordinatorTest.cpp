@@ -160,6 +160,12 @@ TEST_F(ExternalOffersPlacementCoordinatorTest, HomeCandidatesFollowThePatternThe
     const Case cases[] = {
         {"pattern order, a repeat in other letter case counted once", {"s2", " S2", "s1"}, {{"s1", "e1"}, {"s2", "e2"}}, none, -1,
          {"Widget s2.e2", "Widget s1.e1", "-", "-", "-"}},
+        {"a repeat in other letter case takes none of the five places", {"s1", "S1", "s2", "s3", "s4", "s5"},
+         {{"s1", "e1"}, {"s2", "e2"}, {"s3", "e3"}, {"s4", "e4"}, {"s5", "e5"}},
+         [](json& s) {
+             for (int n = 3; n <= 5; ++n) s["s" + std::to_string(n)] = Source(n);
+         },
+         -1, {"Widget s1.e1", "Widget s2.e2", "Widget s3.e3", "Widget s4.e4", "Widget s5.e5"}},
         // Only the pattern's sources have settings read, so an active source outside it has none.
         {"an active source outside the pattern", {"s2"}, {{"s1", "e1"}, {"s2", "e2"}}, none, -1,
          {"Widget s2.e2", "-", "-", "-", "-"}},

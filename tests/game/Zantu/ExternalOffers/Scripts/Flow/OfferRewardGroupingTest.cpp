@@ -43,6 +43,11 @@ TEST(OfferRewardGroupingTest, AGroupPaysOnlyWhenEveryEventIsEligible) {
     EXPECT_EQ(grants[1].ClaimIds(), (std::vector<std::string>{"r1b", "r2"}));  // the later id for (s, e1)
     EXPECT_EQ(grants[1].Items(), (std::vector<OfferRewardEntry>{{"coin", 5}}));
     EXPECT_EQ(unconfigured, (std::vector<std::string>{"r0", "rb"}));
+    // The grant carries the group's last event whichever of its events came first.
+    std::vector<EligibleReward> inOrder = {{"r1", "s", "e1"}, {"r2", "s", "e2"}};
+    grants = OfferRewardGrouping::BuildGrants(&c, &inOrder, note);
+    ASSERT_EQ(grants.size(), 1u);
+    EXPECT_EQ(grants[0].EventId(), "e2");
 
     EXPECT_TRUE(OfferRewardGrouping::BuildGrants(&c, nullptr, note).empty());
     EXPECT_THROW(OfferRewardGrouping::BuildGrants(nullptr, &both, note), std::invalid_argument);

@@ -40,6 +40,8 @@ TEST_F(OfferSourceStateStoreTest, UnreadableOrOutOfRangeValuesCountAsAbsent) {
     }
     engine::PlayerPrefs::SetString(seen, "not base64!");
     EXPECT_FALSE(store.GetHasSeenPopup("s"));
+    engine::PlayerPrefs::SetString(seen, "1");  // edited by hand: not Base64, so not a "1"
+    EXPECT_FALSE(store.GetHasSeenPopup("s"));
     Put(seen, "1");
     EXPECT_TRUE(store.GetHasSeenPopup("s"));
     for (const char* plain : {"-1", "3155378976000000000", "abc", "99999999999999999999", ""}) {
