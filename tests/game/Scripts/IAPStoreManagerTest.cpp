@@ -514,7 +514,7 @@ TEST_F(IAPStoreManagerTest, FreeCoinCountUpAndSkipTicketPackages) {
 // runs to its end while the four other stoppers are called; stopped by its own, what it shows
 // stays as it was.
 TEST_F(IAPStoreManagerTest, EachSingleStopperStopsItsOwnAnimationOnly) {
-    using Stopper = void (IAPStoreManager::*)();
+    using Stopper = std::function<void(IAPStoreManager&)>;
     GameObject* popup = store->iapConsumablePopupPanel.Get();
     struct Case {
         const char* name;
@@ -522,11 +522,11 @@ TEST_F(IAPStoreManagerTest, EachSingleStopperStopsItsOwnAnimationOnly) {
         Stopper stop;
     };
     const std::vector<Case> cases = {
-        {"popup", [&] { store->PlayPopupAnim(true, popup, nullptr, nullptr, nullptr); }, &IAPStoreManager::StopPopupAnim},
-        {"pack count-up", [&] { store->PlayNumChangeAnim(false, false, nullptr); }, &IAPStoreManager::StopNumChangeAnim},
-        {"skip-ad count-up", [&] { store->PlaySkipTicketNumChangeAnim(10); }, &IAPStoreManager::StopSkipTicketNumChangeAnim},
-        {"no-ads display", [&] { store->PlayRemoveForcedAdsAnim(); }, &IAPStoreManager::StopRemoveForcedAdsAnim},
-        {"free-coin count-up", [&] { store->PlayDailyCoinGetAnim(); }, &IAPStoreManager::StopDailyCoinGetAnim},
+        {"popup", [&] { store->PlayPopupAnim(true, popup, nullptr, nullptr, nullptr); }, [](IAPStoreManager& m) { m.StopPopupAnim(); }},
+        {"pack count-up", [&] { store->PlayNumChangeAnim(false, false, nullptr); }, [](IAPStoreManager& m) { m.StopNumChangeAnim(); }},
+        {"skip-ad count-up", [&] { store->PlaySkipTicketNumChangeAnim(10); }, [](IAPStoreManager& m) { m.StopSkipTicketNumChangeAnim(); }},
+        {"no-ads display", [&] { store->PlayRemoveForcedAdsAnim(); }, [](IAPStoreManager& m) { m.StopRemoveForcedAdsAnim(); }},
+        {"free-coin count-up", [&] { store->PlayDailyCoinGetAnim(); }, [](IAPStoreManager& m) { m.StopDailyCoinGetAnim(); }},
     };
     store->OnIapStorePanelOpenFromNormalButton();
     GameObject* panel = store->GetPopupPanelTransform(popup);
@@ -549,14 +549,14 @@ TEST_F(IAPStoreManagerTest, EachSingleStopperStopsItsOwnAnimationOnly) {
         Step(5, 0.02);
         const std::string running = snapshot();
         for (const Case& other : cases)
-            if (other.stop != c.stop) (store->*other.stop)();
+            if (&other != &c) other.stop(*store);
         Step(200, 0.02);
         EXPECT_NE(snapshot(), running) << "the other stoppers leave it running to its end";
 
         prepare();
         c.start();
         Step(5, 0.02);
-        (store->*c.stop)();
+        c.stop(*store);
         const std::string stopped = snapshot();
         Step(200, 0.02);
         EXPECT_EQ(snapshot(), stopped) << "stopped where it was";
@@ -652,18 +652,18 @@ TEST_F(IAPStoreManagerTest, ABoosterRunningOutInPlayOpensItsBundlePopup) {
     struct Case {
         const char* what;
         Booster type;
-        void (DataManager::*set)(int);
-        void (ScenePlayManager::*press)();
+        std::function<void(DataManager&)> set;  // two of the booster left
+        std::function<void(ScenePlayManager&)> press;
     };
     const Case cases[] = {
-        {"hint", Booster::BOOSTER_HINT, &DataManager::SetBoosterHintNum, &ScenePlayManager::RemindNextButtonPress},
-        {"undo", Booster::BOOSTER_UNDO, &DataManager::SetBoosterUndoNum, &ScenePlayManager::PreStepButtonPress},
-        {"extra tube", Booster::BOOSTER_TUBE, &DataManager::SetBoosterTubeNum, &ScenePlayManager::AddContainerButtonPress},
+        {"hint", Booster::BOOSTER_HINT, [](DataManager& d) { d.SetBoosterHintNum(2); }, [](ScenePlayManager& p) { p.RemindNextButtonPress(); }},
+        {"undo", Booster::BOOSTER_UNDO, [](DataManager& d) { d.SetBoosterUndoNum(2); }, [](ScenePlayManager& p) { p.PreStepButtonPress(); }},
+        {"extra tube", Booster::BOOSTER_TUBE, [](DataManager& d) { d.SetBoosterTubeNum(2); }, [](ScenePlayManager& p) { p.AddContainerButtonPress(); }},
     };
     const auto& cards = store->popupConsumableBoosterCardList;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        (Data().*c.set)(2);
+        c.set(Data());
         for (int left : {1, 0}) {
             StartBoard({{4, {1, 1, 2}}, {4, {2, 2, 1}}, {4, {}}});  // a fresh level: every booster usable
             UntilPlay();
@@ -672,7 +672,7 @@ TEST_F(IAPStoreManagerTest, ABoosterRunningOutInPlayOpensItsBundlePopup) {
                 Tap(2);
                 SettleBalls();
             }
-            (driver->*c.press)();
+            c.press(*driver);
             SettleBalls();
             EXPECT_EQ(Shown(store->iapConsumableBoosterPopupPanel.Get()), left == 0) << left << " left";
         }
