@@ -12,7 +12,7 @@
 #include "Options.h"
 #include "PaymentSheet.h"
 #include "ScreenshotFile.h"
-#include "Scripts/GameBoot.h"
+#include "Scenes/GameBoot.h"
 #include "Window.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"

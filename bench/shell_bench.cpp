@@ -15,7 +15,7 @@
 #include <string>
 
 #include "BenchFolder.h"
-#include "Scripts/GameBoot.h"
+#include "Scenes/GameBoot.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/LoadingManager.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "../Window.h"
+#include "Scenes/GameBoot.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameBoot.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/LoadingManager.h"
 #include "engine/Application.h"

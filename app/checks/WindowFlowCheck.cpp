@@ -14,9 +14,9 @@
 #include <string>
 
 #include "../Window.h"
+#include "Scenes/GameBoot.h"
 #include "Scripts/ContainerCtrl.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/GameBoot.h"
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"

@@ -5,7 +5,7 @@
 
 #include "Scenes/AdventureCatalogue.h"
 #include "engine/Animator.h"
-#include "Scenes/PlayScene.h"
+#include "Scenes/PlayRows.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/AdventureManager.h"
@@ -330,7 +330,7 @@ GameObject* Build(GameObject* canvas, GameObject* playUi) {
     AdventureCatalogue::Install(AdventureDataManager::Instance());
     auto* manager = canvas->GetComponent<AdventureManager>();
     if (!manager) manager = canvas->AddComponent<AdventureManager>();
-    AdventurePlayButtonCtrl* button = BuildAdventureButton(playUi ? playUi : canvas, {-282, PlayScene::kEventRowY});
+    AdventurePlayButtonCtrl* button = BuildAdventureButton(playUi ? playUi : canvas, {-282, PlayRows::kEventRowY});
     SceneKit::PinTo(button->gameObject(), SceneKit::Edge::Top);
     button->gameObject()->SetActive(false);  // shown by the level start
     manager->adventurePlayButtonCtrl = button;

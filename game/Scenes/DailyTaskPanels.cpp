@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Scenes/PlayScene.h"
+#include "Scenes/PlayRows.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scenes/Palette.h"
@@ -128,7 +128,7 @@ void FillTaskLists(DailyTaskManager& m) {
 
 DailyTaskManager* Build(GameObject* canvas, GameObject* playUi) {
     // The button in the level, at the right end of the row under the top bar.
-    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {300, PlayScene::kEventRowY}, {96, 96}, Palette::kOrange, "button");
+    Button* button = SceneKit::MakeButton("BUT_DailyTask", playUi ? playUi : canvas, {300, PlayRows::kEventRowY}, {96, 96}, Palette::kOrange, "button");
     SceneKit::PinTo(button, SceneKit::Edge::Top);
     SceneKit::MakePlainImage("IMG_Icon", button->gameObject(), {0, 4}, {60, 60}, Palette::kWhite, "check");
     GameObject* badge = SceneKit::MakePlainImage("IMG_Reminder", button->gameObject(), {36, 36}, {40, 40}, Palette::kWarnRed, "circle")->gameObject();

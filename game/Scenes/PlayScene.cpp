@@ -9,6 +9,7 @@
 #include "Scripts/Ad/AdLoadingManager.h"
 #include "Scenes/AdPanels.h"
 #include "Scenes/PartnerPanels.h"
+#include "Scenes/PlayRows.h"
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/BeginnerGuid.h"
 #include "Scenes/DailyTaskPanels.h"
@@ -108,20 +109,20 @@ PlayUi BuildPlayUi(GameObject* canvas) {
     // The top bar, left to right: restart, tickets, the level, coins, and the settings gear (added
     // by the shell's builder at kGearPosition).
     // The bar and everything on it keep to the top edge, the boosters to the bottom one.
-    SceneKit::PinTo(SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, kTopBarY}, {SceneKit::kCanvasWidth, kTopBarHeight},
+    SceneKit::PinTo(SceneKit::MakePlainImage("IMG_TopBar", ui.root, {0, PlayRows::kTopBarY}, {SceneKit::kCanvasWidth, PlayRows::kTopBarHeight},
                                              Palette::WithAlpha(Palette::kTopBar, 170), "rect"),
                     SceneKit::Edge::Top);
-    ui.restart = SceneKit::PinTo(SceneKit::MakeButton("BUT_Restart", ui.root, {-320, kTopBarY}, {84, 84}, Palette::kBlue, "button"), SceneKit::Edge::Top);
+    ui.restart = SceneKit::PinTo(SceneKit::MakeButton("BUT_Restart", ui.root, {-320, PlayRows::kTopBarY}, {84, 84}, Palette::kBlue, "button"), SceneKit::Edge::Top);
     MakeText("TEXT_Icon", ui.restart->gameObject(), {0, 2}, {80, 80}, "\xE2\x86\xBA", 52, Palette::kWhite);  // ↺
-    ui.tickets = Counter("IMG_Tickets", ui.root, {-172, kTopBarY}, "diamond", Palette::kTicketBlue).num;
+    ui.tickets = Counter("IMG_Tickets", ui.root, {-172, PlayRows::kTopBarY}, "diamond", Palette::kTicketBlue).num;
     SceneKit::PinTo(ui.tickets->transform()->parent()->gameObject(), SceneKit::Edge::Top);
-    ui.levelType = SceneKit::PinTo(MakeText("TEXT_LevelType", ui.root, {0, kTopBarY + 24}, {150, 34}, "CLASSIC", 24, Palette::kSoftInk), SceneKit::Edge::Top);
-    ui.levelCnt = SceneKit::PinTo(MakeText("TEXT_LevelCnt", ui.root, {0, kTopBarY - 16}, {150, 54}, "1", 44, Palette::kWhite), SceneKit::Edge::Top);
+    ui.levelType = SceneKit::PinTo(MakeText("TEXT_LevelType", ui.root, {0, PlayRows::kTopBarY + 24}, {150, 34}, "CLASSIC", 24, Palette::kSoftInk), SceneKit::Edge::Top);
+    ui.levelCnt = SceneKit::PinTo(MakeText("TEXT_LevelCnt", ui.root, {0, PlayRows::kTopBarY - 16}, {150, 54}, "1", 44, Palette::kWhite), SceneKit::Edge::Top);
     ui.levelCnt->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     ui.levelCnt->SetResizeTextForBestFit(true);
     ui.levelCnt->SetResizeTextMinSize(20);
     ui.levelCnt->SetResizeTextMaxSize(44);
-    ui.coinCounter = Counter("IMG_Coins", ui.root, {172, kTopBarY}, "coin", Palette::kGold);
+    ui.coinCounter = Counter("IMG_Coins", ui.root, {172, PlayRows::kTopBarY}, "coin", Palette::kGold);
     SceneKit::PinTo(ui.coinCounter.pill, SceneKit::Edge::Top);
     ui.coins = ui.coinCounter.num;
 
@@ -264,7 +265,7 @@ void Build() {
 
     PlayUi ui = BuildPlayUi(canvas);
     GameObject* restartRemind =
-        Reminder("IMG_RestartRemind", canvas, {0, kEventRowY}, "No more moves! Tap \xE2\x86\xBA to try again", Palette::WithAlpha(Palette::kAlertRed, 235),
+        Reminder("IMG_RestartRemind", canvas, {0, PlayRows::kEventRowY}, "No more moves! Tap \xE2\x86\xBA to try again", Palette::WithAlpha(Palette::kAlertRed, 235),
                  {400, 116}, 30);
     SceneKit::PinTo(restartRemind, SceneKit::Edge::Top);
     auto* restartTrigger = restartRemind->AddComponent<EventTrigger>();

@@ -11,6 +11,7 @@
 //   Canvas/IMG_Guide/IMG_GuideLv1/GuideHand        the guide's hand
 //   Canvas/IMG_Guide/BUT_Skip                      the guide's skip button
 //   Canvas/IMG_LevelWin/IMG_Panel/BUT_Next         next level on the level-win panel
+// The rows the panels line up with are in Scenes/PlayRows.h.
 namespace PlayScene {
 
 constexpr const char* kSceneName = "01-ScenesPlay";
@@ -18,11 +19,6 @@ constexpr const char* kSceneName = "01-ScenesPlay";
 constexpr const char* kTopBarPath = "Canvas/IMG_PlayUI/IMG_TopBar";
 constexpr const char* kBoosterBarPath = "Canvas/IMG_PlayUI/IMG_Boosters";
 constexpr const char* kToastLayerName = "Canvas_Toasts";
-// Centre lines of the top bar (restart, counters, level, settings) and of the row of event
-// buttons under it (adventure on the left, daily tasks on the right), on the canvas.
-constexpr float kTopBarY = 600;
-constexpr float kTopBarHeight = 104;
-constexpr float kEventRowY = 450;
 void Build();
 
 }  // namespace PlayScene

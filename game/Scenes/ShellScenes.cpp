@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Scenes/PlayScene.h"
+#include "Scenes/PlayRows.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/InAppUpdateManager.h"
@@ -215,7 +215,7 @@ void BuildRatePopups(GameObject* canvas) {
 
 Text* BuildSettingPopup(GameObject* canvas, GameObject* playUi) {
     // The right end of the play screen's top bar.
-    Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, PlayScene::kTopBarY}, {84, 84}, Palette::kBlue, "button");
+    Button* gear = SceneKit::MakeButton("BUT_Setting", playUi ? playUi : canvas, {320, PlayRows::kTopBarY}, {84, 84}, Palette::kBlue, "button");
     SceneKit::PinTo(gear, SceneKit::Edge::Top);
     MakeImage("IMG_Gear", gear->gameObject(), {0, 0}, {58, 58}, Palette::kWhite, "gear")->SetRaycastTarget(false);
 

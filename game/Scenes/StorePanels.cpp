@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Scenes/PlayScene.h"
+#include "Scenes/PlayRows.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/IAPPopupCloseButton.h"
 #include "Scripts/Ad/AdLoadingManager.h"
@@ -587,7 +587,7 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     // ---- Play screen buttons ----
     if (playUi) {
         // In the row of event buttons under the top bar, beside the daily tasks.
-        Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {180, PlayScene::kEventRowY}, {84, 84}, Palette::kGreen, "button");
+        Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {180, PlayRows::kEventRowY}, {84, 84}, Palette::kGreen, "button");
         SceneKit::PinTo(storeButton, SceneKit::Edge::Top);
         MakePlainImage("IMG_Icon", storeButton->gameObject(), {0, 8}, {46, 46}, Palette::kGold, "coin");
         MakeText("TEXT_Label", storeButton->gameObject(), {0, -28}, {84, 24}, "Shop", 22, Palette::kWhite);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Scripts/GameBoot.h"
+#include "Scenes/GameBoot.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/LoadingManager.h"

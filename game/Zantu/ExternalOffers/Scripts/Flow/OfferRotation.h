@@ -2,8 +2,9 @@
 // OfferRotation: which offer source gets the next popup, taking turns over the configured pattern
 // (a source may stand in it several times), with per-run show counts.
 //
-//   rotation.Rebuild({"a", "b", "a"}, isEnabled);
-//   auto s = rotation.TryPickNext([](const std::string& id) { return Verdict::Show; });   // "a"
+//   const std::vector<std::string> pattern = {"a", "b", "a"};
+//   rotation.Rebuild(&pattern, isEnabled);   // no pattern (nullptr) leaves the rotation empty
+//   auto s = rotation.TryPickNext([](const std::string&) { return OfferRotation::Verdict::Show; });   // "a"
 //   rotation.CommitShow(*s, maxPerSession);   // counts the show, moves on (or removes "a")
 //
 // The classifier answers Show (pick it; the cursor stays on it until the show is committed),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,36 @@ TEST(OfferRotationTest, RemovingKeepsTheCursorOnTheSameOrFollowingEntry) {
     r.RemoveSource("b");
     EXPECT_EQ(r.Cursor(), 0);
     EXPECT_EQ(r.Count(), 0);
+}
+
+// The example at the top of OfferRotation.h, as it stands there, so that it keeps compiling and
+// keeps saying what the class does.
+std::optional<std::string> HeaderExample(OfferRotation& rotation, const std::function<bool(const std::string&)>& isEnabled, int32_t maxPerSession) {
+    const std::vector<std::string> pattern = {"a", "b", "a"};
+    rotation.Rebuild(&pattern, isEnabled);   // no pattern (nullptr) leaves the rotation empty
+    auto s = rotation.TryPickNext([](const std::string&) { return OfferRotation::Verdict::Show; });   // "a"
+    rotation.CommitShow(*s, maxPerSession);   // counts the show, moves on (or removes "a")
+    return s;
+}
+
+TEST(OfferRotationTest, TheHeaderExampleDoesWhatItSays) {
+    const auto everyone = [](const std::string&) { return true; };
+    struct Case {
+        int32_t maxPerSession;
+        std::vector<std::string> pattern;
+        std::string next;
+    };
+    for (const Case& c : {Case{0, {"a", "b", "a"}, "b"}, Case{2, {"a", "b", "a"}, "b"}, Case{1, {"b"}, "b"}}) {
+        SCOPED_TRACE(c.maxPerSession);
+        OfferRotation rotation;
+        EXPECT_EQ(HeaderExample(rotation, everyone, c.maxPerSession), "a");
+        EXPECT_EQ(rotation.GetShownCount("a"), 1);
+        EXPECT_EQ(rotation.Pattern(), c.pattern);
+        EXPECT_EQ(rotation.Pattern()[rotation.Cursor()], c.next);
+    }
+    OfferRotation rotation;
+    EXPECT_EQ(HeaderExample(rotation, [](const std::string& id) { return id != "a"; }, 0), "b");
+    EXPECT_EQ(rotation.Pattern(), std::vector<std::string>{"b"});
 }
 
 }  // namespace

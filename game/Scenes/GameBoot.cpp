@@ -1,4 +1,4 @@
-#include "Scripts/GameBoot.h"
+#include "Scenes/GameBoot.h"
 
 #include <string>
 
