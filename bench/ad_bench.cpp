@@ -63,7 +63,7 @@ void BM_AdMgrFrame(benchmark::State& state) {
         for (auto& c : group.AdCtrls)
             if ((type == Model_Ad::AdType::BANNER || type == Model_Ad::AdType::INTERSTITIAL) && failed < 2) {
                 c->IsLoadFailed = true;
-                c->RetryDelay = -1e9f;  // a retry that stays pending
+                c->RetryWait.Start(1e9);  // a retry that stays pending
                 ++failed;
             }
     auto& requests = model.AdCtrlRequestQueue();

@@ -459,7 +459,7 @@ IAPManager::GrantResult IAPManager::HandlePurchaseEvent(const StoreProduct& prod
         }
     }
 
-    // 1. A permanent holiday bundle without its snapshot (restored, reinstalled): the permanent
+    // A permanent holiday bundle without its snapshot (restored, reinstalled): the permanent
     // removal of forced advertisements only.
     PendingHolidayRewardSnapshot snapshot;
     bool hasSnapshot = false;
@@ -473,16 +473,15 @@ IAPManager::GrantResult IAPManager::HandlePurchaseEvent(const StoreProduct& prod
         }
     }
 
-    // 2. Nothing sells it, or a consumable holiday bundle with no holiday active: nothing to grant.
+    // Nothing sells it, or a consumable holiday bundle with no holiday active: nothing to grant.
     if (!known) return GrantResult::NothingToGrant;
     if (category == CustomProductType::ConsumableHolidayBundle && !IsPermanentHolidayBundleProductId(id) &&
         !data.GameStartConfigs().IapHolidayBundleConfig.IsActive)
         return GrantResult::NothingToGrant;
 
-    // 3.
     const bool wasPurchaser = data.IsUserPurchased();
 
-    // 4. Grant by category.
+    // Grant by category.
     using engine::SaturatingAdd;
     std::string bundleName;
     switch (category) {
@@ -544,10 +543,9 @@ IAPManager::GrantResult IAPManager::HandlePurchaseEvent(const StoreProduct& prod
     }
     RecordGrantedTransaction(product.transactionID);
 
-    // 5. Reports, only for a purchase started in this run.
+    // Reports, only for a purchase started in this run.
     if (context) SendCompletionReports(product, *context, discount, bundleName, wasPurchaser);
 
-    // 6.
     if (!data.IsUserPurchased()) data.SetIsUserPurchased(true);
     return GrantResult::Granted;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Scripts/Ad/Model_Ad.h"
+#include "engine/Timer.h"
 
 class AdCtrl {
 public:
@@ -26,7 +27,7 @@ public:
     bool IsLoadFailed = false;   // the last load failed; the unit waits for its retry
     bool IsReplaced = false;     // an interstitial shown in place of a rewarded advertisement
     int RetryTimes = 0;          // reloads since the last successful load
-    float RetryDelay = 0;        // seconds waited since the failure
+    engine::Timer RetryWait;     // the wait before the next reload, counted by the manager
     double Revenue = 0;          // expected revenue of the loaded advertisement
     std::string ErrorMessage;    // message of the last load failure
     std::function<void()> OnAdFinished;

@@ -105,28 +105,25 @@ void AdMgr::Update() {
     if (isDuplicate()) return;
     Model_Ad& model = Model_Ad::Instance();
     const float dt = engine::Time::deltaTime();
-    // 1. Retries.
     ReloadAdCtrls();
-    // 2, 3. First loads held back.
     ReleaseRewardedFirstLoads(dt);
     ReleaseAppOpenFirstLoads();
-    // 4. One load request.
+    // One load request a frame.
     auto& requests = model.AdCtrlRequestQueue();
     if (!requests.empty()) {
         std::shared_ptr<AdCtrl> next = requests.front();
         requests.pop_front();
         if (next) next->Request();
     }
-    // 5. One deferred show callback.
+    // One deferred show callback a frame.
     auto& callbacks = model.AdCallBackQueue();
     if (!callbacks.empty()) {
         Action action = std::move(callbacks.front());
         callbacks.pop_front();
         Run(action);
     }
-    // 6. The not-ready hint.
-    if (adNotReadyRemindShowTime > 0) adNotReadyRemindShowTime = std::max(0.f, adNotReadyRemindShowTime - dt);
-    // 7. The cooldown clock, on real time.
+    adNotReadyRemind.Tick(dt);
+    // The cooldown clock runs on real time.
     interstitialCooldownManager.Advance(engine::Time::unscaledDeltaTime());
 }
 
@@ -135,8 +132,9 @@ void AdMgr::ReleaseRewardedFirstLoads(float dt) {
     auto& list = model.RewardedAdPreloadDelayList();
     for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
         auto& unit = list[static_cast<size_t>(i)];
-        unit->SetPreloadDelay(unit->PreloadDelay() - dt);
-        if (unit->PreloadDelay() <= 0) {
+        engine::Timer& wait = unit->PreloadWait();
+        wait.Tick(dt);
+        if (!wait.Running()) {  // run out now or before (a unit queued again loads at once)
             model.AdCtrlRequestQueue().push_back(unit);
             list.erase(list.begin() + i);
         }
@@ -172,12 +170,14 @@ void AdMgr::ReloadAdCtrls() {
                 }
                 if (rewarded->ReloadDelayConstant() > 0) delay = rewarded->ReloadDelayConstant();
             }
-            if (c->RetryDelay < delay) {
-                c->RetryDelay += dt;
+            // The reload is queued on the frame after the wait runs out.
+            if (!c->RetryWait.Done()) {
+                if (c->RetryWait.Idle()) c->RetryWait.Start(delay);
+                c->RetryWait.Tick(dt);
             } else {
                 c->IsLoadFailed = false;
                 c->RetryTimes += 1;
-                c->RetryDelay = 0;
+                c->RetryWait.Stop();
                 model.AdCtrlRequestQueue().push_back(c);
             }
         }
@@ -219,7 +219,7 @@ void AdMgr::RefreshIsForcedAdCancelState() {
 
 void AdMgr::PopupAdsNotReady() {
     AudioManager::Instance().PlayAudioReminder();
-    adNotReadyRemindShowTime = AD_NOT_READY_SHOW_TIME;
+    adNotReadyRemind.Start(AD_NOT_READY_SHOW_TIME);
 }
 
 // ---- Showing ------------------------------------------------------------------------------------
@@ -227,18 +227,18 @@ void AdMgr::PopupAdsNotReady() {
 void AdMgr::ShowAd(AdType adType, const std::string& placement, const Action& onSuccess, const Action& onFailed,
                    const Action& onComplete) {
     Model_Ad& model = Model_Ad::Instance();
-    // 1. One-shot mask.
+    // A masked format skips this one request.
     if (model.GetAdTypeMaskState(adType)) {
         model.SetAdTypeMaskState(adType, false);
         Run(onComplete);
         return;
     }
-    // 2. Interstitial cooldown.
+    // An interstitial waits for the end of its cooldown.
     if (adType == AdType::INTERSTITIAL && !IsInterstitialCooldownEligible()) {
         Run(onComplete);
         return;
     }
-    // 3. A ready unit.
+    // A ready unit; with none, the rewarded hint or the interstitial's failure report.
     Model_Ad::AdCtrlGroup* group = model.FindGroup(adType);
     std::shared_ptr<AdCtrl> unit;
     if (!group || !group->TryGetReadyAd(unit)) {
@@ -249,7 +249,7 @@ void AdMgr::ShowAd(AdType adType, const std::string& placement, const Action& on
     }
     AdType shownType = adType;
     if (adType == AdType::INTERSTITIAL) {
-        // 4. The no-ads choice may take the request over.
+        // The no-ads choice may take the request over.
         if (NoAdsChoicePopupManager* popup = NoAdsChoicePopupManager::Instance()) {
             auto again = [placement, onSuccess, onFailed, onComplete] {
                 AdMgr::Instance().ShowAd(AdType::INTERSTITIAL, placement, onSuccess, onFailed, onComplete);
@@ -259,7 +259,7 @@ void AdMgr::ShowAd(AdType adType, const std::string& placement, const Action& on
         DataManager::Instance().IncIAPNonconsumableCount();
         InstallInterstitialTable(unit->SlotId(), onSuccess, onFailed, onComplete);
     } else if (adType == AdType::REWARDED) {
-        // 5. The best-paying rewarded unit, or an interstitial paying strictly more.
+        // The best-paying rewarded unit, or an interstitial paying strictly more.
         DataManager::Instance().IncIAPConsumableCount();
         group->TryGetTopRevenueAd(unit);
         Model_Ad::AdCtrlGroup* interGroup = model.FindGroup(AdType::INTERSTITIAL);
@@ -274,7 +274,7 @@ void AdMgr::ShowAd(AdType adType, const std::string& placement, const Action& on
             InstallRewardedTable(unit->SlotId(), onSuccess, onFailed, onComplete);
         }
     }
-    // 7 to 10.
+    // The shown unit: recorded as full screen, announced to Mistplay, shown, and the group's turn moves on.
     if (Model_Ad::IsFullScreen(shownType)) {
         auto& list = model.AdTypeFullScreenShowList();
         if (std::find(list.begin(), list.end(), unit->SlotId()) == list.end()) list.push_back(unit->SlotId());

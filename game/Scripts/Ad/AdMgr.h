@@ -31,6 +31,7 @@
 #include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/IAPTypes.h"
 #include "Scripts/Singleton.h"
+#include "engine/Timer.h"
 
 class RemoteConfigData;
 class AdCtrl;
@@ -57,7 +58,7 @@ public:
 
     // Plays the reminder sound and raises AdNotReadyRemindShow for 2 s of game time.
     void PopupAdsNotReady();
-    bool AdNotReadyRemindShow() const { return adNotReadyRemindShowTime > 0; }
+    bool AdNotReadyRemindShow() const { return adNotReadyRemind.Running(); }
 
     // ---- Showing -----------------------------------------------------------------------------------
     void ShowAd(Model_Ad::AdType adType, const std::string& placement, const Action& onSuccess,
@@ -118,7 +119,7 @@ private:
     void ReleaseRewardedFirstLoads(float dt);
     void ReleaseAppOpenFirstLoads();
 
-    float adNotReadyRemindShowTime = 0;
+    engine::Timer adNotReadyRemind;  // on game time
     bool isForcedAdCancel = false;
     bool adPlatformReady = false;
     bool subscribedToNoAds = false;

@@ -5,16 +5,21 @@
 #include <memory>
 
 #include "Scripts/Ad/MaxFullScreenCtrl.h"
+#include "engine/Timer.h"
 
 class MaxRewardedCtrl : public MaxFullScreenCtrl {
 public:
     MaxRewardedCtrl() : MaxFullScreenCtrl(services::AdFormat::Rewarded, true) {}
     static std::shared_ptr<AdCtrl> Create() { return std::make_shared<MaxRewardedCtrl>(); }
 
-    // Seconds until the first load (counted down by the manager), the fixed reload delay (-1: back-off)
-    // and the reload limit (-1: none).
+    // Seconds from the service's readiness to the first load (setting it starts the wait, which the
+    // manager counts down), the fixed reload delay (-1: back-off) and the reload limit (-1: none).
     float PreloadDelay() const { return preloadDelay; }
-    void SetPreloadDelay(float v) { preloadDelay = v; }
+    void SetPreloadDelay(float v) {
+        preloadDelay = v;
+        preloadWait.Start(v);
+    }
+    engine::Timer& PreloadWait() { return preloadWait; }
     float ReloadDelayConstant() const { return reloadDelayConstant; }
     void SetReloadDelayConstant(float v) { reloadDelayConstant = v; }
     int ReloadCountLimit() const { return reloadCountLimit; }
@@ -22,6 +27,7 @@ public:
 
 private:
     float preloadDelay = 0;
+    engine::Timer preloadWait;  // idle until a delay is set: the first load comes at once
     float reloadDelayConstant = -1;
     int reloadCountLimit = -1;
 };
