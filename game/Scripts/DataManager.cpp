@@ -245,6 +245,23 @@ void DataManager::SetNoForcedAdsPurchaseType(std::string_view v) {
     IAPManager& iap = IAPManager::Instance();
     if (iap.onNoForcedAdsStateChanged) iap.onNoForcedAdsStateChanged.Invoke();
 }
+IAPTypes::NoForcedAdsState DataManager::NoForcedAdsState() const {
+    const std::string text = NoForcedAdsPurchaseType();
+    const IAPTypes::NoForcedAdsState state = IAPTypes::ParseNoForcedAdsState(text);
+    // Read every 200 ms: one warning per text.
+    if (state == IAPTypes::NoForcedAdsState::Unknown && text != noForcedAdsWarnedText) {
+        noForcedAdsWarnedText = text;
+        engine::Debug::LogWarning("NoForcedAdsPurchaseType \"" + text + "\" is no known state: forced ads stay removed");
+    }
+    return state;
+}
+void DataManager::SetNoForcedAdsState(IAPTypes::NoForcedAdsState state) {
+    if (state == IAPTypes::NoForcedAdsState::Unknown) {
+        engine::Debug::LogError("SetNoForcedAdsState: an unknown state has no text to save; the saved state stays");
+        return;
+    }
+    SetNoForcedAdsPurchaseType(IAPTypes::NoForcedAdsStateText(state));
+}
 std::string DataManager::SpecialBallUnlockStr() const { return Obscured::SpecialBallUnlockStr(); }
 void DataManager::SetSpecialBallUnlockStr(std::string_view v) { Obscured::SetSpecialBallUnlockStr(std::string(v)); }
 std::string DataManager::PendingHolidayRewardSnapshotJson() const { return Obscured::PendingHolidayRewardSnapshotJson(); }
@@ -692,7 +709,7 @@ void DataManager::IncIAPNonconsumableCount() {
 // The rules every automatic purchase popup shares: no no-ads state, the minimum classic level and
 // the days after the first launch.
 static bool IsAutoPopupAllowed(DataManager& data) {
-    if (!data.NoForcedAdsPurchaseType().empty()) return false;
+    if (IAPTypes::IsNoForcedAdsOwned(data.NoForcedAdsState())) return false;
     const RemoteConfigData& config = data.RemoteConfigData();
     if (data.ClassicLevel() < config.iap_daily_popup_min_level) return false;
     const engine::DateTime firstDay = data.FirstOpenTime().Date().AddDays(config.iap_daily_popup_day_after_fp);
@@ -815,7 +832,7 @@ void DataManager::MigrateData() {
     if (LegacyClassicLevel() > 1) Obscured::SetClassicLevel(LegacyClassicLevel() - 1);
     if (LegacyChallengeTopLevel() > 1) Obscured::SetChallengeLevelMax(LegacyChallengeTopLevel() - 1);
     if (LegacyDiamond() > 0) SetDiamond(LegacyDiamond());
-    if (LegacyIsNonConsumableItemUnlocked()) SetNoForcedAdsPurchaseType(IAPTypes::NO_FORCED_ADS_PURCHASED_LEGACY);
+    if (LegacyIsNonConsumableItemUnlocked()) SetNoForcedAdsState(IAPTypes::NoForcedAdsState::Legacy);
     if (LegacyHintNum() > 0) Obscured::SetBoosterHintNum(LegacyHintNum());
     if (LegacyTubeNum() > 0) Obscured::SetBoosterTubeNum(LegacyTubeNum());
     if (LegacyUndoNum() > 0) Obscured::SetBoosterUndoNum(LegacyUndoNum());

@@ -271,6 +271,10 @@ public:
     // onNoForcedAdsStateChanged, changed or not.
     std::string NoForcedAdsPurchaseType() const;
     void SetNoForcedAdsPurchaseType(std::string_view v);
+    // The same saved text as a state (IAPTypes::NoForcedAdsState); a text no state has reads as
+    // Unknown, with one warning per text. Setting Unknown is refused with an error (it has no text).
+    IAPTypes::NoForcedAdsState NoForcedAdsState() const;
+    void SetNoForcedAdsState(IAPTypes::NoForcedAdsState state);
     std::string SpecialBallUnlockStr() const;
     void SetSpecialBallUnlockStr(std::string_view v);
     // Saved under "PendingHolidayRewardSnapshot"; the write flushes the obscured store.
@@ -511,5 +515,6 @@ private:
     ::RemoteConfigData remoteConfigData;
     GameStartConfig gameStartConfigs;
     bool isLoadFinished = false;
+    mutable std::string noForcedAdsWarnedText;  // the last unknown no-ads text warned of
     std::optional<std::map<MapManager::GameMode, std::map<int, int>>> gameModeLevelContentThemeExpDict;
 };

@@ -240,8 +240,9 @@ void HomePanelCtrl::SetAdventureCompletedCountText() {
 }
 
 void HomePanelCtrl::RefreshRemoveAdsButtonState() {
-    const std::string type = DataManager::Instance().NoForcedAdsPurchaseType();
-    SetLayoutItemActive(iapRemoveForcedAdsButtonLayoutRoot.Get(), type.empty() || type == "Consumable");
+    using State = IAPTypes::NoForcedAdsState;
+    const State state = DataManager::Instance().NoForcedAdsState();
+    SetLayoutItemActive(iapRemoveForcedAdsButtonLayoutRoot.Get(), state == State::None || state == State::Consumable);
 }
 
 void HomePanelCtrl::RefreshRainbowFest() {

@@ -197,10 +197,10 @@ void IAPManager::Update() {
 
 void IAPManager::RefreshConsumableSpecialItemState() {
     DataManager& data = DataManager::Instance();
-    if (data.NoForcedAdsPurchaseType() != "Consumable") return;
+    if (data.NoForcedAdsState() != NoForcedAdsState::Consumable) return;
     TimerManager& timer = TimerManager::Instance();
     if (timer.IsInSync() || !timer.IsSyncSuccess()) return;
-    if (timer.CurrentTime() >= data.NoForcedAdsExpireTime()) data.SetNoForcedAdsPurchaseType("");
+    if (timer.CurrentTime() >= data.NoForcedAdsExpireTime()) data.SetNoForcedAdsState(NoForcedAdsState::None);
 }
 
 // ---- Initialisation -------------------------------------------------------------------------
@@ -450,7 +450,7 @@ IAPManager::GrantResult IAPManager::HandlePurchaseEvent(const StoreProduct& prod
         if (std::find(granted.begin(), granted.end(), product.transactionID) != granted.end()) {
             if (product.definition.type == StoreProductType::NonConsumable &&
                 (IsPermanentHolidayBundleProductId(id) || category == CustomProductType::NonConsumable))
-                data.SetNoForcedAdsPurchaseType("NonConsumable");
+                data.SetNoForcedAdsState(NoForcedAdsState::NonConsumable);
             // A restore on this install arrives like a new purchase: the screens hear of the
             // permanent removal again (nothing is granted twice).
             if (category == CustomProductType::NonConsumable && onNonConsumablePurchaseSuccess)
@@ -466,7 +466,7 @@ IAPManager::GrantResult IAPManager::HandlePurchaseEvent(const StoreProduct& prod
     if (IsPermanentHolidayBundleProductId(id)) {
         hasSnapshot = PendingHolidayRewardSnapshot::TryLoad(id, snapshot);
         if (!hasSnapshot) {
-            data.SetNoForcedAdsPurchaseType("NonConsumable");
+            data.SetNoForcedAdsState(NoForcedAdsState::NonConsumable);
             RecordGrantedTransaction(product.transactionID);
             if (!data.IsUserPurchased()) data.SetIsUserPurchased(true);
             return GrantResult::Granted;
@@ -497,8 +497,8 @@ IAPManager::GrantResult IAPManager::HandlePurchaseEvent(const StoreProduct& prod
         case CustomProductType::ConsumableSpec: {
             const auto& pass = static_cast<const ConsumableSpecItem&>(*item);
             // A permanent removal is never replaced by a timed one.
-            const std::string state = data.NoForcedAdsPurchaseType();
-            if (state != "NonConsumable" && state != NO_FORCED_ADS_PURCHASED_LEGACY) {
+            if (!IsNoForcedAdsPermanent(data.NoForcedAdsState())) {
+                // The product's own store type names the state ("Consumable" for the pass).
                 data.SetNoForcedAdsPurchaseType(services::StoreProductTypeName(product.definition.type));
                 data.SetNoForcedAdsExpireTime(TimerManager::Instance().CurrentTime().AddHours(pass.Duration));
             }
@@ -591,14 +591,13 @@ std::string IAPManager::GrantHolidayBundle(const std::string& productId, const P
         data.SetIsSkipTicketIapPurchased(true);
     }
     if (definition.HasReward(R::NoAds24Hours)) {
-        const std::string state = data.NoForcedAdsPurchaseType();
-        if (state != "NonConsumable" && state != NO_FORCED_ADS_PURCHASED_LEGACY) {
+        if (!IsNoForcedAdsPermanent(data.NoForcedAdsState())) {
             const engine::DateTime end = data.NoForcedAdsExpireTime();
-            data.SetNoForcedAdsPurchaseType("Consumable");
+            data.SetNoForcedAdsState(NoForcedAdsState::Consumable);
             data.SetNoForcedAdsExpireTime((end > now ? end : now).AddHours(24));
         }
     }
-    if (definition.HasReward(R::PermanentNoAds)) data.SetNoForcedAdsPurchaseType("NonConsumable");
+    if (definition.HasReward(R::PermanentNoAds)) data.SetNoForcedAdsState(NoForcedAdsState::NonConsumable);
     if (definition.HasReward(R::SpecialBallTheme) && definition.SpecialBallThemeIndex >= 0) {
         data.UnlockSpecialBallTheme(definition.SpecialBallThemeIndex, DataManager::SpecialBallThemeUnlockCondition::IAP);
         data.SetBallChoose(definition.SpecialBallThemeIndex);

@@ -415,8 +415,8 @@ void IAPStoreManager::ShowOwnedOn(const TopPropInfo& bar) {
 void IAPStoreManager::RefreshStoreCards() {
     const bool init = isIAPManagerInitialized;
     RefreshCards(CustomProductType::Consumable, storeConsumableCardList, init);
-    RefreshNoAdsCards(CustomProductType::NonConsumable, storeNonconsumableCardList, init, noForcedAdsPurchaseType);
-    RefreshNoAdsCards(CustomProductType::ConsumableSpec, storeConsumableSpecCardList, init, noForcedAdsPurchaseType);
+    RefreshNoAdsCards(CustomProductType::NonConsumable, storeNonconsumableCardList, init, noForcedAdsState);
+    RefreshNoAdsCards(CustomProductType::ConsumableSpec, storeConsumableSpecCardList, init, noForcedAdsState);
     RefreshCards(CustomProductType::ConsumableBooster, storeConsumableBoosterCardList, init);
     RefreshCards(CustomProductType::ConsumableSkipTicket, storeConsumableSkipTicketCardList, init);
 }
@@ -427,7 +427,7 @@ void IAPStoreManager::OnIapStorePanelOpenButtonClicked() {
     WriteDailyCoinText();
     ShowOwnedOn(storeTopPropInfo);
     isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
-    noForcedAdsPurchaseType = DataManager::Instance().NoForcedAdsPurchaseType();
+    noForcedAdsState = DataManager::Instance().NoForcedAdsState();
     isDailyCoinLocked = false;
     RefreshStoreCards();
     RefreshDailyCoinButtonState();
@@ -628,13 +628,13 @@ void IAPStoreManager::RefreshCards(CustomProductType t, std::vector<ConsumableSk
 
 template <class Card>
 void IAPStoreManager::RefreshNoAdsCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized,
-                                        const std::string& state) {
+                                        IAPTypes::NoForcedAdsState state) {
     if (!itemCardsMatchSuccess) return;
     const IAPManager::CategoryItems* items = ItemsOf(IAPManager::Instance().ShopItemsDict(), productType);
     if (!items) return;
-    const bool isUnlocked = !state.empty();
+    const bool isUnlocked = IAPTypes::IsNoForcedAdsOwned(state);
     std::string info;
-    if (state == "Consumable")
+    if (state == IAPTypes::NoForcedAdsState::Consumable)
         info = TotalHms(DataManager::Instance().NoForcedAdsExpireTime() - TimerManager::Instance().CurrentTime());
     const int coupon = IAPCouponDataManager::IapCouponDiscountPercentCache;
     for (size_t i = 0; i < items->size() && i < cards.size(); ++i)
@@ -661,13 +661,13 @@ void IAPStoreManager::RefreshItemCards() {
     DataManager& d = DataManager::Instance();
     if (view::IsShown(iapStorePanel)) {
         isIAPManagerInitialized = iap.IsInitialized();
-        noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
+        noForcedAdsState = d.NoForcedAdsState();
         RefreshStoreCards();
     }
     for (const FixedPopup& f : kFixedPopups)
         if (view::IsShown(this->*f.popup)) {
             isIAPManagerInitialized = iap.IsInitialized();
-            noForcedAdsPurchaseType = d.NoForcedAdsPurchaseType();
+            noForcedAdsState = d.NoForcedAdsState();
             RefreshPopupCards(f.kind);
         }
     if (view::IsShown(iapConsumableHolidayBundlePopupPanel)) {
@@ -780,8 +780,8 @@ void IAPStoreManager::RefreshPopupCards(CustomProductType kind) {
     const bool init = isIAPManagerInitialized;
     switch (kind) {
         case CustomProductType::Consumable: RefreshCards(kind, popupConsumableCardList, init); break;
-        case CustomProductType::NonConsumable: RefreshNoAdsCards(kind, popupNonconsumableCardList, init, noForcedAdsPurchaseType); break;
-        case CustomProductType::ConsumableSpec: RefreshNoAdsCards(kind, popupConsumableSpecCardList, init, noForcedAdsPurchaseType); break;
+        case CustomProductType::NonConsumable: RefreshNoAdsCards(kind, popupNonconsumableCardList, init, noForcedAdsState); break;
+        case CustomProductType::ConsumableSpec: RefreshNoAdsCards(kind, popupConsumableSpecCardList, init, noForcedAdsState); break;
         case CustomProductType::ConsumableBooster: RefreshCards(kind, popupConsumableBoosterCardList, init); break;
         case CustomProductType::ConsumableSkipTicket: RefreshCards(kind, popupConsumableSkipTicketCardList, init); break;
         default: break;
@@ -797,7 +797,7 @@ void IAPStoreManager::OpenFixedPopup(CustomProductType kind, float closeDuration
     PlayPopupAnim(true, popup->Get(), bar, nullptr, nullptr);
     if (bar) ShowOwnedOn(*bar);
     isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
-    noForcedAdsPurchaseType = DataManager::Instance().NoForcedAdsPurchaseType();
+    noForcedAdsState = DataManager::Instance().NoForcedAdsState();
     RefreshPopupCards(kind);
     RefreshCoupon();
     if (IAPPopupCloseButton* close = (this->*f->closeButton).Get()) close->Show(closeDuration);
@@ -876,11 +876,11 @@ bool IAPStoreManager::IsHolidayBundleAvailable() {
     const auto& config = HolidayConfig();
     if (!config.IsActive) return false;
     SetCurrentHolidayBundleView();
-    const std::string s = DataManager::Instance().NoForcedAdsPurchaseType();
+    const IAPTypes::NoForcedAdsState s = DataManager::Instance().NoForcedAdsState();
     if (config.Definition.HasReward(RewardType::PermanentNoAds)) {
-        if (!s.empty()) return false;
+        if (IAPTypes::IsNoForcedAdsOwned(s)) return false;
     } else if (config.Definition.HasReward(RewardType::NoAds24Hours)) {
-        if (s == IAPManager::NO_FORCED_ADS_PURCHASED_LEGACY || s == "NonConsumable") return false;
+        if (IAPTypes::IsNoForcedAdsPermanent(s)) return false;
     }
     return config.IsAvailable(DataManager::Instance().HolidayBundlePurchaseCount(), TimerManager::Instance().CurrentTime());
 }
@@ -1346,7 +1346,7 @@ void IAPStoreManager::OnIapRemoveForcedAdsClicked() {
     std::string productId;
     if (!IAPManager::Instance().TryGetNoAdsProductId(productId)) {
         StartIapNotReadyReminderAnim();
-    } else if (DataManager::Instance().NoForcedAdsPurchaseType().empty()) {
+    } else if (!IAPTypes::IsNoForcedAdsOwned(DataManager::Instance().NoForcedAdsState())) {
         IAPManager::Instance().Purchase(productId, IAPManager::PurchaseSource::Shop);
     } else {
         StartIapNotAvailableReminderAnim();

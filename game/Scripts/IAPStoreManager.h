@@ -357,7 +357,7 @@ private:
     void RefreshCards(CustomProductType productType, std::vector<ConsumableSkipTicketCard>& cards, bool isInitialized);
     template <class Card>
     void RefreshNoAdsCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized,
-                           const std::string& noForcedAdsPurchaseType);
+                           IAPTypes::NoForcedAdsState noForcedAdsState);
     void RefreshHolidayCards(bool isInitialized, int purchasedCount);
     template <class Card>
     void RefreshBasicCards(CustomProductType productType, std::vector<Card>& cards, bool isInitialized);
@@ -404,7 +404,7 @@ private:
     bool itemCardsInitialized = false;
     bool itemCardsMatchSuccess = false;
     bool isIAPManagerInitialized = false;
-    std::string noForcedAdsPurchaseType;
+    IAPTypes::NoForcedAdsState noForcedAdsState = IAPTypes::NoForcedAdsState::None;
     CustomProductType holidayBundleProductType = CustomProductType::ConsumableHolidayBundle;
     HolidayBundlePopupSource currentHolidayBundlePopupSource = HolidayBundlePopupSource::AutoLaunch;
     bool isHolidayBundlePopupClosing = false;

@@ -6,6 +6,26 @@
 #include "engine/Json.h"
 #include "engine/Parse.h"
 
+// ---- No-ads state -------------------------------------------------------------------------------
+
+IAPTypes::NoForcedAdsState IAPTypes::ParseNoForcedAdsState(std::string_view text) {
+    using S = NoForcedAdsState;
+    for (S state : {S::None, S::Consumable, S::NonConsumable, S::Legacy})
+        if (text == NoForcedAdsStateText(state)) return state;
+    return S::Unknown;
+}
+
+const char* IAPTypes::NoForcedAdsStateText(NoForcedAdsState state) {
+    switch (state) {
+        case NoForcedAdsState::None: return "";
+        case NoForcedAdsState::Consumable: return "Consumable";
+        case NoForcedAdsState::NonConsumable: return "NonConsumable";
+        case NoForcedAdsState::Legacy: return NO_FORCED_ADS_PURCHASED_LEGACY;
+        case NoForcedAdsState::Unknown: return "";
+    }
+    return "";
+}
+
 // ---- Products ----------------------------------------------------------------------------------
 
 using Type = IAPTypes::IAPProduct::Type;

@@ -11,12 +11,27 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 struct IAPTypes {
     // NoForcedAdsPurchaseType of a removal bought before the purchase kinds were kept.
     static constexpr const char* NO_FORCED_ADS_PURCHASED_LEGACY = "legacy";
+
+    // Whether and how forced advertisements are removed, saved as DataManager's
+    // NoForcedAdsPurchaseType text: "" None, "Consumable" the timed pass (it ends at
+    // NoForcedAdsExpireTime), "NonConsumable" the permanent removal, "legacy" a removal bought before
+    // the kinds were kept. Any other text reads as Unknown: forced advertisements stay removed, but it
+    // is neither the timed pass nor a permanent removal (a timed pass may replace it).
+    enum class NoForcedAdsState { None, Consumable, NonConsumable, Legacy, Unknown };
+    static NoForcedAdsState ParseNoForcedAdsState(std::string_view text);
+    // The saved text of a state; Unknown has none and gives "".
+    static const char* NoForcedAdsStateText(NoForcedAdsState state);
+    static bool IsNoForcedAdsOwned(NoForcedAdsState state) { return state != NoForcedAdsState::None; }
+    static bool IsNoForcedAdsPermanent(NoForcedAdsState state) {
+        return state == NoForcedAdsState::NonConsumable || state == NoForcedAdsState::Legacy;
+    }
 
     // Item category of a purchasable item.
     enum class CustomProductType {

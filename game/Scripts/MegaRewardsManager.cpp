@@ -50,9 +50,6 @@ struct StoredCache {
     }
 };
 
-// The text form of a member when present with a value, else "".
-std::string GetString(const nlohmann::json& map, const char* key) { return MegaRewardsTypes::JsonText(map, key); }
-
 FirebaseManager& Analytics() { return FirebaseManager::Instance(); }
 
 // The continuation of one popup showing, run at most once whichever button ends it.

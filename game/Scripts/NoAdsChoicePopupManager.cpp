@@ -66,7 +66,7 @@ bool NoAdsChoicePopupManager::TryShowBeforeFirstInterstitial(const Action& showI
         return false;
     }
     std::string productId;
-    if (!d.NoForcedAdsPurchaseType().empty() || !TryGetAvailableNoAdsProductId(productId)) return false;
+    if (IAPTypes::IsNoForcedAdsOwned(d.NoForcedAdsState()) || !TryGetAvailableNoAdsProductId(productId)) return false;
     d.SetIsNoAdsChoicePopupResolved(true);
     pendingInterstitialAction = showInterstitial;
     pendingInterstitialCompleteAction = onInterstitialComplete;

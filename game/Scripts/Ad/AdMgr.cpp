@@ -54,7 +54,7 @@ void AdMgr::OnSingletonAwake() { interstitialCooldownManager.StartSessionTiming(
 
 void AdMgr::Start() {
     if (isDuplicate()) return;
-    isForcedAdCancel = !DataManager::Instance().NoForcedAdsPurchaseType().empty();
+    isForcedAdCancel = IAPTypes::IsNoForcedAdsOwned(DataManager::Instance().NoForcedAdsState());
     Model_Ad::Instance().AdCtrlDictInit();
     InitAdPlatform();
     IAPManager::Instance().onNoForcedAdsStateChanged.Add(this, &AdMgr::RefreshIsForcedAdCancelState);
@@ -190,7 +190,7 @@ void AdMgr::ReloadAdCtrls() {
 }
 
 void AdMgr::RefreshIsForcedAdCancelState() {
-    const bool state = !DataManager::Instance().NoForcedAdsPurchaseType().empty();
+    const bool state = IAPTypes::IsNoForcedAdsOwned(DataManager::Instance().NoForcedAdsState());
     if (state == isForcedAdCancel) return;
     isForcedAdCancel = state;
     Model_Ad& model = Model_Ad::Instance();

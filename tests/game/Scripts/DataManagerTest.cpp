@@ -11,6 +11,7 @@
 #include "Scripts/IAPManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Clock.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "services/ObscuredPrefs.h"
@@ -403,6 +404,56 @@ TEST_F(DataManagerTest, StoredTextsDecodeWithTheirRules) {
     d.SetIapCouponDiscountExpireTime(DateTime::MinValue());
     EXPECT_EQ(ObscuredRaw("IapCouponDiscountExpireTimeStr"), "string:0001-01-01 00:00:00");
     EXPECT_EQ(d.IapCouponDiscountExpireTime(), DateTime::MinValue());
+}
+
+// The no-ads state is saved as a text; each text reads as one state and each known state writes its
+// own text back. A text no state has (another case, a store type, a later build's) keeps forced ads
+// removed without being the timed pass or a permanent removal, warns once, and is never written.
+TEST_F(DataManagerTest, NoForcedAdsStateReadsAndWritesTheSavedTexts) {
+    using State = IAPTypes::NoForcedAdsState;
+    DataManager& d = DataManager::Instance();
+    const struct Case {
+        const char* text;
+        State state;
+        bool owned;
+        bool permanent;
+    } cases[] = {
+        {"", State::None, false, false},
+        {"Consumable", State::Consumable, true, false},
+        {"NonConsumable", State::NonConsumable, true, true},
+        {"legacy", State::Legacy, true, true},
+        {"consumable", State::Unknown, true, false},
+        {"Legacy", State::Unknown, true, false},
+        {"Subscription", State::Unknown, true, false},
+        {" NonConsumable", State::Unknown, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        EXPECT_EQ(IAPTypes::ParseNoForcedAdsState(c.text), c.state);
+        EXPECT_EQ(IAPTypes::IsNoForcedAdsOwned(c.state), c.owned);
+        EXPECT_EQ(IAPTypes::IsNoForcedAdsPermanent(c.state), c.permanent);
+
+        engine::Debug::ClearCaptured();
+        d.SetNoForcedAdsPurchaseType(c.text);
+        EXPECT_EQ(d.NoForcedAdsState(), c.state);
+        EXPECT_EQ(d.NoForcedAdsState(), c.state);
+        size_t warnings = 0;
+        for (const engine::LogEntry& e : engine::Debug::Captured())
+            warnings += e.type == engine::LogType::Warning && e.message.find("NoForcedAdsPurchaseType") != std::string::npos;
+        EXPECT_EQ(warnings, c.state == State::Unknown ? 1u : 0u) << "an unknown text warns once, a known one never";
+
+        if (c.state == State::Unknown) {
+            EXPECT_STREQ(IAPTypes::NoForcedAdsStateText(c.state), "");
+            d.SetNoForcedAdsState(State::Unknown);
+            EXPECT_EQ(ObscuredRaw("NoForcedAdsPurchaseType"), std::string("string:") + c.text) << "refused, kept";
+            EXPECT_TRUE(engine::Debug::CapturedContains(engine::LogType::Error, "SetNoForcedAdsState"));
+        } else {
+            EXPECT_STREQ(IAPTypes::NoForcedAdsStateText(c.state), c.text);
+            d.SetNoForcedAdsPurchaseType("Subscription");
+            d.SetNoForcedAdsState(c.state);
+            EXPECT_EQ(ObscuredRaw("NoForcedAdsPurchaseType"), std::string("string:") + c.text);
+        }
+    }
 }
 
 TEST_F(DataManagerTest, TimeOffsetKeepsWholeSecondsTowardZero) {
