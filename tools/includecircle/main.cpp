@@ -16,9 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +28,18 @@ struct Graph {
     std::vector<std::string> names;
     std::vector<std::vector<int>> arrows;
 };
+
+// The header a line includes in quotes, without its ".h" ("Scripts/Board" for
+// `#include "Scripts/Board.h"`); empty for any other line.
+std::string IncludedHeader(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, 8, "#include") != 0) return "";
+    const size_t open = line.find('"', at + 8);
+    if (open == std::string::npos) return "";
+    const size_t close = line.find('"', open + 1);
+    if (close == std::string::npos || close - open - 1 < 3 || line.compare(close - 2, 2, ".h") != 0) return "";
+    return line.substr(open + 1, close - open - 3);
+}
 
 // Units under `dir/folder`, named by their path from `dir` without the extension.
 Graph ReadUnits(const fs::path& dir, const std::string& folder) {
@@ -48,16 +58,14 @@ Graph ReadUnits(const fs::path& dir, const std::string& folder) {
         g.names.push_back(unit);
     }
     g.arrows.resize(g.names.size());
-    const std::regex include(R"re(#include\s+"([^"]+)\.h")re");
     for (const auto& [unit, paths] : files) {
         std::set<int> targets;
         for (const auto& path : paths) {
             std::ifstream in(path);
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string s = text.str();
-            for (std::sregex_iterator it(s.begin(), s.end(), include), end; it != end; ++it) {
-                auto found = index.find((*it)[1].str());
+            for (std::string line; std::getline(in, line);) {
+                const std::string name = IncludedHeader(line);
+                if (name.empty()) continue;
+                auto found = index.find(name);
                 if (found != index.end() && found->first != unit) targets.insert(found->second);
             }
         }
