@@ -12,6 +12,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/MapManager.h"
 #include "engine/Assets.h"
+#include "engine/Random.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
@@ -27,7 +28,12 @@ struct Case {
     size_t screen, condition;
 };
 
-class ScreenLayoutCheck : public ScreenStageTest, public ::testing::WithParamInterface<Case> {};
+// Every case starts from the same random seed, so a screen with confetti or other random effects
+// draws the same picture at every run.
+class ScreenLayoutCheck : public ScreenStageTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void BeforeScene() override { engine::Random::InitState(20260601); }
+};
 
 std::string CaseName(const Case& c);
 
