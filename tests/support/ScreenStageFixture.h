@@ -14,6 +14,10 @@
 
 class ScreenStageTest : public PlayTest, public ScreenStage {
 protected:
+    // The random seed the screen checks start every world from, so that random effects (confetti)
+    // draw the same picture at every run and in every world.
+    static constexpr int kScreenSeed = 20260601;
+
     void StartBoard(const std::vector<TubeSetup>& tubes, int type) override { PlayTest::StartBoard(tubes, type); }
     void StartShipped(MapManager::GameMode mode, int level) override {
         MapManager& maps = MapManager::Instance();

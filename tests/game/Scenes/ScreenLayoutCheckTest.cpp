@@ -32,7 +32,7 @@ struct Case {
 // draws the same picture at every run.
 class ScreenLayoutCheck : public ScreenStageTest, public ::testing::WithParamInterface<Case> {
 protected:
-    void BeforeScene() override { engine::Random::InitState(20260601); }
+    void BeforeScene() override { engine::Random::InitState(kScreenSeed); }
 };
 
 std::string CaseName(const Case& c);

@@ -226,7 +226,7 @@ protected:
     static constexpr const char* kClickClip = "ButtonPress";
 
     // Every world draws the same random numbers.
-    void BeforeScene() override { engine::Random::InitState(20260601); }
+    void BeforeScene() override { engine::Random::InitState(kScreenSeed); }
 
     // A new world with the screen opened, as the layout check opens it; answers what was on show
     // before the screen opened.
