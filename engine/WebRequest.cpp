@@ -6,6 +6,7 @@
 #include "engine/CurlWebClient.h"
 #include "engine/Runtime.h"
 #include "engine/ParsedUrl.h"
+#include "engine/Utf8.h"
 #include "engine/ui/Texture.h"
 
 namespace engine {
@@ -69,11 +70,7 @@ const char* ToString(WebResult result) {
 }
 
 std::string WebResponse::TextForLog(std::string_view text, size_t maxBytes) {
-    size_t end = text.size() < maxBytes ? text.size() : maxBytes;
-    // Back off to the start of a character cut in two (continuation bytes are 10xxxxxx).
-    if (end < text.size())
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    std::string out(text.substr(0, end));
+    std::string out(text.substr(0, Utf8PrefixOfBytes(text, maxBytes)));
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) c = '?';

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/Json.h"
+#include "engine/Utf8.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
@@ -28,12 +29,6 @@ const std::map<std::string, engine::TextAnchor>& Alignments() {
         {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
         {"LowerRight", TextAnchor::LowerRight}};
     return m;
-}
-
-size_t CharCount(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80 ? 1 : 0;
-    return n;
 }
 
 // Numbers of a view are sizes, positions, alphas and the like: finite and within a million, so
@@ -201,7 +196,7 @@ struct Reader {
                 return true;
             case Kind::Text:
                 if (!v.is_string()) return Fail(at + " is not a string");
-                if (CharCount(v.get_ref<const std::string&>()) > ViewTemplate::kMaxTextChars)
+                if (engine::Utf8CharacterCount(v.get_ref<const std::string&>()) > ViewTemplate::kMaxTextChars)
                     return Fail(at + " is over " + std::to_string(ViewTemplate::kMaxTextChars) + " characters");
                 return true;
             case Kind::Color:

@@ -13,6 +13,7 @@
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/SkipTicketManager.h"
+#include "RouteTable.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/ui/TestInput.h"
@@ -27,94 +28,92 @@ using window_input::Shown;
 constexpr int kFrames = 3600;
 constexpr int kSettleFrames = 30;
 
-enum class Step { Home, Play, Won, Chooser, Placeholder, Reward, Paid, Done };
-
 // The steps of the route, each waiting for its screen before it clicks; its turns are the frames run.
-struct Route : RouteSteps<Step> {
+struct Route {
     int coinsBefore = 0;
     bool placeholderSeen = false;
     bool bannerSeen = false;
     bool paid = false;
 
-    void Run(int frame) {
-        turn = frame;
-        ScenePlayManager* driver = ScenePlayManager::Instance();
-        auto& ads = services::AdMediation::Local();
+    Route() = default;
+    Route(const Route&) = delete;  // the steps point at this route
+
+    static ScenePlayManager* Driver() { return ScenePlayManager::Instance(); }
+    // One classic level won by one pour.
+    static std::string StartOnePourLevel() {
+        MapManager& maps = MapManager::Instance();
+        maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
+        maps.ClassicModeMap.SetText(
+            R"({"datas":[{"type":0,"para":0,"mapList":[{"capacity":4,"map":[0,1,1,1]},{"capacity":4,"map":[0,0,0,1]}]}]})");
+        DataManager& data = DataManager::Instance();
+        data.GameMode = MapManager::GameMode::CLASSIC;
+        data.SetClassicLevel(1);
+        HomeManager::Instance()->CloseHomePanel();
+        Driver()->ContainersClear();
+        Driver()->LevelStart();
+        return "";
+    }
+    static std::string ClickTube(size_t i) {
+        Click(Driver()->containers[i]->gameObject());
+        return "";
+    }
+    static std::string ClickAt(const char* path) {
+        Click(TestInput::Find(path));
+        return "";
+    }
+
+    // The settling counts from the start of play, of the win panel and of the chooser.
+    RouteTable steps{{
+        {.name = "home", .until = [] { return WindowCheckRun::HomeIsUp() && Driver(); }, .act = StartOnePourLevel},
+        {.name = "play",
+         .until =
+             [] {
+                 const ScenePlayManager* driver = Driver();
+                 return driver && driver->State() == ScenePlayManager::GameState::PLAY_GAME && driver->containers.size() >= 2;
+             },
+         .restart = true,
+         .settle = kSettleFrames,
+         .act = [] { return ClickTube(1); }},
+        {.name = "pour", .settle = 10, .act = [] { return ClickTube(0); }},
+        {.name = "won",
+         .until = [] { return Shown("Canvas/IMG_LevelWin"); },
+         .restart = true,
+         .settle = 2 * kSettleFrames,
+         .act = [] { return ClickAt("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"); }},
+        {.name = "chooser",
+         .until = [] { return SkipTicketManager::Instance() && SkipTicketManager::Instance()->IsChooseOpen(); },
+         .restart = true,
+         .settle = kSettleFrames,
+         .act =
+             [this] {
+                 coinsBefore = DataManager::Instance().Diamond();
+                 return ClickAt("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Continue");
+             }},
+        {.name = "placeholder",
+         .until = [] { return Shown("Canvas/IMG_AdPlaceholder"); },
+         .limit = 120,
+         .late = "no placeholder came up",
+         .act =
+             [this] {
+                 placeholderSeen = true;
+                 return "";
+             }},
+        {.name = "reward",
+         .until = [] { return services::AdMediation::Local().ShowingRewarded(); },
+         .settle = 10,
+         .act = [] { return ClickAt("Canvas/IMG_AdPlaceholder/BUT_Close"); }},
+        {.name = "paid",
+         .settle = 120,
+         .act =
+             [this] {
+                 paid = !Shown("Canvas/IMG_AdPlaceholder") && DataManager::Instance().Diamond() > coinsBefore;
+                 return "";
+             }},
+    }};
+
+    bool Run(int frame) {
         if (Shown("Canvas/BUT_AdBanner")) bannerSeen = true;
-        switch (step) {
-            case Step::Home: {
-                HomeManager* home = HomeManager::Instance();
-                if (!WindowCheckRun::HomeIsUp() || !driver) return;
-                // One classic level won by one pour.
-                MapManager& maps = MapManager::Instance();
-                maps.SetLevelOrderSource([] { return MapManager::LevelOrderConfig{}; });
-                maps.ClassicModeMap.SetText(
-                    R"({"datas":[{"type":0,"para":0,"mapList":[{"capacity":4,"map":[0,1,1,1]},{"capacity":4,"map":[0,0,0,1]}]}]})");
-                DataManager& data = DataManager::Instance();
-                data.GameMode = MapManager::GameMode::CLASSIC;
-                data.SetClassicLevel(1);
-                home->CloseHomePanel();
-                driver->ContainersClear();
-                driver->LevelStart();
-                Next(Step::Play);
-                return;
-            }
-            case Step::Play:
-                if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME || driver->containers.size() < 2) {
-                    since = frame;  // the settling counts from the start of play
-                    return;
-                }
-                if (frame == since + kSettleFrames) Click(driver->containers[1]->gameObject());
-                if (frame == since + kSettleFrames + 10) {
-                    Click(driver->containers[0]->gameObject());
-                    Next(Step::Won);
-                }
-                return;
-            case Step::Won:
-                if (!Shown("Canvas/IMG_LevelWin")) {
-                    since = frame;
-                    return;
-                }
-                if (frame == since + 2 * kSettleFrames) {
-                    Click(TestInput::Find("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim"));
-                    Next(Step::Chooser);
-                }
-                return;
-            case Step::Chooser:
-                if (!SkipTicketManager::Instance() || !SkipTicketManager::Instance()->IsChooseOpen()) {
-                    since = frame;
-                    return;
-                }
-                if (frame == since + kSettleFrames) {
-                    coinsBefore = DataManager::Instance().Diamond();
-                    Click(TestInput::Find("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Continue"));
-                    Next(Step::Placeholder);
-                }
-                return;
-            case Step::Placeholder:
-                if (Shown("Canvas/IMG_AdPlaceholder")) {
-                    placeholderSeen = true;
-                    Next(Step::Reward);
-                } else if (frame > since + 120) {
-                    Next(Step::Done);  // it never came
-                }
-                return;
-            case Step::Reward:
-                if (!ads.ShowingRewarded()) return;
-                if (frame >= since + 10) {
-                    Click(TestInput::Find("Canvas/IMG_AdPlaceholder/BUT_Close"));
-                    Next(Step::Paid);
-                }
-                return;
-            case Step::Paid:
-                if (frame < since + 120) return;
-                paid = !Shown("Canvas/IMG_AdPlaceholder") && DataManager::Instance().Diamond() > coinsBefore;
-                Next(Step::Done);
-                return;
-            case Step::Done:
-                window_input::Quit();
-                return;
-        }
+        return steps.RunAt(frame);
     }
 };
 
@@ -125,10 +124,12 @@ int main() {
     if (!run.Boot()) return 2;
 
     Route route;
-    const int rc = run.Run(kFrames, [&route](int framesRun) { route.Run(framesRun); });
+    const int rc = run.Run(kFrames, [&route](int framesRun) {
+        if (route.Run(framesRun)) window_input::Quit();
+    });
 
-    std::printf("window ran: %d, last step: %d, banner shown: %d, placeholder shown: %d, paid after close: %d\n", rc,
-                static_cast<int>(route.step), route.bannerSeen, route.placeholderSeen, route.paid);
+    std::printf("window ran: %d, last step: %s, banner shown: %d, placeholder shown: %d, paid after close: %d\n", rc,
+                route.steps.StepName(), route.bannerSeen, route.placeholderSeen, route.paid);
     if (rc != 0) return 2;
     return route.bannerSeen && route.placeholderSeen && route.paid ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Scripts/MegaRewardsManager.h"
+#include "RouteTable.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
@@ -41,70 +42,64 @@ std::string TextAt(const char* path) {
     return t ? t->text() : "<none>";
 }
 
-enum class Step { Home, Fetch, Gift, Opening, Offer, Done };
-
-struct Route : RouteSteps<Step> {
-    std::string folder, why;
+struct Route {
+    std::string folder;
     bool fetched = false, giftShown = false, offerShown = false, closed = false, pictured = true;
     int finished = 0;
+    MegaRewardsManager::Offer offer;
 
-    void Fail(const std::string& w) {
-        why = w;
-        Next(Step::Done);
-    }
+    Route() = default;
+    Route(const Route&) = delete;  // the steps point at this route
+
+    static MegaRewardsManager& Mega() { return MegaRewardsManager::Instance(); }
     bool Picture(const char* name) { return folder.empty() || WindowCheckRun::Picture(folder + "/" + name); }
-    void Run() {
-        ++turn;
-        MegaRewardsManager& mega = MegaRewardsManager::Instance();
-        MegaRewardsManager::Offer offer;
-        switch (step) {
-            case Step::Home:
-                if (!WindowCheckRun::HomeIsUp()) {
-                    since = turn;
-                    return;
-                }
-                if (turn < since + 30) return;
-                mega.RequestOffer(Placement::ADVENTURE_EVENT);
-                Next(Step::Fetch);
-                return;
-            case Step::Fetch:
-                if (!mega.TryGetReadyOffer(Placement::ADVENTURE_EVENT, offer)) {
-                    if (turn > since + 300) Fail("the backend gave no offer");
-                    return;
-                }
-                fetched = offer->reward.creative.title == kSampleTitle;
-                mega.ShowMegaRewardsGiftPopup(Placement::ADVENTURE_EVENT, offer, [this] { ++finished; });
-                Next(Step::Gift);
-                return;
-            case Step::Gift:
-                if (turn < since + 30) return;
-                giftShown = Shown(kGift);
-                pictured = Picture("mega_gift.png") && pictured;
-                if (!Click(kGiftBox)) return Fail("the gift box takes no click");
-                Next(Step::Opening);
-                return;
-            case Step::Opening:
-                if (!Shown(kOffer) || Shown(kGift)) {
-                    if (turn > since + 300) Fail("the gift did not open into the offer");
-                    return;
-                }
-                Next(Step::Offer);
-                return;
-            case Step::Offer:
-                if (turn < since + 20) return;
-                offerShown = TextAt(kOfferTitle) == kSampleTitle;
-                pictured = Picture("mega_offer.png") && pictured;
-                if (!Click(kOfferExit)) return Fail("the offer's close button takes no click");
-                closed = true;
-                Next(Step::Done);
-                return;
-            case Step::Done:
-                if (turn < since + 10) return;
-                closed = closed && !Shown(kOffer) && finished == 1;
-                window_input::Quit();
-                return;
-        }
+    std::string ShowGift() {
+        fetched = offer->reward.creative.title == kSampleTitle;
+        Mega().ShowMegaRewardsGiftPopup(Placement::ADVENTURE_EVENT, offer, [this] { ++finished; });
+        return "";
     }
+    std::string OpenGift() {
+        giftShown = Shown(kGift);
+        pictured = Picture("mega_gift.png") && pictured;
+        return Click(kGiftBox) ? "" : "the gift box takes no click";
+    }
+    std::string CloseOffer() {
+        offerShown = TextAt(kOfferTitle) == kSampleTitle;
+        pictured = Picture("mega_offer.png") && pictured;
+        if (!Click(kOfferExit)) return "the offer's close button takes no click";
+        closed = true;
+        return "";
+    }
+
+    RouteTable steps{{
+        {.name = "home",
+         .until = WindowCheckRun::HomeIsUp,
+         .restart = true,
+         .settle = 30,
+         .act =
+             [] {
+                 Mega().RequestOffer(Placement::ADVENTURE_EVENT);
+                 return "";
+             }},
+        {.name = "fetch",
+         .until = [this] { return Mega().TryGetReadyOffer(Placement::ADVENTURE_EVENT, offer); },
+         .limit = 300,
+         .late = "the backend gave no offer",
+         .act = [this] { return ShowGift(); }},
+        {.name = "gift", .settle = 30, .act = [this] { return OpenGift(); }},
+        {.name = "opening",
+         .until = [] { return Shown(kOffer) && !Shown(kGift); },
+         .limit = 300,
+         .late = "the gift did not open into the offer"},
+        {.name = "offer", .settle = 20, .act = [this] { return CloseOffer(); }},
+        {.name = "closed",
+         .settle = 10,
+         .act =
+             [this] {
+                 closed = closed && !Shown(kOffer) && finished == 1;
+                 return "";
+             }},
+    }};
 };
 
 }  // namespace
@@ -125,11 +120,13 @@ int main(int argc, char** argv) {
         route.folder = argv[1];
         std::filesystem::create_directories(route.folder, ec);
     }
-    const int rc = run.Run(kTurns, [&route](int) { route.Run(); });
+    const int rc = run.Run(kTurns, [&route](int) {
+        if (route.steps.Run()) window_input::Quit();
+    });
 
-    std::printf("window ran: %d, last step: %d; sample fetched: %d, gift shown: %d, offer shown: %d, closed: %d, pictures: %d%s%s\n",
-                rc, static_cast<int>(route.step), route.fetched, route.giftShown, route.offerShown, route.closed, route.pictured,
-                route.why.empty() ? "" : "; ", route.why.c_str());
+    std::printf("window ran: %d, last step: %s; sample fetched: %d, gift shown: %d, offer shown: %d, closed: %d, pictures: %d%s%s\n",
+                rc, route.steps.StepName(), route.fetched, route.giftShown, route.offerShown, route.closed, route.pictured,
+                route.steps.why().empty() ? "" : "; ", route.steps.why().c_str());
     if (rc != 0) return 2;
-    return route.why.empty() && route.fetched && route.giftShown && route.offerShown && route.closed && route.pictured ? 0 : 1;
+    return route.steps.why().empty() && route.fetched && route.giftShown && route.offerShown && route.closed && route.pictured ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "Scenes/PaymentSheetPanel.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/IAPManager.h"
+#include "RouteTable.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
@@ -26,71 +27,64 @@ using window_input::Click;
 
 constexpr int kFrames = 3600;
 
-enum class Step { Home, BuySheet, Paid, CancelSheet, Cancelled, Done };
-
 // One step per window loop turn (frames stop while the sheet is up, turns do not).
-struct Route : RouteSteps<Step> {
+struct Route {
     int coinsBefore = 0;
     bool pausedUnderSheet = false, frozenUnderSheet = false, paid = false, cancelled = false, pictured = false;
     int frameAtSheet = 0;
     std::string picture;
 
-    void Run() {
-        ++turn;
-        IAPManager& iap = IAPManager::Instance();
-        switch (step) {
-            case Step::Home: {
-                if (!WindowCheckRun::HomeIsUp() || !iap.IsInitialized()) {
-                    since = turn;
-                    return;
-                }
-                if (turn < since + 30) return;
-                coinsBefore = DataManager::Instance().Diamond();
-                iap.Purchase("coin_package_1", IAPManager::PurchaseSource::Shop);
-                frameAtSheet = engine::Time::frameCount();
-                std::printf("purchase started: %d, store asked: %d, catalogue %zu, registered %zu, product %d\n",
-                            iap.IsPurchaseInProgress(), services::PurchasingService::Local().InitiateCount(),
-                            iap.ShopItemsDict().size(), services::PurchasingService::Local().Registered().size(),
-                            (int)services::PurchasingService::Local().ProductWithId("coin_package_1").has_value());
-                Next(Step::BuySheet);
-                return;
-            }
-            case Step::BuySheet:
-                if (!PaymentSheet::IsShowing()) return;
-                if (turn == since + 20) {
-                    pausedUnderSheet = engine::Application::isPaused();
-                    frozenUnderSheet = engine::Time::frameCount() == frameAtSheet;
-                    pictured = picture.empty() || WindowCheckRun::Picture(picture);
-                    Click(TestInput::Find(PaymentSheetPanel::kBuyPath));
-                    Next(Step::Paid);
-                }
-                return;
-            case Step::Paid:
-                if (turn < since + 60) return;
-                paid = !PaymentSheet::IsShowing() && !engine::Application::isPaused() && !iap.IsPurchaseInProgress() &&
-                       DataManager::Instance().Diamond() == coinsBefore + 1000;
-                coinsBefore = DataManager::Instance().Diamond();
-                iap.Purchase("coin_package_1", IAPManager::PurchaseSource::Shop);
-                Next(Step::CancelSheet);
-                return;
-            case Step::CancelSheet:
-                if (!PaymentSheet::IsShowing()) return;
-                if (turn == since + 20) {
-                    Click(TestInput::Find(PaymentSheetPanel::kCancelPath));
-                    Next(Step::Cancelled);
-                }
-                return;
-            case Step::Cancelled:
-                if (turn < since + 60) return;
-                cancelled = !PaymentSheet::IsShowing() && !iap.IsPurchaseInProgress() &&
-                            DataManager::Instance().Diamond() == coinsBefore;
-                Next(Step::Done);
-                return;
-            case Step::Done:
-                window_input::Quit();
-                return;
-        }
+    Route() = default;
+    Route(const Route&) = delete;  // the steps point at this route
+
+    static IAPManager& Iap() { return IAPManager::Instance(); }
+    std::string StartPurchase() {
+        coinsBefore = DataManager::Instance().Diamond();
+        Iap().Purchase("coin_package_1", IAPManager::PurchaseSource::Shop);
+        frameAtSheet = engine::Time::frameCount();
+        std::printf("purchase started: %d, store asked: %d, catalogue %zu, registered %zu, product %d\n",
+                    Iap().IsPurchaseInProgress(), services::PurchasingService::Local().InitiateCount(),
+                    Iap().ShopItemsDict().size(), services::PurchasingService::Local().Registered().size(),
+                    (int)services::PurchasingService::Local().ProductWithId("coin_package_1").has_value());
+        return "";
     }
+    std::string BuyUnderTheSheet() {
+        pausedUnderSheet = engine::Application::isPaused();
+        frozenUnderSheet = engine::Time::frameCount() == frameAtSheet;
+        pictured = picture.empty() || WindowCheckRun::Picture(picture);
+        Click(TestInput::Find(PaymentSheetPanel::kBuyPath));
+        return "";
+    }
+    std::string CheckPaidThenBuyAgain() {
+        paid = !PaymentSheet::IsShowing() && !engine::Application::isPaused() && !Iap().IsPurchaseInProgress() &&
+               DataManager::Instance().Diamond() == coinsBefore + 1000;
+        coinsBefore = DataManager::Instance().Diamond();
+        Iap().Purchase("coin_package_1", IAPManager::PurchaseSource::Shop);
+        return "";
+    }
+    std::string CheckCancelled() {
+        cancelled = !PaymentSheet::IsShowing() && !Iap().IsPurchaseInProgress() && DataManager::Instance().Diamond() == coinsBefore;
+        return "";
+    }
+
+    RouteTable steps{{
+        {.name = "home",
+         .until = [] { return WindowCheckRun::HomeIsUp() && Iap().IsInitialized(); },
+         .restart = true,
+         .settle = 30,
+         .act = [this] { return StartPurchase(); }},
+        {.name = "buy-sheet", .until = PaymentSheet::IsShowing, .settle = 20, .act = [this] { return BuyUnderTheSheet(); }},
+        {.name = "paid", .settle = 60, .act = [this] { return CheckPaidThenBuyAgain(); }},
+        {.name = "cancel-sheet",
+         .until = PaymentSheet::IsShowing,
+         .settle = 20,
+         .act =
+             [] {
+                 Click(TestInput::Find(PaymentSheetPanel::kCancelPath));
+                 return "";
+             }},
+        {.name = "cancelled", .settle = 60, .act = [this] { return CheckCancelled(); }},
+    }};
 };
 
 }  // namespace
@@ -102,11 +96,13 @@ int main(int argc, char** argv) {
 
     Route route;
     if (argc > 1) route.picture = argv[1];
-    const int rc = run.Run(kFrames, [&route](int) { route.Run(); });
+    const int rc = run.Run(kFrames, [&route](int) {
+        if (route.steps.Run()) window_input::Quit();
+    });
 
-    std::printf("window ran: %d, last step: %d, paused under the sheet: %d, no frame under it: %d, picture: %d, paid: %d, "
+    std::printf("window ran: %d, last step: %s, paused under the sheet: %d, no frame under it: %d, picture: %d, paid: %d, "
                 "cancelled: %d\n",
-                rc, static_cast<int>(route.step), route.pausedUnderSheet, route.frozenUnderSheet, route.pictured, route.paid,
+                rc, route.steps.StepName(), route.pausedUnderSheet, route.frozenUnderSheet, route.pictured, route.paid,
                 route.cancelled);
     if (rc != 0) return 2;
     return route.pausedUnderSheet && route.frozenUnderSheet && route.pictured && route.paid && route.cancelled ? 0 : 1;

@@ -18,6 +18,7 @@
 #include "Scripts/IAPManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/ScenePlayManager.h"
+#include "RouteTable.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/ui/TestInput.h"
@@ -50,110 +51,106 @@ bool Picture(const std::string& folder, const char* name) {
 bool Shown(engine::GameObject* go) { return go && go->activeInHierarchy(); }
 
 // The route, one step per window loop turn (frames stop while the payment sheet is up, turns do not).
-enum class Step { Home, Play, Store, Pending, Sheet, Package, CountUp, Done };
-
-struct Route : RouteSteps<Step> {
+struct Route {
     int coinsBefore = 0;
     std::string folder;
     bool pricesShown = false, sheetPriced = false, pendingSeen = false, pendingUnderSheet = false, packageSeen = false, countedUp = false,
          paid = false, pictured = true;
     std::set<std::string> counterValues;
-    std::string why;
 
-    void Fail(const std::string& w) {
-        why = w;
-        Next(Step::Done);
+    Route() = default;
+    Route(const Route&) = delete;  // the steps point at this route
+
+    static IAPStoreManager* Store() { return IAPStoreManager::instance(); }
+    static bool Playing() {
+        const ScenePlayManager* driver = ScenePlayManager::Instance();
+        return driver && driver->State() == ScenePlayManager::GameState::PLAY_GAME;
     }
-    void Run() {
-        ++turn;
-        IAPStoreManager* store = IAPStoreManager::instance();
-        switch (step) {
-            case Step::Home: {
-                if (!WindowCheckRun::HomeIsUp() || !IAPManager::Instance().IsInitialized()) {
-                    since = turn;
-                    return;
-                }
-                if (turn < since + kSettle) return;
-                if (!Click("Canvas/IMG_Home/BUT_Classic")) return Fail("no Play button on the home panel");
-                Next(Step::Play);
-                return;
-            }
-            case Step::Play: {
-                ScenePlayManager* driver = ScenePlayManager::Instance();
-                if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME) {
-                    since = turn;
-                    return;
-                }
-                if (turn < since + kSettle) return;
-                if (!Click("Canvas/IMG_PlayUI/BUT_Store")) return Fail("no store button on the play screen");
-                Next(Step::Store);
-                return;
-            }
-            case Step::Store: {
-                if (!store || !Shown(store->iapStorePanel.Get())) {
-                    if (turn > since + 120) Fail("the store did not open");
-                    return;
-                }
-                if (turn < since + kSettle) return;  // the cards' 200 ms refresh has run
-                const auto& cards = store->StoreConsumableCards();
-                pricesShown = cards.size() == 3;
-                for (size_t i = 0; pricesShown && i < cards.size(); ++i) {
-                    const engine::Text* price = cards[i].priceText.Get();
-                    const std::string listed = Listed(kPackIds[i]).localizedPriceString;
-                    pricesShown = Shown(cards[i].enableShowPair.Get()) && price && price->text() == listed;
-                    if (!pricesShown) std::printf("coin pack %zu shows \"%s\", the store lists it at %s\n", i + 1,
-                                                  price ? price->text().c_str() : "<none>", listed.c_str());
-                }
-                pictured = Picture(folder, "store_window.png") && pictured;
-                coinsBefore = DataManager::Instance().Diamond();
-                if (cards.empty() || !Click(cards[0].buyButton->gameObject())) return Fail("no coin pack to click");
-                Next(Step::Pending);
-                return;
-            }
-            case Step::Pending:
-                if (Shown(store->PurchaseHandleReminder())) pendingSeen = true;
-                if (!PaymentSheet::IsShowing()) {
-                    if (turn > since + 120) Fail("no payment sheet came up");
-                    return;
-                }
-                pendingUnderSheet = Shown(store->PurchaseHandleReminder());
-                Next(Step::Sheet);
-                return;
-            case Step::Sheet:
-                if (turn < since + 20) return;
-                pictured = Picture(folder, "store_window_sheet.png") && pictured;
-                sheetPriced = SheetText(PaymentSheetPanel::kTitlePath) == Listed(kPackIds[0]).localizedTitle &&
-                              SheetText(PaymentSheetPanel::kPricePath) == Listed(kPackIds[0]).localizedPriceString;
-                std::printf("the sheet shows \"%s\" at \"%s\"\n", SheetText(PaymentSheetPanel::kTitlePath).c_str(),
-                            SheetText(PaymentSheetPanel::kPricePath).c_str());
-                if (!Click(PaymentSheetPanel::kBuyPath)) return Fail("no Buy button on the sheet");
-                Next(Step::Package);
-                return;
-            case Step::Package:
-                if (!Shown(store->PurchasePackage("Propertybag2"))) {
-                    if (turn > since + 120) Fail("no package after the payment");
-                    return;
-                }
-                packageSeen = true;
-                Next(Step::CountUp);
-                return;
-            case Step::CountUp: {
-                const int after = DataManager::Instance().Diamond();
-                const std::string shown = store->StoreTopPropInfo().coinText->text();
-                counterValues.insert(shown);
-                const long long value = std::atoll(shown.c_str());
-                if (value > coinsBefore && value < after) countedUp = true;
-                if (Shown(store->iapPurchasePanel.Get()) && turn < since + 600) return;
-                paid = after == coinsBefore + kPackCoins && shown == std::to_string(after) && !PaymentSheet::IsShowing() &&
-                       !IAPManager::Instance().IsPurchaseInProgress();
-                Next(Step::Done);
-                return;
-            }
-            case Step::Done:
-                window_input::Quit();
-                return;
+
+    // The store's cards show the stand-in's prices; a picture, then the first coin pack clicked.
+    std::string BuyFirstPack() {
+        const auto& cards = Store()->StoreConsumableCards();
+        pricesShown = cards.size() == 3;
+        for (size_t i = 0; pricesShown && i < cards.size(); ++i) {
+            const engine::Text* price = cards[i].priceText.Get();
+            const std::string listed = Listed(kPackIds[i]).localizedPriceString;
+            pricesShown = Shown(cards[i].enableShowPair.Get()) && price && price->text() == listed;
+            if (!pricesShown) std::printf("coin pack %zu shows \"%s\", the store lists it at %s\n", i + 1,
+                                          price ? price->text().c_str() : "<none>", listed.c_str());
         }
+        pictured = Picture(folder, "store_window.png") && pictured;
+        coinsBefore = DataManager::Instance().Diamond();
+        if (cards.empty() || !Click(cards[0].buyButton->gameObject())) return "no coin pack to click";
+        return "";
     }
+    // The sheet shows the pack's title and listed price; a picture, then Buy.
+    std::string BuyOnTheSheet() {
+        pictured = Picture(folder, "store_window_sheet.png") && pictured;
+        sheetPriced = SheetText(PaymentSheetPanel::kTitlePath) == Listed(kPackIds[0]).localizedTitle &&
+                      SheetText(PaymentSheetPanel::kPricePath) == Listed(kPackIds[0]).localizedPriceString;
+        std::printf("the sheet shows \"%s\" at \"%s\"\n", SheetText(PaymentSheetPanel::kTitlePath).c_str(),
+                    SheetText(PaymentSheetPanel::kPricePath).c_str());
+        return Click(PaymentSheetPanel::kBuyPath) ? "" : "no Buy button on the sheet";
+    }
+    // The store's coin counter while the package is up: some value between the old and the new balance.
+    bool CountedUpToTheEnd() {
+        const int after = DataManager::Instance().Diamond();
+        const std::string shown = Store()->StoreTopPropInfo().coinText->text();
+        counterValues.insert(shown);
+        const long long value = std::atoll(shown.c_str());
+        if (value > coinsBefore && value < after) countedUp = true;
+        return !Shown(Store()->iapPurchasePanel.Get()) || steps.Elapsed() >= 600;
+    }
+    std::string CheckPaid() {
+        const int after = DataManager::Instance().Diamond();
+        paid = after == coinsBefore + kPackCoins && Store()->StoreTopPropInfo().coinText->text() == std::to_string(after) &&
+               !PaymentSheet::IsShowing() && !IAPManager::Instance().IsPurchaseInProgress();
+        return "";
+    }
+
+    RouteTable steps{{
+        {.name = "home",
+         .until = [] { return WindowCheckRun::HomeIsUp() && IAPManager::Instance().IsInitialized(); },
+         .restart = true,
+         .settle = kSettle,
+         .act = [] { return Click("Canvas/IMG_Home/BUT_Classic") ? "" : "no Play button on the home panel"; }},
+        {.name = "play",
+         .until = Playing,
+         .restart = true,
+         .settle = kSettle,
+         .act = [] { return Click("Canvas/IMG_PlayUI/BUT_Store") ? "" : "no store button on the play screen"; }},
+        // The settling lets the cards' 200 ms refresh run.
+        {.name = "store",
+         .until = [] { return Store() && Shown(Store()->iapStorePanel.Get()); },
+         .settle = kSettle,
+         .limit = 120,
+         .late = "the store did not open",
+         .act = [this] { return BuyFirstPack(); }},
+        {.name = "pending",
+         .until =
+             [this] {
+                 if (Shown(Store()->PurchaseHandleReminder())) pendingSeen = true;
+                 return PaymentSheet::IsShowing();
+             },
+         .limit = 120,
+         .late = "no payment sheet came up",
+         .act =
+             [this] {
+                 pendingUnderSheet = Shown(Store()->PurchaseHandleReminder());
+                 return "";
+             }},
+        {.name = "sheet", .settle = 20, .act = [this] { return BuyOnTheSheet(); }},
+        {.name = "package",
+         .until = [] { return Shown(Store()->PurchasePackage("Propertybag2")); },
+         .limit = 120,
+         .late = "no package after the payment",
+         .act =
+             [this] {
+                 packageSeen = true;
+                 return "";
+             }},
+        {.name = "count-up", .until = [this] { return CountedUpToTheEnd(); }, .act = [this] { return CheckPaid(); }},
+    }};
 };
 
 }  // namespace
@@ -169,15 +166,17 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(route.folder, ec);
     }
-    const int rc = run.Run(kTurns, [&route](int) { route.Run(); });
+    const int rc = run.Run(kTurns, [&route](int) {
+        if (route.steps.Run()) window_input::Quit();
+    });
 
-    std::printf("window ran: %d, last step: %d; prices shown: %d, sheet priced: %d, pending: %d (under the sheet: %d), package: %d, "
+    std::printf("window ran: %d, last step: %s; prices shown: %d, sheet priced: %d, pending: %d (under the sheet: %d), package: %d, "
                 "counted up: %d (%zu values), coins paid: %d, pictures: %d%s%s\n",
-                rc, static_cast<int>(route.step), route.pricesShown, route.sheetPriced, route.pendingSeen, route.pendingUnderSheet, route.packageSeen,
-                route.countedUp, route.counterValues.size(), route.paid, route.pictured, route.why.empty() ? "" : "; ",
-                route.why.c_str());
+                rc, route.steps.StepName(), route.pricesShown, route.sheetPriced, route.pendingSeen, route.pendingUnderSheet, route.packageSeen,
+                route.countedUp, route.counterValues.size(), route.paid, route.pictured, route.steps.why().empty() ? "" : "; ",
+                route.steps.why().c_str());
     if (rc != 0) return 2;
-    return route.why.empty() && route.pricesShown && route.sheetPriced && route.pendingSeen && route.pendingUnderSheet && route.packageSeen &&
+    return route.steps.why().empty() && route.pricesShown && route.sheetPriced && route.pendingSeen && route.pendingUnderSheet && route.packageSeen &&
                    route.countedUp && route.paid && route.pictured
                ? 0
                : 1;

@@ -2,11 +2,11 @@
 // What a window check runs on: a data folder of its own under /tmp (for a player past the guide
 // when asked, so that loading ends on the home panel), the game booted as the window shows it, and
 // at the end the engine reset, SDL closed and the folder removed.  A route through the window is
-// a set of steps (RouteSteps), one call per window loop turn.
+// a table of steps (RouteTable.h), one call per window loop turn.
 //
 //   WindowCheckRun run("store", WindowCheckRun::Player::PastTheGuide);
 //   if (!run.Boot()) return 2;
-//   const int rc = run.Run(3600, [&route](int) { route.Run(); });
+//   const int rc = run.Run(3600, [&route](int) { if (route.Run()) window_input::Quit(); });
 #include <SDL.h>
 #include <stdlib.h>
 
@@ -27,18 +27,6 @@
 #include "engine/ui/Png.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "services/ObscuredPrefs.h"
-
-// Where a route is: its step, the loop turn it is at, and the turn the step began.
-template <class Step>
-struct RouteSteps {
-    Step step{};
-    int turn = 0, since = 0;
-
-    void Next(Step s) {
-        step = s;
-        since = turn;
-    }
-};
 
 class WindowCheckRun {
 public:

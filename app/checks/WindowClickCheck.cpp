@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../Window.h"
+#include "RouteTable.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "Scenes/GameBoot.h"
@@ -38,19 +39,25 @@ int main() {
     if (!run.Boot()) return 2;
 
     bool clicked = false;
-    int playFrame = -1;
-    const int rc = run.Run(kFrames, [&clicked, &playFrame](int framesRun) {
-        ScenePlayManager* driver = ScenePlayManager::Instance();
-        if (clicked) {
-            if (framesRun >= playFrame + 2 * kSettleFrames) window_input::Quit();
-            return;
-        }
-        if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME) return;
-        if (playFrame < 0) playFrame = framesRun;
-        if (framesRun != playFrame + kSettleFrames) return;
-        if (driver->containers.empty() || !driver->containers[0]) return;
-        Click(driver->containers[0]->gameObject());
-        clicked = true;
+    const auto playing = [] {
+        const ScenePlayManager* driver = ScenePlayManager::Instance();
+        return driver && driver->State() == ScenePlayManager::GameState::PLAY_GAME;
+    };
+    RouteTable route({
+        {.name = "play", .until = playing},
+        {.name = "click",
+         .until = [playing] { return playing() && !ScenePlayManager::Instance()->containers.empty() && ScenePlayManager::Instance()->containers[0]; },
+         .settle = kSettleFrames,
+         .act =
+             [&clicked] {
+                 Click(ScenePlayManager::Instance()->containers[0]->gameObject());
+                 clicked = true;
+                 return "";
+             }},
+        {.name = "look", .settle = kSettleFrames},
+    });
+    const int rc = run.Run(kFrames, [&route](int framesRun) {
+        if (route.RunAt(framesRun)) window_input::Quit();
     });
 
     ScenePlayManager* driver = ScenePlayManager::Instance();

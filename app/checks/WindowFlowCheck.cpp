@@ -20,6 +20,7 @@
 #include "Scripts/LargeLevelWinPanelCtrl.h"
 #include "Scripts/MapManager.h"
 #include "Scripts/ScenePlayManager.h"
+#include "RouteTable.h"
 #include "WindowCheckRun.h"
 #include "WindowInput.h"
 #include "engine/Application.h"
@@ -51,93 +52,80 @@ void StartClassic(const std::string& map) {
     driver->LevelStart();
 }
 
-// The flows, one step per call once the frame `at` is reached.
+bool Playing() {
+    const ScenePlayManager* d = ScenePlayManager::Instance();
+    return d && d->State() == ScenePlayManager::GameState::PLAY_GAME;
+}
+ScenePlayManager& Driver() { return *ScenePlayManager::Instance(); }
+ContainerCtrl* Tube(int i) { return Driver().containers.at(static_cast<size_t>(i)).Get(); }
+std::string ClickTube(int i) {
+    window_input::Click(Tube(i)->gameObject());
+    return "";
+}
+
+// The flows; each step's settling is the frames it waits after the step before.
 struct Flow {
-    int step = 0;
-    int at = 0;
-    bool restartOk = false, winOk = false, done = false;
+    bool restartOk = false, winOk = false;
     int shown = -1, before = 0, paid = -1;
-    std::string why;
 
-    bool Playing() const {
-        const ScenePlayManager* d = ScenePlayManager::Instance();
-        return d && d->State() == ScenePlayManager::GameState::PLAY_GAME;
+    Flow() = default;
+    Flow(const Flow&) = delete;  // the steps point at this flow
+
+    // Restarted: no move recorded, the first tube as at the start; then a level won by one pour.
+    std::string CheckRestarted() {
+        restartOk = Driver().actionSaveList.empty() && Tube(0)->GetColorState().size() == 3 && Tube(2)->GetColorState().empty();
+        if (!restartOk) return "the level did not restart";
+        StartClassic(R"({"datas":[{"type":0,"para":0,"mapList":[{"capacity":4,"map":[0,1,1,1]},{"capacity":4,"map":[0,0,0,1]},{"capacity":4,"map":[2,2,2,2]}]}]})");
+        return "";
     }
-    ContainerCtrl* Tube(int i) const { return ScenePlayManager::Instance()->containers.at(static_cast<size_t>(i)).Get(); }
-    void Fail(const std::string& w) {
-        why = w;
-        done = true;
+    std::string ReadAmountThenNext() {
+        auto* panel = TestInput::Find("Canvas/IMG_LevelWin")->GetComponent<LargeLevelWinPanelCtrl>();
+        const std::string text = panel && panel->diamondLevelAddText ? panel->diamondLevelAddText->text() : "";
+        if (text.size() < 2 || text[0] != '+') return "the panel shows no amount";
+        shown = std::stoi(text.substr(1));
+        before = DataManager::Instance().Diamond();
+        return window_input::Click("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next") ? "" : "no next button";
     }
 
-    void Run(int frame) {
-        if (done || frame < at) return;
-        ScenePlayManager* driver = ScenePlayManager::Instance();
-        if (!driver) return;
-        auto next = [&](int wait) {
-            ++step;
-            at = frame + wait;
-        };
-        switch (step) {
-            case 0:  // the guide is in play: leave it for a classic level with a move to make
-                if (!Playing()) return;
-                StartClassic(R"({"datas":[{"type":0,"para":0,"mapList":[{"capacity":4,"map":[0,2,1,1]},{"capacity":4,"map":[0,1,2,2]},{"capacity":4,"map":[0,0,0,0]}]}]})");
-                next(5);
-                break;
-            case 1:
-                if (!Playing()) return;
-                window_input::Click(Tube(0)->gameObject());
-                next(20);
-                break;
-            case 2:
-                window_input::Click(Tube(2)->gameObject());
-                next(60);
-                break;
-            case 3:
-                if (driver->actionSaveList.empty()) return Fail("the move was not made");
-                if (!window_input::Click("Canvas/IMG_PlayUI/BUT_Restart")) return Fail("no restart button to click");
-                next(30);
-                break;
-            case 4:  // restarted: no move recorded, the first tube as at the start
-                if (!Playing()) return;
-                restartOk = driver->actionSaveList.empty() && Tube(0)->GetColorState().size() == 3 && Tube(2)->GetColorState().empty();
-                if (!restartOk) return Fail("the level did not restart");
-                StartClassic(R"({"datas":[{"type":0,"para":0,"mapList":[{"capacity":4,"map":[0,1,1,1]},{"capacity":4,"map":[0,0,0,1]},{"capacity":4,"map":[2,2,2,2]}]}]})");
-                next(5);
-                break;
-            case 5:
-                if (!Playing()) return;
-                window_input::Click(Tube(1)->gameObject());
-                next(20);
-                break;
-            case 6:
-                window_input::Click(Tube(0)->gameObject());
-                next(150);  // the win, its half second, and the panel's opening
-                break;
-            case 7:
-                if (!window_input::Click("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim")) return Fail("no win panel");
-                next(90);  // the count-up, then the chooser
-                break;
-            case 8:
-                if (!window_input::Click("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Exit")) return Fail("no reward chooser");
-                next(40);
-                break;
-            case 9: {
-                auto* panel = TestInput::Find("Canvas/IMG_LevelWin")->GetComponent<LargeLevelWinPanelCtrl>();
-                const std::string text = panel && panel->diamondLevelAddText ? panel->diamondLevelAddText->text() : "";
-                if (text.size() < 2 || text[0] != '+') return Fail("the panel shows no amount");
-                shown = std::stoi(text.substr(1));
-                before = DataManager::Instance().Diamond();
-                if (!window_input::Click("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next")) return Fail("no next button");
-                next(20);
-                break;
-            }
-            case 10:
-                paid = DataManager::Instance().Diamond() - before;
-                winOk = paid == shown;
-                done = true;
-                break;
-        }
-    }
+    RouteTable steps{{
+        // The guide is in play: leave it for a classic level with a move to make.
+        {.name = "guide",
+         .until = Playing,
+         .act =
+             [] {
+                 StartClassic(R"({"datas":[{"type":0,"para":0,"mapList":[{"capacity":4,"map":[0,2,1,1]},{"capacity":4,"map":[0,1,2,2]},{"capacity":4,"map":[0,0,0,0]}]}]})");
+                 return "";
+             }},
+        {.name = "lift", .until = Playing, .settle = 5, .act = [] { return ClickTube(0); }},
+        {.name = "pour", .settle = 20, .act = [] { return ClickTube(2); }},
+        {.name = "restart",
+         .settle = 60,
+         .act =
+             [] {
+                 if (Driver().actionSaveList.empty()) return "the move was not made";
+                 return window_input::Click("Canvas/IMG_PlayUI/BUT_Restart") ? "" : "no restart button to click";
+             }},
+        {.name = "restarted", .until = Playing, .settle = 30, .act = [this] { return CheckRestarted(); }},
+        {.name = "win-lift", .until = Playing, .settle = 5, .act = [] { return ClickTube(1); }},
+        {.name = "win-pour", .settle = 20, .act = [] { return ClickTube(0); }},
+        // The win, its half second, and the panel's opening.
+        {.name = "claim",
+         .settle = 150,
+         .act = [] { return window_input::Click("Canvas/IMG_LevelWin/IMG_Panel/BUT_Claim") ? "" : "no win panel"; }},
+        // The count-up, then the chooser.
+        {.name = "chooser",
+         .settle = 90,
+         .act = [] { return window_input::Click("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_Exit") ? "" : "no reward chooser"; }},
+        {.name = "next", .settle = 40, .act = [this] { return ReadAmountThenNext(); }},
+        {.name = "paid",
+         .settle = 20,
+         .act =
+             [this] {
+                 paid = DataManager::Instance().Diamond() - before;
+                 winOk = paid == shown;
+                 return "";
+             }},
+    }};
 };
 
 }  // namespace
@@ -148,11 +136,12 @@ int main() {
 
     Flow flow;
     const int rc = run.Run(kFrames, [&flow](int framesRun) {
-        flow.Run(framesRun);
-        if (flow.done) window_input::Quit();
+        if (!ScenePlayManager::Instance()) return;
+        if (flow.steps.RunAt(framesRun)) window_input::Quit();
     });
+    const std::string& why = flow.steps.why();
     std::printf("window ran: %d; restart by click: %d; win panel showed +%d, Next paid %d%s%s\n", rc, flow.restartOk, flow.shown,
-                flow.paid, flow.why.empty() ? "" : "; ", flow.why.c_str());
-    if (rc != 0 || !flow.done) return 2;
+                flow.paid, why.empty() ? "" : "; ", why.c_str());
+    if (rc != 0 || !flow.steps.Done()) return 2;
     return flow.restartOk && flow.winOk ? 0 : 1;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Utf8.h"  // DecodeUtf8, EncodeUtf8: what texts are laid out from
+
 namespace engine {
 
 // A font asset: the face's name and weight.  Every font draws with the shipped faces; a bold one
@@ -36,10 +38,6 @@ enum class TextAnchor {
     MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
     LowerLeft = 6, LowerCenter = 7, LowerRight = 8
 };
-
-// UTF-8 to code points; a malformed sequence becomes U+FFFD and decoding goes on.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
 
 class FontFace;
 

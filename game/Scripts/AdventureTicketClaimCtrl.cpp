@@ -12,12 +12,12 @@
 #include "Scripts/SkipTicketManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
+#include "engine/TextFormat.h"
 #include "engine/Time.h"
 
 using engine::TimeSpan;
 
 namespace {
-std::string Two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 void StopRoutine(engine::Component* owner, engine::RoutineHandle& h) {
     if (h.IsRunning()) owner->StopCoroutine(h);
     h = {};
@@ -26,7 +26,7 @@ void StopRoutine(engine::Component* owner, engine::RoutineHandle& h) {
 
 std::string AdventureTicketClaimCtrl::WaitText(TimeSpan left) {
     if (left.TotalSeconds() <= 0) return "Time Syncing...";
-    return "Next Ticket in " + Two(left.Minutes()) + ":" + Two(left.Seconds());
+    return "Next Ticket in " + engine::ClockText(left, engine::ClockForm::MinutesSeconds);
 }
 
 void AdventureTicketClaimCtrl::Awake() {

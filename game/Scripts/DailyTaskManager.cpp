@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "Scripts/AdventureDataManager.h"
@@ -22,6 +21,7 @@
 #include "engine/Debug.h"
 #include "engine/Parse.h"
 #include "engine/Saturating.h"
+#include "engine/TextFormat.h"
 #include "engine/Time.h"
 #include "services/ObscuredPrefs.h"
 
@@ -32,12 +32,6 @@ using Mode = DailyTaskManager::DailyTaskMode;
 using Info = DailyTaskManager::DailyTaskRewardedInfo;
 using engine::DateTime;
 using engine::TimeSpan;
-
-std::string Replace(std::string text, const std::string& value) {
-    const size_t at = text.find("{0}");
-    if (at != std::string::npos) text.replace(at, 3, value);
-    return text;
-}
 
 const DailyTaskManager::DailyTaskConfig* FindTask(const std::vector<DailyTaskManager::DailyTaskConfig>& list, int index) {
     for (const auto& c : list)
@@ -92,8 +86,8 @@ void DailyTask::OnDisable() { StopCoroutine(fade_); }
 std::string DailyTask::DescriptionText(const DailyTaskConfig& c) {
     switch (c.taskType) {
         case Type::DAILY_CHALLENGE_LEVEL_FINISH: return "Complete\nDaily Challenge";
-        case Type::CLASSIC_LEVEL_FINISH: return Replace("Complete\n{0} Classic Levels", std::to_string(c.taskTarget));
-        case Type::ADVENTURE_LEVEL_FINISH: return Replace("Complete\n{0} Adventure Levels", std::to_string(c.taskTarget));
+        case Type::CLASSIC_LEVEL_FINISH: return engine::FormatText("Complete\n{0} Classic Levels", {std::to_string(c.taskTarget)});
+        case Type::ADVENTURE_LEVEL_FINISH: return engine::FormatText("Complete\n{0} Adventure Levels", {std::to_string(c.taskTarget)});
         case Type::DAILY_TASK_COMPLETE_ALL: return "Complete\nAll Daily Tasks";
         case Type::TUTORIAL_PANEL_OPEN: return "Get Free Ticket";
     }
@@ -102,7 +96,7 @@ std::string DailyTask::DescriptionText(const DailyTaskConfig& c) {
 
 std::string DailyTask::RewardText(const DailyTaskConfig& c) {
     if (c.rewardType == DailyTaskManager::DailyTaskRewardType::BOOSTER_UNDO)
-        return Replace("Free\n{0}min", std::to_string(c.rewardNum));
+        return engine::FormatText("Free\n{0}min", {std::to_string(c.rewardNum)});
     return c.rewardNum > 4 ? "REFILL" : "x" + std::to_string(c.rewardNum);
 }
 
@@ -450,9 +444,7 @@ void DailyTaskManager::RefreshLeftTime() {
     } else {
         TimeSpan left = DataManager::Instance().DailyTaskFinishedTime() - timer.CurrentTime();
         if (left < TimeSpan()) left = TimeSpan();  // the reset is due: it is being asked for
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", left.Hours(), left.Minutes(), left.Seconds());
-        text->SetText(buf);
+        text->SetText(engine::ClockText(left, engine::ClockForm::HoursOfDayMinutesSeconds));
     }
 }
 
@@ -582,8 +574,8 @@ engine::Routine DailyTaskManager::TicketClaimAnim(float animDuration, float text
 
 void DailyTaskManager::PlayBoosterClaimAnim(float animDuration, int rewardValue, std::function<void()> onComplete) {
     StopBoosterClaimAnim();
-    if (engine::Text* t = boosterClaimCardText.Get()) t->SetText(Replace("Free UNDO\r\nfor {0} min", std::to_string(rewardValue)));
-    if (engine::Text* t = boosterClaimCardTagText.Get()) t->SetText(Replace("Free\r\n{0}m", std::to_string(rewardValue)));
+    if (engine::Text* t = boosterClaimCardText.Get()) t->SetText(engine::FormatText("Free UNDO\r\nfor {0} min", {std::to_string(rewardValue)}));
+    if (engine::Text* t = boosterClaimCardTagText.Get()) t->SetText(engine::FormatText("Free\r\n{0}m", {std::to_string(rewardValue)}));
     boosterClaimAnim_ = StartCoroutine(BoosterClaimAnim(animDuration, std::move(onComplete)));
 }
 

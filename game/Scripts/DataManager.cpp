@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 #include "Scripts/CustomDateTime.h"
@@ -14,6 +13,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/Saturating.h"
+#include "engine/TextFormat.h"
 #include "services/ObscuredPrefs.h"
 
 using engine::DateTime;
@@ -1045,14 +1045,7 @@ DateTime DataManager::IapHolidayBundleConfig::GetCountdownEndTime(DateTime curre
 std::string DataManager::IapHolidayBundleConfig::GetLeftTimeStr(DateTime currentTime) const {
     const DateTime end = GetCountdownEndTime(currentTime);
     const TimeSpan left = currentTime < end ? end - currentTime : TimeSpan::Zero();
-    char buf[64];
-    if (left.TotalHours() > 36) {
-        std::snprintf(buf, sizeof buf, "%dd %02dh %02dm", left.Days(), left.Hours(), left.Minutes());
-    } else {
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(left.TotalHours()), left.Minutes(),
-                      left.Seconds());
-    }
-    return buf;
+    return engine::ClockText(left, left.TotalHours() > 36 ? engine::ClockForm::DaysHoursMinutes : engine::ClockForm::TotalHours);
 }
 
 namespace {

@@ -5,11 +5,9 @@
 
 #include "Scripts/CoroutineHelper.h"
 #include "Scripts/ProgressBarCtrl.h"
-#include "Scripts/RemoteConfig/PrefsRecordSerializer.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
-
-using prefs_record::Format;
+#include "engine/TextFormat.h"
 
 void GameModeCardCtrl::Awake() {
     if (NormalButtonCtrl* b = buttonCtrl.Get()) b->OnButtonClicked().Add(this, &GameModeCardCtrl::OnButtonClick);
@@ -26,7 +24,7 @@ void GameModeCardCtrl::OnButtonClick() {
 }
 
 float GameModeCardCtrl::SetProgress(int currentLevel, int trophyLevel) {
-    SetProgressText(Format(PROGRESS_FORMAT, std::to_string(currentLevel), std::to_string(trophyLevel)));
+    SetProgressText(engine::FormatText(PROGRESS_FORMAT, {std::to_string(currentLevel), std::to_string(trophyLevel)}));
     const int target = progress_bar_detail::SafeTarget(trophyLevel, "GameModeCardCtrl");
     const float fill = engine::Mathf::Clamp01(static_cast<float>(currentLevel - 1) / static_cast<float>(target));
     if (TextureProgressBarCtrl* bar = progressBarCtrl.Get()) bar->SetProgressBar(fill);
@@ -40,7 +38,7 @@ void GameModeCardCtrl::SetLeftTime(engine::TimeSpan span) {
     if (span > engine::TimeSpan::Zero()) {
         const int days = span.Days();
         const int hours = days == 0 && span.Hours() == 0 ? 1 : span.Hours();
-        text->SetText(Format(LEFT_TIME_FORMAT, std::to_string(days), std::to_string(hours)));
+        text->SetText(engine::FormatText(LEFT_TIME_FORMAT, {std::to_string(days), std::to_string(hours)}));
         icon->SetColor(engine::Color::white());
     } else {
         text->SetText("");

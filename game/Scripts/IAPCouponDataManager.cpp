@@ -1,6 +1,5 @@
 #include "Scripts/IAPCouponDataManager.h"
 
-#include <cstdio>
 
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
@@ -8,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Saturating.h"
+#include "engine/TextFormat.h"
 #include "engine/ui/Text.h"
 
 void IAPCouponDataManager::Init() {
@@ -61,13 +61,9 @@ void IAPCouponDataManager::RefreshCouponInButton(engine::GameObject* coupon, eng
     if (coupon && !coupon->activeSelf()) coupon->SetActive(true);
     if (!leftTimeText) return;
     const engine::DateTime now = TimerManager::Instance().CurrentTime();
-    char buf[48] = "00:00:00";
-    if (IapCouponDiscountExpireTimeCache > now) {
-        const engine::TimeSpan left = IapCouponDiscountExpireTimeCache - now;
-        const long long hours = left.Ticks() / engine::TimeSpan::TicksPerHour;
-        std::snprintf(buf, sizeof buf, "%02lld:%02d:%02d", hours, left.Minutes(), left.Seconds());
-    }
-    leftTimeText->SetText(buf);
+    const engine::TimeSpan left =
+        IapCouponDiscountExpireTimeCache > now ? IapCouponDiscountExpireTimeCache - now : engine::TimeSpan::Zero();
+    leftTimeText->SetText(engine::ClockText(left, engine::ClockForm::TotalHours));
 }
 
 void IAPCouponDataManager::RefreshCoupon(engine::GameObject* coupon, engine::Text* leftTimeText, engine::Text* discountText) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AudioManager.h"
@@ -17,6 +16,7 @@
 #include "engine/Debug.h"
 #include "engine/Saturating.h"
 #include "engine/GameObject.h"
+#include "engine/TextFormat.h"
 #include "engine/Time.h"
 
 using namespace engine;
@@ -28,30 +28,6 @@ namespace {
 
 GameObject* Go(const Ref<Button>& b) { return b ? b->gameObject() : nullptr; }
 
-// "{0}" of a composite format replaced by the argument; an empty format gives an empty text.
-std::string Format0(const std::string& format, const std::string& arg) {
-    std::string out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format.compare(i, 3, "{0}") == 0) {
-            out += arg;
-            i += 2;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
-std::string Two(long long v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02lld", v);
-    return buf;
-}
-// Whole total hours, minutes and seconds of a span (negative spans read 00:00:00).
-std::string TotalHms(TimeSpan span) {
-    if (span <= TimeSpan()) return "00:00:00";
-    const long long total = static_cast<long long>(span.TotalSeconds());
-    return Two(total / 3600) + ":" + Two((total / 60) % 60) + ":" + Two(total % 60);
-}
 void SetColorAlpha(Image* image, float alpha) {
     if (image) image->SetColor(Color{0, 0, 0, alpha});
 }
@@ -193,10 +169,10 @@ void IAPStoreManager::NonConsumableCard::RefreshState(bool isUnlocked, bool isIn
 
 void IAPStoreManager::ConsumableCard::Init(Component* owner, int coin, int add, int back, int remind,
                                            const std::string& format, std::function<void()> onButtonClicked) {
-    view::SetText(coinText, Format0(format, std::to_string(coin)));
-    view::SetText(addText, Format0(format, std::to_string(add)));
-    view::SetText(backText, Format0(format, std::to_string(back)));
-    view::SetText(remindText, Format0(format, std::to_string(remind)));
+    view::SetText(coinText, engine::FormatText(format, {std::to_string(coin)}));
+    view::SetText(addText, engine::FormatText(format, {std::to_string(add)}));
+    view::SetText(backText, engine::FormatText(format, {std::to_string(back)}));
+    view::SetText(remindText, engine::FormatText(format, {std::to_string(remind)}));
     BasicCard::Init(owner, std::move(onButtonClicked));
 }
 
@@ -213,8 +189,8 @@ const std::map<IAPManager::BoosterType, std::string> IAPStoreManager::Consumable
 
 void IAPStoreManager::CountCard::Init(Component* owner, int count, const std::string& numFormat, const std::string& descriptionFormat,
                                       std::function<void()> onButtonClicked) {
-    view::SetText(numText, Format0(numFormat, std::to_string(count)));
-    view::SetText(descriptionText, Format0(descriptionFormat, std::to_string(count)));
+    view::SetText(numText, engine::FormatText(numFormat, {std::to_string(count)}));
+    view::SetText(descriptionText, engine::FormatText(descriptionFormat, {std::to_string(count)}));
     BasicCard::Init(owner, std::move(onButtonClicked));
 }
 
@@ -635,7 +611,8 @@ void IAPStoreManager::RefreshNoAdsCards(CustomProductType productType, std::vect
     const bool isUnlocked = IAPTypes::IsNoForcedAdsOwned(state);
     std::string info;
     if (state == IAPTypes::NoForcedAdsState::Consumable)
-        info = TotalHms(DataManager::Instance().NoForcedAdsExpireTime() - TimerManager::Instance().CurrentTime());
+        info = engine::ClockText(DataManager::Instance().NoForcedAdsExpireTime() - TimerManager::Instance().CurrentTime(),
+                                engine::ClockForm::TotalHours);
     const int coupon = IAPCouponDataManager::IapCouponDiscountPercentCache;
     for (size_t i = 0; i < items->size() && i < cards.size(); ++i)
         cards[i].RefreshState(isUnlocked, isInitialized, (*items)[i].second->GetPurchaseState(coupon), info);
@@ -1287,9 +1264,7 @@ void IAPStoreManager::RefreshDailyCoinButtonState() {
     view::SetActive(dailyCoinButtonEnableShow, false);
     view::SetActive(dailyCoinButtonDisableShow, true);
     const TimeSpan left = interval - elapsed;
-    const int h = left.Hours() + left.Days() * 24;
-    view::SetText(dailyCoinButtonDisableShowText, h <= 0 ? Two(left.Minutes()) + ":" + Two(left.Seconds())
-                                                         : Two(h) + ":" + Two(left.Minutes()) + ":" + Two(left.Seconds()));
+    view::SetText(dailyCoinButtonDisableShowText, engine::ClockText(left, engine::ClockForm::TotalHoursOrMinutes));
 }
 
 void IAPStoreManager::OnDailyCoinButtonClicked() {

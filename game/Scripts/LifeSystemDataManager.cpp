@@ -1,13 +1,13 @@
 #include "Scripts/LifeSystemDataManager.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Saturating.h"
+#include "engine/TextFormat.h"
 
 using engine::DateTime;
 using Mode = MapManager::GameMode;
@@ -58,10 +58,7 @@ std::string LifeSystemDataManager::LiveHeartNextFreeTimeStr() {
     if (IsLiveHeartArriveMax()) return "Full";
     if (!IsTrustedTimeReady()) return "Asyncing";
     const engine::TimeSpan span = DataManager::Instance().LiveHeartNextFreeTime() - TimerManager::Instance().CurrentTime();
-    if (span.Ticks() < 0) return "00:00";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", span.Minutes(), span.Seconds());
-    return buf;
+    return engine::ClockText(span, engine::ClockForm::MinutesSeconds);  // a span past its end reads 00:00
 }
 
 std::string LifeSystemDataManager::GetTitleText() {

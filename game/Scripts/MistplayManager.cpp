@@ -16,6 +16,7 @@
 #include "Scripts/TimerManager.h"
 #include "Scripts/ViewHelpers.h"
 #include "engine/Saturating.h"
+#include "engine/TextFormat.h"
 #include "engine/Time.h"
 
 using engine::Color;
@@ -27,12 +28,6 @@ using Action = AppWindow::PopupAction;
 namespace {
 
 const RemoteConfigData& Remote() { return DataManager::Instance().RemoteConfigData(); }
-
-std::string Format1(std::string pattern, int value) {
-    const auto at = pattern.find("{0}");
-    if (at != std::string::npos) pattern.replace(at, 3, std::to_string(value));
-    return pattern;
-}
 
 Color LerpColor(Color a, Color b, float t) {
     t = Mathf::Clamp01(t);
@@ -79,11 +74,11 @@ void MistplayManager::PopupView::ResetVisual() const {
 
 void MistplayManager::PopupView::SetContent(bool isUnlockedPopup, int currentLevel, int unlockLevel, int tubeReward) const {
     if (isUnlockedPopup) {
-        view::SetText(tubeBoosterTitleText, Format1("Tubes x{0}", tubeReward));
+        view::SetText(tubeBoosterTitleText, engine::FormatText("Tubes x{0}", {std::to_string(tubeReward)}));
         return;
     }
-    view::SetText(subtitleText, Format1("Reach Level {0}", unlockLevel));
-    view::SetText(tubeBoosterTitleText, Format1("Claim {0} Tube Boosters", tubeReward));
+    view::SetText(subtitleText, engine::FormatText("Reach Level {0}", {std::to_string(unlockLevel)}));
+    view::SetText(tubeBoosterTitleText, engine::FormatText("Claim {0} Tube Boosters", {std::to_string(tubeReward)}));
     SetProgress(currentLevel, unlockLevel);
 }
 

@@ -16,8 +16,6 @@ const Color kClear{1, 1, 1, 0};
 const Color kOpaque{1, 1, 1, 1};
 const Vector3 kScreenInit{0.2f, 0.2f, 0.2f};
 const Vector3 kScreenStep{1, 0.1f, 1};
-Vector3 Lerp3(Vector3 a, Vector3 b, float c) { return {a.x + (b.x - a.x) * c, a.y + (b.y - a.y) * c, a.z + (b.z - a.z) * c}; }
-Color LerpColor(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
 }  // namespace
 
 void AdLoadingManager::ShowAdLoading(const std::function<void()>& onAdLoadingFinished) {
@@ -138,10 +136,10 @@ Routine AdLoadingManager::FadeIn() {
         tvFadeIn.Tick(Time::deltaTime());
         const float time = static_cast<float>(tvFadeIn.Left());
         const float t = std::clamp(1 - time / FADE_IN_TIME, 0.f, 1.f);
-        SetColors(LerpColor(kClear, kOpaque, t), true);
+        SetColors(Color::Lerp(kClear, kOpaque, t), true);
         if (Image* s = screenImage.Get(); s && time < 0.1f) {
-            if (time >= 0.05f) s->transform()->SetLocalScale(Lerp3(kScreenInit, kScreenStep, std::clamp((0.1f - time) / 0.05f, 0.f, 1.f)));
-            else s->transform()->SetLocalScale(Lerp3(kScreenStep, {1, 1, 1}, std::clamp((0.05f - time) / 0.05f, 0.f, 1.f)));
+            if (time >= 0.05f) s->transform()->SetLocalScale(Vector3::Lerp(kScreenInit, kScreenStep, (0.1f - time) / 0.05f));
+            else s->transform()->SetLocalScale(Vector3::Lerp(kScreenStep, {1, 1, 1}, (0.05f - time) / 0.05f));
         }
         if (tvFadeIn.Left() > 0) co_await NextFrame{};
     }
@@ -177,7 +175,7 @@ Routine AdLoadingManager::FadeOut() {
     while (tvFadeOut.Left() > 0) {
         tvFadeOut.Tick(Time::deltaTime());
         const float t = std::clamp(1 - static_cast<float>(tvFadeOut.Left()) / FADE_OUT_TIME, 0.f, 1.f);
-        SetColors(LerpColor(kOpaque, kClear, t), false);
+        SetColors(Color::Lerp(kOpaque, kClear, t), false);
         if (tvFadeOut.Left() > 0) co_await NextFrame{};
     }
     fadeOut.Reset();

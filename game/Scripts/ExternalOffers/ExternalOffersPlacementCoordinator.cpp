@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/Parse.h"
+#include "engine/Settle.h"
 #include "engine/ui/RectTransform.h"
 
 using namespace Zantu::ExternalOffers;
@@ -232,21 +233,15 @@ engine::Task<> ExternalOffersPlacementCoordinator::SpawnPlayWidgetRoutine(Extern
     const std::string source = self->playWidgetSource;
     const std::string eventId = self->playWidgetEventId;
     Flow::IOfferViewHost* host = &sdk->ViewHost();
-    std::string failure;
-    bool failed = false;
-    Root widget;
-    try {
-        widget = co_await host->SpawnOfferWidgetAsync(source, eventId, self->playWidgetsRoot);
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = e.what();
-    }
+    auto spawned = co_await engine::Settle([&] { return host->SpawnOfferWidgetAsync(source, eventId, self->playWidgetsRoot); });
+    const bool failed = !spawned;
+    const Root widget = spawned ? spawned.Value() : Root();
     if (!*alive) {
         if (widget) engine::Destroy(widget.Get());
         co_return;
     }
     if (failed) {
-        if (!self->isDisposed && self->playWidgetSpawnVersion == version) self->Report("widget_asset_missing", failure);
+        if (!self->isDisposed && self->playWidgetSpawnVersion == version) self->Report("widget_asset_missing", spawned.Error());
     } else if (!self->isDisposed && widget && self->playWidgetSpawnVersion == version && !self->isOfferPopupOpen &&
                self->IsCurrentPlayWidget(source, eventId) && self->IsActiveKey(BuildEventKey(source, eventId))) {
         self->playWidget = widget;
@@ -445,22 +440,16 @@ engine::Task<> ExternalOffersPlacementCoordinator::SpawnHomeWidgetRoutine(Extern
     self->pendingHomeWidgetVersions[key] = spawnVersion;
     const Root parent = self->homeWidgetsRoot;
     Flow::IOfferViewHost* host = &sdk->ViewHost();
-    std::string failure;
-    bool failed = false;
-    Root widget;
-    try {
-        widget = co_await host->SpawnOfferWidgetAsync(source, eventId, parent);
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = e.what();
-    }
+    auto spawned = co_await engine::Settle([&] { return host->SpawnOfferWidgetAsync(source, eventId, parent); });
+    const bool failed = !spawned;
+    const Root widget = spawned ? spawned.Value() : Root();
     if (!*alive) {
         if (widget) engine::Destroy(widget.Get());
         co_return;
     }
     if (widget) widget->SetActive(false);
     if (failed) {
-        if (!self->isDisposed && self->homeWidgetSpawnVersion == spawnVersion) self->Report("widget_asset_missing", failure);
+        if (!self->isDisposed && self->homeWidgetSpawnVersion == spawnVersion) self->Report("widget_asset_missing", spawned.Error());
     } else if (self->isDisposed || !widget || self->homeWidgetSpawnVersion != spawnVersion || self->homeWidgetsRoot != parent ||
                !self->desiredHomeWidgetKeys.count(key) || !self->IsActiveKey(key) || self->IsLive(self->HomeWidget(key))) {
         self->DestroyView(widget);

@@ -25,6 +25,7 @@
 #include "engine/DateTime.h"
 #include "engine/Debug.h"
 #include "engine/Record.h"
+#include "engine/TextFormat.h"
 
 namespace prefs_record {
 
@@ -65,22 +66,6 @@ std::string TypeName() {
     else if constexpr (List<T>) return "List`1";
     else if constexpr (Dictionary<T>) return "Dictionary`2";
     else static_assert(Supported<T>, "this field type has no encoding in the key-value stores");
-}
-
-// "{0}" and "{1}" of a format replaced by the two arguments.
-inline std::string Format(std::string_view format, std::string_view a, std::string_view b) {
-    std::string out;
-    out.reserve(format.size() + a.size() + b.size());
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' &&
-            (format[i + 1] == '0' || format[i + 1] == '1')) {
-            out += format[i + 1] == '0' ? a : b;
-            i += 2;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
 }
 
 }  // namespace prefs_record
@@ -243,7 +228,7 @@ private:
     }
     static std::string CountKey(std::string_view key) { return std::string(key) + COUNT_SUFFIX; }
     static std::string ItemKey(std::string_view format, std::string_view key, int i) {
-        return prefs_record::Format(format, key, std::to_string(i));
+        return engine::FormatText(format, {key, std::to_string(i)});
     }
     template <class V>
     static bool IsStored(const std::string& key) {

@@ -7,6 +7,7 @@
 #include "Zantu/ExternalOffers/Scripts/Core/OffersLogText.h"
 #include "Zantu/ExternalOffers/Scripts/ZantuExternalOffers.h"
 #include "engine/Debug.h"
+#include "engine/Settle.h"
 
 namespace Zantu::ExternalOffers {
 
@@ -76,23 +77,16 @@ engine::Task<OfferViewInstancing::PopupRef> OfferViewInstancing::CreatePopupInst
         engine::Debug::LogWarning(Prefixed("No popup for " + LogKey(key) + ": asset downloading is disabled."));
         co_return result;
     }
-    std::string failure;
-    bool gotHandle = false;
-    Assets::OfferAssetHandle handle;
-    try {
-        handle = co_await _assets->LoadPopupAsync(source, eventId);
-        gotHandle = true;
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
+    auto loaded = co_await engine::Settle([&] { return _assets->LoadPopupAsync(source, eventId); });
     if (!*alive) co_return result;
-    if (gotHandle) {
+    std::string failure = loaded.Error();
+    if (loaded) {
         if (hadParent && !parent) {
             // The parent went while the popup was downloading: nothing to put it under.
-            ReleaseAsset(handle);
+            ReleaseAsset(loaded.Value());
         } else {
             try {
-                result = InstantiatePopup(handle, parent.Get());
+                result = InstantiatePopup(loaded.Value(), parent.Get());
             } catch (const std::exception& e) {
                 failure = e.what();
             }
@@ -172,16 +166,18 @@ engine::Task<OfferViewInstancing::WidgetRef> OfferViewInstancing::SpawnWidgetAsy
     if (!_assets) co_return result;
     const bool hadParent = static_cast<bool>(parent);
     const std::string key = PopupKey(source, eventId);
-    std::string failure;
-    try {
-        Assets::OfferAssetHandle handle = co_await _assets->LoadWidgetAsync(source, eventId);
-        if (!*alive) co_return result;
-        if (hadParent && !parent)
-            ReleaseAsset(handle);
-        else
-            result = InstantiateWidget(handle, parent.Get());
-    } catch (const std::exception& e) {
-        failure = e.what();
+    auto loaded = co_await engine::Settle([&] { return _assets->LoadWidgetAsync(source, eventId); });
+    if (!*alive) co_return result;
+    std::string failure = loaded.Error();
+    if (loaded) {
+        try {
+            if (hadParent && !parent)
+                ReleaseAsset(loaded.Value());
+            else
+                result = InstantiateWidget(loaded.Value(), parent.Get());
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
     }
     if (!*alive) co_return result;
     if (!failure.empty()) {

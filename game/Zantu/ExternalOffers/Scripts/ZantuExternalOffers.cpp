@@ -18,6 +18,7 @@
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Runtime.h"
+#include "engine/Settle.h"
 
 namespace Zantu::ExternalOffers {
 
@@ -86,16 +87,10 @@ engine::Task<> ZantuExternalOffers::StartInitialization(std::shared_ptr<ZantuExt
     co_await YieldToMainLoop{};
 
     auto core = self->core_;
-    std::string failureMessage, failureText;
-    try {
-        co_await core->InitializeAsync(params.Adid);
-    } catch (const std::exception& e) {
-        failureMessage = e.what();
-        failureText = FullText(e);
-    }
-    if (!failureText.empty()) {
-        engine::Debug::LogError(Prefixed("Initialization failed: " + failureText));
-        self->RaiseError(OffersErrorKeys::InitializationFailed, "Initialization failed: " + failureMessage);
+    auto initialized = co_await engine::Settle([&] { return core->InitializeAsync(params.Adid); });
+    if (!initialized) {
+        engine::Debug::LogError(Prefixed("Initialization failed: " + initialized.ErrorText()));
+        self->RaiseError(OffersErrorKeys::InitializationFailed, "Initialization failed: " + initialized.Error());
         co_return;
     }
     self->SafeInvoke(self->Initialized);

@@ -5,6 +5,7 @@
 #include "Zantu/ExternalOffers/Scripts/UI/OfferViewComponents.h"
 #include "engine/Debug.h"
 #include "engine/ParsedUrl.h"
+#include "engine/Settle.h"
 
 namespace Zantu::ExternalOffers::Assets {
 
@@ -45,13 +46,9 @@ engine::Task<void> AddressableAssetService::EnsureInitializedAsync() {
 
 engine::Task<void> AddressableAssetService::RunInitAsync() {
     auto alive = _alive;
-    try {
-        co_await InitializeAsync();
-    } catch (...) {
-        if (*alive) _initTask.reset();
-        throw;
-    }
+    auto initialized = co_await engine::Settle(InitializeAsync());
     if (*alive) _initTask.reset();
+    initialized.Rethrow();
 }
 
 engine::Task<void> AddressableAssetService::InitializeAsync() {

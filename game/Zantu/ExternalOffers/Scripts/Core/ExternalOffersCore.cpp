@@ -6,6 +6,7 @@
 #include "Zantu/ExternalOffers/Scripts/Core/OffersErrorKeys.h"
 #include "Zantu/ExternalOffers/Scripts/Core/OffersLogText.h"
 #include "engine/Clock.h"
+#include "engine/Settle.h"
 #include "engine/Url.h"
 
 namespace Zantu::ExternalOffers::Core {
@@ -55,23 +56,19 @@ engine::Task<> ExternalOffersCore::RefreshAsync() {
 }
 
 engine::Task<> ExternalOffersCore::FetchAsync(std::shared_ptr<ExternalOffersCore> self) {
-    std::optional<UserInfoResponse> response;
-    std::string failure;
-    try {
-        response = co_await self->transport_->GetUserDataAsync(self->adid_, self->attribution_);
-    } catch (const std::exception& e) {
-        failure = OffersLogText(e.what());
-    }
-    if (!response) {
+    auto answered = co_await engine::Settle([&] { return self->transport_->GetUserDataAsync(self->adid_, self->attribution_); });
+    if (!answered) {
+        const std::string failure = OffersLogText(answered.Error());
         self->Log("GetUserData failed: " + failure);
         self->ReportError(OffersErrorKeys::BackendUnreachable, "getUserData failed: " + failure);
         co_return;
     }
-    if (response->NetworkId && !response->NetworkId->empty()) self->linkParameters_["network_id"] = *response->NetworkId;
-    if (response->AssetToken && !response->AssetToken->empty() && self->assetTokenSetter_)
-        self->assetTokenSetter_(*response->AssetToken);
-    self->activeEvents_ = std::move(response->ActiveEvents);
-    self->eligibleRewards_ = std::move(response->EligibleRewards);
+    UserInfoResponse& response = answered.Value();
+    if (response.NetworkId && !response.NetworkId->empty()) self->linkParameters_["network_id"] = *response.NetworkId;
+    if (response.AssetToken && !response.AssetToken->empty() && self->assetTokenSetter_)
+        self->assetTokenSetter_(*response.AssetToken);
+    self->activeEvents_ = std::move(response.ActiveEvents);
+    self->eligibleRewards_ = std::move(response.EligibleRewards);
     // Copies: a subscriber may start another fetch that replaces the lists.
     if (!self->eligibleRewards_.empty()) {
         const auto rewards = self->eligibleRewards_;
@@ -87,15 +84,10 @@ engine::Task<> ExternalOffersCore::NotifyRewardClaimedAsync(std::vector<std::str
 
 engine::Task<> ExternalOffersCore::NotifyRoutine(std::shared_ptr<ExternalOffersCore> self, std::vector<std::string> ids) {
     if (ids.empty()) co_return;
-    std::string failure;
-    bool failed = false;
-    try {
-        co_await self->transport_->NotifyRewardClaimedAsync(self->adid_, ids, self->ComputeDaysSinceInstall());
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = OffersLogText(e.what());
-    }
-    if (!failed) co_return;
+    auto notified = co_await engine::Settle(
+        [&] { return self->transport_->NotifyRewardClaimedAsync(self->adid_, ids, self->ComputeDaysSinceInstall()); });
+    if (notified) co_return;
+    const std::string failure = OffersLogText(notified.Error());
     self->Log("NotifyRewardClaimed failed: " + failure);
     self->ReportError(OffersErrorKeys::RewardClaimFailed, "rewardClaimed call failed: " + failure);
 }
