@@ -93,11 +93,7 @@ struct Route {
          .until = [] { return Shown("Canvas/IMG_AdPlaceholder"); },
          .limit = 120,
          .late = "no placeholder came up",
-         .act =
-             [this] {
-                 placeholderSeen = true;
-                 return "";
-             }},
+         .act = Mark(placeholderSeen)},
         {.name = "reward",
          .until = [] { return services::AdMediation::Local().ShowingRewarded(); },
          .settle = 10,

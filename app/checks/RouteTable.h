@@ -32,6 +32,14 @@ struct RouteStep {
     std::function<std::string()> act{};
 };
 
+// An act that only notes that its step was reached.
+inline std::function<std::string()> Mark(bool& reached) {
+    return [&reached] {
+        reached = true;
+        return std::string();
+    };
+}
+
 class RouteTable {
 public:
     explicit RouteTable(std::vector<RouteStep> steps) : steps_(std::move(steps)) {}

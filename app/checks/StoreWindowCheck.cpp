@@ -144,11 +144,7 @@ struct Route {
          .until = [] { return Shown(Store()->PurchasePackage("Propertybag2")); },
          .limit = 120,
          .late = "no package after the payment",
-         .act =
-             [this] {
-                 packageSeen = true;
-                 return "";
-             }},
+         .act = Mark(packageSeen)},
         {.name = "count-up", .until = [this] { return CountedUpToTheEnd(); }, .act = [this] { return CheckPaid(); }},
     }};
 };

@@ -1,7 +1,6 @@
 #include "Scripts/ExternalOffers/ExternalOffersPlacementCoordinator.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -13,6 +12,7 @@
 #include "engine/Debug.h"
 #include "engine/Parse.h"
 #include "engine/Settle.h"
+#include "engine/TextFormat.h"
 #include "engine/ui/RectTransform.h"
 
 using namespace Zantu::ExternalOffers;
@@ -49,9 +49,7 @@ std::string ExternalOffersPlacementCoordinator::BuildEventKey(const std::string&
 }
 
 std::string ExternalOffersPlacementCoordinator::HomeWidgetSlotName(int slotNumber) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d", slotNumber);
-    return std::string(HomeWidgetSlotNamePrefix) + digits;
+    return std::string(HomeWidgetSlotNamePrefix) + engine::TwoDigits(slotNumber);
 }
 
 Flow::IOfferViewHost* ExternalOffersPlacementCoordinator::ViewHost() const {
