@@ -35,6 +35,9 @@ TEST(FormatText, ReplacesEveryNumberedPlaceThatHasAnArgument) {
         {"{0}", {"{1}"}, "{1}"},                                  // an argument is not read again
     };
     for (const auto& c : cases) EXPECT_EQ(FormatText(c.format, c.args), c.text) << '"' << c.format << '"';
+    // A format that ends inside a longer buffer: nothing past its end is read.
+    const std::string buffer = "x{0}";
+    EXPECT_EQ(FormatText(std::string_view(buffer).substr(0, 3), {"a"}), "x{0");
 }
 
 TEST(TwoDigits, PadsOnlyOneDigit) {

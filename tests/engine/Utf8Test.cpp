@@ -60,8 +60,22 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"overlong_four_bytes", "\xF0\x8F\xBF\xBF", std::u32string{R, R, R, R}, false},
         DecodeCase{"surrogate", "\xED\xA0\x80", std::u32string{R, R, R}, false},
         DecodeCase{"past_10ffff", "\xF4\x90\x80\x80", std::u32string{R, R, R, R}, false},
-        DecodeCase{"five_byte_lead", "\xF8\x88\x80\x80\x80", std::u32string{R, R, R, R, R}, false}),
+        DecodeCase{"five_byte_lead", "\xF8\x88\x80\x80\x80", std::u32string{R, R, R, R, R}, false},
+        // Leads of five and six bytes whose first four bytes would read as a code point in range.
+        DecodeCase{"five_byte_lead_in_range", "\xF8\x90\x80\x80", std::u32string{R, R, R, R}, false},
+        DecodeCase{"six_byte_lead_in_range", "\xFC\x80\x80\x80", std::u32string{R, R, R, R}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A view may end inside a longer buffer: nothing past its end is read.
+TEST(Utf8Decode, StopsAtTheEndOfAViewInsideALongerBuffer) {
+    const std::string buffer = "a\xC3\xA9\xE2\x82\xAC";
+    EXPECT_EQ(DecodeUtf8(std::string_view(buffer).substr(0, 2)), (std::u32string{U'a', R}));
+    EXPECT_EQ(DecodeUtf8(std::string_view(buffer).substr(0, 5)), (std::u32string{U'a', 0xE9, R, R}));
+    EXPECT_FALSE(engine::IsValidUtf8(std::string_view(buffer).substr(0, 2)));
+    // A view exactly at the byte cap is whole, whatever follows it in the buffer.
+    EXPECT_EQ(engine::Utf8PrefixOfBytes(std::string_view(buffer).substr(0, 3), 3), 3u);
+    EXPECT_EQ(engine::Utf8PrefixOfBytes(std::string_view(buffer).substr(0, 2), 2), 2u);
+}
 
 TEST(Utf8Encode, WritesEachLengthAndReplacesWhatIsNoCodePoint) {
     const struct {
