@@ -9,6 +9,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Debug.h"
+#include "engine/Utf8.h"
 #include "engine/ui/FontFace.h"
 
 namespace engine {

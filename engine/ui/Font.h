@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Utf8.h"  // DecodeUtf8, EncodeUtf8: what texts are laid out from
-
 namespace engine {
 
 // A font asset: the face's name and weight.  Every font draws with the shipped faces; a bold one

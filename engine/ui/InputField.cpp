@@ -1,6 +1,7 @@
 #include "engine/ui/InputField.h"
 
 #include "engine/GameObject.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 

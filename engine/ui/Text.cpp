@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Utf8.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/SoftwareRenderer.h"
 

@@ -22,6 +22,7 @@
 #include "Scripts/MapManager.h"
 #include "engine/Assets.h"
 #include "engine/Debug.h"
+#include "engine/Utf8.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/Png.h"

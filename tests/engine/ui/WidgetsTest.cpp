@@ -1,6 +1,7 @@
 // Toggles, sliders, input fields, scroll views and the state tint of selectables.
 #include "support/UiFixture.h"
 #include "engine/ui/TestInput.h"
+#include "engine/Utf8.h"
 
 using namespace engine;
 using engine::ui::TestInput;

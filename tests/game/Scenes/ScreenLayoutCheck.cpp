@@ -10,6 +10,7 @@
 #include "Scripts/ContentCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Utf8.h"
 #include "engine/ui/SoftwareRenderer.h"
 #include "engine/ui/UI.h"
 #include "support/ObjectPath.h"
