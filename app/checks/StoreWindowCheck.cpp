@@ -90,12 +90,12 @@ struct Route : RouteSteps<Step> {
                 return;
             }
             case Step::Store: {
-                if (!store || !Shown(store->iapStorePanel.Get())) {
+                if (!store || !Shown(store->HandedParts().iapStorePanel.Get())) {
                     if (turn > since + 120) Fail("the store did not open");
                     return;
                 }
                 if (turn < since + kSettle) return;  // the cards' 200 ms refresh has run
-                const auto& cards = store->StoreConsumableCards();
+                const auto& cards = store->HandedParts().storeConsumableCardList;
                 pricesShown = cards.size() == 3;
                 for (size_t i = 0; pricesShown && i < cards.size(); ++i) {
                     const engine::Text* price = cards[i].priceText.Get();
@@ -111,12 +111,12 @@ struct Route : RouteSteps<Step> {
                 return;
             }
             case Step::Pending:
-                if (Shown(store->PurchaseHandleReminder())) pendingSeen = true;
+                if (Shown(store->HandedParts().purchaseHandleReminder.Get())) pendingSeen = true;
                 if (!PaymentSheet::IsShowing()) {
                     if (turn > since + 120) Fail("no payment sheet came up");
                     return;
                 }
-                pendingUnderSheet = Shown(store->PurchaseHandleReminder());
+                pendingUnderSheet = Shown(store->HandedParts().purchaseHandleReminder.Get());
                 Next(Step::Sheet);
                 return;
             case Step::Sheet:
@@ -139,11 +139,11 @@ struct Route : RouteSteps<Step> {
                 return;
             case Step::CountUp: {
                 const int after = DataManager::Instance().Diamond();
-                const std::string shown = store->StoreTopPropInfo().coinText->text();
+                const std::string shown = store->HandedParts().storeTopPropInfo.coinText->text();
                 counterValues.insert(shown);
                 const long long value = std::atoll(shown.c_str());
                 if (value > coinsBefore && value < after) countedUp = true;
-                if (Shown(store->iapPurchasePanel.Get()) && turn < since + 600) return;
+                if (Shown(store->HandedParts().iapPurchasePanel.Get()) && turn < since + 600) return;
                 paid = after == coinsBefore + kPackCoins && shown == std::to_string(after) && !PaymentSheet::IsShowing() &&
                        !IAPManager::Instance().IsPurchaseInProgress();
                 Next(Step::Done);

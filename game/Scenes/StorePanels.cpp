@@ -506,15 +506,23 @@ void BuildStorePanel(GameObject* holder, Parts& parts) {
 
 // ---- The fixed purchase popups ------------------------------------------------------------------
 
+// A popup with a top bar and a list of three row cards "<list>/<card>_<i>", each filled by `fill`
+// (given the card it adds to `cards` and the row's parts).
+template <class Card, class Fill>
+PopupParts RowsPopup(GameObject* holder, const char* name, const char* title, const char* list, const char* card, std::vector<Card>& cards,
+                     Fill fill) {
+    PopupParts p = Popup(holder, name, {660, 820}, title, true);
+    GameObject* rows = MakeRect(list, p.panel(), {0, -40}, {620, 640});
+    for (int i = 1; i <= 3; ++i) fill(cards.emplace_back(), RowCard(rows, card + ("_" + std::to_string(i)), i));
+    return p;
+}
+
 void BuildCoinPackPopup(GameObject* holder, Parts& parts) {
-    PopupParts p = Popup(holder, "IAPConsumablePackagePopup", {660, 820}, "Coin Packs", true);
-    GameObject* list = MakeRect("ConsumableItemList", p.panel(), {0, -40}, {620, 640});
-    for (int i = 1; i <= 3; ++i) {
-        const CardParts row = RowCard(list, "ConsumableItemCardSmall_" + std::to_string(i), i);
-        Store::ConsumableCard& pack = parts.popupConsumableCardList.emplace_back();
-        CoinPackContents(pack, row.face, -210, 40, 26);
-        Hand(pack, row.root, BuyButton(row.face, {0, -40}, {260, 84}, false));
-    }
+    PopupParts p = RowsPopup(holder, "IAPConsumablePackagePopup", "Coin Packs", "ConsumableItemList", "ConsumableItemCardSmall",
+                             parts.popupConsumableCardList, [](Store::ConsumableCard& pack, const CardParts& row) {
+                                 CoinPackContents(pack, row.face, -210, 40, 26);
+                                 Hand(pack, row.root, BuyButton(row.face, {0, -40}, {260, 84}, false));
+                             });
     Hand(p, parts.iapConsumablePopupPanel, parts.consumablePopupFrame, parts.iapConsumablePopupCloseButton,
          &parts.consumablePopupTopPropInfo);
 }
@@ -540,15 +548,13 @@ void BuildBoosterPopup(GameObject* holder, Parts& parts) {
 }
 
 void BuildSkipTicketPopup(GameObject* holder, Parts& parts) {
-    PopupParts p = Popup(holder, "IAPConsumableSkipTicketPopup", {660, 820}, "Skip-Ad Cards", true);
-    GameObject* list = MakeRect("ConsumableSkipTicketList", p.panel(), {0, -40}, {620, 640});
-    for (int i = 1; i <= 3; ++i) {
-        const CardParts row = RowCard(list, "ConsumableSkipTicketCardSmall_" + std::to_string(i), i);
-        Store::ConsumableSkipTicketCard& tickets = parts.popupConsumableSkipTicketCardList.emplace_back();
-        tickets.numText = Item(row.face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
-        tickets.descriptionText = MakeText("TEXT_Description", row.face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
-        Hand(tickets, row.root, BuyButton(row.face, {150, 0}, {240, 90}, false));
-    }
+    PopupParts p = RowsPopup(holder, "IAPConsumableSkipTicketPopup", "Skip-Ad Cards", "ConsumableSkipTicketList", "ConsumableSkipTicketCardSmall",
+                             parts.popupConsumableSkipTicketCardList, [](Store::ConsumableSkipTicketCard& tickets, const CardParts& row) {
+                                 tickets.numText = Item(row.face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
+                                 tickets.descriptionText =
+                                     MakeText("TEXT_Description", row.face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
+                                 Hand(tickets, row.root, BuyButton(row.face, {150, 0}, {240, 90}, false));
+                             });
     Hand(p, parts.iapConsumableSkipTicketPopupPanel, parts.consumableSkipTicketPopupFrame, parts.iapConsumableSkipTicketPopupCloseButton,
          &parts.consumableSkipTicketPopupTopPropInfo);
 }

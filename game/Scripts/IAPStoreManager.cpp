@@ -314,17 +314,11 @@ void IAPStoreManager::WireButtons() {
             if (self) self->OnIapStorePanelOpenFromCoinAddButton();
         }, &parts_.dailyCoinOpenPanelButton);
     bind(parts_.iapHolidayBundleButton, &IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton);
-    auto initClose = [self](const Ref<IAPPopupCloseButton>& close, void (IAPStoreManager::*handler)()) {
-        if (IAPPopupCloseButton* c = close.Get())
-            c->Init([self, handler] {
-                if (self) (self.Get()->*handler)();
+    for (const FixedPopup& f : kFixedPopups)
+        if (IAPPopupCloseButton* c = (parts_.*f.closeButton).Get())
+            c->Init([self, kind = f.kind] {
+                if (self) self->ClosePopup(kind);
             });
-    };
-    initClose(parts_.iapConsumablePopupCloseButton, &IAPStoreManager::OnIapConsumablePopupClosed);
-    initClose(parts_.iapNonconsumablePopupCloseButton, &IAPStoreManager::OnIapNonconsumablePopupClosed);
-    initClose(parts_.iapConsumableSpecPopupCloseButton, &IAPStoreManager::OnIapConsumableSpecPopupClosed);
-    initClose(parts_.iapConsumableBoosterPopupCloseButton, &IAPStoreManager::OnIapConsumableBoosterPopupClosed);
-    initClose(parts_.iapConsumableSkipTicketPopupCloseButton, &IAPStoreManager::OnIapConsumableSkipTicketPopupClosed);
     bind(parts_.iapRestoreCloseButton, &IAPStoreManager::OnIapRestorePanelCloseButtonClicked);
     bind(parts_.iapDeferedCloseButton, &IAPStoreManager::OnIapDeferedPanelCloseButtonClicked);
 }

@@ -337,24 +337,10 @@ public:
     void ShowIapDeferedPanel();
     void OnIapDeferedPanelCloseButtonClicked();
 
-    // Parts the tests and the window checks read (PurchasePackage by its path under the overlay).
-    engine::GameObject* RootContent() const { return parts_.rootContent.Get(); }
-    engine::GameObject* PurchaseHandleReminder() const { return parts_.purchaseHandleReminder.Get(); }
-    engine::GameObject* PurchaseFailReminder() const { return parts_.purchaseFailReminder.Get(); }
+    // A package of the purchase overlay by its path under the overlay (read by the tests and the
+    // window checks); the current holiday view's cards (null before a view is chosen).
     engine::GameObject* PurchasePackage(const std::string& name) const;
-    engine::Image* PurchasePanelImage() const { return parts_.purchasePanelImage.Get(); }
-    const TopPropInfo& StoreTopPropInfo() const { return parts_.storeTopPropInfo; }
-    const TopPropInfo& ConsumablePopupTopPropInfo() const { return parts_.consumablePopupTopPropInfo; }
-    const TopPropInfo& SkipTicketPopupTopPropInfo() const { return parts_.consumableSkipTicketPopupTopPropInfo; }
-    const std::vector<ConsumableCard>& StoreConsumableCards() const { return parts_.storeConsumableCardList; }
-    const std::vector<NonConsumableCard>& StoreNonconsumableCards() const { return parts_.storeNonconsumableCardList; }
-    const std::vector<ConsumableSpecCard>& StoreConsumableSpecCards() const { return parts_.storeConsumableSpecCardList; }
-    const std::vector<ConsumableBoosterCard>& StoreBoosterCards() const { return parts_.storeConsumableBoosterCardList; }
-    const std::vector<ConsumableSkipTicketCard>& StoreSkipTicketCards() const { return parts_.storeConsumableSkipTicketCardList; }
-    const std::vector<ConsumableCard>& PopupConsumableCards() const { return parts_.popupConsumableCardList; }
     const std::vector<ConsumableHolidayBundleCard>* CurrentHolidayCards() const { return popupComsumableHolidayBundleCardList; }
-    engine::Button* DailyCoinButton() const { return parts_.dailyCoinButton.Get(); }
-    engine::Text* DailyCoinCountdownText() const { return parts_.dailyCoinButtonDisableShowText.Get(); }
 
     void Awake() override;
     void Start() override;

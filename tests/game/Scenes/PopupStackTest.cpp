@@ -156,8 +156,8 @@ TEST_F(PopupStackTest, AFailedPurchaseFromTheNoAdsChoiceShowsItsBoxAboveThePopup
     ASSERT_TRUE(choice && choice->popup.IsOpen());
     ASSERT_TRUE(TestInput::Click(choice->removeAdsButton->gameObject()));
     IAPStoreManager* store = IAPStoreManager::instance();
-    for (int i = 0; i < 60 && !view::IsShown(store->PurchaseFailReminder()); ++i) Frames(1);
-    GameObject* box = store->PurchaseFailReminder();
+    for (int i = 0; i < 60 && !view::IsShown(store->HandedParts().purchaseFailReminder.Get()); ++i) Frames(1);
+    GameObject* box = store->HandedParts().purchaseFailReminder.Get();
     ASSERT_TRUE(view::IsShown(box)) << "the purchase failed";
     EXPECT_TRUE(choice->popup.IsOpen());
     EXPECT_GT(DrawPlace(box), DrawPlace(choice->popup.Root()));

@@ -83,15 +83,15 @@ protected:
 TEST_F(IAPStoreManagerTest, ShippedSceneHasEveryPathAndEveryCardBinds) {
     EXPECT_TRUE(store->ItemCardsMatchSuccess());
     EXPECT_TRUE(store->IsIapEnable());
-    EXPECT_EQ(store->StoreConsumableCards().size(), 3u);
-    EXPECT_EQ(store->StoreSkipTicketCards().size(), 3u);
-    for (const auto& c : store->StoreConsumableCards()) {
+    EXPECT_EQ(Handed().storeConsumableCardList.size(), 3u);
+    EXPECT_EQ(Handed().storeConsumableSkipTicketCardList.size(), 3u);
+    for (const auto& c : Handed().storeConsumableCardList) {
         EXPECT_TRUE(c.buyButton && c.enableShowPair && c.disableShowPair && c.discountShowPair && c.priceText &&
                     c.discountOldPriceStrikeThroughImage && c.coinText && c.remindText);
     }
     ASSERT_NE(store->CurrentHolidayCards(), nullptr);
     EXPECT_EQ(store->CurrentHolidayCards()->size(), 1u);
-    EXPECT_NE(store->PurchaseHandleReminder(), nullptr);
+    EXPECT_NE(Handed().purchaseHandleReminder.Get(), nullptr);
     EXPECT_NE(store->PurchasePackage("HolidayBundle/ThemeUnlock/IMG_Theme"), nullptr);
     for (const auto* name : {"PANEL_IAPHolidayBundlePopup_BlackFriday", "PANEL_IAPHolidayBundlePopup_Christmas",
                              "PANEL_IAPHolidayBundlePopup_WorldCup", "PANEL_IAPHolidayBundlePopup_Weekend",
@@ -116,49 +116,49 @@ TEST_F(IAPStoreManagerTest, OpenersReportScrollAndReadBalances) {
     Data().SetDiamond(123);
     store->OnIapStorePanelOpenFromCoinAddButton("");
     EXPECT_TRUE(Handed().iapStorePanel->activeSelf());
-    const float cardY = store->StoreConsumableCards()[0].rootTrans->transform()->localPosition().y;
-    EXPECT_FLOAT_EQ(store->RootContent()->transform()->localPosition().y, -40 - cardY);
+    const float cardY = Handed().storeConsumableCardList[0].rootTrans->transform()->localPosition().y;
+    EXPECT_FLOAT_EQ(Handed().rootContent->transform()->localPosition().y, -40 - cardY);
     Step();
     EXPECT_EQ(Count("shop_redirect"), 0) << "an empty placement logs nothing";
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "123");
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), "123");
     store->OnIapStorePanelCloseButtonClicked();
 
     Data().SetDiamond(456);
     store->OnIapStorePanelOpenFromCoinAddButton("refill_life_popup");
     store->OnIapStorePanelOpenFromNormalButton("home_shop_button");
-    EXPECT_FLOAT_EQ(store->RootContent()->transform()->localPosition().y, 0);
+    EXPECT_FLOAT_EQ(Handed().rootContent->transform()->localPosition().y, 0);
     Step();
     EXPECT_EQ(Count("shop_redirect"), 1);
     EXPECT_EQ(Count("shop_button_tap"), 1);
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "456") << "opening again re-reads the balances";
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), "456") << "opening again re-reads the balances";
 }
 
 TEST_F(IAPStoreManagerTest, StoreCardPurchaseShowsPendingThenPackageAndCountUp) {
     store->OnIapStorePanelOpenFromNormalButton();
     Step(12, 0.2);  // the 200 ms refresh makes the cards purchasable
-    const std::string shownBefore = store->StoreTopPropInfo().coinText->text();
+    const std::string shownBefore = Handed().storeTopPropInfo.coinText->text();
     const int before = Data().Diamond();
-    Button* buy = store->StoreConsumableCards()[0].buyButton.Get();
+    Button* buy = Handed().storeConsumableCardList[0].buyButton.Get();
     ASSERT_TRUE(buy->interactable());
     const std::string price =
         IAPManager::Instance().FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1)->GetPurchaseState(0).OldPriceStr;
     EXPECT_FALSE(price.empty());
-    EXPECT_EQ(store->StoreConsumableCards()[0].priceText->text(), price) << "the stand-in's price";
+    EXPECT_EQ(Handed().storeConsumableCardList[0].priceText->text(), price) << "the stand-in's price";
     ASSERT_TRUE(ui::TestInput::Click(buy->gameObject()));
     EXPECT_TRUE(Shown(Overlay()));
-    EXPECT_TRUE(Shown(store->PurchaseHandleReminder())) << "pending";
+    EXPECT_TRUE(Shown(Handed().purchaseHandleReminder.Get())) << "pending";
     EXPECT_TRUE(store->IsAnyIapPanelShowing());
     Handed().iapStorePanel->SetActive(false);
     EXPECT_TRUE(store->IsAnyIapPanelShowing()) << "the purchase overlay alone counts";
     Handed().iapStorePanel->SetActive(true);
-    for (int i = 0; i < 30 && Shown(store->PurchaseHandleReminder()); ++i) Step(1, 0.02);
-    EXPECT_FALSE(Shown(store->PurchaseHandleReminder()));
+    for (int i = 0; i < 30 && Shown(Handed().purchaseHandleReminder.Get()); ++i) Step(1, 0.02);
+    EXPECT_FALSE(Shown(Handed().purchaseHandleReminder.Get()));
     EXPECT_TRUE(Shown(store->PurchasePackage("Propertybag2")));
     EXPECT_TRUE(Shown(store->PurchasePackage("Propertybag2/Propertybag2_fly/Coin_fly")));
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), shownBefore) << "counting waits 1.5 s";
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), shownBefore) << "counting waits 1.5 s";
     Step(140, 0.02);  // 1.5 s, then 1 s of counting
     EXPECT_FALSE(Shown(Overlay()));
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), std::to_string(Data().Diamond()));
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), std::to_string(Data().Diamond()));
     EXPECT_GT(Data().Diamond(), before);
 }
 
@@ -170,7 +170,7 @@ TEST_F(IAPStoreManagerTest, CancelledDeferredAndUngrantablePurchasesLeaveNoPendi
     Store().ScriptNextPurchase({Outcome::Fail});
     IAPManager::Instance().Purchase(item, IAPManager::PurchaseSource::Shop);
     Step(6);
-    EXPECT_TRUE(Shown(store->PurchaseFailReminder())) << "cancelled: the failure box";
+    EXPECT_TRUE(Shown(Handed().purchaseFailReminder.Get())) << "cancelled: the failure box";
     store->OnPurchaseFailExitButtonClicked();
     EXPECT_FALSE(Shown(Overlay()));
 
@@ -196,16 +196,16 @@ TEST_F(IAPStoreManagerTest, AFailureOfAnotherPurchaseShowsNoFailureBoxOverTheRun
     std::function<void(bool)> answer;
     Store().SetPaymentSheet([&](const services::StoreProduct&, std::function<void(bool)> a) { answer = std::move(a); });
     IAPManager::Instance().Purchase("hint_bundle_1", IAPManager::PurchaseSource::Shop);
-    ASSERT_TRUE(Shown(store->PurchaseHandleReminder()));
+    ASSERT_TRUE(Shown(Handed().purchaseHandleReminder.Get()));
 
     Store().FailDeferred(services::PurchaseFailureReason::PaymentDeclined);
     Step(6);
     EXPECT_TRUE(Shown(Overlay()));
-    EXPECT_TRUE(Shown(store->PurchaseHandleReminder())) << "the running purchase is still pending";
-    EXPECT_FALSE(Shown(store->PurchaseFailReminder()));
+    EXPECT_TRUE(Shown(Handed().purchaseHandleReminder.Get())) << "the running purchase is still pending";
+    EXPECT_FALSE(Shown(Handed().purchaseFailReminder.Get()));
     answer(true);
-    for (int i = 0; i < 30 && Shown(store->PurchaseHandleReminder()); ++i) Step(1, 0.02);
-    EXPECT_FALSE(Shown(store->PurchaseFailReminder()));
+    for (int i = 0; i < 30 && Shown(Handed().purchaseHandleReminder.Get()); ++i) Step(1, 0.02);
+    EXPECT_FALSE(Shown(Handed().purchaseFailReminder.Get()));
     EXPECT_TRUE(Shown(Overlay())) << "the hint bundle's package";
 }
 
@@ -331,23 +331,23 @@ TEST_F(IAPStoreManagerTest, TwoCoinItemsAgainstThreeCardsHideThemAndLockEveryCar
     Debug::ClearCaptured();
     EXPECT_FALSE(other->TryInitItemCards(catalogue));
     EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "coin pack cards do not match the catalogue: 2 items, 3 store cards, 3 popup cards"));
-    for (const auto& c : other->StoreConsumableCards()) EXPECT_FALSE(c.rootTrans->activeSelf());
+    for (const auto& c : other->HandedParts().storeConsumableCardList) EXPECT_FALSE(c.rootTrans->activeSelf());
     // The kinds after the coin packs were bound all the same: their cards carry their items' numbers.
     const auto& boosters = IAPManager::Instance().consumableBoosterItemList;
-    ASSERT_EQ(other->StoreBoosterCards().size(), boosters.size());
+    ASSERT_EQ(other->HandedParts().storeConsumableBoosterCardList.size(), boosters.size());
     for (size_t i = 0; i < boosters.size(); ++i)
-        EXPECT_EQ(other->StoreBoosterCards()[i].numText->text(), std::to_string(boosters[i]->BoosterNum)) << i;
+        EXPECT_EQ(other->HandedParts().storeConsumableBoosterCardList[i].numText->text(), std::to_string(boosters[i]->BoosterNum)) << i;
     // Bound, with every product purchasable, they stay locked: a failed binding keeps every card off.
     other->HandedParts().iapStorePanel->SetActive(true);
     other->RefreshItemCards();
-    for (const auto& c : store->StoreBoosterCards()) ASSERT_TRUE(c.buyButton.Get());
-    for (const auto& c : other->StoreBoosterCards()) EXPECT_FALSE(c.buyButton->interactable());
-    for (const auto& c : other->StoreNonconsumableCards()) EXPECT_FALSE(c.buyButton->interactable());
-    for (const auto& c : other->StoreSkipTicketCards()) EXPECT_FALSE(c.buyButton->interactable());
+    for (const auto& c : Handed().storeConsumableBoosterCardList) ASSERT_TRUE(c.buyButton.Get());
+    for (const auto& c : other->HandedParts().storeConsumableBoosterCardList) EXPECT_FALSE(c.buyButton->interactable());
+    for (const auto& c : other->HandedParts().storeNonconsumableCardList) EXPECT_FALSE(c.buyButton->interactable());
+    for (const auto& c : other->HandedParts().storeConsumableSkipTicketCardList) EXPECT_FALSE(c.buyButton->interactable());
     // The shipped store, refreshed the same way, does unlock them.
     Handed().iapStorePanel->SetActive(true);
     store->RefreshItemCards();
-    for (const auto& c : store->StoreBoosterCards()) EXPECT_TRUE(c.buyButton->interactable());
+    for (const auto& c : Handed().storeConsumableBoosterCardList) EXPECT_TRUE(c.buyButton->interactable());
     DestroyImmediate(copy);
 }
 
@@ -356,7 +356,7 @@ TEST_F(IAPStoreManagerTest, CardStatesCouponNoAdsTimesAndSoldOut) {
     IAPCouponDataManager::IapCouponDiscountPercentCache = 40;
     store->OnIapStorePanelOpenFromNormalButton();
     Step(2, 0.2);
-    const auto& coin = store->StoreConsumableCards()[0];
+    const auto& coin = Handed().storeConsumableCardList[0];
     EXPECT_TRUE(coin.discountShowPair->activeSelf());
     EXPECT_FALSE(coin.enableShowPair->activeSelf());
     EXPECT_EQ(coin.discountNewPriceText->text(), IAPManager::Instance()
@@ -379,9 +379,9 @@ TEST_F(IAPStoreManagerTest, CardStatesCouponNoAdsTimesAndSoldOut) {
         // Half a second over: the stored expiry keeps whole milliseconds, the clock finer ticks.
         Data().SetNoForcedAdsExpireTime(TimerManager::Instance().CurrentTime().AddSeconds(c.secondsLeft + 0.5));
         store->RefreshItemCards();
-        EXPECT_EQ(store->StoreNonconsumableCards()[0].unlockedShowText->text(), c.shown) << c.state << c.secondsLeft;
-        EXPECT_EQ(store->StoreConsumableSpecCards()[0].unlockedShowText->text(), c.shown);
-        EXPECT_FALSE(store->StoreNonconsumableCards()[0].buyButton->interactable());
+        EXPECT_EQ(Handed().storeNonconsumableCardList[0].unlockedShowText->text(), c.shown) << c.state << c.secondsLeft;
+        EXPECT_EQ(Handed().storeConsumableSpecCardList[0].unlockedShowText->text(), c.shown);
+        EXPECT_FALSE(Handed().storeNonconsumableCardList[0].buyButton->interactable());
     }
 
     // The base product unavailable: the disabled pair, whatever the discount.
@@ -504,14 +504,14 @@ TEST_F(IAPStoreManagerTest, LevelStartHolidayIntervalLimitAndGuideWins) {
 
 TEST_F(IAPStoreManagerTest, FreeCoinCountUpAndSkipTicketPackages) {
     store->OnIapStorePanelOpenFromNormalButton();
-    store->SetOwnedDataDirect(store->StoreTopPropInfo(), 100, 0, 0, 0, 0);
+    store->SetOwnedDataDirect(Handed().storeTopPropInfo, 100, 0, 0, 0, 0);
     Data().SetDiamond(135);
     Step(1, 0.02);
     store->PlayDailyCoinGetAnim();  // its first frame counts this frame's 0.02 s
     Step(24, 0.02);
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "117");
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), "117");
     Step(30, 0.02);
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "135");
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), "135");
 
     for (const auto& [added, package] : std::vector<std::pair<int, std::string>>{
              {25, "SkipTicket1"}, {26, "SkipTicket2"}, {75, "SkipTicket2"}, {76, "SkipTicket3"}}) {
@@ -545,11 +545,11 @@ TEST_F(IAPStoreManagerTest, EachSingleStopperStopsItsOwnAnimationOnly) {
     ASSERT_NE(panel, nullptr);
     auto snapshot = [&] {
         return std::to_string(Shown(Overlay())) + std::to_string(Shown(store->PurchasePackage("RemoveForcedAds"))) + " " +
-               store->StoreTopPropInfo().coinText->text() + " " + store->StoreTopPropInfo().skipTicketText->text() + " " +
+               Handed().storeTopPropInfo.coinText->text() + " " + Handed().storeTopPropInfo.skipTicketText->text() + " " +
                std::to_string(panel->transform()->localScale().x);
     };
     auto prepare = [&] {
-        store->SetOwnedDataDirect(store->StoreTopPropInfo(), 100, 0, 0, 0, 0);
+        store->SetOwnedDataDirect(Handed().storeTopPropInfo, 100, 0, 0, 0, 0);
         Data().SetDiamond(Data().Diamond() + 500);
         Data().SetSkipTicket(Data().SkipTicket() + 10);
         panel->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
@@ -587,7 +587,7 @@ TEST_F(IAPStoreManagerTest, FreeCoinsCardOpensFirstThenClaimedThroughTheChooserC
     Data().SetSkipTicket(1);
     Data().SetFreeSkipTicket(0);
     store->OnIapStorePanelOpenFromNormalButton();
-    Button* button = store->DailyCoinButton();
+    Button* button = Handed().dailyCoinButton.Get();
     EXPECT_TRUE(button->interactable()) << "never claimed";
     EXPECT_TRUE(Handed().dailyCoinButtonEnableShow->activeSelf());
     EXPECT_FALSE(Handed().dailyCoinButtonDisableShow->activeSelf());
@@ -621,7 +621,7 @@ TEST_F(IAPStoreManagerTest, FreeCoinsCardOpensFirstThenClaimedThroughTheChooserC
         EXPECT_EQ(button->interactable(), c.enabled);
         EXPECT_EQ(Handed().dailyCoinButtonEnableShow->activeSelf(), c.enabled);
         if (!c.enabled) {
-            EXPECT_EQ(store->DailyCoinCountdownText()->text(), c.shown);
+            EXPECT_EQ(Handed().dailyCoinButtonDisableShowText.Get()->text(), c.shown);
         }
     }
 }
