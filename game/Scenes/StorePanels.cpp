@@ -446,7 +446,7 @@ void SkipTicketsCard(const CardParts& card, Parts& parts) {
     Hand(tickets, card.root, BuyButton(card.face, {190, 0}, {230, 96}, false));
 }
 
-// One card of the list, its top `y` below the content's top.
+// One card of the list, its centre `y` from the content's top.
 void StoreListCard(GameObject* content, const StoreCard& row, float y, Parts& parts) {
     const CardParts card = Card(content, row.product, y, row.title, AccentOf(row.kind));
     // Pivot at the card's top: scrolled to, a card rests 40 below the list's top edge.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,14 @@ TEST_F(IAPStoreManagerTest, TheBoosterPopupShowsOnlyTheRunOutBoostersCardAndAZer
         EXPECT_EQ(on, static_cast<int>(i) == static_cast<int>(IAPManager::BoosterType::BOOSTER_HINT)) << i;
     }
     EXPECT_EQ(shown, 1);
+    // The popup's card of a booster type and the store's card of the same type sell the same booster.
+    const char* boosters[] = {"Tube", "Undo", "Hint"};  // in the order of the booster types
+    ASSERT_EQ(Handed().popupConsumableBoosterCardList.size(), std::size(boosters));
+    ASSERT_EQ(Handed().storeConsumableBoosterCardList.size(), std::size(boosters));
+    for (size_t i = 0; i < std::size(boosters); ++i) {
+        EXPECT_EQ(Handed().popupConsumableBoosterCardList[i].rootTrans->name(), std::string("ConsumableBoosterCardSmall_") + boosters[i]);
+        EXPECT_EQ(Handed().storeConsumableBoosterCardList[i].rootTrans->name(), std::string("ConsumableBoosterCard_") + boosters[i]);
+    }
     auto* close = Handed().iapConsumablePopupCloseButton.Get();
     close->Show(5);
     ASSERT_FALSE(close->CloseButton()->interactable());
