@@ -14,9 +14,10 @@ void BM_StoreRefreshItemCards(benchmark::State& state) {
     engine::Runtime::Frames(6, 0.02);
     IAPStoreManager* store = IAPStoreManager::instance();
     store->InitItemCardsAfterLoading();
-    for (engine::GameObject* p : {store->iapStorePanel.Get(), store->iapConsumablePopupPanel.Get(),
-                                  store->iapNonconsumablePopupPanel.Get(), store->iapConsumableSpecPopupPanel.Get(),
-                                  store->iapConsumableBoosterPopupPanel.Get(), store->iapConsumableSkipTicketPopupPanel.Get()})
+    const IAPStoreManager::Parts& parts = store->HandedParts();
+    for (engine::GameObject* p : {parts.iapStorePanel.Get(), parts.iapConsumablePopupPanel.Get(), parts.iapNonconsumablePopupPanel.Get(),
+                                  parts.iapConsumableSpecPopupPanel.Get(), parts.iapConsumableBoosterPopupPanel.Get(),
+                                  parts.iapConsumableSkipTicketPopupPanel.Get()})
         p->SetActive(true);
     store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LobbyIcon);
     for (auto _ : state) store->RefreshItemCards();

@@ -69,7 +69,7 @@ struct Route {
 
     // The store's cards show the stand-in's prices; a picture, then the first coin pack clicked.
     std::string BuyFirstPack() {
-        const auto& cards = Store()->StoreConsumableCards();
+        const auto& cards = Store()->HandedParts().storeConsumableCardList;
         pricesShown = cards.size() == 3;
         for (size_t i = 0; pricesShown && i < cards.size(); ++i) {
             const engine::Text* price = cards[i].priceText.Get();
@@ -95,15 +95,15 @@ struct Route {
     // The store's coin counter while the package is up: some value between the old and the new balance.
     bool CountedUpToTheEnd() {
         const int after = DataManager::Instance().Diamond();
-        const std::string shown = Store()->StoreTopPropInfo().coinText->text();
+        const std::string shown = Store()->HandedParts().storeTopPropInfo.coinText->text();
         counterValues.insert(shown);
         const long long value = std::atoll(shown.c_str());
         if (value > coinsBefore && value < after) countedUp = true;
-        return !Shown(Store()->iapPurchasePanel.Get()) || steps.Elapsed() >= 600;
+        return !Shown(Store()->HandedParts().iapPurchasePanel.Get()) || steps.Elapsed() >= 600;
     }
     std::string CheckPaid() {
         const int after = DataManager::Instance().Diamond();
-        paid = after == coinsBefore + kPackCoins && Store()->StoreTopPropInfo().coinText->text() == std::to_string(after) &&
+        paid = after == coinsBefore + kPackCoins && Store()->HandedParts().storeTopPropInfo.coinText->text() == std::to_string(after) &&
                !PaymentSheet::IsShowing() && !IAPManager::Instance().IsPurchaseInProgress();
         return "";
     }
@@ -121,7 +121,7 @@ struct Route {
          .act = [] { return Click("Canvas/IMG_PlayUI/BUT_Store") ? "" : "no store button on the play screen"; }},
         // The settling lets the cards' 200 ms refresh run.
         {.name = "store",
-         .until = [] { return Store() && Shown(Store()->iapStorePanel.Get()); },
+         .until = [] { return Store() && Shown(Store()->HandedParts().iapStorePanel.Get()); },
          .settle = kSettle,
          .limit = 120,
          .late = "the store did not open",
@@ -129,14 +129,14 @@ struct Route {
         {.name = "pending",
          .until =
              [this] {
-                 if (Shown(Store()->PurchaseHandleReminder())) pendingSeen = true;
+                 if (Shown(Store()->HandedParts().purchaseHandleReminder.Get())) pendingSeen = true;
                  return PaymentSheet::IsShowing();
              },
          .limit = 120,
          .late = "no payment sheet came up",
          .act =
              [this] {
-                 pendingUnderSheet = Shown(Store()->PurchaseHandleReminder());
+                 pendingUnderSheet = Shown(Store()->HandedParts().purchaseHandleReminder.Get());
                  return "";
              }},
         {.name = "sheet", .settle = 20, .act = [this] { return BuyOnTheSheet(); }},

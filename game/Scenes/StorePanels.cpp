@@ -1,6 +1,7 @@
 #include "Scenes/StorePanels.h"
 #include "Scripts/PopupView.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -352,21 +353,119 @@ void BuildAdLoadingPanel(GameObject* parent) {
 
 }  // namespace
 
-IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homePanel, const CounterPill& coins) {
-    // Built inactive so the manager wakes with every reference set.
-    GameObject* holder = SceneKit::MakeStretched(kRootName, canvas);
-    holder->SetActive(false);
-    auto* store = holder->AddComponent<IAPStoreManager>();
+namespace {
 
-    // ---- Store panel ----
-    GameObject* panel = SceneKit::Filled(MakeImage("IAPStorePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kStoreNight, "background"))->gameObject();
-    store->iapStorePanel = panel;
-    // The header keeps to the top edge; the list runs from under it to above the advertisement
-    // banner strip, longer on a taller screen.
-    SceneKit::PinTo(MakeText("TEXT_Title", panel, {0, 520}, {400, 80}, "Shop", 60, Palette::kWhite), SceneKit::Edge::Top);
-    store->iapStoreClosePanelButton = SceneKit::PinTo(
-        SceneKit::MakeButton("BUT_Close", panel, {310, 520}, {84, 84}, Palette::kCloseRed, "button", "X", 44), SceneKit::Edge::Top);
-    store->storeTopPropInfo = TopBar(panel, {0, 610});
+using Parts = Store::Parts;
+
+// ---- The store panel ----------------------------------------------------------------------------
+
+// What a card of the store's list is: it names the builder that fills its face and the list of the
+// handed parts it joins.
+enum class CardKind { FreeCoins, NoAds, NoAds24h, CoinPack, Booster, SkipTickets, Restore };
+// One card of the store's list: its kind, the product it sells (its node under the list's content),
+// its title, what it grants (the description line or the icon of what it grants; null: the card
+// writes it from its product) and, by its place in the table, where it sits (the list's order, top
+// first).
+struct StoreCard {
+    CardKind kind;
+    const char* product;
+    const char* title;
+    const char* grants;
+};
+constexpr StoreCard kStoreCards[] = {
+    {CardKind::FreeCoins, "FreeCoin", "Free Coins", nullptr},
+    {CardKind::NoAds, "NoForcedAds", "Remove Ads", "No more forced ads, ever"},
+    {CardKind::NoAds24h, "NoForcedAds24H", "No Ads for 24 Hours", "No forced ads for a day"},
+    {CardKind::CoinPack, "ConsumableItemCard_1", "Coin Pack", nullptr},
+    {CardKind::CoinPack, "ConsumableItemCard_2", "Coin Pack", nullptr},
+    {CardKind::CoinPack, "ConsumableItemCard_3", "Treasure Chest", nullptr},
+    {CardKind::Booster, "ConsumableBoosterCard_Tube", "Tube Bundle", "plus"},
+    {CardKind::Booster, "ConsumableBoosterCard_Undo", "Undo Bundle", "left"},
+    {CardKind::Booster, "ConsumableBoosterCard_Hint", "Hint Bundle", "star"},
+    {CardKind::SkipTickets, "ConsumableSkipTicketCard_1", "Skip-Ad Cards", nullptr},
+    {CardKind::SkipTickets, "ConsumableSkipTicketCard_2", "Skip-Ad Cards", nullptr},
+    {CardKind::SkipTickets, "ConsumableSkipTicketCard_3", "Skip-Ad Cards", nullptr},
+    {CardKind::Restore, "Restore", "Restore Purchases", nullptr},
+};
+constexpr float kCardStep = 166;  // from one card's top to the next one's
+
+Color AccentOf(CardKind kind) {
+    switch (kind) {
+        case CardKind::NoAds:
+        case CardKind::NoAds24h: return Palette::kNoAdsOrange;
+        case CardKind::CoinPack:
+        case CardKind::Booster:
+        case CardKind::SkipTickets: return Palette::kGold;
+        case CardKind::FreeCoins:
+        case CardKind::Restore: break;
+    }
+    return Palette::kBlue;
+}
+
+void FreeCoinsCard(GameObject* face, Parts& parts) {
+    MakePlainImage("IMG_Coin", face, {-250, -20}, {70, 70}, Palette::kGold, "coin");
+    parts.dailyCoinText = MakeText("TEXT_Description", face, {-120, -20}, {170, 60}, "", 36, Palette::kDarkInk, TextAnchor::MiddleLeft);
+    const BuyParts b = BuyButton(face, {190, 0}, {230, 96}, false, "");
+    MakePlainImage("IMG_Play", b.enable, {-70, 0}, {30, 30}, Palette::kWhite, "play");
+    b.price->SetText("   Free");
+    parts.dailyCoinButton = b.button;
+    parts.dailyCoinButtonEnableShow = b.enable;
+    parts.dailyCoinButtonDisableShow = b.disable;
+    parts.dailyCoinButtonDisableShowText = b.disabledPrice;
+}
+
+void RestoreCard(GameObject* face, Parts& parts) {
+    MakeText("TEXT_Description", face, {-120, -24}, {360, 50}, "Bought before? Get it back.", 24, Palette::kMutedInk, TextAnchor::MiddleLeft);
+    parts.restoreButton = SceneKit::MakeButton("BUT_Purchase", face, {190, 0}, {230, 96}, Palette::kBlue, "button", "Restore", 34);
+}
+
+// The permanent and the 24-hour no-ads cards: the line, and a buy button with an owned state.
+template <class Card>
+void NoAdsCard(const CardParts& card, const StoreCard& row, std::vector<Card>& list) {
+    MakeText("TEXT_Description", card.face, {-120, -24}, {360, 50}, row.grants, 24, Palette::kMutedInk, TextAnchor::MiddleLeft);
+    Hand(list.emplace_back(), card.root, BuyButton(card.face, {190, 0}, {230, 96}, true));
+}
+
+void CoinPackCard(const CardParts& card, Parts& parts) {
+    Store::ConsumableCard& pack = parts.storeConsumableCardList.emplace_back();
+    CoinPackContents(pack, card.face, -260, -24, 26);
+    Hand(pack, card.root, BuyButton(card.face, {225, 0}, {170, 96}, false));
+}
+
+void BoosterCard(const CardParts& card, const StoreCard& row, Parts& parts) {
+    Store::ConsumableBoosterCard& booster = parts.storeConsumableBoosterCardList.emplace_back();
+    booster.numText = Item(card.face, "IMG_Prop", {-250, -24}, row.grants, Palette::kBlue);
+    booster.descriptionText = MakeText("TEXT_Description", card.face, {-60, -24}, {200, 50}, "", 26, Palette::kMutedInk, TextAnchor::MiddleLeft);
+    Hand(booster, card.root, BuyButton(card.face, {190, 0}, {230, 96}, false));
+}
+
+void SkipTicketsCard(const CardParts& card, Parts& parts) {
+    Store::ConsumableSkipTicketCard& tickets = parts.storeConsumableSkipTicketCardList.emplace_back();
+    tickets.numText = Item(card.face, "IMG_Coin", {-250, -24}, "gem", Palette::kTicketBlue);
+    tickets.descriptionText = MakeText("TEXT_Description", card.face, {-60, -24}, {200, 60}, "", 22, Palette::kMutedInk, TextAnchor::MiddleLeft);
+    Hand(tickets, card.root, BuyButton(card.face, {190, 0}, {230, 96}, false));
+}
+
+// One card of the list, its centre `y` from the content's top.
+void StoreListCard(GameObject* content, const StoreCard& row, float y, Parts& parts) {
+    const CardParts card = Card(content, row.product, y, row.title, AccentOf(row.kind));
+    // Pivot at the card's top: scrolled to, a card rests 40 below the list's top edge.
+    RT(card.root)->SetAnchors({0, 1}, {0, 1});
+    RT(card.root)->SetPivot({0.5f, 1});
+    RT(card.root)->SetAnchoredPosition({350, y + 75});
+    switch (row.kind) {
+        case CardKind::FreeCoins: FreeCoinsCard(card.face, parts); break;
+        case CardKind::Restore: RestoreCard(card.face, parts); break;
+        case CardKind::NoAds: NoAdsCard(card, row, parts.storeNonconsumableCardList); break;
+        case CardKind::NoAds24h: NoAdsCard(card, row, parts.storeConsumableSpecCardList); break;
+        case CardKind::CoinPack: CoinPackCard(card, parts); break;
+        case CardKind::Booster: BoosterCard(card, row, parts); break;
+        case CardKind::SkipTickets: SkipTicketsCard(card, parts); break;
+    }
+}
+
+// The scrolling list under the header, its content holding every card of the table.
+void StoreList(GameObject* panel, Parts& parts) {
     GameObject* scrollGo = SceneKit::PinTo(MakeRect("SCROLL_Item", panel, {0, -66}, {700, 1060}), SceneKit::Edge::Both);
     auto* scroll = scrollGo->AddComponent<ScrollRect>();
     scroll->horizontal = false;
@@ -376,265 +475,300 @@ IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homeP
     RT(viewport)->SetPivot({0.5f, 1});
     viewport->AddComponent<RectMask2D>();
     viewport->AddComponent<Image>()->SetColor(Palette::WithAlpha(Palette::kBlack, 1));
-    struct CardSpec {
-        const char* name;
-        const char* title;
-    };
-    const std::vector<CardSpec> order = {
-        {"FreeCoin", "Free Coins"},
-        {"NoForcedAds", "Remove Ads"},
-        {"NoForcedAds24H", "No Ads for 24 Hours"},
-        {"ConsumableItemCard_1", "Coin Pack"},
-        {"ConsumableItemCard_2", "Coin Pack"},
-        {"ConsumableItemCard_3", "Treasure Chest"},
-        {"ConsumableBoosterCard_Tube", "Tube Bundle"},
-        {"ConsumableBoosterCard_Undo", "Undo Bundle"},
-        {"ConsumableBoosterCard_Hint", "Hint Bundle"},
-        {"ConsumableSkipTicketCard_1", "Skip-Ad Cards"},
-        {"ConsumableSkipTicketCard_2", "Skip-Ad Cards"},
-        {"ConsumableSkipTicketCard_3", "Skip-Ad Cards"},
-        {"Restore", "Restore Purchases"},
-    };
-    const float step = 166;
-    GameObject* content = MakeRect("Content", viewport, {0, 0}, {700, 20 + step * static_cast<float>(order.size())});
+    constexpr float count = static_cast<float>(std::size(kStoreCards));
+    GameObject* content = MakeRect("Content", viewport, {0, 0}, {700, 20 + kCardStep * count});
     RT(content)->SetAnchors({0.5f, 1}, {0.5f, 1});
     RT(content)->SetPivot({0.5f, 1});
     RT(content)->SetAnchoredPosition({0, 0});
     scroll->SetViewport(RT(viewport));
     scroll->SetContent(RT(content));
-    store->rootContent = content;
+    parts.rootContent = content;
     float y = -10 - 75;
-    for (const CardSpec& c : order) {
-        const std::string n = c.name;
-        Color accent = n.rfind("Consumable", 0) == 0 ? Palette::kGold : n.rfind("NoForced", 0) == 0 ? Palette::kNoAdsOrange : Palette::kBlue;
-        const CardParts card = Card(content, n, y, c.title, accent);
-        GameObject* root = card.root;
-        GameObject* face = card.face;
-        // Pivot at the card's top: scrolled to, a card rests 40 below the list's top edge.
-        RT(root)->SetAnchors({0, 1}, {0, 1});
-        RT(root)->SetPivot({0.5f, 1});
-        RT(root)->SetAnchoredPosition({350, y + 75});
-        if (n == "FreeCoin") {
-            MakePlainImage("IMG_Coin", face, {-250, -20}, {70, 70}, Palette::kGold, "coin");
-            store->dailyCoinText = MakeText("TEXT_Description", face, {-120, -20}, {170, 60}, "", 36, Palette::kDarkInk, TextAnchor::MiddleLeft);
-            const BuyParts b = BuyButton(face, {190, 0}, {230, 96}, false, "");
-            MakePlainImage("IMG_Play", b.enable, {-70, 0}, {30, 30}, Palette::kWhite, "play");
-            b.price->SetText("   Free");
-            store->dailyCoinButton = b.button;
-            store->dailyCoinButtonEnableShow = b.enable;
-            store->dailyCoinButtonDisableShow = b.disable;
-            store->dailyCoinButtonDisableShowText = b.disabledPrice;
-        } else if (n == "Restore") {
-            MakeText("TEXT_Description", face, {-120, -24}, {360, 50}, "Bought before? Get it back.", 24, Palette::kMutedInk, TextAnchor::MiddleLeft);
-            store->restoreButton = SceneKit::MakeButton("BUT_Purchase", face, {190, 0}, {230, 96}, Palette::kBlue, "button", "Restore", 34);
-        } else if (n.rfind("NoForcedAds", 0) == 0) {
-            MakeText("TEXT_Description", face, {-120, -24}, {360, 50},
-                     n == "NoForcedAds" ? "No more forced ads, ever" : "No forced ads for a day", 24, Palette::kMutedInk, TextAnchor::MiddleLeft);
-            const BuyParts b = BuyButton(face, {190, 0}, {230, 96}, true);
-            if (n == "NoForcedAds") Hand(store->storeNonconsumableCardList.emplace_back(), root, b);
-            else Hand(store->storeConsumableSpecCardList.emplace_back(), root, b);
-        } else if (n.rfind("ConsumableItemCard", 0) == 0) {
-            Store::ConsumableCard& pack = store->storeConsumableCardList.emplace_back();
-            CoinPackContents(pack, face, -260, -24, 26);
-            Hand(pack, root, BuyButton(face, {225, 0}, {170, 96}, false));
-        } else if (n.rfind("ConsumableBoosterCard", 0) == 0) {
-            const std::string kind = n.substr(std::string("ConsumableBoosterCard_").size());
-            Store::ConsumableBoosterCard& booster = store->storeConsumableBoosterCardList.emplace_back();
-            booster.numText = Item(face, "IMG_Prop", {-250, -24}, kind == "Tube" ? "plus" : kind == "Undo" ? "left" : "star", Palette::kBlue);
-            booster.descriptionText = MakeText("TEXT_Description", face, {-60, -24}, {200, 50}, "", 26, Palette::kMutedInk, TextAnchor::MiddleLeft);
-            Hand(booster, root, BuyButton(face, {190, 0}, {230, 96}, false));
-        } else {
-            Store::ConsumableSkipTicketCard& tickets = store->storeConsumableSkipTicketCardList.emplace_back();
-            tickets.numText = Item(face, "IMG_Coin", {-250, -24}, "gem", Palette::kTicketBlue);
-            tickets.descriptionText = MakeText("TEXT_Description", face, {-60, -24}, {200, 60}, "", 22, Palette::kMutedInk, TextAnchor::MiddleLeft);
-            Hand(tickets, root, BuyButton(face, {190, 0}, {230, 96}, false));
-        }
-        y -= step;
+    for (const StoreCard& row : kStoreCards) {
+        StoreListCard(content, row, y, parts);
+        y -= kCardStep;
     }
+}
+
+void BuildStorePanel(GameObject* holder, Parts& parts) {
+    GameObject* panel =
+        SceneKit::Filled(MakeImage("IAPStorePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kStoreNight, "background"))->gameObject();
+    parts.iapStorePanel = panel;
+    // The header keeps to the top edge; the list runs from under it to above the advertisement
+    // banner strip, longer on a taller screen.
+    SceneKit::PinTo(MakeText("TEXT_Title", panel, {0, 520}, {400, 80}, "Shop", 60, Palette::kWhite), SceneKit::Edge::Top);
+    parts.iapStoreClosePanelButton = SceneKit::PinTo(
+        SceneKit::MakeButton("BUT_Close", panel, {310, 520}, {84, 84}, Palette::kCloseRed, "button", "X", 44), SceneKit::Edge::Top);
+    parts.storeTopPropInfo = TopBar(panel, {0, 610});
+    StoreList(panel, parts);
     panel->SetActive(false);
+}
 
-    // ---- Fixed purchase popups ----
-    {
-        PopupParts p = Popup(holder, "IAPConsumablePackagePopup", {660, 820}, "Coin Packs", true);
-        GameObject* list = MakeRect("ConsumableItemList", p.panel(), {0, -40}, {620, 640});
-        for (int i = 1; i <= 3; ++i) {
-            const CardParts row = RowCard(list, "ConsumableItemCardSmall_" + std::to_string(i), i);
-            Store::ConsumableCard& pack = store->popupConsumableCardList.emplace_back();
-            CoinPackContents(pack, row.face, -210, 40, 26);
-            Hand(pack, row.root, BuyButton(row.face, {0, -40}, {260, 84}, false));
-        }
-        Hand(p, store->iapConsumablePopupPanel, store->consumablePopupFrame, store->iapConsumablePopupCloseButton,
-             &store->consumablePopupTopPropInfo);
-    }
-    {
-        PopupParts p = Popup(holder, "IAPConsumableBoosterPopup", {640, 560}, "Booster Deal", true);
-        GameObject* list = MakeRect("ConsumableBoosterItemList", p.panel(), {0, -40}, {600, 420});
-        for (const char* kind : {"Tube", "Undo", "Hint"}) {
-            GameObject* root = MakeRect(std::string("ConsumableBoosterCardSmall_") + kind, list, {0, 0}, {600, 420});
-            GameObject* face = MakeRect("IMG_Card", root, {0, 0}, {600, 420});
-            const std::string k = kind;
-            GameObject* prop = MakeRect("IMG_Prop", face, {0, 110}, {200, 130});
-            MakePlainImage("IMG_Icon", prop, {0, 10}, {100, 100}, Palette::kBlue, k == "Tube" ? "plus" : k == "Undo" ? "left" : "star");
-            Store::ConsumableBoosterCard& booster = store->popupConsumableBoosterCardList.emplace_back();
-            booster.numText = MakeText("TEXT_Num", prop, {70, -50}, {100, 50}, "", 36, Palette::kDarkInk);
-            booster.descriptionText = MakeText("TEXT_Description", face, {0, -30}, {560, 110}, "", 30, Palette::kMutedInk);
-            Hand(booster, root, BuyButton(face, {0, -150}, {280, 90}, false));
-        }
-        Hand(p, store->iapConsumableBoosterPopupPanel, store->consumableBoosterPopupFrame, store->iapConsumableBoosterPopupCloseButton,
-             &store->consumableBoosterPopupTopPropInfo);
-    }
-    {
-        PopupParts p = Popup(holder, "IAPConsumableSkipTicketPopup", {660, 820}, "Skip-Ad Cards", true);
-        GameObject* list = MakeRect("ConsumableSkipTicketList", p.panel(), {0, -40}, {620, 640});
-        for (int i = 1; i <= 3; ++i) {
-            const CardParts row = RowCard(list, "ConsumableSkipTicketCardSmall_" + std::to_string(i), i);
-            Store::ConsumableSkipTicketCard& tickets = store->popupConsumableSkipTicketCardList.emplace_back();
-            tickets.numText = Item(row.face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
-            tickets.descriptionText = MakeText("TEXT_Description", row.face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
-            Hand(tickets, row.root, BuyButton(row.face, {150, 0}, {240, 90}, false));
-        }
-        Hand(p, store->iapConsumableSkipTicketPopupPanel, store->consumableSkipTicketPopupFrame,
-             store->iapConsumableSkipTicketPopupCloseButton, &store->consumableSkipTicketPopupTopPropInfo);
-    }
-    {
-        NoAdsParts p = NoAdsPopup(holder, "IAPConsumable24hNoAdsPopup", "No Ads for a Day", "Play 24 hours without forced ads.");
-        Hand(p.popup, store->iapConsumableSpecPopupPanel, store->consumableSpecPopupFrame, store->iapConsumableSpecPopupCloseButton);
-        Hand(store->popupConsumableSpecCardList.emplace_back(), p.popup.panel(), p.buy);
-        Hand(p.coupon, store->consumableSpecCoupon, store->consumableSpecCouponDiscountText, store->consumableSpecCouponLeftTimeText);
-    }
-    {
-        NoAdsParts p = NoAdsPopup(holder, "IAPNonConsumableNoAdsPopup", "Remove Ads", "Never see a forced ad again.");
-        Hand(p.popup, store->iapNonconsumablePopupPanel, store->nonconsumablePopupFrame, store->iapNonconsumablePopupCloseButton);
-        Hand(store->popupNonconsumableCardList.emplace_back(), p.popup.panel(), p.buy);
-        Hand(p.coupon, store->nonconsumableCoupon, store->nonconsumableCouponDiscountText, store->nonconsumableCouponLeftTimeText);
-    }
+// ---- The fixed purchase popups ------------------------------------------------------------------
 
-    // ---- Holiday popups under one parent ----
+// A popup with a top bar and a list of three row cards "<list>/<card>_<i>", each filled by `fill`
+// (given the card it adds to `cards` and the row's parts).
+template <class Card, class Fill>
+PopupParts RowsPopup(GameObject* holder, const char* name, const char* title, const char* list, const char* card, std::vector<Card>& cards,
+                     Fill fill) {
+    PopupParts p = Popup(holder, name, {660, 820}, title, true);
+    GameObject* rows = MakeRect(list, p.panel(), {0, -40}, {620, 640});
+    for (int i = 1; i <= 3; ++i) fill(cards.emplace_back(), RowCard(rows, card + ("_" + std::to_string(i)), i));
+    return p;
+}
+
+void BuildCoinPackPopup(GameObject* holder, Parts& parts) {
+    PopupParts p = RowsPopup(holder, "IAPConsumablePackagePopup", "Coin Packs", "ConsumableItemList", "ConsumableItemCardSmall",
+                             parts.popupConsumableCardList, [](Store::ConsumableCard& pack, const CardParts& row) {
+                                 CoinPackContents(pack, row.face, -210, 40, 26);
+                                 Hand(pack, row.root, BuyButton(row.face, {0, -40}, {260, 84}, false));
+                             });
+    Hand(p, parts.iapConsumablePopupPanel, parts.consumablePopupFrame, parts.iapConsumablePopupCloseButton,
+         &parts.consumablePopupTopPropInfo);
+}
+
+// One card per booster, all in one place: the popup shows the run-out booster's alone.
+void BuildBoosterPopup(GameObject* holder, Parts& parts) {
+    PopupParts p = Popup(holder, "IAPConsumableBoosterPopup", {640, 560}, "Booster Deal", true);
+    GameObject* list = MakeRect("ConsumableBoosterItemList", p.panel(), {0, -40}, {600, 420});
+    for (const StoreCard& row : kStoreCards) {
+        if (row.kind != CardKind::Booster) continue;
+        const std::string kind = std::string(row.product).substr(std::string("ConsumableBoosterCard_").size());
+        GameObject* root = MakeRect("ConsumableBoosterCardSmall_" + kind, list, {0, 0}, {600, 420});
+        GameObject* face = MakeRect("IMG_Card", root, {0, 0}, {600, 420});
+        GameObject* prop = MakeRect("IMG_Prop", face, {0, 110}, {200, 130});
+        MakePlainImage("IMG_Icon", prop, {0, 10}, {100, 100}, Palette::kBlue, row.grants);
+        Store::ConsumableBoosterCard& booster = parts.popupConsumableBoosterCardList.emplace_back();
+        booster.numText = MakeText("TEXT_Num", prop, {70, -50}, {100, 50}, "", 36, Palette::kDarkInk);
+        booster.descriptionText = MakeText("TEXT_Description", face, {0, -30}, {560, 110}, "", 30, Palette::kMutedInk);
+        Hand(booster, root, BuyButton(face, {0, -150}, {280, 90}, false));
+    }
+    Hand(p, parts.iapConsumableBoosterPopupPanel, parts.consumableBoosterPopupFrame, parts.iapConsumableBoosterPopupCloseButton,
+         &parts.consumableBoosterPopupTopPropInfo);
+}
+
+void BuildSkipTicketPopup(GameObject* holder, Parts& parts) {
+    PopupParts p = RowsPopup(holder, "IAPConsumableSkipTicketPopup", "Skip-Ad Cards", "ConsumableSkipTicketList", "ConsumableSkipTicketCardSmall",
+                             parts.popupConsumableSkipTicketCardList, [](Store::ConsumableSkipTicketCard& tickets, const CardParts& row) {
+                                 tickets.numText = Item(row.face, "IMG_Coin", {-160, 0}, "gem", Palette::kTicketBlue, 34, 110);
+                                 tickets.descriptionText =
+                                     MakeText("TEXT_Description", row.face, {-40, 0}, {10, 10}, "", 10, Palette::kMutedInk);
+                                 Hand(tickets, row.root, BuyButton(row.face, {150, 0}, {240, 90}, false));
+                             });
+    Hand(p, parts.iapConsumableSkipTicketPopupPanel, parts.consumableSkipTicketPopupFrame, parts.iapConsumableSkipTicketPopupCloseButton,
+         &parts.consumableSkipTicketPopupTopPropInfo);
+}
+
+void BuildNoAds24hPopup(GameObject* holder, Parts& parts) {
+    NoAdsParts p = NoAdsPopup(holder, "IAPConsumable24hNoAdsPopup", "No Ads for a Day", "Play 24 hours without forced ads.");
+    Hand(p.popup, parts.iapConsumableSpecPopupPanel, parts.consumableSpecPopupFrame, parts.iapConsumableSpecPopupCloseButton);
+    Hand(parts.popupConsumableSpecCardList.emplace_back(), p.popup.panel(), p.buy);
+    Hand(p.coupon, parts.consumableSpecCoupon, parts.consumableSpecCouponDiscountText, parts.consumableSpecCouponLeftTimeText);
+}
+
+void BuildNoAdsPopup(GameObject* holder, Parts& parts) {
+    NoAdsParts p = NoAdsPopup(holder, "IAPNonConsumableNoAdsPopup", "Remove Ads", "Never see a forced ad again.");
+    Hand(p.popup, parts.iapNonconsumablePopupPanel, parts.nonconsumablePopupFrame, parts.iapNonconsumablePopupCloseButton);
+    Hand(parts.popupNonconsumableCardList.emplace_back(), p.popup.panel(), p.buy);
+    Hand(p.coupon, parts.nonconsumableCoupon, parts.nonconsumableCouponDiscountText, parts.nonconsumableCouponLeftTimeText);
+}
+
+// ---- The holiday popups -------------------------------------------------------------------------
+
+// One holiday design's popup: its panel, title and ribbon colour, whether its second reward is hint
+// boosters (else skip-ad cards), the ball theme it unlocks (empty: none) and the home button's icon.
+struct HolidayPopup {
+    IAPManager::HolidayBundleType type;
+    const char* panel;
+    const char* title;
+    Color accent;
+    bool hints;
+    const char* themeSprite;
+    std::string Parts::*lobbySprite;
+    const char* lobbyIcon;
+};
+using Holiday = IAPManager::HolidayBundleType;
+constexpr HolidayPopup kHolidayPopups[] = {
+    {Holiday::BLACK_FRIDAY, "PANEL_IAPHolidayBundlePopup_BlackFriday", "Black Friday", Palette::kBlackFridayGrey, true, "",
+     &Parts::iapHolidayBundleBlackFridayLobbySprite, "gem"},
+    {Holiday::CHRISTMAS, "PANEL_IAPHolidayBundlePopup_Christmas", "Christmas", Palette::kChristmasRed, true, "",
+     &Parts::iapHolidayBundleChristmasLobbySprite, "ball_snow"},
+    {Holiday::WORLD_CUP, "PANEL_IAPHolidayBundlePopup_WorldCup", "World Cup", Palette::kWorldCupGreen, false, "ball_soccer",
+     &Parts::iapHolidayBundleWorldCupLobbySprite, "ball_soccer"},
+    {Holiday::WEEKEND_PACK, "PANEL_IAPHolidayBundlePopup_Weekend", "Weekend Pack", Palette::kWeekendBlue, false, "",
+     &Parts::iapHolidayBundleWeekendLobbySprite, "star"},
+    {Holiday::SORT_BOWL, "PANEL_IAPHolidayBundlePopup_SortBowl", "Sort Bowl", Palette::kSortBowlOrange, false, "ball_bolt",
+     &Parts::iapHolidayBundleSortBowlLobbySprite, "ball_bolt"},
+};
+
+void BuildHolidayPopups(GameObject* holder, Parts& parts) {
     GameObject* holidays = SceneKit::MakeStretched("IAPHolidayBundlePopups", holder);
-    using Holiday = IAPManager::HolidayBundleType;
-    auto& views = store->holidayBundleViewDict;
-    views[Holiday::BLACK_FRIDAY] =
-        HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_BlackFriday", "Black Friday", Palette::kBlackFridayGrey, true, "");
-    views[Holiday::CHRISTMAS] = HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_Christmas", "Christmas", Palette::kChristmasRed, true, "");
-    views[Holiday::WORLD_CUP] =
-        HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_WorldCup", "World Cup", Palette::kWorldCupGreen, false, "ball_soccer");
-    views[Holiday::WEEKEND_PACK] =
-        HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_Weekend", "Weekend Pack", Palette::kWeekendBlue, false, "");
-    views[Holiday::SORT_BOWL] =
-        HolidayPanel(holidays, "PANEL_IAPHolidayBundlePopup_SortBowl", "Sort Bowl", Palette::kSortBowlOrange, false, "ball_bolt");
+    for (const HolidayPopup& h : kHolidayPopups)
+        parts.holidayBundleViewDict[h.type] = HolidayPanel(holidays, h.panel, h.title, h.accent, h.hints, h.themeSprite);
+}
 
-    // ---- Restore and deferred panels ----
-    {
-        SceneKit::Popup p = SceneKit::MakePopupFrame("IAPRestorePopup", holder, {600, 460}, "Restore");
-        auto line = [&](const char* name, const char* text) {
-            GameObject* go = MakeText(name, p.panel, {0, -10}, {520, 160}, text, 32, Palette::kDarkInk)->gameObject();
-            go->SetActive(false);
-            return go;
-        };
-        store->iapRestoreStartSuccessText = line("TEXT_StartSuccess", "Looking for your purchases...");
-        store->iapRestoreStartErrorText = line("TEXT_StartError", "Restoring is not available on this device.");
-        store->iapRestoreEndSuccessText = line("TEXT_EndSuccess", "Your purchases are back!");
-        store->iapRestoreEndErrorText = line("TEXT_EndError", "Nothing could be restored.\nPlease try again later.");
-        store->iapRestoreCloseButton = p.exit;
-        p.root->SetActive(false);
-        store->iapRestorePanel = p.root;
-    }
-    {
-        SceneKit::Popup p = SceneKit::MakePopupFrame("IAPDeferedPopup", holder, {600, 460}, "Almost there");
-        MakeText("TEXT_Info", p.panel, {0, -10}, {520, 180},
-                 "Your purchase is waiting for approval.\nIt arrives as soon as it is approved.", 30, Palette::kDarkInk);
-        store->iapDeferedCloseButton = p.exit;
-        p.root->SetActive(false);
-        store->iapDeferedPanel = p.root;
-    }
+// ---- The side panels ----------------------------------------------------------------------------
 
-    // ---- Purchase overlay (on top of the store) ----
-    {
-        Image* overlay = SceneKit::Filled(MakeImage("IAPPurchasePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
-        GameObject* o = overlay->gameObject();
-        store->purchasePanelImage = overlay;
-        store->purchaseHandleReminder = MakeText("TEXT_Purchasing", o, {0, 0}, {600, 80}, "Purchasing...", 48, Palette::kWhite)->gameObject();
-        GameObject* fail = MakeImage("IMG_Fail", o, {0, 0}, {560, 400}, Palette::kCardFace, "panel")->gameObject();
-        store->purchaseFailReminder = fail;
-        MakeText("TEXT_Title", fail, {0, 110}, {480, 70}, "Purchase failed", 44, Palette::kDarkInk);
-        MakeText("TEXT_Info", fail, {0, 10}, {480, 90}, "Nothing was charged.\nPlease try again.", 30, Palette::kMutedInk);
-        store->purchaseFailExitButton = SceneKit::MakeButton("BUT_Exit", fail, {0, -120}, {240, 90}, Palette::kBlue, "button", "OK", 40);
-        store->purchaseCoinPackage1 = Package(o, "Propertybag1", "Treasure chest!", Palette::kBagBronze, "package_chest", false);
-        store->purchaseCoinPackage2 = Package(o, "Propertybag2", "Thank you!", Palette::kBagGold, "package_gift", false);
-        GameObject* noAds = MakeRect("RemoveForcedAds", o, {0, 60}, {520, 400});
-        store->purchaseNoAds = noAds;
-        MakePlainImage("IMG_NoAds", noAds, {0, 40}, {240, 240}, Palette::kNoAdsOrange, "icon_no_ads");
-        MakeText("TEXT_Caption", noAds, {0, -140}, {500, 70}, "Ads removed!", 44, Palette::kWhite);
-        Ref<GameObject>* tickets[] = {&store->purchaseSkipTicket1, &store->purchaseSkipTicket2, &store->purchaseSkipTicket3};
-        for (int i = 1; i <= 3; ++i) {
-            GameObject* t = MakeRect("SkipTicket" + std::to_string(i), o, {0, 60}, {520, 400});
-            for (int k = 0; k < i; ++k)
-                MakePlainImage("IMG_Card" + std::to_string(k), t, {-70.f * (i - 1) / 2 + 70.f * k, 40}, {150, 190}, Palette::kTicketBlue, "card");
-            MakeText("TEXT_Caption", t, {0, -140}, {500, 70}, "Skip-Ad Cards!", 44, Palette::kWhite);
-            *tickets[i - 1] = t;
-        }
-        store->purchaseHolidayGiftBundle = Package(o, "HolidayBundle", "Holiday bundle!", Palette::kChristmasRed, "package_gift", true);
-        GameObject* gift = store->purchaseHolidayGiftBundle.root.Get();
-        GameObject* giftNoAds = MakeImage("RemoveForcedAds", gift, {-170, -40}, {100, 100}, Palette::kNoAdsOrange, "icon_no_ads")->gameObject();
-        store->purchaseHolidayGiftNoAds = giftNoAds;
-        GameObject* themeUnlock = MakeRect("ThemeUnlock", gift, {170, -40}, {110, 110});
-        store->purchaseHolidayBundleThemeRewardRoot = themeUnlock;
-        store->purchaseHolidayBundleThemeRewardImage = MakePlainImage("IMG_Theme", themeUnlock, {0, 0}, {100, 100}, Palette::kWhite, "ball");
-        o->SetActive(false);
-        store->iapPurchasePanel = o;
-    }
+void BuildRestorePanel(GameObject* holder, Parts& parts) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IAPRestorePopup", holder, {600, 460}, "Restore");
+    auto line = [&](const char* name, const char* text) {
+        GameObject* go = MakeText(name, p.panel, {0, -10}, {520, 160}, text, 32, Palette::kDarkInk)->gameObject();
+        go->SetActive(false);
+        return go;
+    };
+    parts.iapRestoreStartSuccessText = line("TEXT_StartSuccess", "Looking for your purchases...");
+    parts.iapRestoreStartErrorText = line("TEXT_StartError", "Restoring is not available on this device.");
+    parts.iapRestoreEndSuccessText = line("TEXT_EndSuccess", "Your purchases are back!");
+    parts.iapRestoreEndErrorText = line("TEXT_EndError", "Nothing could be restored.\nPlease try again later.");
+    parts.iapRestoreCloseButton = p.exit;
+    p.root->SetActive(false);
+    parts.iapRestorePanel = p.root;
+}
 
-    // ---- Play screen buttons ----
+void BuildDeferredPanel(GameObject* holder, Parts& parts) {
+    SceneKit::Popup p = SceneKit::MakePopupFrame("IAPDeferedPopup", holder, {600, 460}, "Almost there");
+    MakeText("TEXT_Info", p.panel, {0, -10}, {520, 180}, "Your purchase is waiting for approval.\nIt arrives as soon as it is approved.",
+             30, Palette::kDarkInk);
+    parts.iapDeferedCloseButton = p.exit;
+    p.root->SetActive(false);
+    parts.iapDeferedPanel = p.root;
+}
+
+// ---- The purchase overlay -----------------------------------------------------------------------
+
+// The pending text and the failure box.
+void OverlayStates(GameObject* o, Parts& parts) {
+    parts.purchaseHandleReminder = MakeText("TEXT_Purchasing", o, {0, 0}, {600, 80}, "Purchasing...", 48, Palette::kWhite)->gameObject();
+    GameObject* fail = MakeImage("IMG_Fail", o, {0, 0}, {560, 400}, Palette::kCardFace, "panel")->gameObject();
+    parts.purchaseFailReminder = fail;
+    MakeText("TEXT_Title", fail, {0, 110}, {480, 70}, "Purchase failed", 44, Palette::kDarkInk);
+    MakeText("TEXT_Info", fail, {0, 10}, {480, 90}, "Nothing was charged.\nPlease try again.", 30, Palette::kMutedInk);
+    parts.purchaseFailExitButton = SceneKit::MakeButton("BUT_Exit", fail, {0, -120}, {240, 90}, Palette::kBlue, "button", "OK", 40);
+}
+
+// The no-ads display and the three skip-ad card displays (one, two and three cards).
+void OverlayNoAdsAndTickets(GameObject* o, Parts& parts) {
+    GameObject* noAds = MakeRect("RemoveForcedAds", o, {0, 60}, {520, 400});
+    parts.purchaseNoAds = noAds;
+    MakePlainImage("IMG_NoAds", noAds, {0, 40}, {240, 240}, Palette::kNoAdsOrange, "icon_no_ads");
+    MakeText("TEXT_Caption", noAds, {0, -140}, {500, 70}, "Ads removed!", 44, Palette::kWhite);
+    Ref<GameObject>* tickets[] = {&parts.purchaseSkipTicket1, &parts.purchaseSkipTicket2, &parts.purchaseSkipTicket3};
+    for (int i = 1; i <= 3; ++i) {
+        GameObject* t = MakeRect("SkipTicket" + std::to_string(i), o, {0, 60}, {520, 400});
+        for (int k = 0; k < i; ++k)
+            MakePlainImage("IMG_Card" + std::to_string(k), t, {-70.f * (i - 1) / 2 + 70.f * k, 40}, {150, 190}, Palette::kTicketBlue, "card");
+        MakeText("TEXT_Caption", t, {0, -140}, {500, 70}, "Skip-Ad Cards!", 44, Palette::kWhite);
+        *tickets[i - 1] = t;
+    }
+}
+
+// The holiday gift with its no-ads badge and the ball theme it unlocks.
+void OverlayHolidayGift(GameObject* o, Parts& parts) {
+    parts.purchaseHolidayGiftBundle = Package(o, "HolidayBundle", "Holiday bundle!", Palette::kChristmasRed, "package_gift", true);
+    GameObject* gift = parts.purchaseHolidayGiftBundle.root.Get();
+    GameObject* giftNoAds = MakeImage("RemoveForcedAds", gift, {-170, -40}, {100, 100}, Palette::kNoAdsOrange, "icon_no_ads")->gameObject();
+    parts.purchaseHolidayGiftNoAds = giftNoAds;
+    GameObject* themeUnlock = MakeRect("ThemeUnlock", gift, {170, -40}, {110, 110});
+    parts.purchaseHolidayBundleThemeRewardRoot = themeUnlock;
+    parts.purchaseHolidayBundleThemeRewardImage = MakePlainImage("IMG_Theme", themeUnlock, {0, 0}, {100, 100}, Palette::kWhite, "ball");
+}
+
+// On top of the store: each state and each purchase's display is a child of its own.
+void BuildPurchaseOverlay(GameObject* holder, Parts& parts) {
+    Image* overlay = SceneKit::Filled(MakeImage("IAPPurchasePanel", holder, {0, 0}, SceneKit::kCanvasSize, Palette::kDeepDim));
+    GameObject* o = overlay->gameObject();
+    parts.purchasePanelImage = overlay;
+    OverlayStates(o, parts);
+    parts.purchaseCoinPackage1 = Package(o, "Propertybag1", "Treasure chest!", Palette::kBagBronze, "package_chest", false);
+    parts.purchaseCoinPackage2 = Package(o, "Propertybag2", "Thank you!", Palette::kBagGold, "package_gift", false);
+    OverlayNoAdsAndTickets(o, parts);
+    OverlayHolidayGift(o, parts);
+    o->SetActive(false);
+    parts.iapPurchasePanel = o;
+}
+
+// ---- The buttons on the play screen and the home panel ------------------------------------------
+
+// In the row of event buttons under the top bar, beside the daily tasks, with its coupon badge.
+void BuildStoreButton(GameObject* playUi, Parts& parts) {
+    Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {180, PlayRows::kEventRowY}, {84, 84}, Palette::kGreen, "button");
+    SceneKit::PinTo(storeButton, SceneKit::Edge::Top);
+    MakePlainImage("IMG_Icon", storeButton->gameObject(), {0, 8}, {46, 46}, Palette::kGold, "coin");
+    MakeText("TEXT_Label", storeButton->gameObject(), {0, -28}, {84, 24}, "Shop", 22, Palette::kWhite);
+    // Under the button's left half, clear of the daily tasks' tag beside it.
+    GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-30, -56}, {100, 34}, Palette::kCoral, "bar")->gameObject();
+    GameObject* couponTime = MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {100, 34});
+    parts.playSceneCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {96, 30}, "", 20, Palette::kWhite);
+    coupon->SetActive(false);
+    parts.playSceneCoupon = coupon;
+    parts.iapStoreOpenPanelButton = storeButton;
+}
+
+// Inside the coin counter's right end (the settings gear stands just right of it): the icon and
+// the number move left to make room.
+void BuildCoinAddButton(const CounterPill& coins, Parts& parts) {
+    Button* add = SceneKit::MakeButton("BUT_Add", coins.pill, {60, 0}, {40, 40}, Palette::kGreen, "circle");
+    MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {24, 24}, Palette::kWhite, "plus");
+    if (coins.icon) RT(coins.icon)->SetAnchoredPosition({-60, 0});
+    if (coins.num) {
+        RT(coins.num->gameObject())->SetAnchoredPosition({2, 0});
+        RT(coins.num->gameObject())->SetSizeDelta({74, 56});
+    }
+    parts.dailyCoinOpenPanelButton = add;
+}
+
+void BuildHolidayButton(GameObject* homePanel, Parts& parts) {
+    GameObject* layout = MakeRect("HolidayBundleLayout", homePanel, {-270, 420}, {140, 160});
+    Button* h = SceneKit::MakeButton("BUT_HolidayBundle", layout, {0, 10}, {130, 130}, Palette::kChristmasRed, "button");
+    parts.iapHolidayBundleButtonIconImage = MakePlainImage("IMG_Icon", h->gameObject(), {0, 10}, {80, 80}, Palette::kGold, "star");
+    GameObject* left =
+        MakeImage("IMG_LeftTime", h->gameObject(), {0, -70}, {150, 36}, Palette::WithAlpha(Palette::kPlate, 230), "bar")->gameObject();
+    parts.iapHolidayBundleButtonLeftTimeText = MakeText("TEXT_LeftTime", left, {0, 0}, {146, 32}, "", 20, Palette::kWhite);
+    layout->SetActive(false);
+    parts.iapHolidayBundleButton = h;
+    parts.iapHolidayBundleButtonLayoutRoot = layout;
+    for (const HolidayPopup& holiday : kHolidayPopups) parts.*holiday.lobbySprite = holiday.lobbyIcon;
+}
+
+// The remove-ads button's two hints, over the home panel's bottom.
+void BuildRemoveAdsHints(GameObject* homePanel, Parts& parts) {
+    auto hint = [&](const char* name, const char* text) {
+        Image* img = MakePlainImage(name, homePanel, {0, -420}, {560, 80}, Palette::WithAlpha(Palette::kPlate, 235), "panel");
+        MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {540, 70}, text, 28, Palette::kWhite);
+        img->gameObject()->SetActive(false);
+        return img->gameObject();
+    };
+    parts.iapNotReadyReminder = hint("IMG_IapNotReady", "The shop is not ready yet. Try again soon.");
+    parts.iapNotAvailableReminder = hint("IMG_IapNotAvailable", "Ads are already removed. Enjoy!");
+}
+
+}  // namespace
+
+IAPStoreManager* Build(GameObject* canvas, GameObject* playUi, GameObject* homePanel, const CounterPill& coins) {
+    // Built inactive so the manager wakes with every part handed.
+    GameObject* holder = SceneKit::MakeStretched(kRootName, canvas);
+    holder->SetActive(false);
+    auto* store = holder->AddComponent<IAPStoreManager>();
+    Parts parts;
+    BuildStorePanel(holder, parts);
+    BuildCoinPackPopup(holder, parts);
+    BuildBoosterPopup(holder, parts);
+    BuildSkipTicketPopup(holder, parts);
+    BuildNoAds24hPopup(holder, parts);
+    BuildNoAdsPopup(holder, parts);
+    BuildHolidayPopups(holder, parts);
+    BuildRestorePanel(holder, parts);
+    BuildDeferredPanel(holder, parts);
+    BuildPurchaseOverlay(holder, parts);
     if (playUi) {
-        // In the row of event buttons under the top bar, beside the daily tasks.
-        Button* storeButton = SceneKit::MakeButton("BUT_Store", playUi, {180, PlayRows::kEventRowY}, {84, 84}, Palette::kGreen, "button");
-        SceneKit::PinTo(storeButton, SceneKit::Edge::Top);
-        MakePlainImage("IMG_Icon", storeButton->gameObject(), {0, 8}, {46, 46}, Palette::kGold, "coin");
-        MakeText("TEXT_Label", storeButton->gameObject(), {0, -28}, {84, 24}, "Shop", 22, Palette::kWhite);
-        // Under the button's left half, clear of the daily tasks' tag beside it.
-        GameObject* coupon = MakePlainImage("Coupon", storeButton->gameObject(), {-30, -56}, {100, 34}, Palette::kCoral, "bar")->gameObject();
-        GameObject* couponTime = MakeRect("IMG_CouponLeftTime", coupon, {0, 0}, {100, 34});
-        store->playSceneCouponLeftTimeText = MakeText("TEXT_LeftTime", couponTime, {0, 0}, {96, 30}, "", 20, Palette::kWhite);
-        coupon->SetActive(false);
-        store->playSceneCoupon = coupon;
-        store->iapStoreOpenPanelButton = storeButton;
-        if (coins.pill) {
-            // Inside the counter's right end (the settings gear stands just right of it): the icon
-            // and the number move left to make room.
-            Button* add = SceneKit::MakeButton("BUT_Add", coins.pill, {60, 0}, {40, 40}, Palette::kGreen, "circle");
-            MakePlainImage("IMG_Plus", add->gameObject(), {0, 0}, {24, 24}, Palette::kWhite, "plus");
-            if (coins.icon) RT(coins.icon)->SetAnchoredPosition({-60, 0});
-            if (coins.num) {
-                RT(coins.num->gameObject())->SetAnchoredPosition({2, 0});
-                RT(coins.num->gameObject())->SetSizeDelta({74, 56});
-            }
-            store->dailyCoinOpenPanelButton = add;
-        }
+        BuildStoreButton(playUi, parts);
+        if (coins.pill) BuildCoinAddButton(coins, parts);
     }
-    // ---- Home panel: holiday-bundle button and the remove-ads hints ----
     if (homePanel) {
-        GameObject* layout = MakeRect("HolidayBundleLayout", homePanel, {-270, 420}, {140, 160});
-        Button* h = SceneKit::MakeButton("BUT_HolidayBundle", layout, {0, 10}, {130, 130}, Palette::kChristmasRed, "button");
-        store->iapHolidayBundleButtonIconImage = MakePlainImage("IMG_Icon", h->gameObject(), {0, 10}, {80, 80}, Palette::kGold, "star");
-        GameObject* left = MakeImage("IMG_LeftTime", h->gameObject(), {0, -70}, {150, 36}, Palette::WithAlpha(Palette::kPlate, 230), "bar")->gameObject();
-        store->iapHolidayBundleButtonLeftTimeText = MakeText("TEXT_LeftTime", left, {0, 0}, {146, 32}, "", 20, Palette::kWhite);
-        layout->SetActive(false);
-        store->iapHolidayBundleButton = h;
-        store->iapHolidayBundleButtonLayoutRoot = layout;
-        store->iapHolidayBundleBlackFridayLobbySprite = "gem";
-        store->iapHolidayBundleChristmasLobbySprite = "ball_snow";
-        store->iapHolidayBundleWorldCupLobbySprite = "ball_soccer";
-        store->iapHolidayBundleWeekendLobbySprite = "star";
-        store->iapHolidayBundleSortBowlLobbySprite = "ball_bolt";
-        auto hint = [&](const char* name, const char* text) {
-            Image* img = MakePlainImage(name, homePanel, {0, -420}, {560, 80}, Palette::WithAlpha(Palette::kPlate, 235), "panel");
-            MakeText("TEXT_Remind", img->gameObject(), {0, 0}, {540, 70}, text, 28, Palette::kWhite);
-            img->gameObject()->SetActive(false);
-            return img->gameObject();
-        };
-        store->iapNotReadyReminder = hint("IMG_IapNotReady", "The shop is not ready yet. Try again soon.");
-        store->iapNotAvailableReminder = hint("IMG_IapNotAvailable", "Ads are already removed. Enjoy!");
+        BuildHolidayButton(homePanel, parts);
+        BuildRemoveAdsHints(homePanel, parts);
     }
+    store->HandParts(std::move(parts));
     holder->SetActive(true);
     BuildNoAdsChoicePopup(canvas);
     BuildAdLoadingPanel(canvas);

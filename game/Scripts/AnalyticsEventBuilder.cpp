@@ -444,7 +444,7 @@ std::string AnalyticsEventBuilder::GetPurchaseScreen(const std::string& productI
     if (!IsIAPPurchasePopupActive(source, window))
         return Windows().IsPanelOnStack(AppWindow::Name::IAPStorePanel) ? S::SHOP : S::HOME;
     IAPStoreManager* store = IAPStoreManager::instance();
-    if (store && store->isFallbackIapPopupShowing) return S::FALLBACK_POPUP;
+    if (store && store->IsFallbackIapPopupShowing()) return S::FALLBACK_POPUP;
     return GetAutoPurchaseScreen(productId);
 }
 

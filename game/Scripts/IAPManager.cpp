@@ -562,7 +562,7 @@ void IAPManager::SendCompletionReports(const StoreProduct& product, const Purcha
                         !wasPurchaser, context.window);
     if (context.source == PurchaseSource::PopUp && context.window)
         FirebaseManager::ReportPopupInteraction(*context.window, AppWindow::PopupAction::Purchased);
-    if (IAPStoreManager* store = IAPStoreManager::instance(); store && store->isFallbackIapPopupShowing)
+    if (IAPStoreManager* store = IAPStoreManager::instance(); store && store->IsFallbackIapPopupShowing())
         fb.LogFallbackPopupPurchaseSuccess(id);
     IAPCouponDataManager::SetCouponUsed(discount);
 }

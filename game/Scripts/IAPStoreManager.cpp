@@ -69,29 +69,28 @@ void SetEffectHidden(bool hide, const std::string& source) {
     if (AdventureManager* a = AdventureManager::Instance()) a->SetAdventureButtonEffectHideState(hide, source);
 }
 
-// A fixed purchase popup's parts on the manager, by the kind it sells.
+// A fixed purchase popup's parts among the handed ones, by the kind it sells.
+using Parts = IAPStoreManager::Parts;
 struct FixedPopup {
     IAPManager::CustomProductType kind;
-    PopupView IAPStoreManager::*popup;
-    IAPStoreManager::PopupFrame IAPStoreManager::*frame;
-    IAPStoreManager::TopPropInfo IAPStoreManager::*bar;  // null: no owned-balance bar
-    Ref<IAPPopupCloseButton> IAPStoreManager::*closeButton;
+    PopupView Parts::*popup;
+    IAPStoreManager::PopupFrame Parts::*frame;
+    IAPStoreManager::TopPropInfo Parts::*bar;  // null: no owned-balance bar
+    Ref<IAPPopupCloseButton> Parts::*closeButton;
     const char* source;  // who hid the adventure button's effect
 };
 using Kind = IAPManager::CustomProductType;
 constexpr FixedPopup kFixedPopups[] = {
-    {Kind::Consumable, &IAPStoreManager::iapConsumablePopupPanel, &IAPStoreManager::consumablePopupFrame,
-     &IAPStoreManager::consumablePopupTopPropInfo, &IAPStoreManager::iapConsumablePopupCloseButton, "iap_consumable_popup"},
-    {Kind::NonConsumable, &IAPStoreManager::iapNonconsumablePopupPanel, &IAPStoreManager::nonconsumablePopupFrame, nullptr,
-     &IAPStoreManager::iapNonconsumablePopupCloseButton, "iap_nonconsumable_popup"},
-    {Kind::ConsumableSpec, &IAPStoreManager::iapConsumableSpecPopupPanel, &IAPStoreManager::consumableSpecPopupFrame, nullptr,
-     &IAPStoreManager::iapConsumableSpecPopupCloseButton, "iap_consumable_spec_popup"},
-    {Kind::ConsumableBooster, &IAPStoreManager::iapConsumableBoosterPopupPanel, &IAPStoreManager::consumableBoosterPopupFrame,
-     &IAPStoreManager::consumableBoosterPopupTopPropInfo, &IAPStoreManager::iapConsumableBoosterPopupCloseButton,
-     "iap_consumable_booster_popup"},
-    {Kind::ConsumableSkipTicket, &IAPStoreManager::iapConsumableSkipTicketPopupPanel, &IAPStoreManager::consumableSkipTicketPopupFrame,
-     &IAPStoreManager::consumableSkipTicketPopupTopPropInfo, &IAPStoreManager::iapConsumableSkipTicketPopupCloseButton,
-     "iap_consumable_skipticket_popup"},
+    {Kind::Consumable, &Parts::iapConsumablePopupPanel, &Parts::consumablePopupFrame, &Parts::consumablePopupTopPropInfo,
+     &Parts::iapConsumablePopupCloseButton, "iap_consumable_popup"},
+    {Kind::NonConsumable, &Parts::iapNonconsumablePopupPanel, &Parts::nonconsumablePopupFrame, nullptr,
+     &Parts::iapNonconsumablePopupCloseButton, "iap_nonconsumable_popup"},
+    {Kind::ConsumableSpec, &Parts::iapConsumableSpecPopupPanel, &Parts::consumableSpecPopupFrame, nullptr,
+     &Parts::iapConsumableSpecPopupCloseButton, "iap_consumable_spec_popup"},
+    {Kind::ConsumableBooster, &Parts::iapConsumableBoosterPopupPanel, &Parts::consumableBoosterPopupFrame,
+     &Parts::consumableBoosterPopupTopPropInfo, &Parts::iapConsumableBoosterPopupCloseButton, "iap_consumable_booster_popup"},
+    {Kind::ConsumableSkipTicket, &Parts::iapConsumableSkipTicketPopupPanel, &Parts::consumableSkipTicketPopupFrame,
+     &Parts::consumableSkipTicketPopupTopPropInfo, &Parts::iapConsumableSkipTicketPopupCloseButton, "iap_consumable_skipticket_popup"},
 };
 const FixedPopup* FixedPopupOf(IAPManager::CustomProductType kind) {
     for (const FixedPopup& f : kFixedPopups)
@@ -246,20 +245,20 @@ void IAPStoreManager::ConsumableHolidayBundleCard::RefreshState(bool isUnlocked,
 
 void IAPStoreManager::Awake() {
     instance_ = this;
-    if (!iapPurchasePanel) Debug::LogError("IAPStoreManager: no purchase overlay set");
-    if (Image* icon = iapHolidayBundleButtonIconImage.Get()) iapHolidayBundleDefaultLobbySprite = icon->sprite();
+    if (!parts_.iapPurchasePanel) Debug::LogError("IAPStoreManager: no purchase overlay set");
+    if (Image* icon = parts_.iapHolidayBundleButtonIconImage.Get()) iapHolidayBundleDefaultLobbySprite = icon->sprite();
     WriteDailyCoinText();
-    view::SetActive(iapPurchasePanel.Get(), false);
-    for (auto* ref : {&purchaseHandleReminder, &purchaseFailReminder, &purchaseCoinPackage1.root, &purchaseCoinPackage2.root,
-                      &purchaseNoAds, &purchaseSkipTicket1, &purchaseSkipTicket2, &purchaseSkipTicket3, &purchaseHolidayGiftBundle.root})
-        view::SetActive(*ref, false);
+    view::SetActive(parts_.iapPurchasePanel.Get(), false);
+    view::SetActive(parts_.purchaseHandleReminder, false);
+    view::SetActive(parts_.purchaseFailReminder, false);
+    HideOverlayPackages();
     InitHolidayBundleViews();
     // The rest poses the popup animation starts from and returns to.
-    std::vector<TopPropInfo*> bars{&storeTopPropInfo, &consumablePopupTopPropInfo, &consumableBoosterPopupTopPropInfo,
-                                   &consumableSkipTicketPopupTopPropInfo};
+    std::vector<TopPropInfo*> bars{&parts_.storeTopPropInfo, &parts_.consumablePopupTopPropInfo, &parts_.consumableBoosterPopupTopPropInfo,
+                                   &parts_.consumableSkipTicketPopupTopPropInfo};
     std::vector<PopupFrame*> frames;
-    for (const FixedPopup& f : kFixedPopups) frames.push_back(&(this->*f.frame));
-    for (auto& [type, v] : holidayBundleViewDict) {
+    for (const FixedPopup& f : kFixedPopups) frames.push_back(&(parts_.*f.frame));
+    for (auto& [type, v] : parts_.holidayBundleViewDict) {
         bars.push_back(&v.topPropInfo);
         frames.push_back(&v.frame);
     }
@@ -278,38 +277,32 @@ void IAPStoreManager::WireButtons() {
                 if (self) (self.Get()->*handler)();
             }, handler == nullptr ? nullptr : &button);
     };
-    bind(restoreButton, &IAPStoreManager::OnIapRestoreClicked);
-    bind(purchaseFailExitButton, &IAPStoreManager::OnPurchaseFailExitButtonClicked);
-    bind(dailyCoinButton, &IAPStoreManager::OnDailyCoinButtonClicked);
-    if (Button* b = iapStoreOpenPanelButton.Get())
+    bind(parts_.restoreButton, &IAPStoreManager::OnIapRestoreClicked);
+    bind(parts_.purchaseFailExitButton, &IAPStoreManager::OnPurchaseFailExitButtonClicked);
+    bind(parts_.dailyCoinButton, &IAPStoreManager::OnDailyCoinButtonClicked);
+    if (Button* b = parts_.iapStoreOpenPanelButton.Get())
         b->onClick.AddFor(this, [self] {
             if (self) self->OnIapStorePanelOpenFromNormalButton();
-        }, &iapStoreOpenPanelButton);
-    bind(iapStoreClosePanelButton, &IAPStoreManager::OnIapStorePanelCloseButtonClicked);
-    if (Button* b = dailyCoinOpenPanelButton.Get())
+        }, &parts_.iapStoreOpenPanelButton);
+    bind(parts_.iapStoreClosePanelButton, &IAPStoreManager::OnIapStorePanelCloseButtonClicked);
+    if (Button* b = parts_.dailyCoinOpenPanelButton.Get())
         b->onClick.AddFor(this, [self] {
             if (self) self->OnIapStorePanelOpenFromCoinAddButton();
-        }, &dailyCoinOpenPanelButton);
-    bind(iapHolidayBundleButton, &IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton);
-    auto initClose = [self](const Ref<IAPPopupCloseButton>& close, void (IAPStoreManager::*handler)()) {
-        if (IAPPopupCloseButton* c = close.Get())
-            c->Init([self, handler] {
-                if (self) (self.Get()->*handler)();
+        }, &parts_.dailyCoinOpenPanelButton);
+    bind(parts_.iapHolidayBundleButton, &IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton);
+    for (const FixedPopup& f : kFixedPopups)
+        if (IAPPopupCloseButton* c = (parts_.*f.closeButton).Get())
+            c->Init([self, kind = f.kind] {
+                if (self) self->ClosePopup(kind);
             });
-    };
-    initClose(iapConsumablePopupCloseButton, &IAPStoreManager::OnIapConsumablePopupClosed);
-    initClose(iapNonconsumablePopupCloseButton, &IAPStoreManager::OnIapNonconsumablePopupClosed);
-    initClose(iapConsumableSpecPopupCloseButton, &IAPStoreManager::OnIapConsumableSpecPopupClosed);
-    initClose(iapConsumableBoosterPopupCloseButton, &IAPStoreManager::OnIapConsumableBoosterPopupClosed);
-    initClose(iapConsumableSkipTicketPopupCloseButton, &IAPStoreManager::OnIapConsumableSkipTicketPopupClosed);
-    bind(iapRestoreCloseButton, &IAPStoreManager::OnIapRestorePanelCloseButtonClicked);
-    bind(iapDeferedCloseButton, &IAPStoreManager::OnIapDeferedPanelCloseButtonClicked);
+    bind(parts_.iapRestoreCloseButton, &IAPStoreManager::OnIapRestorePanelCloseButtonClicked);
+    bind(parts_.iapDeferedCloseButton, &IAPStoreManager::OnIapDeferedPanelCloseButtonClicked);
 }
 
 void IAPStoreManager::Start() {
     isIapEnable = true;
-    view::SetActive(Go(iapStoreOpenPanelButton), isIapEnable);
-    view::SetActive(Go(dailyCoinOpenPanelButton), isIapEnable);
+    view::SetActive(Go(parts_.iapStoreOpenPanelButton), isIapEnable);
+    view::SetActive(Go(parts_.dailyCoinOpenPanelButton), isIapEnable);
     RefreshCoupon();
     HookEvents(true);
     subscribed = true;
@@ -351,10 +344,11 @@ void IAPStoreManager::HookEvents(bool on) {
 }
 
 bool IAPStoreManager::IsAnyIapPanelShowing() const {
-    for (GameObject* go : {iapStorePanel.Get(), iapConsumablePopupPanel.Get(), iapConsumableSpecPopupPanel.Get(),
-                           iapNonconsumablePopupPanel.Get(), iapConsumableBoosterPopupPanel.Get(),
-                           iapConsumableSkipTicketPopupPanel.Get(), iapConsumableHolidayBundlePopupPanel.Get(),
-                           iapPurchasePanel.Get(), iapRestorePanel.Get(), iapDeferedPanel.Get()})
+    const Parts& p = parts_;
+    for (GameObject* go : {p.iapStorePanel.Get(), p.iapConsumablePopupPanel.Get(), p.iapConsumableSpecPopupPanel.Get(),
+                           p.iapNonconsumablePopupPanel.Get(), p.iapConsumableBoosterPopupPanel.Get(),
+                           p.iapConsumableSkipTicketPopupPanel.Get(), iapConsumableHolidayBundlePopupPanel.Get(),
+                           p.iapPurchasePanel.Get(), p.iapRestorePanel.Get(), p.iapDeferedPanel.Get()})
         if (go && go->activeInHierarchy()) return true;
     return false;
 }
@@ -362,8 +356,8 @@ bool IAPStoreManager::IsAnyIapPanelShowing() const {
 const IAPStoreManager::PopupFrame* IAPStoreManager::FrameOf(const GameObject* popup) const {
     if (!popup) return nullptr;
     for (const FixedPopup& f : kFixedPopups)
-        if ((this->*f.popup).Get() == popup) return &(this->*f.frame);
-    for (const auto& [type, v] : holidayBundleViewDict)
+        if ((parts_.*f.popup).Get() == popup) return &(parts_.*f.frame);
+    for (const auto& [type, v] : parts_.holidayBundleViewDict)
         if (v.panel.Get() == popup) return &v.frame;
     return nullptr;
 }
@@ -373,12 +367,16 @@ GameObject* IAPStoreManager::GetPopupPanelTransform(GameObject* popup) const {
     return frame ? frame->panel.Get() : nullptr;
 }
 
+void IAPStoreManager::ShowStoreButton(bool shown) { view::SetActive(parts_.iapStoreOpenPanelButton, shown); }
+
+bool IAPStoreManager::IsPurchaseOverlayShowing() const { return view::IsShownInHierarchy(parts_.iapPurchasePanel); }
+
 GameObject* IAPStoreManager::PurchasePackage(const std::string& name) const {
-    return iapPurchasePanel ? iapPurchasePanel->Find(name) : nullptr;
+    return parts_.iapPurchasePanel ? parts_.iapPurchasePanel->Find(name) : nullptr;
 }
 
 void IAPStoreManager::WriteDailyCoinText() {
-    view::SetText(dailyCoinText, "X " + std::to_string(DataManager::Instance().GameStartConfigs().IapExternalReward));
+    view::SetText(parts_.dailyCoinText, "X " + std::to_string(DataManager::Instance().GameStartConfigs().IapExternalReward));
 }
 
 // ---- Openers and closings -------------------------------------------------------------------------
@@ -390,31 +388,31 @@ void IAPStoreManager::ShowOwnedOn(const TopPropInfo& bar) {
 
 void IAPStoreManager::RefreshStoreCards() {
     const bool init = isIAPManagerInitialized;
-    RefreshCards(CustomProductType::Consumable, storeConsumableCardList, init);
-    RefreshNoAdsCards(CustomProductType::NonConsumable, storeNonconsumableCardList, init, noForcedAdsState);
-    RefreshNoAdsCards(CustomProductType::ConsumableSpec, storeConsumableSpecCardList, init, noForcedAdsState);
-    RefreshCards(CustomProductType::ConsumableBooster, storeConsumableBoosterCardList, init);
-    RefreshCards(CustomProductType::ConsumableSkipTicket, storeConsumableSkipTicketCardList, init);
+    RefreshCards(CustomProductType::Consumable, parts_.storeConsumableCardList, init);
+    RefreshNoAdsCards(CustomProductType::NonConsumable, parts_.storeNonconsumableCardList, init, noForcedAdsState);
+    RefreshNoAdsCards(CustomProductType::ConsumableSpec, parts_.storeConsumableSpecCardList, init, noForcedAdsState);
+    RefreshCards(CustomProductType::ConsumableBooster, parts_.storeConsumableBoosterCardList, init);
+    RefreshCards(CustomProductType::ConsumableSkipTicket, parts_.storeConsumableSkipTicketCardList, init);
 }
 
 void IAPStoreManager::OnIapStorePanelOpenButtonClicked() {
-    if (!iapStorePanel.Get()) return;
-    iapStorePanel.Open();
+    if (!parts_.iapStorePanel.Get()) return;
+    parts_.iapStorePanel.Open();
     WriteDailyCoinText();
-    ShowOwnedOn(storeTopPropInfo);
+    ShowOwnedOn(parts_.storeTopPropInfo);
     isIAPManagerInitialized = IAPManager::Instance().IsInitialized();
     noForcedAdsState = DataManager::Instance().NoForcedAdsState();
     isDailyCoinLocked = false;
     RefreshStoreCards();
     RefreshDailyCoinButtonState();
-    if (storeTopPropInfo.coupon)
-        IAPCouponDataManager::RefreshCoupon(storeTopPropInfo.coupon.Get(), storeTopPropInfo.couponLeftTimeText.Get(),
-                                            storeTopPropInfo.couponDiscountText.Get());
+    if (parts_.storeTopPropInfo.coupon)
+        IAPCouponDataManager::RefreshCoupon(parts_.storeTopPropInfo.coupon.Get(), parts_.storeTopPropInfo.couponLeftTimeText.Get(),
+                                            parts_.storeTopPropInfo.couponDiscountText.Get());
     SetEffectHidden(true, "iap_store");
 }
 
 void IAPStoreManager::ScrollTo(float y) {
-    GameObject* c = rootContent.Get();
+    GameObject* c = parts_.rootContent.Get();
     if (!c) return;
     Vector3 p = c->transform()->localPosition();
     p.y = y;
@@ -433,22 +431,22 @@ void IAPStoreManager::OnIapStorePanelOpenFromCoinAddButton(const std::string& re
     if (!redirectPlacement.empty() && FirebaseManager::isInstanceAlive())
         FirebaseManager::Instance().LogShopRedirect(redirectPlacement);
     OnIapStorePanelOpenButtonClicked();
-    if (!storeConsumableCardList.empty() && storeConsumableCardList[0].rootTrans)
-        ScrollTo(-40 - storeConsumableCardList[0].rootTrans->transform()->localPosition().y);
+    if (!parts_.storeConsumableCardList.empty() && parts_.storeConsumableCardList[0].rootTrans)
+        ScrollTo(-40 - parts_.storeConsumableCardList[0].rootTrans->transform()->localPosition().y);
 }
 
 void IAPStoreManager::OnIapStorePanelOpenFromSkipTicketAddButton(const std::string& redirectPlacement) {
     if (!redirectPlacement.empty() && FirebaseManager::isInstanceAlive())
         FirebaseManager::Instance().LogShopRedirect(redirectPlacement);
     OnIapStorePanelOpenButtonClicked();
-    if (!storeConsumableSkipTicketCardList.empty() && storeConsumableSkipTicketCardList[0].rootTrans)
-        ScrollTo(-40 - storeConsumableSkipTicketCardList[0].rootTrans->transform()->localPosition().y);
+    if (!parts_.storeConsumableSkipTicketCardList.empty() && parts_.storeConsumableSkipTicketCardList[0].rootTrans)
+        ScrollTo(-40 - parts_.storeConsumableSkipTicketCardList[0].rootTrans->transform()->localPosition().y);
 }
 
 void IAPStoreManager::OnIapStorePanelCloseButtonClicked() {
     Sound();
     StopAllAnims();
-    iapStorePanel.Close();
+    parts_.iapStorePanel.Close();
     SetEffectHidden(false, "iap_store");
 }
 
@@ -458,8 +456,8 @@ void IAPStoreManager::ClosePopup(CustomProductType kind) {
     Sound();
     StopAllAnims();
     // The popup is a field of this manager and the animation stops with it, so the reference holds.
-    PopupView& popup = this->*f->popup;
-    PlayPopupAnim(false, popup.Get(), f->bar ? &(this->*f->bar) : nullptr, [&popup] { popup.Close(); }, nullptr);
+    PopupView& popup = parts_.*f->popup;
+    PlayPopupAnim(false, popup.Get(), f->bar ? &(parts_.*f->bar) : nullptr, [&popup] { popup.Close(); }, nullptr);
     isFallbackIapPopupShowing = false;
     SetEffectHidden(false, f->source);
 }
@@ -483,7 +481,7 @@ void IAPStoreManager::InitItemCardsAfterLoading() {
 // ---- Card binding and refresh ---------------------------------------------------------------------
 
 bool IAPStoreManager::IsHolidayBundleCardCountMatched(int itemCount) const {
-    for (const auto& [type, v] : holidayBundleViewDict)
+    for (const auto& [type, v] : parts_.holidayBundleViewDict)
         if (static_cast<int>(v.cardList.size()) != itemCount) return false;
     return true;
 }
@@ -517,47 +515,47 @@ bool IAPStoreManager::TryInitItemCards(const IAPManager::Catalogue& catalogue) {
             IAPManager::Instance().Purchase(*item, IAPManager::PurchaseSource::PopUp, popup.Window());
         };
     };
-    bindKind(CustomProductType::Consumable, storeConsumableCardList, popupConsumableCardList, "coin pack",
+    bindKind(CustomProductType::Consumable, parts_.storeConsumableCardList, parts_.popupConsumableCardList, "coin pack",
              [&](size_t i, IAPManager::ShopItem& raw, std::shared_ptr<IAPManager::ShopItem> item) {
                  auto& c = static_cast<IAPManager::ConsumableItem&>(raw);
-                 storeConsumableCardList[i].Init(this, c.CoinNum, c.AddNum, c.BackNum, c.RemindNum, "{0}", storeBuy(item));
-                 popupConsumableCardList[i].Init(this, c.CoinNum, c.AddNum, c.BackNum, c.RemindNum, "x{0}",
-                                                 popupBuy(item, iapConsumablePopupPanel));
+                 parts_.storeConsumableCardList[i].Init(this, c.CoinNum, c.AddNum, c.BackNum, c.RemindNum, "{0}", storeBuy(item));
+                 parts_.popupConsumableCardList[i].Init(this, c.CoinNum, c.AddNum, c.BackNum, c.RemindNum, "x{0}",
+                                                 popupBuy(item, parts_.iapConsumablePopupPanel));
              });
-    bindKind(CustomProductType::NonConsumable, storeNonconsumableCardList, popupNonconsumableCardList, "no-ads",
+    bindKind(CustomProductType::NonConsumable, parts_.storeNonconsumableCardList, parts_.popupNonconsumableCardList, "no-ads",
              [&](size_t i, IAPManager::ShopItem&, std::shared_ptr<IAPManager::ShopItem> item) {
-                 storeNonconsumableCardList[i].Init(this, storeBuy(item));
-                 popupNonconsumableCardList[i].Init(this, popupBuy(item, iapNonconsumablePopupPanel));
+                 parts_.storeNonconsumableCardList[i].Init(this, storeBuy(item));
+                 parts_.popupNonconsumableCardList[i].Init(this, popupBuy(item, parts_.iapNonconsumablePopupPanel));
              });
-    bindKind(CustomProductType::ConsumableSpec, storeConsumableSpecCardList, popupConsumableSpecCardList, "24-hour no-ads",
+    bindKind(CustomProductType::ConsumableSpec, parts_.storeConsumableSpecCardList, parts_.popupConsumableSpecCardList, "24-hour no-ads",
              [&](size_t i, IAPManager::ShopItem&, std::shared_ptr<IAPManager::ShopItem> item) {
-                 storeConsumableSpecCardList[i].Init(this, storeBuy(item));
-                 popupConsumableSpecCardList[i].Init(this, popupBuy(item, iapConsumableSpecPopupPanel));
+                 parts_.storeConsumableSpecCardList[i].Init(this, storeBuy(item));
+                 parts_.popupConsumableSpecCardList[i].Init(this, popupBuy(item, parts_.iapConsumableSpecPopupPanel));
              });
-    bindKind(CustomProductType::ConsumableBooster, storeConsumableBoosterCardList, popupConsumableBoosterCardList, "booster",
+    bindKind(CustomProductType::ConsumableBooster, parts_.storeConsumableBoosterCardList, parts_.popupConsumableBoosterCardList, "booster",
              [&](size_t i, IAPManager::ShopItem& raw, std::shared_ptr<IAPManager::ShopItem> item) {
                  auto& b = static_cast<IAPManager::ConsumableBoosterItem&>(raw);
                  auto store = ConsumableBoosterCard::STORE_DESCRIPTION_FORMAT_DICT.find(b.BoosterType);
                  auto popup = ConsumableBoosterCard::POPUP_DESCRIPTION_FORMAT_DICT.find(b.BoosterType);
-                 storeConsumableBoosterCardList[i].Init(
+                 parts_.storeConsumableBoosterCardList[i].Init(
                      this, b.BoosterNum, "{0}", store != ConsumableBoosterCard::STORE_DESCRIPTION_FORMAT_DICT.end() ? store->second : "",
                      storeBuy(item));
-                 popupConsumableBoosterCardList[i].Init(
+                 parts_.popupConsumableBoosterCardList[i].Init(
                      this, b.BoosterNum, "x{0}", popup != ConsumableBoosterCard::POPUP_DESCRIPTION_FORMAT_DICT.end() ? popup->second : "",
-                     popupBuy(item, iapConsumableBoosterPopupPanel));
+                     popupBuy(item, parts_.iapConsumableBoosterPopupPanel));
              });
-    bindKind(CustomProductType::ConsumableSkipTicket, storeConsumableSkipTicketCardList, popupConsumableSkipTicketCardList,
+    bindKind(CustomProductType::ConsumableSkipTicket, parts_.storeConsumableSkipTicketCardList, parts_.popupConsumableSkipTicketCardList,
              "skip-ad card", [&](size_t i, IAPManager::ShopItem& raw, std::shared_ptr<IAPManager::ShopItem> item) {
                  auto& s = static_cast<IAPManager::ConsumableSkipTicketItem&>(raw);
-                 storeConsumableSkipTicketCardList[i].Init(this, s.SkipTicketNum, "{0}", ConsumableSkipTicketCard::STORE_DESCRIPTION_FORMAT,
-                                                           storeBuy(item));
-                 popupConsumableSkipTicketCardList[i].Init(this, s.SkipTicketNum, "x{0}", "",
-                                                           popupBuy(item, iapConsumableSkipTicketPopupPanel));
+                 parts_.storeConsumableSkipTicketCardList[i].Init(this, s.SkipTicketNum, "{0}",
+                                                                  ConsumableSkipTicketCard::STORE_DESCRIPTION_FORMAT, storeBuy(item));
+                 parts_.popupConsumableSkipTicketCardList[i].Init(this, s.SkipTicketNum, "x{0}", "",
+                                                           popupBuy(item, parts_.iapConsumableSkipTicketPopupPanel));
              });
     // The holiday kind.
     const IAPManager::CategoryItems* holiday = ItemsOf(catalogue, holidayBundleProductType);
     if (holiday && IsHolidayBundleCardCountMatched(static_cast<int>(holiday->size()))) {
-        for (auto& [type, v] : holidayBundleViewDict)
+        for (auto& [type, v] : parts_.holidayBundleViewDict)
             for (size_t k = 0; k < holiday->size(); ++k) {
                 std::shared_ptr<IAPManager::ShopItem> item = (*holiday)[k].second;
                 v.cardList[k].Init(this, [self, item] {
@@ -580,7 +578,7 @@ bool IAPStoreManager::TryInitItemCards(const IAPManager::Catalogue& catalogue) {
     }
     Debug::LogError("IAPStoreManager: holiday cards do not match the catalogue: " + std::to_string(holiday ? holiday->size() : 0) +
                     " items");
-    for (auto& [type, v] : holidayBundleViewDict)
+    for (auto& [type, v] : parts_.holidayBundleViewDict)
         for (auto& c : v.cardList) c.Hide();
     return false;
 }
@@ -636,13 +634,13 @@ void IAPStoreManager::RefreshHolidayCards(bool isInitialized, int purchasedCount
 void IAPStoreManager::RefreshItemCards() {
     IAPManager& iap = IAPManager::Instance();
     DataManager& d = DataManager::Instance();
-    if (view::IsShown(iapStorePanel)) {
+    if (view::IsShown(parts_.iapStorePanel)) {
         isIAPManagerInitialized = iap.IsInitialized();
         noForcedAdsState = d.NoForcedAdsState();
         RefreshStoreCards();
     }
     for (const FixedPopup& f : kFixedPopups)
-        if (view::IsShown(this->*f.popup)) {
+        if (view::IsShown(parts_.*f.popup)) {
             isIAPManagerInitialized = iap.IsInitialized();
             noForcedAdsState = d.NoForcedAdsState();
             RefreshPopupCards(f.kind);
@@ -656,12 +654,12 @@ void IAPStoreManager::RefreshItemCards() {
 // ---- Holiday views --------------------------------------------------------------------------------
 
 void IAPStoreManager::InitHolidayBundleViews() {
-    if (holidayBundleViewDict.empty()) {
+    if (parts_.holidayBundleViewDict.empty()) {
         Debug::LogError("IAPStoreManager: no holiday popup panel set");
         return;
     }
     Ref<IAPStoreManager> self(this);
-    for (auto& [type, v] : holidayBundleViewDict) {
+    for (auto& [type, v] : parts_.holidayBundleViewDict) {
         view::SetActive(v.panel, false);
         if (IAPPopupCloseButton* c = v.closeButton.Get())
             c->Init([self] {
@@ -676,15 +674,15 @@ void IAPStoreManager::InitHolidayBundleViews() {
 }
 
 const IAPStoreManager::HolidayBundleView* IAPStoreManager::FindHolidayBundleView(HolidayType type) const {
-    auto it = holidayBundleViewDict.find(type);
-    return it == holidayBundleViewDict.end() ? nullptr : &it->second;
+    auto it = parts_.holidayBundleViewDict.find(type);
+    return it == parts_.holidayBundleViewDict.end() ? nullptr : &it->second;
 }
 
 void IAPStoreManager::SetCurrentHolidayBundleView() {
     const auto& config = HolidayConfig();
     const HolidayType type = config.IsActive ? config.BundleType : HolidayType::BLACK_FRIDAY;
-    auto it = holidayBundleViewDict.find(type);
-    if (it == holidayBundleViewDict.end()) return;
+    auto it = parts_.holidayBundleViewDict.find(type);
+    if (it == parts_.holidayBundleViewDict.end()) return;
     HolidayBundleView& v = it->second;
     iapConsumableHolidayBundlePopupPanel = v.panel;
     iapConsumableHolidayBundlePopupCloseButton = v.closeButton;
@@ -694,7 +692,7 @@ void IAPStoreManager::SetCurrentHolidayBundleView() {
 }
 
 void IAPStoreManager::HideInactiveHolidayBundleViews() {
-    for (auto& [type, v] : holidayBundleViewDict)
+    for (auto& [type, v] : parts_.holidayBundleViewDict)
         if (v.panel.Get() != iapConsumableHolidayBundlePopupPanel.Get()) view::SetActive(v.panel, false);
 }
 
@@ -722,13 +720,13 @@ void IAPStoreManager::RefreshHolidayBundleButtonSprite() {
     const auto& config = HolidayConfig();
     const std::string* sprite = nullptr;
     switch (config.BundleType) {
-        case HolidayType::BLACK_FRIDAY: sprite = &iapHolidayBundleBlackFridayLobbySprite; break;
-        case HolidayType::CHRISTMAS: sprite = &iapHolidayBundleChristmasLobbySprite; break;
-        case HolidayType::WORLD_CUP: sprite = &iapHolidayBundleWorldCupLobbySprite; break;
-        case HolidayType::WEEKEND_PACK: sprite = &iapHolidayBundleWeekendLobbySprite; break;
-        case HolidayType::SORT_BOWL: sprite = &iapHolidayBundleSortBowlLobbySprite; break;
+        case HolidayType::BLACK_FRIDAY: sprite = &parts_.iapHolidayBundleBlackFridayLobbySprite; break;
+        case HolidayType::CHRISTMAS: sprite = &parts_.iapHolidayBundleChristmasLobbySprite; break;
+        case HolidayType::WORLD_CUP: sprite = &parts_.iapHolidayBundleWorldCupLobbySprite; break;
+        case HolidayType::WEEKEND_PACK: sprite = &parts_.iapHolidayBundleWeekendLobbySprite; break;
+        case HolidayType::SORT_BOWL: sprite = &parts_.iapHolidayBundleSortBowlLobbySprite; break;
     }
-    if (Image* icon = iapHolidayBundleButtonIconImage.Get())
+    if (Image* icon = parts_.iapHolidayBundleButtonIconImage.Get())
         icon->SetSprite(sprite && !sprite->empty() ? *sprite : iapHolidayBundleDefaultLobbySprite);
 }
 
@@ -744,8 +742,8 @@ void IAPStoreManager::OnIapConsumableHolidayBundlePopupClosed() {
         self->isHolidayBundlePopupClosing = false;
     };
     if (currentHolidayBundlePopupSource != HolidayBundlePopupSource::LevelStart &&
-        view::IsShownInHierarchy(iapHolidayBundleButtonLayoutRoot)) {
-        PlayPopupAnim(false, holidayBundlePopup.Get(), consumableHolidayBundlePopupTopPropInfo, done, Go(iapHolidayBundleButton));
+        view::IsShownInHierarchy(parts_.iapHolidayBundleButtonLayoutRoot)) {
+        PlayPopupAnim(false, holidayBundlePopup.Get(), consumableHolidayBundlePopupTopPropInfo, done, Go(parts_.iapHolidayBundleButton));
         return;
     }
     done();
@@ -756,20 +754,20 @@ void IAPStoreManager::OnIapConsumableHolidayBundlePopupClosed() {
 void IAPStoreManager::RefreshPopupCards(CustomProductType kind) {
     const bool init = isIAPManagerInitialized;
     switch (kind) {
-        case CustomProductType::Consumable: RefreshCards(kind, popupConsumableCardList, init); break;
-        case CustomProductType::NonConsumable: RefreshNoAdsCards(kind, popupNonconsumableCardList, init, noForcedAdsState); break;
-        case CustomProductType::ConsumableSpec: RefreshNoAdsCards(kind, popupConsumableSpecCardList, init, noForcedAdsState); break;
-        case CustomProductType::ConsumableBooster: RefreshCards(kind, popupConsumableBoosterCardList, init); break;
-        case CustomProductType::ConsumableSkipTicket: RefreshCards(kind, popupConsumableSkipTicketCardList, init); break;
+        case CustomProductType::Consumable: RefreshCards(kind, parts_.popupConsumableCardList, init); break;
+        case CustomProductType::NonConsumable: RefreshNoAdsCards(kind, parts_.popupNonconsumableCardList, init, noForcedAdsState); break;
+        case CustomProductType::ConsumableSpec: RefreshNoAdsCards(kind, parts_.popupConsumableSpecCardList, init, noForcedAdsState); break;
+        case CustomProductType::ConsumableBooster: RefreshCards(kind, parts_.popupConsumableBoosterCardList, init); break;
+        case CustomProductType::ConsumableSkipTicket: RefreshCards(kind, parts_.popupConsumableSkipTicketCardList, init); break;
         default: break;
     }
 }
 
 void IAPStoreManager::OpenFixedPopup(CustomProductType kind, float closeDuration) {
     const FixedPopup* f = FixedPopupOf(kind);
-    PopupView* popup = f ? &(this->*f->popup) : nullptr;
+    PopupView* popup = f ? &(parts_.*f->popup) : nullptr;
     if (!popup || !popup->Get()) return;
-    const TopPropInfo* bar = f->bar ? &(this->*f->bar) : nullptr;
+    const TopPropInfo* bar = f->bar ? &(parts_.*f->bar) : nullptr;
     popup->Open();
     PlayPopupAnim(true, popup->Get(), bar, nullptr, nullptr);
     if (bar) ShowOwnedOn(*bar);
@@ -777,7 +775,7 @@ void IAPStoreManager::OpenFixedPopup(CustomProductType kind, float closeDuration
     noForcedAdsState = DataManager::Instance().NoForcedAdsState();
     RefreshPopupCards(kind);
     RefreshCoupon();
-    if (IAPPopupCloseButton* close = (this->*f->closeButton).Get()) close->Show(closeDuration);
+    if (IAPPopupCloseButton* close = (parts_.*f->closeButton).Get()) close->Show(closeDuration);
     SetEffectHidden(true, f->source);
 }
 
@@ -788,8 +786,8 @@ void IAPStoreManager::OnIapConsumableSkipTicketPopupOpen(float closeDuration) {
     OpenFixedPopup(CustomProductType::ConsumableSkipTicket, closeDuration);
 }
 void IAPStoreManager::OnIapConsumableBoosterPopupOpen(IAPManager::BoosterType boosterType) {
-    for (size_t i = 0; i < popupConsumableBoosterCardList.size(); ++i)
-        view::SetActive(popupConsumableBoosterCardList[i].rootTrans, static_cast<int>(i) == static_cast<int>(boosterType));
+    for (size_t i = 0; i < parts_.popupConsumableBoosterCardList.size(); ++i)
+        view::SetActive(parts_.popupConsumableBoosterCardList[i].rootTrans, static_cast<int>(i) == static_cast<int>(boosterType));
     OpenFixedPopup(CustomProductType::ConsumableBooster, 0);
 }
 
@@ -893,10 +891,10 @@ bool IAPStoreManager::TryPopupHolidayBundleOnLevelStart() {
 
 void IAPStoreManager::RefreshHolidayBundleButtonState() {
     const bool a = IsHolidayBundleAvailable();
-    if (GameObject* root = iapHolidayBundleButtonLayoutRoot.Get(); root && root->activeSelf() != a) root->SetActive(a);
+    if (GameObject* root = parts_.iapHolidayBundleButtonLayoutRoot.Get(); root && root->activeSelf() != a) root->SetActive(a);
     if (!a) return;
     RefreshHolidayBundleButtonSprite();
-    view::SetText(iapHolidayBundleButtonLeftTimeText, HolidayConfig().GetLeftTimeStr(TimerManager::Instance().CurrentTime()));
+    view::SetText(parts_.iapHolidayBundleButtonLeftTimeText, HolidayConfig().GetLeftTimeStr(TimerManager::Instance().CurrentTime()));
 }
 
 void IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton() {
@@ -911,7 +909,7 @@ void IAPStoreManager::OnIapHolidayBundlePopupOpenFromNormalButton() {
 
 void IAPStoreManager::ReportIapPopupPurchaseClicked(AppWindow::Name popupWindowName) {
     for (const FixedPopup& f : kFixedPopups)
-        if ((this->*f.popup).Window() == popupWindowName) (this->*f.popup).Report(AppWindow::PopupAction::Clicked);
+        if ((parts_.*f.popup).Window() == popupWindowName) (parts_.*f.popup).Report(AppWindow::PopupAction::Clicked);
     if (popupWindowName == AppWindow::Name::IAPHolidayBundlePopup) holidayBundlePopup.Report(AppWindow::PopupAction::Clicked);
 }
 
@@ -926,32 +924,33 @@ void IAPStoreManager::SetOwnedDataDirect(const TopPropInfo& bar, int coin, int a
     bar.Show(coin, add, back, remind, skip);
 }
 
-void IAPStoreManager::SetOverlayColor(float alpha) { SetColorAlpha(purchasePanelImage.Get(), alpha); }
+void IAPStoreManager::SetOverlayColor(float alpha) { SetColorAlpha(parts_.purchasePanelImage.Get(), alpha); }
 
 void IAPStoreManager::ShowOverlay(bool success) { ShowOverlayAs(success ? PanelState::Success : PanelState::Pending); }
 
 void IAPStoreManager::ShowOverlayAs(PanelState state) {
-    iapPurchasePanel.Reopen([state] { FirebaseManager::ReportIapPurchasePanelOpen(state); });
+    parts_.iapPurchasePanel.Reopen([state] { FirebaseManager::ReportIapPurchasePanelOpen(state); });
     SetOverlayColor(0.8f);
 }
 
 void IAPStoreManager::HideOverlayPackages() {
-    for (auto* ref : {&purchaseCoinPackage1.root, &purchaseCoinPackage2.root, &purchaseNoAds, &purchaseSkipTicket1, &purchaseSkipTicket2,
-                      &purchaseSkipTicket3, &purchaseHolidayGiftBundle.root})
+    const Parts& p = parts_;
+    for (auto* ref : {&p.purchaseCoinPackage1.root, &p.purchaseCoinPackage2.root, &p.purchaseNoAds, &p.purchaseSkipTicket1,
+                      &p.purchaseSkipTicket2, &p.purchaseSkipTicket3, &p.purchaseHolidayGiftBundle.root})
         view::SetActive(*ref, false);
 }
 
 void IAPStoreManager::IAPPurchaseStartCommon() {
     overlayTakenOver = false;
     ShowOverlay(false);
-    view::SetActive(purchaseHandleReminder, true);
+    view::SetActive(parts_.purchaseHandleReminder, true);
 }
 
 void IAPStoreManager::IAPPurchaseFailCommon() {
     overlayTakenOver = true;
     ShowOverlayAs(PanelState::Failed);
-    view::SetActive(purchaseHandleReminder, false);
-    view::SetActive(purchaseFailReminder, true);
+    view::SetActive(parts_.purchaseHandleReminder, false);
+    view::SetActive(parts_.purchaseFailReminder, true);
 }
 
 // After every answer to a purchase of this run: a pending overlay that no success routine or
@@ -965,9 +964,9 @@ void IAPStoreManager::IAPPurchaseDeferred() {
 }
 
 void IAPStoreManager::HideUntakenPendingOverlay() {
-    if (overlayTakenOver || !view::IsShown(iapPurchasePanel) || !view::IsShown(purchaseHandleReminder)) return;
-    view::SetActive(purchaseHandleReminder, false);
-    iapPurchasePanel.Close();
+    if (overlayTakenOver || !view::IsShown(parts_.iapPurchasePanel) || !view::IsShown(parts_.purchaseHandleReminder)) return;
+    view::SetActive(parts_.purchaseHandleReminder, false);
+    parts_.iapPurchasePanel.Close();
 }
 
 void IAPStoreManager::IAPConsumableItemPurchase(bool isAnimWithTreasureBox) { PlayNumChangeAnim(isAnimWithTreasureBox, false, nullptr); }
@@ -999,7 +998,7 @@ void IAPStoreManager::PlayPopupAnim(bool isFadeIn, GameObject* popupObj, const T
                                     std::function<void()> onComplete, GameObject* endTarget) {
     Vector3 endLocal{};
     if (!isFadeIn) {
-        GameObject* target = endTarget ? endTarget : Go(iapStoreOpenPanelButton);
+        GameObject* target = endTarget ? endTarget : Go(parts_.iapStoreOpenPanelButton);
         GameObject* panel = GetPopupPanelTransform(popupObj);
         Transform* parent = panel ? panel->transform()->parent() : nullptr;
         if (target && parent) endLocal = parent->InverseTransformPoint(target->transform()->position());
@@ -1040,12 +1039,12 @@ void IAPStoreManager::StartIapNotAvailableReminderAnim() {
     iapNotAvailableReminderCoroutine = StartCoroutine(ReminderAnim(false));
 }
 void IAPStoreManager::StopIapNotReadyReminderAnim() {
-    view::SetActive(iapNotReadyReminder, false);
+    view::SetActive(parts_.iapNotReadyReminder, false);
     Stop(this, iapNotReadyReminderCoroutine);
     iapNotReadyReminderCoroutine.Reset();
 }
 void IAPStoreManager::StopIapNotAvailableReminderAnim() {
-    view::SetActive(iapNotAvailableReminder, false);
+    view::SetActive(parts_.iapNotAvailableReminder, false);
     Stop(this, iapNotAvailableReminderCoroutine);
     iapNotAvailableReminderCoroutine.Reset();
 }
@@ -1124,11 +1123,11 @@ Routine IAPStoreManager::CountUp(TopPropInfo bar, int endCoin, int endAdd, int e
 }
 
 const IAPStoreManager::TopPropInfo& IAPStoreManager::CountUpTarget(bool withBooster, bool withHoliday) const {
-    if (withBooster && view::IsShown(iapConsumablePopupPanel)) return consumablePopupTopPropInfo;
-    if (withBooster && view::IsShown(iapConsumableBoosterPopupPanel)) return consumableBoosterPopupTopPropInfo;
+    if (withBooster && view::IsShown(parts_.iapConsumablePopupPanel)) return parts_.consumablePopupTopPropInfo;
+    if (withBooster && view::IsShown(parts_.iapConsumableBoosterPopupPanel)) return parts_.consumableBoosterPopupTopPropInfo;
     if (withHoliday && consumableHolidayBundlePopupTopPropInfo && view::IsShown(iapConsumableHolidayBundlePopupPanel))
         return *consumableHolidayBundlePopupTopPropInfo;
-    return storeTopPropInfo;
+    return parts_.storeTopPropInfo;
 }
 
 IAPStoreManager::OwnedCounts IAPStoreManager::OwnedNow() {
@@ -1138,14 +1137,14 @@ IAPStoreManager::OwnedCounts IAPStoreManager::OwnedNow() {
 
 void IAPStoreManager::ShowPurchasedPackage(const Ref<GameObject>& package) {
     ShowOverlay(true);
-    view::SetActive(purchaseHandleReminder, false);
+    view::SetActive(parts_.purchaseHandleReminder, false);
     view::SetActive(package, true);
 }
 
 void IAPStoreManager::ClosePurchasedPackage(const Ref<GameObject>& package) {
     SetOverlayColor(0);
     view::SetActive(package, false);
-    iapPurchasePanel.Close();
+    parts_.iapPurchasePanel.Close();
 }
 
 // A pause on the package (with the box opening when it has one), then the counts roll up on the
@@ -1165,8 +1164,9 @@ Routine IAPStoreManager::PackageCountUp(bool opensBox, bool withBooster, OwnedCo
 Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete) {
     AudioManager::Instance().PlayAudioIapPackagePurchase();
     const OwnedCounts end = OwnedNow();
-    const OverlayPackage package =
-        isAnimWithGiftBox ? purchaseHolidayGiftBundle : isAnimWithTreasureBox ? purchaseCoinPackage1 : purchaseCoinPackage2;
+    const OverlayPackage package = isAnimWithGiftBox       ? parts_.purchaseHolidayGiftBundle
+                                   : isAnimWithTreasureBox ? parts_.purchaseCoinPackage1
+                                                           : parts_.purchaseCoinPackage2;
     ShowPurchasedPackage(package.root);
     view::SetActive(package.coinFly, coinNum != end.coin);
     view::SetActive(package.hintFly, remindNum != end.remind);
@@ -1180,18 +1180,21 @@ Routine IAPStoreManager::NumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWi
 Routine IAPStoreManager::SkipTicketNumChangeAnim(int ticketIncNum) {
     AudioManager::Instance().PlayAudioIapPackagePurchase();
     const int endSkip = DataManager::Instance().TotalSkipTicket();
-    Ref<GameObject> package = ticketIncNum > 75 ? purchaseSkipTicket3 : ticketIncNum > 25 ? purchaseSkipTicket2 : purchaseSkipTicket1;
+    Ref<GameObject> package = ticketIncNum > 75   ? parts_.purchaseSkipTicket3
+                              : ticketIncNum > 25 ? parts_.purchaseSkipTicket2
+                                                  : parts_.purchaseSkipTicket1;
     ShowPurchasedPackage(package);
     co_await WaitForSeconds{0.8f};
-    const TopPropInfo& bar = view::IsShown(iapConsumableSkipTicketPopupPanel) ? consumableSkipTicketPopupTopPropInfo : storeTopPropInfo;
+    const TopPropInfo& bar =
+        view::IsShown(parts_.iapConsumableSkipTicketPopupPanel) ? parts_.consumableSkipTicketPopupTopPropInfo : parts_.storeTopPropInfo;
     co_await CountUp(bar, coinNum, addNum, backNum, remindNum, endSkip, true);
     ClosePurchasedPackage(package);
 }
 
 void IAPStoreManager::SetHolidayBundleThemeRewardActive(HolidayType bundleType, bool active) {
-    view::SetActive(purchaseHolidayBundleThemeRewardRoot, false);
+    view::SetActive(parts_.purchaseHolidayBundleThemeRewardRoot, false);
     if (!active) return;
-    if (!purchaseHolidayBundleThemeRewardRoot || !purchaseHolidayBundleThemeRewardImage) {
+    if (!parts_.purchaseHolidayBundleThemeRewardRoot || !parts_.purchaseHolidayBundleThemeRewardImage) {
         Debug::LogError(std::string("Missing purchase panel theme reward view for holiday bundle: ") + HolidayName(bundleType));
         return;
     }
@@ -1200,21 +1203,21 @@ void IAPStoreManager::SetHolidayBundleThemeRewardActive(HolidayType bundleType, 
         Debug::LogError(std::string("Missing special ball theme reward sprite for holiday bundle: ") + HolidayName(bundleType));
         return;
     }
-    purchaseHolidayBundleThemeRewardImage->SetSprite(v->specialBallThemeRewardSprite);
-    view::SetActive(purchaseHolidayBundleThemeRewardRoot, true);
+    parts_.purchaseHolidayBundleThemeRewardImage->SetSprite(v->specialBallThemeRewardSprite);
+    view::SetActive(parts_.purchaseHolidayBundleThemeRewardRoot, true);
 }
 
 Routine IAPStoreManager::HolidayBundleRewardAnim(DataManager::IapHolidayBundleConfig config, std::function<void()> onComplete) {
     AudioManager::Instance().PlayAudioIapPackagePurchase();
     const OwnedCounts end = OwnedNow();
-    const OverlayPackage gift = purchaseHolidayGiftBundle;
+    const OverlayPackage gift = parts_.purchaseHolidayGiftBundle;
     const auto& def = config.Definition;
     view::SetActive(gift.coinFly, def.HasReward(RewardType::Coin) && coinNum != end.coin);
     view::SetActive(gift.hintFly, def.HasReward(RewardType::HintBooster) && remindNum != end.remind);
     view::SetActive(gift.skipTicketFly, def.HasReward(RewardType::SkipTicket) && skipTicketNum != end.skip);
     view::SetActive(gift.tubeFly, false);
     view::SetActive(gift.backFly, false);
-    view::SetActive(purchaseHolidayGiftNoAds, def.HasReward(RewardType::NoAds24Hours) || def.HasReward(RewardType::PermanentNoAds));
+    view::SetActive(parts_.purchaseHolidayGiftNoAds, def.HasReward(RewardType::NoAds24Hours) || def.HasReward(RewardType::PermanentNoAds));
     SetHolidayBundleThemeRewardActive(config.BundleType, def.HasReward(RewardType::SpecialBallTheme));
     ShowPurchasedPackage(gift.root);
     co_await PackageCountUp(true, false, end);
@@ -1224,18 +1227,18 @@ Routine IAPStoreManager::HolidayBundleRewardAnim(DataManager::IapHolidayBundleCo
 
 Routine IAPStoreManager::RemoveForcedAdAnim() {
     AudioManager::Instance().PlayAudioForcedAdRemoved();
-    ShowPurchasedPackage(purchaseNoAds);
+    ShowPurchasedPackage(parts_.purchaseNoAds);
     co_await WaitForSeconds{1.1f};
-    ClosePurchasedPackage(purchaseNoAds);
+    ClosePurchasedPackage(parts_.purchaseNoAds);
 }
 
 Routine IAPStoreManager::DailyCoinGetAnim(int newCoinNum) {
     AudioManager::Instance().PlayAudioCoinCollect();
-    co_await CountUp(storeTopPropInfo, newCoinNum, addNum, backNum, remindNum, skipTicketNum, false);
+    co_await CountUp(parts_.storeTopPropInfo, newCoinNum, addNum, backNum, remindNum, skipTicketNum, false);
 }
 
 Routine IAPStoreManager::ReminderAnim(bool notReady) {
-    view::SetActive(notReady ? iapNotReadyReminder : iapNotAvailableReminder, true);
+    view::SetActive(notReady ? parts_.iapNotReadyReminder : parts_.iapNotAvailableReminder, true);
     co_await WaitForSeconds{2};
     if (notReady) StopIapNotReadyReminderAnim();
     else StopIapNotAvailableReminderAnim();
@@ -1250,21 +1253,21 @@ Routine IAPStoreManager::DailyCoinButtonUnlockDelay(float delay) {
 // ---- Side panels ----------------------------------------------------------------------------------
 
 void IAPStoreManager::RefreshDailyCoinButtonState() {
-    if (!view::IsShown(iapStorePanel)) return;
+    if (!view::IsShown(parts_.iapStorePanel)) return;
     DataManager& d = DataManager::Instance();
     const TimeSpan elapsed = CustomDateTime::GetSubTimeSpan(d.LastIAPCoinClaimTime(), TimerManager::Instance().CurrentTime());
     const TimeSpan interval = d.GameStartConfigs().IapExternalRewardInterval;
     if (elapsed > interval) {
-        view::SetInteractable(dailyCoinButton, true);
-        view::SetActive(dailyCoinButtonEnableShow, true);
-        view::SetActive(dailyCoinButtonDisableShow, false);
+        view::SetInteractable(parts_.dailyCoinButton, true);
+        view::SetActive(parts_.dailyCoinButtonEnableShow, true);
+        view::SetActive(parts_.dailyCoinButtonDisableShow, false);
         return;
     }
-    view::SetInteractable(dailyCoinButton, false);
-    view::SetActive(dailyCoinButtonEnableShow, false);
-    view::SetActive(dailyCoinButtonDisableShow, true);
+    view::SetInteractable(parts_.dailyCoinButton, false);
+    view::SetActive(parts_.dailyCoinButtonEnableShow, false);
+    view::SetActive(parts_.dailyCoinButtonDisableShow, true);
     const TimeSpan left = interval - elapsed;
-    view::SetText(dailyCoinButtonDisableShowText, engine::ClockText(left, engine::ClockForm::TotalHoursOrMinutes));
+    view::SetText(parts_.dailyCoinButtonDisableShowText, engine::ClockText(left, engine::ClockForm::TotalHoursOrMinutes));
 }
 
 void IAPStoreManager::OnDailyCoinButtonClicked() {
@@ -1295,25 +1298,25 @@ void IAPStoreManager::DailyCoinGet() {
 }
 
 void IAPStoreManager::RefreshCoupon() {
-    if (view::IsShown(Go(iapStoreOpenPanelButton)) && playSceneCoupon)
-        IAPCouponDataManager::RefreshCouponInButton(playSceneCoupon.Get(), playSceneCouponLeftTimeText.Get());
+    if (view::IsShown(Go(parts_.iapStoreOpenPanelButton)) && parts_.playSceneCoupon)
+        IAPCouponDataManager::RefreshCouponInButton(parts_.playSceneCoupon.Get(), parts_.playSceneCouponLeftTimeText.Get());
     auto bar = [](const Ref<GameObject>& panel, const TopPropInfo& info) {
         if (view::IsShown(panel) && info.coupon)
             IAPCouponDataManager::RefreshCoupon(info.coupon.Get(), info.couponLeftTimeText.Get(), info.couponDiscountText.Get());
     };
-    bar(iapStorePanel, storeTopPropInfo);
-    bar(iapConsumablePopupPanel, consumablePopupTopPropInfo);
-    bar(iapConsumableBoosterPopupPanel, consumableBoosterPopupTopPropInfo);
-    bar(iapConsumableSkipTicketPopupPanel, consumableSkipTicketPopupTopPropInfo);
+    bar(parts_.iapStorePanel, parts_.storeTopPropInfo);
+    bar(parts_.iapConsumablePopupPanel, parts_.consumablePopupTopPropInfo);
+    bar(parts_.iapConsumableBoosterPopupPanel, parts_.consumableBoosterPopupTopPropInfo);
+    bar(parts_.iapConsumableSkipTicketPopupPanel, parts_.consumableSkipTicketPopupTopPropInfo);
     SetCurrentHolidayBundleView();
     if (view::IsShown(iapConsumableHolidayBundlePopupPanel) && consumableHolidayBundlePopupTopPropInfo)
         view::SetActive(consumableHolidayBundlePopupTopPropInfo->coupon, false);
-    if (view::IsShown(iapNonconsumablePopupPanel) && nonconsumableCoupon)
-        IAPCouponDataManager::RefreshCoupon(nonconsumableCoupon.Get(), nonconsumableCouponLeftTimeText.Get(),
-                                            nonconsumableCouponDiscountText.Get());
-    if (view::IsShown(iapConsumableSpecPopupPanel) && consumableSpecCoupon)
-        IAPCouponDataManager::RefreshCoupon(consumableSpecCoupon.Get(), consumableSpecCouponLeftTimeText.Get(),
-                                            consumableSpecCouponDiscountText.Get());
+    if (view::IsShown(parts_.iapNonconsumablePopupPanel) && parts_.nonconsumableCoupon)
+        IAPCouponDataManager::RefreshCoupon(parts_.nonconsumableCoupon.Get(), parts_.nonconsumableCouponLeftTimeText.Get(),
+                                            parts_.nonconsumableCouponDiscountText.Get());
+    if (view::IsShown(parts_.iapConsumableSpecPopupPanel) && parts_.consumableSpecCoupon)
+        IAPCouponDataManager::RefreshCoupon(parts_.consumableSpecCoupon.Get(), parts_.consumableSpecCouponLeftTimeText.Get(),
+                                            parts_.consumableSpecCouponDiscountText.Get());
 }
 
 void IAPStoreManager::OnIapRemoveForcedAdsClicked() {
@@ -1330,8 +1333,8 @@ void IAPStoreManager::OnIapRemoveForcedAdsClicked() {
 
 void IAPStoreManager::OnPurchaseFailExitButtonClicked() {
     Sound();
-    view::SetActive(purchaseFailReminder, false);
-    iapPurchasePanel.Close();
+    view::SetActive(parts_.purchaseFailReminder, false);
+    parts_.iapPurchasePanel.Close();
 }
 
 void IAPStoreManager::OnIapRestoreClicked() {
@@ -1347,29 +1350,29 @@ void IAPStoreManager::OnIapRestoreClicked() {
 }
 
 void IAPStoreManager::ShowIapRestorePanel(bool isSuccess) {
-    iapRestorePanel.Open();
-    view::SetActive(iapRestoreStartSuccessText, isSuccess);
-    view::SetActive(iapRestoreStartErrorText, !isSuccess);
-    view::SetActive(iapRestoreEndSuccessText, false);
-    view::SetActive(iapRestoreEndErrorText, false);
+    parts_.iapRestorePanel.Open();
+    view::SetActive(parts_.iapRestoreStartSuccessText, isSuccess);
+    view::SetActive(parts_.iapRestoreStartErrorText, !isSuccess);
+    view::SetActive(parts_.iapRestoreEndSuccessText, false);
+    view::SetActive(parts_.iapRestoreEndErrorText, false);
 }
 
 void IAPStoreManager::RefreshIapRestorePanel(bool isSuccess, const std::string& /*msg*/) {
-    if (!view::IsShownInHierarchy(iapRestorePanel)) return;
-    view::SetActive(iapRestoreStartSuccessText, false);
-    view::SetActive(iapRestoreStartErrorText, false);
-    view::SetActive(iapRestoreEndSuccessText, isSuccess);
-    view::SetActive(iapRestoreEndErrorText, !isSuccess);
+    if (!view::IsShownInHierarchy(parts_.iapRestorePanel)) return;
+    view::SetActive(parts_.iapRestoreStartSuccessText, false);
+    view::SetActive(parts_.iapRestoreStartErrorText, false);
+    view::SetActive(parts_.iapRestoreEndSuccessText, isSuccess);
+    view::SetActive(parts_.iapRestoreEndErrorText, !isSuccess);
 }
 
 void IAPStoreManager::OnIapRestorePanelCloseButtonClicked() {
     Sound();
-    iapRestorePanel.Close();
+    parts_.iapRestorePanel.Close();
 }
 
-void IAPStoreManager::ShowIapDeferedPanel() { view::SetActive(iapDeferedPanel, true); }
+void IAPStoreManager::ShowIapDeferedPanel() { view::SetActive(parts_.iapDeferedPanel, true); }
 
 void IAPStoreManager::OnIapDeferedPanelCloseButtonClicked() {
     Sound();
-    view::SetActive(iapDeferedPanel, false);
+    view::SetActive(parts_.iapDeferedPanel, false);
 }

@@ -6,8 +6,9 @@
 // restore and deferred-purchase panels and the coupon badges, and the entry points through which
 // the rest of the game opens the store.
 //
-// The scene builder (Scenes/StorePanels) hands every part below: the popups, their cards, the bars
-// and the overlay's displays.  A part left empty makes the feature needing it do nothing.
+// The scene builder (Scenes/StorePanels) makes every part the store shows (the popups, their cards,
+// the bars and the overlay's displays) and hands them in one record, `Parts`, before the manager
+// wakes.  A part left empty makes the feature needing it do nothing.
 //
 //   IAPStoreManager::instance()->OnIapStorePanelOpenFromCoinAddButton("no_moves_popup");
 #include <functional>
@@ -152,70 +153,82 @@ public:
     bool ItemCardsInitialized() const { return itemCardsInitialized; }
     bool ItemCardsMatchSuccess() const { return itemCardsMatchSuccess; }
 
-    // True while the fallback purchase popup is shown (read by the purchase reports).
-    bool isFallbackIapPopupShowing = false;
+    // The fallback purchase popup's flag: the fallback trigger sets it, a popup's closing clears it;
+    // a test poses it directly.
+    void SetFallbackIapPopupShowing(bool showing) { isFallbackIapPopupShowing = showing; }
 
-    // ---- Editor-set references (the scene builder fills them) --------------------------------
-    PopupView iapStorePanel{AppWindow::Name::IAPStorePanel};
-    PopupView iapRestorePanel{AppWindow::Name::IAPRestorePopup};
-    PopupView iapConsumablePopupPanel{AppWindow::Name::IAPConsumablePackagePopup};
-    PopupView iapConsumableBoosterPopupPanel{AppWindow::Name::IAPConsumableBoosterPopup};
-    PopupView iapConsumableSkipTicketPopupPanel{AppWindow::Name::IAPConsumableSkipTicketPopup};
-    PopupView iapConsumableSpecPopupPanel{AppWindow::Name::IAPConsumable24hNoAdsPopup};
-    PopupView iapNonconsumablePopupPanel{AppWindow::Name::IAPNonConsumableNoAdsPopup};
-    // The purchase overlay: each state it shows (pending, success, failed) is a display of its own.
-    PopupView iapPurchasePanel{AppWindow::Name::IAPPurchasePanel, {.layer = PopupLayer::Overlay}};
-    // The current holiday's view among the handed ones (the popup opens on it).
-    engine::Ref<engine::GameObject> iapConsumableHolidayBundlePopupPanel;
-    engine::Ref<engine::GameObject> iapDeferedPanel;
-    engine::Ref<engine::Button> iapRestoreCloseButton, iapDeferedCloseButton, iapStoreOpenPanelButton,
-        iapStoreClosePanelButton, dailyCoinOpenPanelButton, iapHolidayBundleButton;
-    engine::Ref<engine::GameObject> iapRestoreStartSuccessText, iapRestoreStartErrorText, iapRestoreEndSuccessText,
-        iapRestoreEndErrorText;
-    std::string iapHolidayBundleBlackFridayLobbySprite, iapHolidayBundleChristmasLobbySprite,
-        iapHolidayBundleWorldCupLobbySprite, iapHolidayBundleWeekendLobbySprite, iapHolidayBundleSortBowlLobbySprite;
-    engine::Ref<IAPPopupCloseButton> iapConsumablePopupCloseButton, iapNonconsumablePopupCloseButton,
-        iapConsumableSpecPopupCloseButton, iapConsumableBoosterPopupCloseButton, iapConsumableSkipTicketPopupCloseButton;
-    engine::Ref<engine::GameObject> iapNotReadyReminder, iapNotAvailableReminder;
+    // ---- The parts the scene builder makes ----------------------------------------------------
+    // Everything the store shows, made by the builder and handed in one piece before the manager
+    // wakes (HandParts); a part left empty makes the feature needing it do nothing.
+    struct Parts {
+        // The store panel, the purchase popups, the overlay and the side panels.
+        PopupView iapStorePanel{AppWindow::Name::IAPStorePanel};
+        PopupView iapRestorePanel{AppWindow::Name::IAPRestorePopup};
+        PopupView iapConsumablePopupPanel{AppWindow::Name::IAPConsumablePackagePopup};
+        PopupView iapConsumableBoosterPopupPanel{AppWindow::Name::IAPConsumableBoosterPopup};
+        PopupView iapConsumableSkipTicketPopupPanel{AppWindow::Name::IAPConsumableSkipTicketPopup};
+        PopupView iapConsumableSpecPopupPanel{AppWindow::Name::IAPConsumable24hNoAdsPopup};
+        PopupView iapNonconsumablePopupPanel{AppWindow::Name::IAPNonConsumableNoAdsPopup};
+        // The purchase overlay: each state it shows (pending, success, failed) is a display of its own.
+        PopupView iapPurchasePanel{AppWindow::Name::IAPPurchasePanel, {.layer = PopupLayer::Overlay}};
+        engine::Ref<engine::GameObject> iapDeferedPanel;
+        engine::Ref<engine::Button> iapRestoreCloseButton, iapDeferedCloseButton, iapStoreOpenPanelButton,
+            iapStoreClosePanelButton, dailyCoinOpenPanelButton, iapHolidayBundleButton;
+        engine::Ref<engine::GameObject> iapRestoreStartSuccessText, iapRestoreStartErrorText, iapRestoreEndSuccessText,
+            iapRestoreEndErrorText;
+        std::string iapHolidayBundleBlackFridayLobbySprite, iapHolidayBundleChristmasLobbySprite,
+            iapHolidayBundleWorldCupLobbySprite, iapHolidayBundleWeekendLobbySprite, iapHolidayBundleSortBowlLobbySprite;
+        engine::Ref<IAPPopupCloseButton> iapConsumablePopupCloseButton, iapNonconsumablePopupCloseButton,
+            iapConsumableSpecPopupCloseButton, iapConsumableBoosterPopupCloseButton, iapConsumableSkipTicketPopupCloseButton;
+        engine::Ref<engine::GameObject> iapNotReadyReminder, iapNotAvailableReminder;
 
-    // ---- The popups' parts, handed by the builder ---------------------------------------------
-    TopPropInfo storeTopPropInfo, consumablePopupTopPropInfo, consumableBoosterPopupTopPropInfo,
-        consumableSkipTicketPopupTopPropInfo;
-    PopupFrame consumablePopupFrame, nonconsumablePopupFrame, consumableSpecPopupFrame, consumableBoosterPopupFrame,
-        consumableSkipTicketPopupFrame;
-    // The store's list, its free-coins and restore cards.
-    engine::Ref<engine::GameObject> rootContent;
-    engine::Ref<engine::Button> restoreButton, dailyCoinButton;
-    engine::Ref<engine::GameObject> dailyCoinButtonEnableShow, dailyCoinButtonDisableShow;
-    engine::Ref<engine::Text> dailyCoinButtonDisableShowText, dailyCoinText;
-    // The product cards, in the catalogue's order.
-    std::vector<ConsumableSpecCard> storeConsumableSpecCardList;
-    std::vector<ConsumableCard> storeConsumableCardList;
-    std::vector<NonConsumableCard> storeNonconsumableCardList;
-    std::vector<ConsumableBoosterCard> storeConsumableBoosterCardList;
-    std::vector<ConsumableSkipTicketCard> storeConsumableSkipTicketCardList;
-    std::vector<ConsumableSpecCard> popupConsumableSpecCardList;
-    std::vector<ConsumableCard> popupConsumableCardList;
-    std::vector<NonConsumableCard> popupNonconsumableCardList;
-    std::vector<ConsumableBoosterCard> popupConsumableBoosterCardList;
-    std::vector<ConsumableSkipTicketCard> popupConsumableSkipTicketCardList;
-    std::map<IAPManager::HolidayBundleType, HolidayBundleView> holidayBundleViewDict;
-    // Coupon badges: the play screen's store button, the two no-ads popups.
-    engine::Ref<engine::GameObject> playSceneCoupon, consumableSpecCoupon, nonconsumableCoupon;
-    engine::Ref<engine::Text> playSceneCouponLeftTimeText, consumableSpecCouponDiscountText, consumableSpecCouponLeftTimeText,
-        nonconsumableCouponDiscountText, nonconsumableCouponLeftTimeText;
-    // The purchase overlay's displays.
-    engine::Ref<engine::Image> purchasePanelImage;
-    engine::Ref<engine::GameObject> purchaseHandleReminder, purchaseFailReminder;
-    engine::Ref<engine::Button> purchaseFailExitButton;
-    OverlayPackage purchaseCoinPackage1, purchaseCoinPackage2, purchaseHolidayGiftBundle;
-    engine::Ref<engine::GameObject> purchaseNoAds, purchaseSkipTicket1, purchaseSkipTicket2, purchaseSkipTicket3;
-    engine::Ref<engine::GameObject> purchaseHolidayGiftNoAds, purchaseHolidayBundleThemeRewardRoot;
-    engine::Ref<engine::Image> purchaseHolidayBundleThemeRewardImage;
-    // The home panel's holiday-bundle button.
-    engine::Ref<engine::GameObject> iapHolidayBundleButtonLayoutRoot;
-    engine::Ref<engine::Image> iapHolidayBundleButtonIconImage;
-    engine::Ref<engine::Text> iapHolidayBundleButtonLeftTimeText;
+        // The popups' bars and frames.
+        TopPropInfo storeTopPropInfo, consumablePopupTopPropInfo, consumableBoosterPopupTopPropInfo,
+            consumableSkipTicketPopupTopPropInfo;
+        PopupFrame consumablePopupFrame, nonconsumablePopupFrame, consumableSpecPopupFrame, consumableBoosterPopupFrame,
+            consumableSkipTicketPopupFrame;
+        // The store's list, its free-coins and restore cards.
+        engine::Ref<engine::GameObject> rootContent;
+        engine::Ref<engine::Button> restoreButton, dailyCoinButton;
+        engine::Ref<engine::GameObject> dailyCoinButtonEnableShow, dailyCoinButtonDisableShow;
+        engine::Ref<engine::Text> dailyCoinButtonDisableShowText, dailyCoinText;
+        // The product cards, in the catalogue's order.
+        std::vector<ConsumableSpecCard> storeConsumableSpecCardList;
+        std::vector<ConsumableCard> storeConsumableCardList;
+        std::vector<NonConsumableCard> storeNonconsumableCardList;
+        std::vector<ConsumableBoosterCard> storeConsumableBoosterCardList;
+        std::vector<ConsumableSkipTicketCard> storeConsumableSkipTicketCardList;
+        std::vector<ConsumableSpecCard> popupConsumableSpecCardList;
+        std::vector<ConsumableCard> popupConsumableCardList;
+        std::vector<NonConsumableCard> popupNonconsumableCardList;
+        std::vector<ConsumableBoosterCard> popupConsumableBoosterCardList;
+        std::vector<ConsumableSkipTicketCard> popupConsumableSkipTicketCardList;
+        std::map<IAPManager::HolidayBundleType, HolidayBundleView> holidayBundleViewDict;
+        // Coupon badges: the play screen's store button, the two no-ads popups.
+        engine::Ref<engine::GameObject> playSceneCoupon, consumableSpecCoupon, nonconsumableCoupon;
+        engine::Ref<engine::Text> playSceneCouponLeftTimeText, consumableSpecCouponDiscountText, consumableSpecCouponLeftTimeText,
+            nonconsumableCouponDiscountText, nonconsumableCouponLeftTimeText;
+        // The purchase overlay's displays.
+        engine::Ref<engine::Image> purchasePanelImage;
+        engine::Ref<engine::GameObject> purchaseHandleReminder, purchaseFailReminder;
+        engine::Ref<engine::Button> purchaseFailExitButton;
+        OverlayPackage purchaseCoinPackage1, purchaseCoinPackage2, purchaseHolidayGiftBundle;
+        engine::Ref<engine::GameObject> purchaseNoAds, purchaseSkipTicket1, purchaseSkipTicket2, purchaseSkipTicket3;
+        engine::Ref<engine::GameObject> purchaseHolidayGiftNoAds, purchaseHolidayBundleThemeRewardRoot;
+        engine::Ref<engine::Image> purchaseHolidayBundleThemeRewardImage;
+        // The home panel's holiday-bundle button.
+        engine::Ref<engine::GameObject> iapHolidayBundleButtonLayoutRoot;
+        engine::Ref<engine::Image> iapHolidayBundleButtonIconImage;
+        engine::Ref<engine::Text> iapHolidayBundleButtonLeftTimeText;
+    };
+    // Takes the builder's parts; called once, before the manager wakes.
+    void HandParts(Parts parts) { parts_ = std::move(parts); }
+    // What the builder handed (read by the tests and the window checks).
+    const Parts& HandedParts() const { return parts_; }
+    // The play screen's store button shown or hidden (the restart reminder takes its row).
+    void ShowStoreButton(bool shown);
+    // Whether the purchase overlay is up (an interstitial's completion waits under it).
+    bool IsPurchaseOverlayShowing() const;
 
     // ---- Openers and closings ----------------------------------------------------------------
     void OnIapStorePanelOpenFromNormalButton(const std::string& tapPlacement);
@@ -324,24 +337,10 @@ public:
     void ShowIapDeferedPanel();
     void OnIapDeferedPanelCloseButtonClicked();
 
-    // Parts the tests and the window checks read (PurchasePackage by its path under the overlay).
-    engine::GameObject* RootContent() const { return rootContent.Get(); }
-    engine::GameObject* PurchaseHandleReminder() const { return purchaseHandleReminder.Get(); }
-    engine::GameObject* PurchaseFailReminder() const { return purchaseFailReminder.Get(); }
+    // A package of the purchase overlay by its path under the overlay (read by the tests and the
+    // window checks); the current holiday view's cards (null before a view is chosen).
     engine::GameObject* PurchasePackage(const std::string& name) const;
-    engine::Image* PurchasePanelImage() const { return purchasePanelImage.Get(); }
-    const TopPropInfo& StoreTopPropInfo() const { return storeTopPropInfo; }
-    const TopPropInfo& ConsumablePopupTopPropInfo() const { return consumablePopupTopPropInfo; }
-    const TopPropInfo& SkipTicketPopupTopPropInfo() const { return consumableSkipTicketPopupTopPropInfo; }
-    const std::vector<ConsumableCard>& StoreConsumableCards() const { return storeConsumableCardList; }
-    const std::vector<NonConsumableCard>& StoreNonconsumableCards() const { return storeNonconsumableCardList; }
-    const std::vector<ConsumableSpecCard>& StoreConsumableSpecCards() const { return storeConsumableSpecCardList; }
-    const std::vector<ConsumableBoosterCard>& StoreBoosterCards() const { return storeConsumableBoosterCardList; }
-    const std::vector<ConsumableSkipTicketCard>& StoreSkipTicketCards() const { return storeConsumableSkipTicketCardList; }
-    const std::vector<ConsumableCard>& PopupConsumableCards() const { return popupConsumableCardList; }
     const std::vector<ConsumableHolidayBundleCard>* CurrentHolidayCards() const { return popupComsumableHolidayBundleCardList; }
-    engine::Button* DailyCoinButton() const { return dailyCoinButton.Get(); }
-    engine::Text* DailyCoinCountdownText() const { return dailyCoinButtonDisableShowText.Get(); }
 
     void Awake() override;
     void Start() override;
@@ -399,8 +398,11 @@ private:
     engine::Routine DailyCoinButtonUnlockDelay(float delay);
 
     static inline engine::Ref<IAPStoreManager> instance_;
+    Parts parts_;
 
     bool isIapEnable = false;
+    // True while the fallback purchase popup is shown (read by the purchase reports).
+    bool isFallbackIapPopupShowing = false;
     bool itemCardsInitialized = false;
     bool itemCardsMatchSuccess = false;
     bool isIAPManagerInitialized = false;
@@ -418,6 +420,8 @@ private:
     int coinNum = 0, addNum = 0, backNum = 0, remindNum = 0, skipTicketNum = 0;
 
     std::string iapHolidayBundleDefaultLobbySprite;
+    // The current holiday's view among the handed ones (the popup opens on it).
+    engine::Ref<engine::GameObject> iapConsumableHolidayBundlePopupPanel;
     // The holiday-bundle popup, opened on the current holiday's view; it closes the view it opened.
     PopupView holidayBundlePopup;
     engine::Ref<IAPPopupCloseButton> iapConsumableHolidayBundlePopupCloseButton;

@@ -199,8 +199,6 @@ void NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed() {
 Routine NoAdsChoicePopupManager::CloseAfterPurchase(Action onInterstitialComplete) {
     co_await NextFrame{};
     ClosePopup();
-    while (IAPStoreManager::instance() && IAPStoreManager::instance()->iapPurchasePanel &&
-           IAPStoreManager::instance()->iapPurchasePanel->activeInHierarchy())
-        co_await NextFrame{};
+    while (IAPStoreManager::instance() && IAPStoreManager::instance()->IsPurchaseOverlayShowing()) co_await NextFrame{};
     if (onInterstitialComplete) onInterstitialComplete();
 }

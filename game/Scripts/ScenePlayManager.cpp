@@ -682,8 +682,7 @@ void ScenePlayManager::ShowRestartRemind(bool show) {
     if (show)
         if (AdventureManager* adventure = AdventureManager::Instance())
             if (AdventurePlayButtonCtrl* b = adventure->adventurePlayButtonCtrl.Get()) b->SetRemindState(false, "");
-    if (IAPStoreManager* store = IAPStoreManager::instance())
-        if (engine::Button* shop = store->iapStoreOpenPanelButton.Get()) shop->gameObject()->SetActive(!show);
+    if (IAPStoreManager* store = IAPStoreManager::instance()) store->ShowStoreButton(!show);
 }
 
 bool ScenePlayManager::HasNextStep() const { return ContainerCtrl::BoardOf(containers).HasMoveLeft(); }

@@ -139,13 +139,13 @@ protected:
 TEST_F(PopupStackTest, FreeCoinsInTheStoreShowsTheChooserAboveTheStoreAndItsWatchButtonTakesTheTap) {
     Open("store panel");
     IAPStoreManager* store = IAPStoreManager::instance();
-    ASSERT_TRUE(store->iapStorePanel.IsOpen());
+    ASSERT_TRUE(store->HandedParts().iapStorePanel.IsOpen());
     ASSERT_TRUE(Click("Canvas/IAPStore/IAPStorePanel/SCROLL_Item/Viewport/Content/FreeCoin/IMG_Card/BUT_Purchase"));
     Frames(30);
     SkipTicketManager* tickets = SkipTicketManager::Instance();
     ASSERT_TRUE(tickets->skipTicketChoose.IsOpen()) << "Free Coins opens the advertisement-or-ticket chooser";
-    EXPECT_TRUE(store->iapStorePanel.IsOpen()) << "over the store, which stays open beneath";
-    EXPECT_GT(DrawPlace(tickets->skipTicketChoose.Root()), DrawPlace(store->iapStorePanel.Root()));
+    EXPECT_TRUE(store->HandedParts().iapStorePanel.IsOpen()) << "over the store, which stays open beneath";
+    EXPECT_GT(DrawPlace(tickets->skipTicketChoose.Root()), DrawPlace(store->HandedParts().iapStorePanel.Root()));
     ASSERT_TRUE(TestInput::Click(tickets->skipTicketChooseRewardedAdButton->gameObject())) << "the chooser's Watch button takes the tap";
     EXPECT_TRUE(AdMgr::Instance().AdNotReadyRemindShow()) << "no advertisement is loaded: the tap asked for one and was told";
 }
@@ -156,8 +156,8 @@ TEST_F(PopupStackTest, AFailedPurchaseFromTheNoAdsChoiceShowsItsBoxAboveThePopup
     ASSERT_TRUE(choice && choice->popup.IsOpen());
     ASSERT_TRUE(TestInput::Click(choice->removeAdsButton->gameObject()));
     IAPStoreManager* store = IAPStoreManager::instance();
-    for (int i = 0; i < 60 && !view::IsShown(store->PurchaseFailReminder()); ++i) Frames(1);
-    GameObject* box = store->PurchaseFailReminder();
+    for (int i = 0; i < 60 && !view::IsShown(store->HandedParts().purchaseFailReminder.Get()); ++i) Frames(1);
+    GameObject* box = store->HandedParts().purchaseFailReminder.Get();
     ASSERT_TRUE(view::IsShown(box)) << "the purchase failed";
     EXPECT_TRUE(choice->popup.IsOpen());
     EXPECT_GT(DrawPlace(box), DrawPlace(choice->popup.Root()));

@@ -174,6 +174,7 @@ TEST_F(HandedPartsTest, EveryBuilderHandsEveryPart) {
 
     IAPStoreManager* store = IAPStoreManager::instance();
     ASSERT_NE(store, nullptr);
+    const IAPStoreManager::Parts& handed = store->HandedParts();
     using Store = IAPStoreManager;
     auto storeCard = [&](const std::string& what, const Store::BasicCard& c) {
         add("store card " + what, c.rootTrans && c.buyButton && c.enableShowPair && c.disableShowPair && c.discountShowPair && c.priceText &&
@@ -201,54 +202,54 @@ TEST_F(HandedPartsTest, EveryBuilderHandsEveryPart) {
         storeCard(what, c);
         add("store card " + what + " count", c.numText && c.descriptionText);
     };
-    cards("coin packs", store->storeConsumableCardList, 3, packCard);
-    cards("popup coin packs", store->popupConsumableCardList, 3, packCard);
-    cards("boosters", store->storeConsumableBoosterCardList, 3, countCard);
-    cards("popup boosters", store->popupConsumableBoosterCardList, 3, countCard);
-    cards("skip-ad cards", store->storeConsumableSkipTicketCardList, 3, countCard);
-    cards("popup skip-ad cards", store->popupConsumableSkipTicketCardList, 3, countCard);
-    cards("no-ads", store->storeNonconsumableCardList, 1, ownedCard);
-    cards("popup no-ads", store->popupNonconsumableCardList, 1, ownedCard);
-    cards("24h no-ads", store->storeConsumableSpecCardList, 1, ownedCard);
-    cards("popup 24h no-ads", store->popupConsumableSpecCardList, 1, ownedCard);
-    bar("store", store->storeTopPropInfo);
-    bar("coin packs", store->consumablePopupTopPropInfo);
-    bar("boosters", store->consumableBoosterPopupTopPropInfo);
-    bar("skip-ad cards", store->consumableSkipTicketPopupTopPropInfo);
-    frame("coin packs", store->consumablePopupFrame);
-    frame("no-ads", store->nonconsumablePopupFrame);
-    frame("24h no-ads", store->consumableSpecPopupFrame);
-    frame("boosters", store->consumableBoosterPopupFrame);
-    frame("skip-ad cards", store->consumableSkipTicketPopupFrame);
-    add("store popups", store->iapStorePanel && store->iapRestorePanel && store->iapConsumablePopupPanel && store->iapNonconsumablePopupPanel &&
-                            store->iapConsumableSpecPopupPanel && store->iapConsumableBoosterPopupPanel &&
-                            store->iapConsumableSkipTicketPopupPanel && store->iapPurchasePanel && store->iapDeferedPanel);
-    add("store close buttons", store->iapConsumablePopupCloseButton && store->iapNonconsumablePopupCloseButton &&
-                                   store->iapConsumableSpecPopupCloseButton && store->iapConsumableBoosterPopupCloseButton &&
-                                   store->iapConsumableSkipTicketPopupCloseButton && store->iapStoreClosePanelButton &&
-                                   store->iapRestoreCloseButton && store->iapDeferedCloseButton);
-    add("store list", store->rootContent && store->restoreButton && store->dailyCoinButton && store->dailyCoinButtonEnableShow &&
-                          store->dailyCoinButtonDisableShow && store->dailyCoinButtonDisableShowText && store->dailyCoinText);
-    add("store restore texts", store->iapRestoreStartSuccessText && store->iapRestoreStartErrorText && store->iapRestoreEndSuccessText &&
-                                   store->iapRestoreEndErrorText);
-    add("store coupons", store->playSceneCoupon && store->playSceneCouponLeftTimeText && store->consumableSpecCoupon &&
-                             store->consumableSpecCouponDiscountText && store->consumableSpecCouponLeftTimeText && store->nonconsumableCoupon &&
-                             store->nonconsumableCouponDiscountText && store->nonconsumableCouponLeftTimeText);
-    add("store overlay", store->purchasePanelImage && store->purchaseHandleReminder && store->purchaseFailReminder &&
-                             store->purchaseFailExitButton && store->purchaseNoAds && store->purchaseSkipTicket1 && store->purchaseSkipTicket2 &&
-                             store->purchaseSkipTicket3 && store->purchaseHolidayGiftNoAds && store->purchaseHolidayBundleThemeRewardRoot &&
-                             store->purchaseHolidayBundleThemeRewardImage);
-    for (auto [name, package] : {std::pair{"treasure chest", &store->purchaseCoinPackage1}, {"coin bag", &store->purchaseCoinPackage2},
-                                 {"holiday gift", &store->purchaseHolidayGiftBundle}}) {
-        const bool gift = package == &store->purchaseHolidayGiftBundle;
+    cards("coin packs", handed.storeConsumableCardList, 3, packCard);
+    cards("popup coin packs", handed.popupConsumableCardList, 3, packCard);
+    cards("boosters", handed.storeConsumableBoosterCardList, 3, countCard);
+    cards("popup boosters", handed.popupConsumableBoosterCardList, 3, countCard);
+    cards("skip-ad cards", handed.storeConsumableSkipTicketCardList, 3, countCard);
+    cards("popup skip-ad cards", handed.popupConsumableSkipTicketCardList, 3, countCard);
+    cards("no-ads", handed.storeNonconsumableCardList, 1, ownedCard);
+    cards("popup no-ads", handed.popupNonconsumableCardList, 1, ownedCard);
+    cards("24h no-ads", handed.storeConsumableSpecCardList, 1, ownedCard);
+    cards("popup 24h no-ads", handed.popupConsumableSpecCardList, 1, ownedCard);
+    bar("store", handed.storeTopPropInfo);
+    bar("coin packs", handed.consumablePopupTopPropInfo);
+    bar("boosters", handed.consumableBoosterPopupTopPropInfo);
+    bar("skip-ad cards", handed.consumableSkipTicketPopupTopPropInfo);
+    frame("coin packs", handed.consumablePopupFrame);
+    frame("no-ads", handed.nonconsumablePopupFrame);
+    frame("24h no-ads", handed.consumableSpecPopupFrame);
+    frame("boosters", handed.consumableBoosterPopupFrame);
+    frame("skip-ad cards", handed.consumableSkipTicketPopupFrame);
+    add("store popups", handed.iapStorePanel && handed.iapRestorePanel && handed.iapConsumablePopupPanel && handed.iapNonconsumablePopupPanel &&
+                            handed.iapConsumableSpecPopupPanel && handed.iapConsumableBoosterPopupPanel &&
+                            handed.iapConsumableSkipTicketPopupPanel && handed.iapPurchasePanel && handed.iapDeferedPanel);
+    add("store close buttons", handed.iapConsumablePopupCloseButton && handed.iapNonconsumablePopupCloseButton &&
+                                   handed.iapConsumableSpecPopupCloseButton && handed.iapConsumableBoosterPopupCloseButton &&
+                                   handed.iapConsumableSkipTicketPopupCloseButton && handed.iapStoreClosePanelButton &&
+                                   handed.iapRestoreCloseButton && handed.iapDeferedCloseButton);
+    add("store list", handed.rootContent && handed.restoreButton && handed.dailyCoinButton && handed.dailyCoinButtonEnableShow &&
+                          handed.dailyCoinButtonDisableShow && handed.dailyCoinButtonDisableShowText && handed.dailyCoinText);
+    add("store restore texts", handed.iapRestoreStartSuccessText && handed.iapRestoreStartErrorText && handed.iapRestoreEndSuccessText &&
+                                   handed.iapRestoreEndErrorText);
+    add("store coupons", handed.playSceneCoupon && handed.playSceneCouponLeftTimeText && handed.consumableSpecCoupon &&
+                             handed.consumableSpecCouponDiscountText && handed.consumableSpecCouponLeftTimeText && handed.nonconsumableCoupon &&
+                             handed.nonconsumableCouponDiscountText && handed.nonconsumableCouponLeftTimeText);
+    add("store overlay", handed.purchasePanelImage && handed.purchaseHandleReminder && handed.purchaseFailReminder &&
+                             handed.purchaseFailExitButton && handed.purchaseNoAds && handed.purchaseSkipTicket1 && handed.purchaseSkipTicket2 &&
+                             handed.purchaseSkipTicket3 && handed.purchaseHolidayGiftNoAds && handed.purchaseHolidayBundleThemeRewardRoot &&
+                             handed.purchaseHolidayBundleThemeRewardImage);
+    for (auto [name, package] : {std::pair{"treasure chest", &handed.purchaseCoinPackage1}, {"coin bag", &handed.purchaseCoinPackage2},
+                                 {"holiday gift", &handed.purchaseHolidayGiftBundle}}) {
+        const bool gift = package == &handed.purchaseHolidayGiftBundle;
         add(std::string("store overlay ") + name, package->root && package->coinFly && package->hintFly && package->tubeFly &&
                                                       package->backFly && (!gift || package->skipTicketFly));
     }
-    add("store buttons", store->iapStoreOpenPanelButton && store->dailyCoinOpenPanelButton && store->iapHolidayBundleButton &&
-                             store->iapHolidayBundleButtonLayoutRoot && store->iapHolidayBundleButtonIconImage &&
-                             store->iapHolidayBundleButtonLeftTimeText && store->iapNotReadyReminder && store->iapNotAvailableReminder);
-    add("store holiday views", store->holidayBundleViewDict.size() == 5);
-    for (const auto& [type, v] : store->holidayBundleViewDict) {
+    add("store buttons", handed.iapStoreOpenPanelButton && handed.dailyCoinOpenPanelButton && handed.iapHolidayBundleButton &&
+                             handed.iapHolidayBundleButtonLayoutRoot && handed.iapHolidayBundleButtonIconImage &&
+                             handed.iapHolidayBundleButtonLeftTimeText && handed.iapNotReadyReminder && handed.iapNotAvailableReminder);
+    add("store holiday views", handed.holidayBundleViewDict.size() == 5);
+    for (const auto& [type, v] : handed.holidayBundleViewDict) {
         const std::string n = "holiday " + std::to_string(static_cast<int>(type));
         add("store " + n, v.panel && v.closeButton && v.backgroundButton && v.cardList.size() == 1);
         frame(n, v.frame);

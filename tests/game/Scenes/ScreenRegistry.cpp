@@ -150,7 +150,7 @@ IAPStoreManager& OpenStore(ScreenStage& s) {
 
 // A tap on the store's first coin pack.
 void ClickFirstCoinPack() {
-    const auto& cards = IAPStoreManager::instance()->StoreConsumableCards();
+    const auto& cards = IAPStoreManager::instance()->HandedParts().storeConsumableCardList;
     engine::Button* buy = cards.empty() ? nullptr : cards[0].buyButton.Get();
     EXPECT_TRUE(buy && engine::ui::TestInput::Click(buy->gameObject())) << "the coin pack did not take the tap";
 }
@@ -622,7 +622,7 @@ std::vector<ScreenEntry> Build() {
         OpenStore(s);
         ClickFirstCoinPack();
         IAPStoreManager* store = IAPStoreManager::instance();
-        for (int i = 0; i < 60 && view::IsShown(store->PurchaseHandleReminder()); ++i) s.Frames(1);
+        for (int i = 0; i < 60 && view::IsShown(store->HandedParts().purchaseHandleReminder.Get()); ++i) s.Frames(1);
         s.Frames(90);  // the package flown in, its count-up under way
     });
     add("store: purchase failed", [](ScreenStage& s) {

@@ -89,20 +89,20 @@ protected:
     std::vector<Card> AllCards() {
         list.clear();
         IAPManager& iap = IAPManager::Instance();
-        GameObject* content = store->RootContent();
+        GameObject* content = store->HandedParts().rootContent.Get();
         list.push_back({"free coins", nullptr, "", content->Find("FreeCoin")});
-        AddCards("remove ads", store->StoreNonconsumableCards(), iap.nonConsumableItemList);
-        AddCards("no ads for a day", store->StoreConsumableSpecCards(), iap.consumableSpecItemList);
-        AddCards("coin pack", store->StoreConsumableCards(), iap.consumableItemList);
-        AddCards("booster bundle", store->StoreBoosterCards(), iap.consumableBoosterItemList);
-        AddCards("skip-ad cards", store->StoreSkipTicketCards(), iap.consumableSkipTicketItemList);
+        AddCards("remove ads", store->HandedParts().storeNonconsumableCardList, iap.nonConsumableItemList);
+        AddCards("no ads for a day", store->HandedParts().storeConsumableSpecCardList, iap.consumableSpecItemList);
+        AddCards("coin pack", store->HandedParts().storeConsumableCardList, iap.consumableItemList);
+        AddCards("booster bundle", store->HandedParts().storeConsumableBoosterCardList, iap.consumableBoosterItemList);
+        AddCards("skip-ad cards", store->HandedParts().storeConsumableSkipTicketCardList, iap.consumableSkipTicketItemList);
         list.push_back({"restore", nullptr, "", content->Find("Restore")});
         return list;
     }
     // The list scrolled so the card's top rests just under the list's top (as far as the list goes).
     void ScrollTo(GameObject* root) {
-        auto* content = store->RootContent()->GetComponent<engine::RectTransform>();
-        const float viewport = WorldRect(store->RootContent()->parent()).height;
+        auto* content = store->HandedParts().rootContent->GetComponent<engine::RectTransform>();
+        const float viewport = WorldRect(store->HandedParts().rootContent->parent()).height;
         const float most = std::max(0.f, content->rect().height - viewport);
         const float y = std::clamp(-10 - root->transform()->localPosition().y, 0.f, most);
         content->SetAnchoredPosition({content->anchoredPosition().x, y});
@@ -128,7 +128,7 @@ protected:
 TEST_F(StoreCardsScreenshotTest, EveryCardIsDrawnAndShowsTheStandInPrice) {
     store->OnIapStorePanelOpenFromNormalButton();
     Step(15, 0.02);  // the 200 ms refresh makes the cards purchasable
-    GameObject* content = store->RootContent();
+    GameObject* content = store->HandedParts().rootContent.Get();
     const Rect viewport = WorldRect(content->parent());
 
     // The store with no cards: what a card that failed to draw would leave.

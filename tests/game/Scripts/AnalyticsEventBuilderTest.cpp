@@ -278,7 +278,7 @@ TEST_F(AnalyticsEventBuilderTest, PurchaseSourceAndScreen) {
         ClearEvents();
         FirebaseManager::ReportWindowOpen(Window::HomePanel);
         if (c.storeOpen) FirebaseManager::ReportWindowOpen(Window::IAPStorePanel);
-        store->isFallbackIapPopupShowing = c.fallbackShowing;
+        store->SetFallbackIapPopupShowing(c.fallbackShowing);
         Fb().LogIAPClicked(c.productId, c.source, c.window);
         auto clicked = Events().back();
         EXPECT_EQ(clicked["name"], "IAP_clicked") << c.what;

@@ -54,7 +54,7 @@ TEST_F(ControlFeedbackTest, AnUnaffordableContinueOpensTheStore) {
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
     Step(2);
     ASSERT_NE(IAPStoreManager::instance(), nullptr);
-    EXPECT_TRUE(IAPStoreManager::instance()->iapStorePanel->activeSelf()) << "the store opens at the coin packs";
+    EXPECT_TRUE(IAPStoreManager::instance()->HandedParts().iapStorePanel->activeSelf()) << "the store opens at the coin packs";
     EXPECT_EQ(data.Diamond(), 0) << "nothing was bought";
 }
 

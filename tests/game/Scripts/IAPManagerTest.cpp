@@ -351,7 +351,7 @@ TEST_F(IAPTest, APurchaseWhileTheFallbackPopupIsUpIsReportedAsItsPurchase) {
     auto* store = holder->AddComponent<IAPStoreManager>();
     for (const bool showing : {false, true}) {
         SCOPED_TRACE(showing);
-        store->isFallbackIapPopupShowing = showing;
+        store->SetFallbackIapPopupShowing(showing);
         ClearEvents();
         iap.Purchase(kCoin1, IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPConsumablePackagePopup);
         Step(5);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ protected:
         Text* t = go ? go->GetComponent<Text>() : nullptr;
         return t ? t->text() : "<none>";
     }
-    GameObject* Overlay() const { return store->iapPurchasePanel.Get(); }
+    const IAPStoreManager::Parts& Handed() const { return store->HandedParts(); }
+    GameObject* Overlay() const { return Handed().iapPurchasePanel.Get(); }
     // What the overlay and the holiday popup report, as "<event> <popup> <action>".
     static std::vector<std::string> WindowReports() {
         std::vector<std::string> out;
@@ -82,15 +84,15 @@ protected:
 TEST_F(IAPStoreManagerTest, ShippedSceneHasEveryPathAndEveryCardBinds) {
     EXPECT_TRUE(store->ItemCardsMatchSuccess());
     EXPECT_TRUE(store->IsIapEnable());
-    EXPECT_EQ(store->StoreConsumableCards().size(), 3u);
-    EXPECT_EQ(store->StoreSkipTicketCards().size(), 3u);
-    for (const auto& c : store->StoreConsumableCards()) {
+    EXPECT_EQ(Handed().storeConsumableCardList.size(), 3u);
+    EXPECT_EQ(Handed().storeConsumableSkipTicketCardList.size(), 3u);
+    for (const auto& c : Handed().storeConsumableCardList) {
         EXPECT_TRUE(c.buyButton && c.enableShowPair && c.disableShowPair && c.discountShowPair && c.priceText &&
                     c.discountOldPriceStrikeThroughImage && c.coinText && c.remindText);
     }
     ASSERT_NE(store->CurrentHolidayCards(), nullptr);
     EXPECT_EQ(store->CurrentHolidayCards()->size(), 1u);
-    EXPECT_NE(store->PurchaseHandleReminder(), nullptr);
+    EXPECT_NE(Handed().purchaseHandleReminder.Get(), nullptr);
     EXPECT_NE(store->PurchasePackage("HolidayBundle/ThemeUnlock/IMG_Theme"), nullptr);
     for (const auto* name : {"PANEL_IAPHolidayBundlePopup_BlackFriday", "PANEL_IAPHolidayBundlePopup_Christmas",
                              "PANEL_IAPHolidayBundlePopup_WorldCup", "PANEL_IAPHolidayBundlePopup_Weekend",
@@ -114,50 +116,50 @@ TEST_F(IAPStoreManagerTest, BareObjectLogsMissingReferencesAndDoesNothing) {
 TEST_F(IAPStoreManagerTest, OpenersReportScrollAndReadBalances) {
     Data().SetDiamond(123);
     store->OnIapStorePanelOpenFromCoinAddButton("");
-    EXPECT_TRUE(store->iapStorePanel->activeSelf());
-    const float cardY = store->StoreConsumableCards()[0].rootTrans->transform()->localPosition().y;
-    EXPECT_FLOAT_EQ(store->RootContent()->transform()->localPosition().y, -40 - cardY);
+    EXPECT_TRUE(Handed().iapStorePanel->activeSelf());
+    const float cardY = Handed().storeConsumableCardList[0].rootTrans->transform()->localPosition().y;
+    EXPECT_FLOAT_EQ(Handed().rootContent->transform()->localPosition().y, -40 - cardY);
     Step();
     EXPECT_EQ(Count("shop_redirect"), 0) << "an empty placement logs nothing";
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "123");
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), "123");
     store->OnIapStorePanelCloseButtonClicked();
 
     Data().SetDiamond(456);
     store->OnIapStorePanelOpenFromCoinAddButton("refill_life_popup");
     store->OnIapStorePanelOpenFromNormalButton("home_shop_button");
-    EXPECT_FLOAT_EQ(store->RootContent()->transform()->localPosition().y, 0);
+    EXPECT_FLOAT_EQ(Handed().rootContent->transform()->localPosition().y, 0);
     Step();
     EXPECT_EQ(Count("shop_redirect"), 1);
     EXPECT_EQ(Count("shop_button_tap"), 1);
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "456") << "opening again re-reads the balances";
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), "456") << "opening again re-reads the balances";
 }
 
 TEST_F(IAPStoreManagerTest, StoreCardPurchaseShowsPendingThenPackageAndCountUp) {
     store->OnIapStorePanelOpenFromNormalButton();
     Step(12, 0.2);  // the 200 ms refresh makes the cards purchasable
-    const std::string shownBefore = store->StoreTopPropInfo().coinText->text();
+    const std::string shownBefore = Handed().storeTopPropInfo.coinText->text();
     const int before = Data().Diamond();
-    Button* buy = store->StoreConsumableCards()[0].buyButton.Get();
+    Button* buy = Handed().storeConsumableCardList[0].buyButton.Get();
     ASSERT_TRUE(buy->interactable());
     const std::string price =
         IAPManager::Instance().FindShopItem(Category::Consumable, IAPManager::IAPProduct::Type::COIN_PACKAGE_1)->GetPurchaseState(0).OldPriceStr;
     EXPECT_FALSE(price.empty());
-    EXPECT_EQ(store->StoreConsumableCards()[0].priceText->text(), price) << "the stand-in's price";
+    EXPECT_EQ(Handed().storeConsumableCardList[0].priceText->text(), price) << "the stand-in's price";
     ASSERT_TRUE(ui::TestInput::Click(buy->gameObject()));
     EXPECT_TRUE(Shown(Overlay()));
-    EXPECT_TRUE(Shown(store->PurchaseHandleReminder())) << "pending";
+    EXPECT_TRUE(Shown(Handed().purchaseHandleReminder.Get())) << "pending";
     EXPECT_TRUE(store->IsAnyIapPanelShowing());
-    store->iapStorePanel->SetActive(false);
+    Handed().iapStorePanel->SetActive(false);
     EXPECT_TRUE(store->IsAnyIapPanelShowing()) << "the purchase overlay alone counts";
-    store->iapStorePanel->SetActive(true);
-    for (int i = 0; i < 30 && Shown(store->PurchaseHandleReminder()); ++i) Step(1, 0.02);
-    EXPECT_FALSE(Shown(store->PurchaseHandleReminder()));
+    Handed().iapStorePanel->SetActive(true);
+    for (int i = 0; i < 30 && Shown(Handed().purchaseHandleReminder.Get()); ++i) Step(1, 0.02);
+    EXPECT_FALSE(Shown(Handed().purchaseHandleReminder.Get()));
     EXPECT_TRUE(Shown(store->PurchasePackage("Propertybag2")));
     EXPECT_TRUE(Shown(store->PurchasePackage("Propertybag2/Propertybag2_fly/Coin_fly")));
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), shownBefore) << "counting waits 1.5 s";
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), shownBefore) << "counting waits 1.5 s";
     Step(140, 0.02);  // 1.5 s, then 1 s of counting
     EXPECT_FALSE(Shown(Overlay()));
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), std::to_string(Data().Diamond()));
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), std::to_string(Data().Diamond()));
     EXPECT_GT(Data().Diamond(), before);
 }
 
@@ -169,7 +171,7 @@ TEST_F(IAPStoreManagerTest, CancelledDeferredAndUngrantablePurchasesLeaveNoPendi
     Store().ScriptNextPurchase({Outcome::Fail});
     IAPManager::Instance().Purchase(item, IAPManager::PurchaseSource::Shop);
     Step(6);
-    EXPECT_TRUE(Shown(store->PurchaseFailReminder())) << "cancelled: the failure box";
+    EXPECT_TRUE(Shown(Handed().purchaseFailReminder.Get())) << "cancelled: the failure box";
     store->OnPurchaseFailExitButtonClicked();
     EXPECT_FALSE(Shown(Overlay()));
 
@@ -177,9 +179,9 @@ TEST_F(IAPStoreManagerTest, CancelledDeferredAndUngrantablePurchasesLeaveNoPendi
     IAPManager::Instance().Purchase(item, IAPManager::PurchaseSource::Shop);
     Step(6);
     EXPECT_FALSE(Shown(Overlay()));
-    EXPECT_TRUE(Shown(store->iapDeferedPanel.Get()));
+    EXPECT_TRUE(Shown(Handed().iapDeferedPanel.Get()));
     store->OnIapDeferedPanelCloseButtonClicked();
-    EXPECT_FALSE(Shown(store->iapDeferedPanel.Get()));
+    EXPECT_FALSE(Shown(Handed().iapDeferedPanel.Get()));
 }
 
 // A deferred purchase that fails while another purchase's payment sheet is up: the running purchase
@@ -195,16 +197,16 @@ TEST_F(IAPStoreManagerTest, AFailureOfAnotherPurchaseShowsNoFailureBoxOverTheRun
     std::function<void(bool)> answer;
     Store().SetPaymentSheet([&](const services::StoreProduct&, std::function<void(bool)> a) { answer = std::move(a); });
     IAPManager::Instance().Purchase("hint_bundle_1", IAPManager::PurchaseSource::Shop);
-    ASSERT_TRUE(Shown(store->PurchaseHandleReminder()));
+    ASSERT_TRUE(Shown(Handed().purchaseHandleReminder.Get()));
 
     Store().FailDeferred(services::PurchaseFailureReason::PaymentDeclined);
     Step(6);
     EXPECT_TRUE(Shown(Overlay()));
-    EXPECT_TRUE(Shown(store->PurchaseHandleReminder())) << "the running purchase is still pending";
-    EXPECT_FALSE(Shown(store->PurchaseFailReminder()));
+    EXPECT_TRUE(Shown(Handed().purchaseHandleReminder.Get())) << "the running purchase is still pending";
+    EXPECT_FALSE(Shown(Handed().purchaseFailReminder.Get()));
     answer(true);
-    for (int i = 0; i < 30 && Shown(store->PurchaseHandleReminder()); ++i) Step(1, 0.02);
-    EXPECT_FALSE(Shown(store->PurchaseFailReminder()));
+    for (int i = 0; i < 30 && Shown(Handed().purchaseHandleReminder.Get()); ++i) Step(1, 0.02);
+    EXPECT_FALSE(Shown(Handed().purchaseFailReminder.Get()));
     EXPECT_TRUE(Shown(Overlay())) << "the hint bundle's package";
 }
 
@@ -255,18 +257,29 @@ TEST_F(IAPStoreManagerTest, HolidayPopupClosedByThePurchaseReportsItsCloseOnce) 
 TEST_F(IAPStoreManagerTest, HolidayButtonFallsBackToTheDefaultIconAndALevelStartPopupClosesAtOnce) {
     auto& config = DataManager::Instance().GameStartConfigs().IapHolidayBundleConfig;
     config.BundleType = IAPManager::HolidayBundleType::WEEKEND_PACK;
-    store->iapHolidayBundleWeekendLobbySprite = "";
-    store->RefreshHolidayBundleButtonSprite();
-    ASSERT_NE(store->iapHolidayBundleButtonIconImage.Get(), nullptr);
-    EXPECT_FALSE(store->iapHolidayBundleButtonIconImage->sprite().empty()) << "the default icon";
     // With the holiday button on screen, a popup opened at a level start still closes at once.
-    for (engine::Transform* t = store->iapHolidayBundleButtonLayoutRoot->transform(); t; t = t->parent())
+    for (engine::Transform* t = Handed().iapHolidayBundleButtonLayoutRoot->transform(); t; t = t->parent())
         t->gameObject()->SetActive(true);  // the button and the screen it sits on
-    ASSERT_TRUE(store->iapHolidayBundleButtonLayoutRoot->activeInHierarchy());
+    ASSERT_TRUE(Handed().iapHolidayBundleButtonLayoutRoot->activeInHierarchy());
     store->OnIapConsumableHolidayBundlePopupOpen(IAPStoreManager::HolidayBundlePopupSource::LevelStart);
     Step(30, 0.02);
     store->OnIapConsumableHolidayBundlePopupClosed();
     EXPECT_FALSE(Shown(store->CurrentHolidayPopup())) << "no flight to the button";
+    // A store whose holiday button has no icon of its own for the running design keeps the icon it
+    // was built with.
+    GameObject* holder = GameObject::Create("BareStore");
+    holder->SetActive(false);
+    auto* bare = holder->AddComponent<IAPStoreManager>();
+    IAPStoreManager::Parts parts;
+    Image* icon = GameObject::Create("IMG_Icon", holder)->AddComponent<Image>();
+    icon->SetSprite("star");
+    parts.iapHolidayBundleButtonIconImage = icon;
+    parts.iapHolidayBundleChristmasLobbySprite = "ball_snow";
+    bare->HandParts(std::move(parts));
+    holder->SetActive(true);
+    bare->RefreshHolidayBundleButtonSprite();
+    EXPECT_EQ(icon->sprite(), "star") << "the default icon";
+    DestroyImmediate(holder);
 }
 
 TEST_F(IAPStoreManagerTest, HolidayAvailabilityFollowsTheNoAdsStateTheMinimumLevelAndCountsOpenings) {
@@ -296,13 +309,21 @@ TEST_F(IAPStoreManagerTest, HolidayAvailabilityFollowsTheNoAdsStateTheMinimumLev
 TEST_F(IAPStoreManagerTest, TheBoosterPopupShowsOnlyTheRunOutBoostersCardAndAZeroCountdownFreesTheClose) {
     store->TryPopupConsumableBoosterPanel(IAPManager::BoosterType::BOOSTER_HINT);
     int shown = 0;
-    for (size_t i = 0; i < store->popupConsumableBoosterCardList.size(); ++i) {
-        const bool on = store->popupConsumableBoosterCardList[i].rootTrans->activeSelf();
+    for (size_t i = 0; i < Handed().popupConsumableBoosterCardList.size(); ++i) {
+        const bool on = Handed().popupConsumableBoosterCardList[i].rootTrans->activeSelf();
         shown += on;
         EXPECT_EQ(on, static_cast<int>(i) == static_cast<int>(IAPManager::BoosterType::BOOSTER_HINT)) << i;
     }
     EXPECT_EQ(shown, 1);
-    auto* close = store->iapConsumablePopupCloseButton.Get();
+    // The popup's card of a booster type and the store's card of the same type sell the same booster.
+    const char* boosters[] = {"Tube", "Undo", "Hint"};  // in the order of the booster types
+    ASSERT_EQ(Handed().popupConsumableBoosterCardList.size(), std::size(boosters));
+    ASSERT_EQ(Handed().storeConsumableBoosterCardList.size(), std::size(boosters));
+    for (size_t i = 0; i < std::size(boosters); ++i) {
+        EXPECT_EQ(Handed().popupConsumableBoosterCardList[i].rootTrans->name(), std::string("ConsumableBoosterCardSmall_") + boosters[i]);
+        EXPECT_EQ(Handed().storeConsumableBoosterCardList[i].rootTrans->name(), std::string("ConsumableBoosterCard_") + boosters[i]);
+    }
+    auto* close = Handed().iapConsumablePopupCloseButton.Get();
     close->Show(5);
     ASSERT_FALSE(close->CloseButton()->interactable());
     close->Show(0);  // ends a running countdown at once
@@ -319,23 +340,23 @@ TEST_F(IAPStoreManagerTest, TwoCoinItemsAgainstThreeCardsHideThemAndLockEveryCar
     Debug::ClearCaptured();
     EXPECT_FALSE(other->TryInitItemCards(catalogue));
     EXPECT_TRUE(Debug::CapturedContains(LogType::Error, "coin pack cards do not match the catalogue: 2 items, 3 store cards, 3 popup cards"));
-    for (const auto& c : other->StoreConsumableCards()) EXPECT_FALSE(c.rootTrans->activeSelf());
+    for (const auto& c : other->HandedParts().storeConsumableCardList) EXPECT_FALSE(c.rootTrans->activeSelf());
     // The kinds after the coin packs were bound all the same: their cards carry their items' numbers.
     const auto& boosters = IAPManager::Instance().consumableBoosterItemList;
-    ASSERT_EQ(other->StoreBoosterCards().size(), boosters.size());
+    ASSERT_EQ(other->HandedParts().storeConsumableBoosterCardList.size(), boosters.size());
     for (size_t i = 0; i < boosters.size(); ++i)
-        EXPECT_EQ(other->StoreBoosterCards()[i].numText->text(), std::to_string(boosters[i]->BoosterNum)) << i;
+        EXPECT_EQ(other->HandedParts().storeConsumableBoosterCardList[i].numText->text(), std::to_string(boosters[i]->BoosterNum)) << i;
     // Bound, with every product purchasable, they stay locked: a failed binding keeps every card off.
-    other->iapStorePanel->SetActive(true);
+    other->HandedParts().iapStorePanel->SetActive(true);
     other->RefreshItemCards();
-    for (const auto& c : store->StoreBoosterCards()) ASSERT_TRUE(c.buyButton.Get());
-    for (const auto& c : other->StoreBoosterCards()) EXPECT_FALSE(c.buyButton->interactable());
-    for (const auto& c : other->StoreNonconsumableCards()) EXPECT_FALSE(c.buyButton->interactable());
-    for (const auto& c : other->StoreSkipTicketCards()) EXPECT_FALSE(c.buyButton->interactable());
+    for (const auto& c : Handed().storeConsumableBoosterCardList) ASSERT_TRUE(c.buyButton.Get());
+    for (const auto& c : other->HandedParts().storeConsumableBoosterCardList) EXPECT_FALSE(c.buyButton->interactable());
+    for (const auto& c : other->HandedParts().storeNonconsumableCardList) EXPECT_FALSE(c.buyButton->interactable());
+    for (const auto& c : other->HandedParts().storeConsumableSkipTicketCardList) EXPECT_FALSE(c.buyButton->interactable());
     // The shipped store, refreshed the same way, does unlock them.
-    store->iapStorePanel->SetActive(true);
+    Handed().iapStorePanel->SetActive(true);
     store->RefreshItemCards();
-    for (const auto& c : store->StoreBoosterCards()) EXPECT_TRUE(c.buyButton->interactable());
+    for (const auto& c : Handed().storeConsumableBoosterCardList) EXPECT_TRUE(c.buyButton->interactable());
     DestroyImmediate(copy);
 }
 
@@ -344,7 +365,7 @@ TEST_F(IAPStoreManagerTest, CardStatesCouponNoAdsTimesAndSoldOut) {
     IAPCouponDataManager::IapCouponDiscountPercentCache = 40;
     store->OnIapStorePanelOpenFromNormalButton();
     Step(2, 0.2);
-    const auto& coin = store->StoreConsumableCards()[0];
+    const auto& coin = Handed().storeConsumableCardList[0];
     EXPECT_TRUE(coin.discountShowPair->activeSelf());
     EXPECT_FALSE(coin.enableShowPair->activeSelf());
     EXPECT_EQ(coin.discountNewPriceText->text(), IAPManager::Instance()
@@ -367,9 +388,9 @@ TEST_F(IAPStoreManagerTest, CardStatesCouponNoAdsTimesAndSoldOut) {
         // Half a second over: the stored expiry keeps whole milliseconds, the clock finer ticks.
         Data().SetNoForcedAdsExpireTime(TimerManager::Instance().CurrentTime().AddSeconds(c.secondsLeft + 0.5));
         store->RefreshItemCards();
-        EXPECT_EQ(store->StoreNonconsumableCards()[0].unlockedShowText->text(), c.shown) << c.state << c.secondsLeft;
-        EXPECT_EQ(store->StoreConsumableSpecCards()[0].unlockedShowText->text(), c.shown);
-        EXPECT_FALSE(store->StoreNonconsumableCards()[0].buyButton->interactable());
+        EXPECT_EQ(Handed().storeNonconsumableCardList[0].unlockedShowText->text(), c.shown) << c.state << c.secondsLeft;
+        EXPECT_EQ(Handed().storeConsumableSpecCardList[0].unlockedShowText->text(), c.shown);
+        EXPECT_FALSE(Handed().storeNonconsumableCardList[0].buyButton->interactable());
     }
 
     // The base product unavailable: the disabled pair, whatever the discount.
@@ -426,14 +447,14 @@ TEST_F(IAPStoreManagerTest, FallbackTypesAndTheDailyTriggerDecliningWhileOneIsUp
                                            {Category::ConsumableBooster, false},
                                            {Category::ConsumableHolidayBundle, false},
                                            {Category::NonConsumableHolidayBundle, false}}) {
-        store->isFallbackIapPopupShowing = false;
+        store->SetFallbackIapPopupShowing(false);
         EXPECT_EQ(store->TryAutoPopupFallbackIapPanel(c.type, 5), c.opens) << static_cast<int>(c.type);
         EXPECT_EQ(store->IsFallbackIapPopupShowing(), c.opens);
     }
     Data().RemoteConfigData().allow_iap_daily_popup = true;
     Data().SetClassicLevel(Data().RemoteConfigData().iap_daily_popup_min_level + 5);
     Data().SetIsSkipTicketIapSatisfied(true);  // the daily trigger is due
-    store->isFallbackIapPopupShowing = true;
+    store->SetFallbackIapPopupShowing(true);
     EXPECT_FALSE(store->TryAutoPopupIapPanel());
     EXPECT_TRUE(Data().IsSkipTicketIapSatisfied()) << "the request waits for the next level start";
     // Closing a fallback popup clears the flag before its animation ends.
@@ -444,11 +465,11 @@ TEST_F(IAPStoreManagerTest, FallbackTypesAndTheDailyTriggerDecliningWhileOneIsUp
 
 TEST_F(IAPStoreManagerTest, CloseButtonCountdownAndPopupAnimationTimes) {
     store->TryAutoPopupFallbackIapPanel(Category::Consumable, 5);
-    auto* close = store->iapConsumablePopupCloseButton.Get();
+    auto* close = Handed().iapConsumablePopupCloseButton.Get();
     GameObject* ring = close->gameObject()->Find("IMG_CountDown/IMG_Progress");
     EXPECT_EQ(TextOf(ring, "TEXT_Seconds"), "5");
     EXPECT_FALSE(close->CloseButton()->interactable());
-    GameObject* panel = store->GetPopupPanelTransform(store->iapConsumablePopupPanel.Get());
+    GameObject* panel = store->GetPopupPanelTransform(Handed().iapConsumablePopupPanel.Get());
     Step(13, 0.02);  // the entrance: 0.25 s
     EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 1);
     EXPECT_GT(ring->GetComponent<Image>()->fillAmount(), 0.9f) << "the ring empties as the seconds pass";
@@ -459,9 +480,9 @@ TEST_F(IAPStoreManagerTest, CloseButtonCountdownAndPopupAnimationTimes) {
     EXPECT_TRUE(close->CloseButton()->interactable());
     store->OnIapConsumablePopupClosed();
     Step(24, 0.02);
-    EXPECT_TRUE(store->iapConsumablePopupPanel->activeSelf()) << "the exit takes 0.5 s";
+    EXPECT_TRUE(Handed().iapConsumablePopupPanel->activeSelf()) << "the exit takes 0.5 s";
     Step(2, 0.02);
-    EXPECT_FALSE(store->iapConsumablePopupPanel->activeSelf());
+    EXPECT_FALSE(Handed().iapConsumablePopupPanel->activeSelf());
 }
 
 TEST_F(IAPStoreManagerTest, LevelStartHolidayIntervalLimitAndGuideWins) {
@@ -492,14 +513,14 @@ TEST_F(IAPStoreManagerTest, LevelStartHolidayIntervalLimitAndGuideWins) {
 
 TEST_F(IAPStoreManagerTest, FreeCoinCountUpAndSkipTicketPackages) {
     store->OnIapStorePanelOpenFromNormalButton();
-    store->SetOwnedDataDirect(store->StoreTopPropInfo(), 100, 0, 0, 0, 0);
+    store->SetOwnedDataDirect(Handed().storeTopPropInfo, 100, 0, 0, 0, 0);
     Data().SetDiamond(135);
     Step(1, 0.02);
     store->PlayDailyCoinGetAnim();  // its first frame counts this frame's 0.02 s
     Step(24, 0.02);
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "117");
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), "117");
     Step(30, 0.02);
-    EXPECT_EQ(store->StoreTopPropInfo().coinText->text(), "135");
+    EXPECT_EQ(Handed().storeTopPropInfo.coinText->text(), "135");
 
     for (const auto& [added, package] : std::vector<std::pair<int, std::string>>{
              {25, "SkipTicket1"}, {26, "SkipTicket2"}, {75, "SkipTicket2"}, {76, "SkipTicket3"}}) {
@@ -515,7 +536,7 @@ TEST_F(IAPStoreManagerTest, FreeCoinCountUpAndSkipTicketPackages) {
 // stays as it was.
 TEST_F(IAPStoreManagerTest, EachSingleStopperStopsItsOwnAnimationOnly) {
     using Stopper = std::function<void(IAPStoreManager&)>;
-    GameObject* popup = store->iapConsumablePopupPanel.Get();
+    GameObject* popup = Handed().iapConsumablePopupPanel.Get();
     struct Case {
         const char* name;
         std::function<void()> start;
@@ -533,11 +554,11 @@ TEST_F(IAPStoreManagerTest, EachSingleStopperStopsItsOwnAnimationOnly) {
     ASSERT_NE(panel, nullptr);
     auto snapshot = [&] {
         return std::to_string(Shown(Overlay())) + std::to_string(Shown(store->PurchasePackage("RemoveForcedAds"))) + " " +
-               store->StoreTopPropInfo().coinText->text() + " " + store->StoreTopPropInfo().skipTicketText->text() + " " +
+               Handed().storeTopPropInfo.coinText->text() + " " + Handed().storeTopPropInfo.skipTicketText->text() + " " +
                std::to_string(panel->transform()->localScale().x);
     };
     auto prepare = [&] {
-        store->SetOwnedDataDirect(store->StoreTopPropInfo(), 100, 0, 0, 0, 0);
+        store->SetOwnedDataDirect(Handed().storeTopPropInfo, 100, 0, 0, 0, 0);
         Data().SetDiamond(Data().Diamond() + 500);
         Data().SetSkipTicket(Data().SkipTicket() + 10);
         panel->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
@@ -575,10 +596,10 @@ TEST_F(IAPStoreManagerTest, FreeCoinsCardOpensFirstThenClaimedThroughTheChooserC
     Data().SetSkipTicket(1);
     Data().SetFreeSkipTicket(0);
     store->OnIapStorePanelOpenFromNormalButton();
-    Button* button = store->DailyCoinButton();
+    Button* button = Handed().dailyCoinButton.Get();
     EXPECT_TRUE(button->interactable()) << "never claimed";
-    EXPECT_TRUE(store->dailyCoinButtonEnableShow->activeSelf());
-    EXPECT_FALSE(store->dailyCoinButtonDisableShow->activeSelf());
+    EXPECT_TRUE(Handed().dailyCoinButtonEnableShow->activeSelf());
+    EXPECT_FALSE(Handed().dailyCoinButtonDisableShow->activeSelf());
     ASSERT_TRUE(ui::TestInput::Click(button->gameObject()));
     ASSERT_TRUE(SkipTicketManager::Instance()->IsChooseOpen());
     Step(20, 0.02);
@@ -591,8 +612,8 @@ TEST_F(IAPStoreManagerTest, FreeCoinsCardOpensFirstThenClaimedThroughTheChooserC
     EXPECT_EQ(Data().SkipTicket(), 0);
     EXPECT_LT(std::abs((Data().LastIAPCoinClaimTime() - claimed).TotalSeconds()), 2.0);
     EXPECT_FALSE(button->interactable());
-    EXPECT_TRUE(store->dailyCoinButtonDisableShow->activeSelf());
-    EXPECT_FALSE(store->dailyCoinButtonEnableShow->activeSelf());
+    EXPECT_TRUE(Handed().dailyCoinButtonDisableShow->activeSelf());
+    EXPECT_FALSE(Handed().dailyCoinButtonEnableShow->activeSelf());
 
     // The countdown: minutes and seconds under an hour, hours too above.
     struct Case {
@@ -607,9 +628,9 @@ TEST_F(IAPStoreManagerTest, FreeCoinsCardOpensFirstThenClaimedThroughTheChooserC
         Data().SetLastIAPCoinClaimTime(TimerManager::Instance().CurrentTime().AddSeconds(-c.claimedSecondsAgo));
         store->RefreshDailyCoinButtonState();
         EXPECT_EQ(button->interactable(), c.enabled);
-        EXPECT_EQ(store->dailyCoinButtonEnableShow->activeSelf(), c.enabled);
+        EXPECT_EQ(Handed().dailyCoinButtonEnableShow->activeSelf(), c.enabled);
         if (!c.enabled) {
-            EXPECT_EQ(store->DailyCoinCountdownText()->text(), c.shown);
+            EXPECT_EQ(Handed().dailyCoinButtonDisableShowText.Get()->text(), c.shown);
         }
     }
 }
@@ -637,8 +658,8 @@ TEST_F(IAPStoreManagerTest, RemoveAdsButtonHintsOrBuys) {
         store->StopIapNotAvailableReminderAnim();
         const int started = Store().InitiateCount();
         store->OnIapRemoveForcedAdsClicked();
-        EXPECT_EQ(store->iapNotReadyReminder->activeSelf(), c.notReady);
-        EXPECT_EQ(store->iapNotAvailableReminder->activeSelf(), c.notAvailable);
+        EXPECT_EQ(Handed().iapNotReadyReminder->activeSelf(), c.notReady);
+        EXPECT_EQ(Handed().iapNotAvailableReminder->activeSelf(), c.notAvailable);
         EXPECT_EQ(Store().InitiateCount() - started, c.purchase ? 1 : 0);
         Step(150, 0.02);  // the purchase ends, the hints fade
     }
@@ -660,7 +681,7 @@ TEST_F(IAPStoreManagerTest, ABoosterRunningOutInPlayOpensItsBundlePopup) {
         {"undo", Booster::BOOSTER_UNDO, [](DataManager& d) { d.SetBoosterUndoNum(2); }, [](ScenePlayManager& p) { p.PreStepButtonPress(); }},
         {"extra tube", Booster::BOOSTER_TUBE, [](DataManager& d) { d.SetBoosterTubeNum(2); }, [](ScenePlayManager& p) { p.AddContainerButtonPress(); }},
     };
-    const auto& cards = store->popupConsumableBoosterCardList;
+    const auto& cards = Handed().popupConsumableBoosterCardList;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.set(Data());
@@ -674,7 +695,7 @@ TEST_F(IAPStoreManagerTest, ABoosterRunningOutInPlayOpensItsBundlePopup) {
             }
             c.press(*driver);
             SettleBalls();
-            EXPECT_EQ(Shown(store->iapConsumableBoosterPopupPanel.Get()), left == 0) << left << " left";
+            EXPECT_EQ(Shown(Handed().iapConsumableBoosterPopupPanel.Get()), left == 0) << left << " left";
         }
         for (size_t i = 0; i < cards.size(); ++i)
             EXPECT_EQ(cards[i].rootTrans->activeSelf(), static_cast<int>(i) == static_cast<int>(c.type)) << i;
@@ -685,11 +706,11 @@ TEST_F(IAPStoreManagerTest, ABoosterRunningOutInPlayOpensItsBundlePopup) {
 
 TEST_F(IAPStoreManagerTest, RestoreResultAfterThePanelClosedShowsNothing) {
     store->ShowIapRestorePanel(true);
-    EXPECT_TRUE(store->iapRestoreStartSuccessText->activeSelf());
+    EXPECT_TRUE(Handed().iapRestoreStartSuccessText->activeSelf());
     store->OnIapRestorePanelCloseButtonClicked();
     store->RefreshIapRestorePanel(true, "");
-    EXPECT_FALSE(store->iapRestorePanel->activeSelf());
-    EXPECT_FALSE(store->iapRestoreEndSuccessText->activeSelf());
+    EXPECT_FALSE(Handed().iapRestorePanel->activeSelf());
+    EXPECT_FALSE(Handed().iapRestoreEndSuccessText->activeSelf());
 }
 
 TEST_F(IAPStoreManagerTest, StorePicture) {
@@ -698,7 +719,7 @@ TEST_F(IAPStoreManagerTest, StorePicture) {
     Step(30, 0.02);
     Picture("play_screen_store_button.png");
     ASSERT_TRUE(ui::TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Store")) << "the play screen's store button answers";
-    EXPECT_TRUE(store->iapStorePanel->activeSelf());
+    EXPECT_TRUE(Handed().iapStorePanel->activeSelf());
     store->OnIapStorePanelCloseButtonClicked();
     store->OnIapStorePanelOpenFromNormalButton();
     Step(3, 0.2);
@@ -817,10 +838,10 @@ TEST_F(NoAdsChoiceTest, SuccessClosesAndCompletesAfterTheOverlay) {
     for (int i = 0; i < 20 && choice->IsPopupOpen(); ++i) Step(1, 0.02);
     EXPECT_FALSE(choice->IsPopupOpen());
     EXPECT_FALSE(Data().NoForcedAdsPurchaseType().empty());
-    EXPECT_TRUE(store->iapPurchasePanel->activeSelf()) << "the no-ads display";
+    EXPECT_TRUE(Handed().iapPurchasePanel->activeSelf()) << "the no-ads display";
     EXPECT_EQ(completed, 0) << "completion waits for the overlay";
     Step(70, 0.02);
-    EXPECT_FALSE(store->iapPurchasePanel->activeSelf());
+    EXPECT_FALSE(Handed().iapPurchasePanel->activeSelf());
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(shown, 0) << "the interstitial is dropped";
 }

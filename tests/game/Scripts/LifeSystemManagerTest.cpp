@@ -78,7 +78,7 @@ TEST_F(LifeSystemManagerTest, ReviveByCoinsAtExactlyThePriceAndOneCoinShort) {
     EXPECT_TRUE(Shown("IMG_LifeNoMoves")) << "the store opens over it";
     EXPECT_TRUE(driver->externalContainer);
     ASSERT_TRUE(IAPStoreManager::instance());
-    EXPECT_TRUE(IAPStoreManager::instance()->iapStorePanel->activeSelf()) << "the store opened at the coin packs";
+    EXPECT_TRUE(IAPStoreManager::instance()->HandedParts().iapStorePanel->activeSelf()) << "the store opened at the coin packs";
     IAPStoreManager::instance()->OnIapStorePanelCloseButtonClicked();
     data.SetDiamond(900);
     ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
@@ -121,7 +121,7 @@ TEST_F(LifeSystemManagerTest, RefillAllAndRefillByAdvertisement) {
     EXPECT_EQ(data.Diamond(), 899) << "one coin short: the store opens instead";
     EXPECT_EQ(Lives(), 2);
     ASSERT_TRUE(IAPStoreManager::instance());
-    EXPECT_TRUE(IAPStoreManager::instance()->iapStorePanel->activeSelf());
+    EXPECT_TRUE(IAPStoreManager::instance()->HandedParts().iapStorePanel->activeSelf());
     IAPStoreManager::instance()->OnIapStorePanelCloseButtonClicked();
     data.SetDiamond(900);
     ASSERT_TRUE(Click("IMG_LifeRefill/IMG_Panel/BUT_Refill"));

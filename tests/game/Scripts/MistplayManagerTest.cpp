@@ -307,7 +307,8 @@ TEST_F(MistplayTest, TheHomePopupWaitsWhileAnythingCoversTheHome) {
         {"a promotion popup", [] { ASSERT_TRUE(M().OpenLockedPopup(Source::GAMEPLAY_AUTO)); }, [] { M().OnExitButtonClicked(); }},
         {"the link check's overlay", [] { M().resultView->ShowChecking(MistplayManager::ResultBackgroundStartColor); },
          [] { M().resultView->Close(); }},
-        {"the store", [store] { store->iapStorePanel->SetActive(true); }, [store] { store->iapStorePanel->SetActive(false); }},
+        {"the store", [store] { store->HandedParts().iapStorePanel->SetActive(true); },
+         [store] { store->HandedParts().iapStorePanel->SetActive(false); }},
         {"the home entry off screen", [this] { home->SetActive(false); }, [this] { home->SetActive(true); }},
     };
     for (const Case& c : cases) {
