@@ -26,6 +26,12 @@ const char* IAPTypes::NoForcedAdsStateText(NoForcedAdsState state) {
     return "";
 }
 
+// ---- Purchase sources --------------------------------------------------------------------------
+
+std::string IAPTypes::GetPurchaseSourceString(PurchaseSource source) {
+    return source == PurchaseSource::PopUp ? "pop_up" : "shop";
+}
+
 // ---- Products ----------------------------------------------------------------------------------
 
 using Type = IAPTypes::IAPProduct::Type;

@@ -50,6 +50,8 @@ struct IAPTypes {
     // Also the keys of DataManager::LevelUsedBoosterDict.
     enum class BoosterType { BOOSTER_TUBE = 0, BOOSTER_UNDO = 1, BOOSTER_HINT = 2 };
     enum class PurchaseSource { Shop = 0, PopUp = 1 };
+    // "pop_up" or "shop", as purchase reports name the source.
+    static std::string GetPurchaseSourceString(PurchaseSource source);
 
     // The store products and their ids.
     class IAPProduct {
