@@ -144,12 +144,12 @@ void AdjustManager::StopSyncCoroutine() {
 void AdjustManager::LogRewardedAdShowEvent() { AdjustCtrl::TrackEvent(RewardedAdShowToken()); }
 void AdjustManager::LogInterstitialAdShowEvent() { AdjustCtrl::TrackEvent(InterstitialAdShowToken()); }
 
-void AdjustManager::LogAdRevenue(Model_Ad::AdPlatform platform, Model_Ad::AdType /*adType*/, double revenue,
+void AdjustManager::LogAdRevenue(AdTypes::AdPlatform platform, AdTypes::AdType /*adType*/, double revenue,
                                  const std::string& currencyCode, const std::string& network, const std::string& unit,
                                  const std::string& placement) {
     std::string source;
-    if (platform == Model_Ad::AdPlatform::MAX) source = "applovin_max_sdk";
-    else if (platform == Model_Ad::AdPlatform::ADMOB) source = "admob_sdk";
+    if (platform == AdTypes::AdPlatform::MAX) source = "applovin_max_sdk";
+    else if (platform == AdTypes::AdPlatform::ADMOB) source = "admob_sdk";
     AdjustCtrl::TrackAdRevenue(source, revenue, currencyCode, network, unit, placement);
 }
 
