@@ -24,19 +24,6 @@ using services::StoreProduct;
 using services::StoreProductType;
 using Type = IAPManager::IAPProduct::Type;
 
-bool IAPManager::IsHolidayBundleProductId(std::string_view productId) {
-    return productId == IAPProduct::HOLIDAY_BUNDLE_CONSUMABLE_PRODUCT_ID ||
-           productId == IAPProduct::HOLIDAY_BUNDLE_PERMANENT_PRODUCT_ID;
-}
-
-bool IAPManager::IsPermanentHolidayBundleProductId(std::string_view productId) {
-    return productId == IAPProduct::HOLIDAY_BUNDLE_PERMANENT_PRODUCT_ID;
-}
-
-bool IAPManager::IsHolidayBundleProductType(IAPProduct::Type type) {
-    return type == Type::HOLIDAY_BUNDLE || type == Type::HOLIDAY_BUNDLE_PERMANENT;
-}
-
 // ---- Catalogue ------------------------------------------------------------------------------
 
 const std::map<IAPManager::DefinedProductType, StoreProductType> IAPManager::ShopItem::ProductTypeMap = {

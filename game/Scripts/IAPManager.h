@@ -224,9 +224,6 @@ public:
     // Ends an expired timed removal of forced advertisements (trusted clock only).
     void RefreshConsumableSpecialItemState();
 
-    static bool IsHolidayBundleProductId(std::string_view productId);
-    static bool IsPermanentHolidayBundleProductId(std::string_view productId);
-    static bool IsHolidayBundleProductType(IAPProduct::Type type);
     // The purchase token inside a store receipt; "" when any level is missing or not text.
     static std::string GetPurchaseToken(const std::string& receipt);
 

@@ -81,6 +81,10 @@ struct IAPTypes {
         using ProductIds = std::map<int, std::string>;
         static const std::map<Type, ProductIds> ProductIdsDict;
     };
+    // The holiday bundles' ids and product types (consumable and permanent).
+    static bool IsHolidayBundleProductId(std::string_view productId);
+    static bool IsPermanentHolidayBundleProductId(std::string_view productId);
+    static bool IsHolidayBundleProductType(IAPProduct::Type type);
 
     // Screen names reported with purchases.
     struct PurchaseScreen {
