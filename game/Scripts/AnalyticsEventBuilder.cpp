@@ -490,8 +490,8 @@ void AnalyticsEventBuilder::LogIAPSuccessful(const std::string& productId, const
                  Long(Para::DISCOUNT_APPLIED, discounted ? 1 : 0), P(Para::DISCOUNT_TYPE, GetDiscountType(discountPercent)),
                  P(Para::DISCOUNT_PERCENT, Text(discountPercent)), P(Para::IS_DISCOUNTED, discounted ? "true" : "false"),
                  P(Para::SOURCE, GetPurchaseSource(productId, place.source, place.window)), ClassicLevelParam(),
-                 ChallengeLevelParam(), AdventureLevelParam(), CoinsBalance(), LifeBalance(), TubeBalance(), UndoBalance(), HintBalance(),
-                 SkipTicketsBalance()});
+                 ChallengeLevelParam(), AdventureLevelParam(), CoinsBalance(), LifeBalance(), TubeBalance(), UndoBalance(),
+                 HintBalance(), SkipTicketsBalance()});
 }
 
 void AnalyticsEventBuilder::LogIAPFailed(const std::string& productId, IAPTypes::PurchaseSource source,

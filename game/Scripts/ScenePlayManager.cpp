@@ -89,7 +89,8 @@ void ScenePlayManager::Awake() {
     instance_ = this;
     // A holiday bundle's ball theme shows on the board at once (the play scene makes the purchase
     // manager first).
-    if (IAPManager::isInstanceAlive()) IAPManager::Instance().onBallThemeChosen.Add(this, &ScenePlayManager::RefreshBallTheme);
+    if (IAPManager::isInstanceAlive())
+        IAPManager::Instance().onBallThemeChosen.Add(this, &ScenePlayManager::RefreshBallTheme);
     if (engine::Button* b = levelRestartButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnRestartButtonClicked);
     if (engine::Button* b = propPrestepButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnPrestepButtonClicked);
     if (engine::Button* b = propAddContainerButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnAddContainerButtonClicked);
@@ -101,7 +102,8 @@ void ScenePlayManager::Awake() {
 
 void ScenePlayManager::OnDestroy() {
     if (instance_.Get() == this) instance_ = nullptr;
-    if (IAPManager::isInstanceAlive()) IAPManager::Instance().onBallThemeChosen.Remove(this, &ScenePlayManager::RefreshBallTheme);
+    if (IAPManager::isInstanceAlive())
+        IAPManager::Instance().onBallThemeChosen.Remove(this, &ScenePlayManager::RefreshBallTheme);
 }
 
 void ScenePlayManager::Start() {
@@ -432,7 +434,8 @@ void ScenePlayManager::LevelWinSequence() {
     AudioManager::Instance().HardShakeCtrl();
     // Called before the level moves on, not through LevelWon: the analytics and the rainbow fest
     // count the level just won.
-    FirebaseManager::Instance().LogLevelWon(data.GameMode, data.Level(), IsRainbowFestTubeUsed(), ReportedAdventureLevel(data));
+    FirebaseManager::Instance().LogLevelWon(data.GameMode, data.Level(), IsRainbowFestTubeUsed(),
+                                            ReportedAdventureLevel(data));
     AdjustManager::Instance().LogLevelWinEvent();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->OnClassicLevelWon(data.Level());
     data.IncLevel();
