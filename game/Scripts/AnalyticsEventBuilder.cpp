@@ -6,10 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Scripts/AdventureDataManager.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/IAPStoreManager.h"
-#include "Scripts/ScenePlayManager.h"
 #include "Scripts/WindowLogger.h"
 
 using P = services::AnalyticsParameter;
@@ -17,16 +14,6 @@ using Para = AnalyticsEventBuilder::AnalyticsPara;
 using Ev = AnalyticsEventBuilder::AnalyticsEvent;
 
 namespace {
-// The level being played: the selected adventure level (0 outside adventure mode) and whether the
-// rainbow-fest tube is in use on the board.
-int CurrentAdventureLevel() {
-    if (DataManager::Instance().GameMode != MapManager::GameMode::ADVENTURE) return 0;
-    return AdventureDataManager::Instance().SelectAdventureLevel();
-}
-bool RainbowFestTubeUsedNow() {
-    ScenePlayManager* play = ScenePlayManager::Instance();
-    return play && play->IsRainbowFestTubeUsed();
-}
 std::string Text(int64_t v) { return std::to_string(v); }
 P Long(const char* name, int64_t v) { return P(name, v); }
 
@@ -51,9 +38,9 @@ P SkipTicketsBalance() { return P(Para::SKIP_TICKETS_BALANCE, Text(Data().TotalS
 P AdventureLevelId(int stage, int level) { return P(Para::LEVEL_ID, Text(stage) + "-" + Text(level)); }
 
 // The holiday bundles' product types.
-bool IsHolidayBundleType(IAPManager::IAPProduct::Type type) {
-    return type == IAPManager::IAPProduct::Type::HOLIDAY_BUNDLE ||
-           type == IAPManager::IAPProduct::Type::HOLIDAY_BUNDLE_PERMANENT;
+bool IsHolidayBundleType(IAPTypes::IAPProduct::Type type) {
+    return type == IAPTypes::IAPProduct::Type::HOLIDAY_BUNDLE ||
+           type == IAPTypes::IAPProduct::Type::HOLIDAY_BUNDLE_PERMANENT;
 }
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
@@ -101,16 +88,6 @@ void AnalyticsEventBuilder::LogLevelStart(MapManager::GameMode mode, int level, 
         LogAdventureLevelStart(Data().AdventureTicketNum(), Data().AdventureEvent(), Data().AdventureStage(), selectAdventureLevel);
 }
 
-void AnalyticsEventBuilder::LogLevelStart() {
-    LogLevelStart(Data().GameMode, Data().Level(), CurrentAdventureLevel());
-}
-
-void AnalyticsEventBuilder::LogLevelWon() {
-    LogLevelWon(Data().GameMode, Data().Level(), RainbowFestTubeUsedNow(), CurrentAdventureLevel());
-}
-
-void AnalyticsEventBuilder::LogLevelLose() { LogLevelLose(Data().GameMode, Data().Level(), RainbowFestTubeUsedNow()); }
-
 void AnalyticsEventBuilder::LogDailyChallengeStart(int level) {
     LogEvent({Ev::DAILY_CHALLENGE_START, {P("challenge_id", Text(level))}});
 }
@@ -141,14 +118,14 @@ void AnalyticsEventBuilder::LogDailyChallengeComplete(int level) {
 
 void AnalyticsEventBuilder::LogAdventureLevelComplete(int advEvent, int advStage, int advLevel) {
     const auto& used = Data().LevelUsedBoosterDict;
-    auto count = [&](IAPManager::BoosterType t) {
+    auto count = [&](IAPTypes::BoosterType t) {
         auto it = used.find(t);
         return Text(it == used.end() ? 0 : it->second);
     };
     LogEvent({Ev::ADVENTURE_LEVEL_COMPLETE,
-              {P("tube_booster_used", count(IAPManager::BoosterType::BOOSTER_TUBE)),
-               P("hint_booster_used", count(IAPManager::BoosterType::BOOSTER_HINT)),
-               P("undo_booster_used", count(IAPManager::BoosterType::BOOSTER_UNDO)), AdventureLevelId(advStage, advLevel),
+              {P("tube_booster_used", count(IAPTypes::BoosterType::BOOSTER_TUBE)),
+               P("hint_booster_used", count(IAPTypes::BoosterType::BOOSTER_HINT)),
+               P("undo_booster_used", count(IAPTypes::BoosterType::BOOSTER_UNDO)), AdventureLevelId(advStage, advLevel),
                P(Para::EVENT_ID, Text(advEvent))}});
 }
 
@@ -358,11 +335,11 @@ void AnalyticsEventBuilder::LogInterstitialAdNotShown(const std::string& error1,
     LogEvent({Ev::INT_NOT_SHOWN, std::move(params)});
 }
 
-void AnalyticsEventBuilder::LogAdRevenue(Model_Ad::AdPlatform adPlatform, Model_Ad::AdType adType, double revenue,
+void AnalyticsEventBuilder::LogAdRevenue(AdTypes::AdPlatform adPlatform, AdTypes::AdType adType, double revenue,
                                          const std::string& currencyCode, const std::string& network,
                                          const std::string& unit, const std::string& placement) {
     LogEvent({"ad_impression",
-              {P("ad_platform", Model_Ad::AdPlatformName(adPlatform)), P("ad_format", Model_Ad::AdTypeName(adType)),
+              {P("ad_platform", AdTypes::AdPlatformName(adPlatform)), P("ad_format", AdTypes::AdTypeName(adType)),
                P("ad_unit_name", unit), P("ad_source", network), P("ad_placement", placement), P("value", revenue),
                P(Para::CURRENCY, currencyCode)}});
 }
@@ -380,9 +357,9 @@ void AnalyticsEventBuilder::LogLevelWinImmersiveShowFailed() { LogEvent({Ev::IMM
 
 // ---- Purchase placement -------------------------------------------------------------------------
 
-bool AnalyticsEventBuilder::TryGetIapProductType(const std::string& productId, IAPManager::IAPProduct::Type& type) {
+bool AnalyticsEventBuilder::TryGetIapProductType(const std::string& productId, IAPTypes::IAPProduct::Type& type) {
     if (productId.empty()) return false;
-    for (const auto& [t, ids] : IAPManager::IAPProduct::ProductIdsDict)
+    for (const auto& [t, ids] : IAPTypes::IAPProduct::ProductIdsDict)
         for (const auto& [discount, id] : ids)
             if (EqualsIgnoreCase(id, productId)) {
                 type = t;
@@ -396,26 +373,26 @@ std::string AnalyticsEventBuilder::GetIapName(const std::string& productId) {
         "no_ads", "no_ads_for_aday", "small_coin_pack", "medium_coin_pack", "big_coin_pack",
         "undo_bundle", "hint_bundle", "tube_bundle", "small_skip_bundle", "big_skip_bundle",
         "huge_skip_bundle", "holiday_bundle", "holiday_bundle_permanent"};
-    IAPManager::IAPProduct::Type type;
+    IAPTypes::IAPProduct::Type type;
     if (!TryGetIapProductType(productId, type)) return productId;
     size_t i = static_cast<size_t>(type);
     return i < names.size() ? names[i] : productId;
 }
 
 std::string AnalyticsEventBuilder::GetAutoPurchaseScreen(const std::string& productId) {
-    using S = IAPManager::PurchaseScreen;
+    using S = IAPTypes::PurchaseScreen;
     static constexpr std::array<const char*, 13> screens = {
         S::NO_ADS_POPUP, S::NO_ADS_FOR_ADAY_POPUP, S::COIN_PACK_POPUP, S::COIN_PACK_POPUP, S::COIN_PACK_POPUP,
         S::BOOSTER_POPUP, S::BOOSTER_POPUP, S::BOOSTER_POPUP, S::SKIP_TICKET_POPUP, S::SKIP_TICKET_POPUP,
         S::SKIP_TICKET_POPUP, S::HOLIDAY_BUNDLE_POPUP, S::HOLIDAY_BUNDLE_POPUP};
-    IAPManager::IAPProduct::Type type;
+    IAPTypes::IAPProduct::Type type;
     if (!TryGetIapProductType(productId, type)) return S::UNKNOWN_IAP_POPUP;
     size_t i = static_cast<size_t>(type);
     return i < screens.size() ? screens[i] : S::UNKNOWN_IAP_POPUP;
 }
 
-bool AnalyticsEventBuilder::IsIAPPurchasePopupActive(IAPManager::PurchaseSource source, std::optional<AppWindow::Name> window) {
-    if (source == IAPManager::PurchaseSource::PopUp) return true;
+bool AnalyticsEventBuilder::IsIAPPurchasePopupActive(IAPTypes::PurchaseSource source, std::optional<AppWindow::Name> window) {
+    if (source == IAPTypes::PurchaseSource::PopUp) return true;
     if (!window) return false;
     int id = static_cast<int>(*window);
     return (id >= 400 && id <= 405) || id == 408;
@@ -423,35 +400,32 @@ bool AnalyticsEventBuilder::IsIAPPurchasePopupActive(IAPManager::PurchaseSource 
 
 namespace {
 bool IsHolidayBundleProduct(const std::string& productId) {
-    IAPManager::IAPProduct::Type type;
+    IAPTypes::IAPProduct::Type type;
     return AnalyticsEventBuilder::TryGetIapProductType(productId, type) && IsHolidayBundleType(type);
 }
 }  // namespace
 
-std::string AnalyticsEventBuilder::GetPurchaseSource(const std::string& productId, IAPManager::PurchaseSource source,
+std::string AnalyticsEventBuilder::GetPurchaseSource(const std::string& productId, IAPTypes::PurchaseSource source,
                                                      std::optional<AppWindow::Name> window) {
-    if (window == AppWindow::Name::NoAdsChoicePopup) return IAPManager::PurchaseScreen::NO_ADS_CHOICE_POPUP;
+    if (window == AppWindow::Name::NoAdsChoicePopup) return IAPTypes::PurchaseScreen::NO_ADS_CHOICE_POPUP;
     if (IsHolidayBundleProduct(productId) || IsIAPPurchasePopupActive(source, window))
-        return IAPManager::GetPurchaseSourceString(IAPManager::PurchaseSource::PopUp);
-    return IAPManager::GetPurchaseSourceString(source);
+        return IAPTypes::GetPurchaseSourceString(IAPTypes::PurchaseSource::PopUp);
+    return IAPTypes::GetPurchaseSourceString(source);
 }
 
-std::string AnalyticsEventBuilder::GetPurchaseScreen(const std::string& productId, IAPManager::PurchaseSource source,
-                                                     std::optional<AppWindow::Name> window) {
-    using S = IAPManager::PurchaseScreen;
-    if (window == AppWindow::Name::NoAdsChoicePopup) return S::NO_ADS_CHOICE_POPUP;
+std::string AnalyticsEventBuilder::GetPurchaseScreen(const std::string& productId, const PurchasePlace& place) {
+    using S = IAPTypes::PurchaseScreen;
+    if (place.window == AppWindow::Name::NoAdsChoicePopup) return S::NO_ADS_CHOICE_POPUP;
     if (IsHolidayBundleProduct(productId)) return S::HOLIDAY_BUNDLE_POPUP;
-    if (!IsIAPPurchasePopupActive(source, window))
+    if (!IsIAPPurchasePopupActive(place.source, place.window))
         return Windows().IsPanelOnStack(AppWindow::Name::IAPStorePanel) ? S::SHOP : S::HOME;
-    IAPStoreManager* store = IAPStoreManager::instance();
-    if (store && store->IsFallbackIapPopupShowing()) return S::FALLBACK_POPUP;
+    if (place.fallbackPopupShowing) return S::FALLBACK_POPUP;
     return GetAutoPurchaseScreen(productId);
 }
 
-std::string AnalyticsEventBuilder::GetIapScreen(const std::string& productId, IAPManager::PurchaseSource source,
-                                                std::optional<AppWindow::Name> window) {
-    std::string screen = GetPurchaseScreen(productId, source, window);
-    return screen.empty() ? IAPManager::PurchaseScreen::SHOP : screen;
+std::string AnalyticsEventBuilder::GetIapScreen(const std::string& productId, const PurchasePlace& place) {
+    std::string screen = GetPurchaseScreen(productId, place);
+    return screen.empty() ? IAPTypes::PurchaseScreen::SHOP : screen;
 }
 
 std::string AnalyticsEventBuilder::GetSafeTapPlacement(const std::string& tapPlacement) {
@@ -495,34 +469,32 @@ void AnalyticsEventBuilder::LogIAPEvent(const std::string& name, const std::stri
     LogEvent({name, std::move(params)});
 }
 
-void AnalyticsEventBuilder::LogIAPClicked(const std::string& productId, IAPManager::PurchaseSource source,
-                                          std::optional<AppWindow::Name> window) {
+void AnalyticsEventBuilder::LogIAPClicked(const std::string& productId, const PurchasePlace& place) {
     LogIAPEvent(Ev::IAP_CLICKED, productId,
                 {P(Para::IAP_NAME, GetIapName(productId)), P(Para::MODE, GetCurrentGameMode()),
-                 P(Para::SCREEN, GetIapScreen(productId, source, window)),
-                 P(Para::SOURCE, GetPurchaseSource(productId, source, window)), Long(Para::DAY_X, GetDayX()),
+                 P(Para::SCREEN, GetIapScreen(productId, place)),
+                 P(Para::SOURCE, GetPurchaseSource(productId, place.source, place.window)), Long(Para::DAY_X, GetDayX()),
                  ClassicLevelParam(), ChallengeLevelParam(), AdventureLevelParam()});
 }
 
 void AnalyticsEventBuilder::LogIAPSuccessful(const std::string& productId, const std::string& productName, double price,
-                                             const std::string& currency, int discountPercent,
-                                             IAPManager::PurchaseSource source, bool isFirstPurchase,
-                                             std::optional<AppWindow::Name> window, const std::string& storePriceText) {
+                                             const std::string& currency, int discountPercent, bool isFirstPurchase,
+                                             const PurchasePlace& place, const std::string& storePriceText) {
     AnalyticsEventQueue::SetAnalyticsUserProperty(AnalyticsUserProperty::PURCHASER, "1");  // at once
     const bool discounted = discountPercent > 0;
     LogIAPEvent(Ev::IAP_SUCCESSFUL, productId,
                 {P(Para::PRODUCT_NAME, productName.empty() ? productId : productName),
                  P(Para::IAP_NAME, GetIapName(productId)), P(Para::MODE, GetCurrentGameMode()),
-                 P(Para::SCREEN, GetIapScreen(productId, source, window)), Long(Para::DAY_X, GetDayX()),
+                 P(Para::SCREEN, GetIapScreen(productId, place)), Long(Para::DAY_X, GetDayX()),
                  Long(Para::IS_FTD, isFirstPurchase ? 1 : 0), P(Para::PRICE, FormatPrice(price, storePriceText)), P(Para::CURRENCY, currency),
                  Long(Para::DISCOUNT_APPLIED, discounted ? 1 : 0), P(Para::DISCOUNT_TYPE, GetDiscountType(discountPercent)),
                  P(Para::DISCOUNT_PERCENT, Text(discountPercent)), P(Para::IS_DISCOUNTED, discounted ? "true" : "false"),
-                 P(Para::SOURCE, GetPurchaseSource(productId, source, window)), ClassicLevelParam(), ChallengeLevelParam(),
-                 AdventureLevelParam(), CoinsBalance(), LifeBalance(), TubeBalance(), UndoBalance(), HintBalance(),
-                 SkipTicketsBalance()});
+                 P(Para::SOURCE, GetPurchaseSource(productId, place.source, place.window)), ClassicLevelParam(),
+                 ChallengeLevelParam(), AdventureLevelParam(), CoinsBalance(), LifeBalance(), TubeBalance(), UndoBalance(),
+                 HintBalance(), SkipTicketsBalance()});
 }
 
-void AnalyticsEventBuilder::LogIAPFailed(const std::string& productId, IAPManager::PurchaseSource source,
+void AnalyticsEventBuilder::LogIAPFailed(const std::string& productId, IAPTypes::PurchaseSource source,
                                          std::optional<AppWindow::Name> window) {
     LogIAPEvent(Ev::IAP_FAILED, productId, {P(Para::SOURCE, GetPurchaseSource(productId, source, window))});
 }

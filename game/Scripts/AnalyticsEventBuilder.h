@@ -8,10 +8,12 @@
 //   // -> "level_won" {joueny_type "challenge", level_number "12"}, then "daily_challenge_complete"
 //
 // Parameter kinds: text, 64-bit integer or double; most numbers go as decimal text.  Common
-// values, read when the event is raised: the mode name (DataManager::GameMode in lower case), the
-// current level (DataManager::Level), classic and challenge levels, the adventure progress text
-// (GetAdventureLevelProgress), day_x (GetDayX) and the balances.  Texts that come from outside
-// (product ids, placements, partner texts) are sent unchanged, as data.
+// values, read from the game data when the event is raised: the mode name (DataManager::GameMode in
+// lower case), the current level (DataManager::Level), classic and challenge levels, the adventure
+// progress text (GetAdventureLevelProgress), day_x (GetDayX) and the balances.  What only the play
+// scene, the adventure or the store knows (whether the rainbow-fest tube is in use, the selected
+// adventure level, whether the fallback popup is up) the caller passes.  Texts that come from
+// outside (product ids, placements, partner texts) are sent unchanged, as data.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +23,7 @@
 #include "Scripts/AppWindow.h"
 #include "Scripts/IAPTypes.h"
 #include "Scripts/MapManager.h"
-#include "Scripts/Ad/Model_Ad.h"
+#include "Scripts/Ad/AdTypes.h"
 #include "Scripts/ExternalOffers/ExternalOfferRewardGrantData.h"
 
 class WindowLogger;
@@ -205,11 +207,6 @@ public:
     // The play scene passes the mode and level of the level being played, whether the rainbow-fest
     // tube was used, and in adventure mode the selected level of the stage (its "level_id").
     void LogLevelStart(MapManager::GameMode mode, int level, int selectAdventureLevel = 0);
-    // The same for the level being played now: DataManager's mode and level, the play scene's
-    // rainbow-fest tube and the adventure stage's selected level.
-    void LogLevelStart();
-    void LogLevelWon();
-    void LogLevelLose();
     void LogDailyChallengeStart(int level);
     void LogAdventureLevelStart(int ticketNum, int advEvent, int advStage, int advLevel);
     void LogLevelWon(MapManager::GameMode mode, int level, bool isRainbowFestTubeUsed, int selectAdventureLevel = 0);
@@ -297,7 +294,7 @@ public:
     // The current level is one less for the level-win coin multiplier ("LevelTribleCoin").
     void LogAdEvent(const std::string& name, const std::string& placement);
     void LogInterstitialAdNotShown(const std::string& error1, const std::string& error2);
-    void LogAdRevenue(Model_Ad::AdPlatform adPlatform, Model_Ad::AdType adType, double revenue,
+    void LogAdRevenue(AdTypes::AdPlatform adPlatform, AdTypes::AdType adType, double revenue,
                       const std::string& currencyCode, const std::string& network, const std::string& unit,
                       const std::string& placement);
     void LogFallbackPopupShown(const std::string& popupType);
@@ -307,17 +304,22 @@ public:
     void LogLevelWinImmersiveShowFailed();
 
     // ---- Purchases ------------------------------------------------------------------------------
+    // Where a purchase is made, as its reports name the screen and the source; the purchase manager
+    // fills it when it reports.
+    struct PurchasePlace {
+        IAPTypes::PurchaseSource source = IAPTypes::PurchaseSource::Shop;
+        std::optional<AppWindow::Name> window;  // the purchase popup it was started from
+        bool fallbackPopupShowing = false;      // the store's fallback popup is up now
+    };
     void LogIAPEvent(const std::string& name, const std::string& productId,
                      const std::vector<services::AnalyticsParameter>& extraParameters);
-    void LogIAPClicked(const std::string& productId, IAPTypes::PurchaseSource source,
-                       std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt);
+    void LogIAPClicked(const std::string& productId, const PurchasePlace& place);
     // Sets the user property "purchaser" to "1" first.  The price goes as plain decimal text: the
     // store's own decimal text when it gives one ("4.99", "100000"), else `price` written in fixed
     // notation (100000 is "100000", never "1e+05").
     void LogIAPSuccessful(const std::string& productId, const std::string& productName, double price,
-                          const std::string& currency, int discountPercent, IAPTypes::PurchaseSource source,
-                          bool isFirstPurchase, std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt,
-                          const std::string& storePriceText = {});
+                          const std::string& currency, int discountPercent, bool isFirstPurchase,
+                          const PurchasePlace& place, const std::string& storePriceText = {});
     void LogIAPFailed(const std::string& productId, IAPTypes::PurchaseSource source,
                       std::optional<AppWindow::Name> purchasePopupWindowName = std::nullopt);
     void LogIAPInvalidReceipt(const std::string& productId);
@@ -339,8 +341,7 @@ public:
     static bool IsIAPPurchasePopupActive(IAPTypes::PurchaseSource source, std::optional<AppWindow::Name> window);
     static std::string GetPurchaseSource(const std::string& productId, IAPTypes::PurchaseSource source,
                                          std::optional<AppWindow::Name> window);
-    std::string GetIapScreen(const std::string& productId, IAPTypes::PurchaseSource source,
-                             std::optional<AppWindow::Name> window);
+    std::string GetIapScreen(const std::string& productId, const PurchasePlace& place);
     static std::string GetSafeTapPlacement(const std::string& tapPlacement);
     static std::string GetShopButtonTapScreen(const std::string& tapPlacement);
     static std::string GetDiscountType(int discountPercent);
@@ -356,6 +357,5 @@ protected:
 private:
     void LogWorldCupBundleEvent(const std::string& name, const std::string& source, bool includePopupDisplayNum,
                                 std::optional<AppWindow::PopupAction> popupAction);
-    std::string GetPurchaseScreen(const std::string& productId, IAPTypes::PurchaseSource source,
-                                  std::optional<AppWindow::Name> window);
+    std::string GetPurchaseScreen(const std::string& productId, const PurchasePlace& place);
 };

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "Scripts/CustomDateTime.h"
-#include "Scripts/IAPManager.h"
 #include "Scripts/Obscure/Obscured.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
@@ -240,10 +239,8 @@ void DataManager::SetHolidayBundlePurchaseTypeStr(std::string_view v) { Obscured
 std::string DataManager::NoForcedAdsPurchaseType() const { return Obscured::NoForcedAdsPurchaseType(); }
 void DataManager::SetNoForcedAdsPurchaseType(std::string_view v) {
     Obscured::SetNoForcedAdsPurchaseType(std::string(v));
-    // Without a purchase manager there is nobody subscribed; a data write never creates one.
-    if (!IAPManager::isInstanceAlive()) return;
-    IAPManager& iap = IAPManager::Instance();
-    if (iap.onNoForcedAdsStateChanged) iap.onNoForcedAdsStateChanged.Invoke();
+    // Set while a purchase manager lives; a data write never creates one.
+    if (NoForcedAdsStateReporter) NoForcedAdsStateReporter();
 }
 IAPTypes::NoForcedAdsState DataManager::NoForcedAdsState() const {
     const std::string text = NoForcedAdsPurchaseType();
@@ -1054,5 +1051,6 @@ const engine::ResetHook kReset("data manager sources", [] {
     DataManager::AdventureRealLevelSource = nullptr;
     DataManager::CoinCollectReporter = nullptr;
     DataManager::FreeLiveHeartsClaimer = nullptr;
+    DataManager::NoForcedAdsStateReporter = nullptr;
 });
 }  // namespace

@@ -185,10 +185,12 @@ public:
     void SetIsLoadFinished(bool v) { isLoadFinished = v; }
 
     // Links to features whose managers join later; each is set by that manager when it starts.
-    // Until then: the adventure level reads 0, coin rises are not reported, no free lives are claimed.
+    // Until then: the adventure level reads 0, coin rises are not reported, no free lives are
+    // claimed, no-ads writes are not announced.
     static inline std::function<int()> AdventureRealLevelSource;  // AdventureDataManager.SelectAdventureRealLevel
     static inline std::function<void()> CoinCollectReporter;      // AdjustManager.LogCoinCollectEvent
     static inline std::function<void()> FreeLiveHeartsClaimer;    // LifeSystemDataManager.ClaimFreeLiveHearts
+    static inline std::function<void()> NoForcedAdsStateReporter; // IAPManager.onNoForcedAdsStateChanged
 
     // ---- Obscured store: raw values -------------------------------------------------------------
     int AdventureEvent() const;
@@ -267,8 +269,8 @@ public:
 
     std::string HolidayBundlePurchaseTypeStr() const;
     void SetHolidayBundlePurchaseTypeStr(std::string_view v);
-    // "" none, "Consumable", "NonConsumable", "legacy"; the setter raises IAPManager's
-    // onNoForcedAdsStateChanged, changed or not.
+    // "" none, "Consumable", "NonConsumable", "legacy"; the setter calls NoForcedAdsStateReporter
+    // (IAPManager raises its onNoForcedAdsStateChanged), changed or not.
     std::string NoForcedAdsPurchaseType() const;
     void SetNoForcedAdsPurchaseType(std::string_view v);
     // The same saved text as a state (IAPTypes::NoForcedAdsState); a text no state has reads as

@@ -8,8 +8,6 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/IAPCouponDataManager.h"
-#include "Scripts/IAPStoreManager.h"
-#include "Scripts/ScenePlayManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"
 #include "engine/Json.h"
@@ -25,23 +23,6 @@ using services::PurchaseProcessingResult;
 using services::StoreProduct;
 using services::StoreProductType;
 using Type = IAPManager::IAPProduct::Type;
-
-std::string IAPManager::GetPurchaseSourceString(PurchaseSource source) {
-    return source == PurchaseSource::PopUp ? "pop_up" : "shop";
-}
-
-bool IAPManager::IsHolidayBundleProductId(std::string_view productId) {
-    return productId == IAPProduct::HOLIDAY_BUNDLE_CONSUMABLE_PRODUCT_ID ||
-           productId == IAPProduct::HOLIDAY_BUNDLE_PERMANENT_PRODUCT_ID;
-}
-
-bool IAPManager::IsPermanentHolidayBundleProductId(std::string_view productId) {
-    return productId == IAPProduct::HOLIDAY_BUNDLE_PERMANENT_PRODUCT_ID;
-}
-
-bool IAPManager::IsHolidayBundleProductType(IAPProduct::Type type) {
-    return type == Type::HOLIDAY_BUNDLE || type == Type::HOLIDAY_BUNDLE_PERMANENT;
-}
 
 // ---- Catalogue ------------------------------------------------------------------------------
 
@@ -159,6 +140,14 @@ namespace {
 const int kCouponExpiryKey = 0;  // the address keys the coupon expiry on the 200 ms tick
 }
 
+void IAPManager::OnSingletonAwake() {
+    DataManager::NoForcedAdsStateReporter = [] {
+        if (!isInstanceAlive()) return;
+        IAPManager& iap = Instance();
+        if (iap.onNoForcedAdsStateChanged) iap.onNoForcedAdsStateChanged.Invoke();
+    };
+}
+
 void IAPManager::Start() {
     started = true;
     InitShopItemDict();
@@ -180,6 +169,7 @@ void IAPManager::RebuildCatalogue() {
 }
 
 void IAPManager::OnDestroy() {
+    if (!isDuplicate()) DataManager::NoForcedAdsStateReporter = nullptr;
     services::PurchasingService::Instance().RemoveListener(this);
     if (subscribed && TimerManager::isInstanceAlive()) {
         TimerManager& timer = TimerManager::Instance();
@@ -264,7 +254,13 @@ void IAPManager::Purchase(const std::string& itemId, PurchaseSource source, std:
     if (std::find(fullScreen.begin(), fullScreen.end(), FULL_SCREEN_MARKER) == fullScreen.end())
         fullScreen.push_back(FULL_SCREEN_MARKER);
     store.InitiatePurchase(itemId);
-    FirebaseManager::Instance().LogIAPClicked(itemId, source, popupWindowName);
+    FirebaseManager::Instance().LogIAPClicked(itemId, {source, popupWindowName, IsFallbackPopupShowing()});
+}
+
+bool IAPManager::IsFallbackPopupShowing() const {
+    bool showing = false;
+    if (onFallbackPopupAsked) onFallbackPopupAsked.Invoke(showing);
+    return showing;
 }
 
 bool IAPManager::TryGetNoAdsProductId(std::string& productId) const {
@@ -558,12 +554,12 @@ void IAPManager::SendCompletionReports(const StoreProduct& product, const Purcha
     AdjustManager::Instance().LogIAPPurchaseEvent(price, currency, id, product.transactionID,
                                                   GetPurchaseToken(product.receipt), bundleName);
     FirebaseManager& fb = FirebaseManager::Instance();
-    fb.LogIAPSuccessful(id, bundleName.empty() ? id : bundleName, price, currency, discount, context.source,
-                        !wasPurchaser, context.window);
+    const bool fallbackPopupShowing = IsFallbackPopupShowing();
+    fb.LogIAPSuccessful(id, bundleName.empty() ? id : bundleName, price, currency, discount, !wasPurchaser,
+                        {context.source, context.window, fallbackPopupShowing});
     if (context.source == PurchaseSource::PopUp && context.window)
         FirebaseManager::ReportPopupInteraction(*context.window, AppWindow::PopupAction::Purchased);
-    if (IAPStoreManager* store = IAPStoreManager::instance(); store && store->IsFallbackIapPopupShowing())
-        fb.LogFallbackPopupPurchaseSuccess(id);
+    if (fallbackPopupShowing) fb.LogFallbackPopupPurchaseSuccess(id);
     IAPCouponDataManager::SetCouponUsed(discount);
 }
 
@@ -601,7 +597,7 @@ std::string IAPManager::GrantHolidayBundle(const std::string& productId, const P
     if (definition.HasReward(R::SpecialBallTheme) && definition.SpecialBallThemeIndex >= 0) {
         data.UnlockSpecialBallTheme(definition.SpecialBallThemeIndex, DataManager::SpecialBallThemeUnlockCondition::IAP);
         data.SetBallChoose(definition.SpecialBallThemeIndex);
-        if (ScenePlayManager* play = ScenePlayManager::Instance()) play->RefreshBallTheme();
+        if (onBallThemeChosen) onBallThemeChosen.Invoke();
     }
     data.SetHolidayBundlePurchaseTypeStr(name);
     data.SetHolidayBundlePurchaseCount(SaturatingAdd(data.HolidayBundlePurchaseCount(), 1));

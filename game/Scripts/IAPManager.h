@@ -171,7 +171,11 @@ public:
     using OnConsumableHolidayBundlePurchaseSuccess = engine::Event<>;
     using OnItemPurchaseDeferred = engine::Event<>;
     using OnItemPurchaseFinished = engine::Event<>;
+    using OnBallThemeChosen = engine::Event<>;
+    using OnFallbackPopupAsked = engine::Event<bool&>;  // showing
 
+    // After every write of the saved no-ads state (DataManager::SetNoForcedAdsPurchaseType), changed
+    // or not; the data reaches it through DataManager::NoForcedAdsStateReporter.
     OnNoForcedAdsStateChanged onNoForcedAdsStateChanged;
     OnItemPurchaseStart onItemPurchaseStart;
     OnItemPurchaseFailed onItemPurchaseFailed;
@@ -187,6 +191,11 @@ public:
     OnItemPurchaseDeferred onItemPurchaseDeferred;
     // After every answer (completion, failure, deferral, time-out) to a purchase started in this run.
     OnItemPurchaseFinished onItemPurchaseFinished;
+    // A holiday bundle's special ball theme was unlocked and chosen: the board shows it at once.
+    OnBallThemeChosen onBallThemeChosen;
+    // Asked when a purchase's click or completion is reported: the store sets `showing` while its
+    // fallback popup (offered in place of an interstitial) is up, and the reports name that popup.
+    OnFallbackPopupAsked onFallbackPopupAsked;
 
     // ---- Operations -----------------------------------------------------------------------------
     static constexpr double PURCHASE_ANSWER_TIMEOUT_SECONDS = 60;
@@ -215,10 +224,6 @@ public:
     // Ends an expired timed removal of forced advertisements (trusted clock only).
     void RefreshConsumableSpecialItemState();
 
-    static std::string GetPurchaseSourceString(PurchaseSource source);
-    static bool IsHolidayBundleProductId(std::string_view productId);
-    static bool IsPermanentHolidayBundleProductId(std::string_view productId);
-    static bool IsHolidayBundleProductType(IAPProduct::Type type);
     // The purchase token inside a store receipt; "" when any level is missing or not text.
     static std::string GetPurchaseToken(const std::string& receipt);
 
@@ -233,6 +238,8 @@ public:
     void OnPurchaseDeferred(const services::StoreProduct& product) override;
 
 protected:
+    // Links the game data's no-ads writes to onNoForcedAdsStateChanged.
+    void OnSingletonAwake() override;
     // Builds the catalogue, registers and initialises, then the two 200 ms subscriptions.
     void Start() override;
     void Update() override;
@@ -255,6 +262,8 @@ private:
     void RefreshShopItemDict(const std::vector<services::StoreProduct>& products);
     std::optional<PurchaseContext> TakeContext(const std::string& productId, bool& startedHere);
     void EndPurchaseInProgress();
+    // Whether a listener of onFallbackPopupAsked has its fallback popup up.
+    bool IsFallbackPopupShowing() const;
     void DeferPurchaseInProgress(const char* why);
     GrantResult HandlePurchaseEvent(const services::StoreProduct& product, const std::optional<PurchaseContext>& context);
     std::string GrantHolidayBundle(const std::string& productId, const PendingHolidayRewardSnapshot* snapshot,

@@ -334,6 +334,7 @@ void IAPStoreManager::HookEvents(bool on) {
         // The pending overlay never outlives its purchase.
         hook(iap.onItemPurchaseDeferred, &IAPStoreManager::IAPPurchaseDeferred);
         hook(iap.onItemPurchaseFinished, &IAPStoreManager::IAPPurchaseFinished);
+        hook(iap.onFallbackPopupAsked, &IAPStoreManager::AnswerFallbackPopupAsked);
     }
     if (on || TimerManager::isInstanceAlive()) {
         TimerManager& timer = TimerManager::Instance();
@@ -956,6 +957,10 @@ void IAPStoreManager::IAPPurchaseFailCommon() {
 // After every answer to a purchase of this run: a pending overlay that no success routine or
 // failure box took over goes away.
 void IAPStoreManager::IAPPurchaseFinished() { HideUntakenPendingOverlay(); }
+
+void IAPStoreManager::AnswerFallbackPopupAsked(bool& showing) const {
+    if (isFallbackIapPopupShowing) showing = true;
+}
 
 void IAPStoreManager::IAPPurchaseDeferred() {
     HideUntakenPendingOverlay();

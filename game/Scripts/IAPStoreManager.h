@@ -298,6 +298,8 @@ public:
     void IAPConsumableHolidayBundlePurchase();
     void IAPPurchaseFinished();
     void IAPPurchaseDeferred();
+    // The purchase manager asks, for its reports, whether the fallback popup is up.
+    void AnswerFallbackPopupAsked(bool& showing) const;
     void PlayPopupAnim(bool isFadeIn, engine::GameObject* popupObj, const TopPropInfo* topPropInfo,
                        std::function<void()> onComplete, engine::GameObject* endTarget);
     void PlayNumChangeAnim(bool isAnimWithTreasureBox, bool isAnimWithGiftBox, std::function<void()> onComplete);

@@ -26,6 +26,12 @@ const char* IAPTypes::NoForcedAdsStateText(NoForcedAdsState state) {
     return "";
 }
 
+// ---- Purchase sources --------------------------------------------------------------------------
+
+std::string IAPTypes::GetPurchaseSourceString(PurchaseSource source) {
+    return source == PurchaseSource::PopUp ? "pop_up" : "shop";
+}
+
 // ---- Products ----------------------------------------------------------------------------------
 
 using Type = IAPTypes::IAPProduct::Type;
@@ -49,6 +55,19 @@ const std::map<Type, IAPTypes::IAPProduct::ProductIds> IAPTypes::IAPProduct::Pro
     {Type::HOLIDAY_BUNDLE, {{DISCOUNT_DEFAULT, HOLIDAY_BUNDLE_CONSUMABLE_PRODUCT_ID}}},
     {Type::HOLIDAY_BUNDLE_PERMANENT, {{DISCOUNT_DEFAULT, HOLIDAY_BUNDLE_PERMANENT_PRODUCT_ID}}},
 };
+
+bool IAPTypes::IsHolidayBundleProductId(std::string_view productId) {
+    return productId == IAPProduct::HOLIDAY_BUNDLE_CONSUMABLE_PRODUCT_ID ||
+           productId == IAPProduct::HOLIDAY_BUNDLE_PERMANENT_PRODUCT_ID;
+}
+
+bool IAPTypes::IsPermanentHolidayBundleProductId(std::string_view productId) {
+    return productId == IAPProduct::HOLIDAY_BUNDLE_PERMANENT_PRODUCT_ID;
+}
+
+bool IAPTypes::IsHolidayBundleProductType(IAPProduct::Type type) {
+    return type == Type::HOLIDAY_BUNDLE || type == Type::HOLIDAY_BUNDLE_PERMANENT;
+}
 
 // ---- Holiday bundles ----------------------------------------------------------------------------
 

@@ -50,6 +50,8 @@ struct IAPTypes {
     // Also the keys of DataManager::LevelUsedBoosterDict.
     enum class BoosterType { BOOSTER_TUBE = 0, BOOSTER_UNDO = 1, BOOSTER_HINT = 2 };
     enum class PurchaseSource { Shop = 0, PopUp = 1 };
+    // "pop_up" or "shop", as purchase reports name the source.
+    static std::string GetPurchaseSourceString(PurchaseSource source);
 
     // The store products and their ids.
     class IAPProduct {
@@ -79,6 +81,10 @@ struct IAPTypes {
         using ProductIds = std::map<int, std::string>;
         static const std::map<Type, ProductIds> ProductIdsDict;
     };
+    // The holiday bundles' ids and product types (consumable and permanent).
+    static bool IsHolidayBundleProductId(std::string_view productId);
+    static bool IsPermanentHolidayBundleProductId(std::string_view productId);
+    static bool IsHolidayBundleProductType(IAPProduct::Type type);
 
     // Screen names reported with purchases.
     struct PurchaseScreen {

@@ -249,7 +249,9 @@ void LifeSystemManager::OpenLevelLosePopup() {
     if (isLoseRainbowFest) ShowFestReset(p);
     Lives::ConsumeLiveHearts();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
-    FirebaseManager::Instance().LogLevelLose();
+    const DataManager& data = DataManager::Instance();
+    const ScenePlayManager* play = ScenePlayManager::Instance();
+    FirebaseManager::Instance().LogLevelLose(data.GameMode, data.Level(), play && play->IsRainbowFestTubeUsed());
     // Shown (and reported) once the life is spent: the report carries the balance left.
     losePopup.Open(p.root, Window::LifeSystemLevelLosePopup);
     if (consumeAnim) StopCoroutine(consumeAnim);

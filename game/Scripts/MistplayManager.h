@@ -27,7 +27,7 @@
 #include <optional>
 #include <string>
 
-#include "Scripts/Ad/Model_Ad.h"
+#include "Scripts/Ad/AdTypes.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/MistplayHexIconController.h"
 #include "Scripts/MistplayMilestoneController.h"
@@ -175,8 +175,8 @@ public:
     void MoveFirstLevelWinHexToHomeIfNeeded();
     void ResumeBannerAfterMistplayMilestone();
     // Told by the advertisement manager just before a unit shows, and of every advertisement event.
-    void HandleBeforeAdShow(Model_Ad::AdType adType);
-    void HandleOnAdEventListened(const Model_Ad::AdEventInfo& adEventInfo);
+    void HandleBeforeAdShow(AdTypes::AdType adType);
+    void HandleOnAdEventListened(const AdTypes::AdEventInfo& adEventInfo);
     // The partner service's event stream (nothing in the game raises these).
     void HandleOnMistplayEventListened(const std::string& eventName);
 
@@ -198,7 +198,7 @@ public:
     bool CanShowMistplayHomeEntryByLevel() const;
     bool IsResultVisible() const { return resultView && resultView->IsActive(); }
     bool IsIapPanelShowing() const;
-    static bool IsMistplayBlockingAdType(Model_Ad::AdType adType);
+    static bool IsMistplayBlockingAdType(AdTypes::AdType adType);
     bool TryGetHomeHexIconPositionPercent(engine::Vector2& positionPercent) const;
     bool TryGetLevelWinHexIconPositionPercent(engine::Vector2& positionPercent) const;
     bool IsHomeAutoPopupTemporarilyBlocked() const;

@@ -20,6 +20,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/IAPCouponManager.h"
+#include "Scripts/IAPManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/LoadingManager.h"
@@ -65,6 +66,10 @@ void OpenBoosterPopup(Booster type) {
         if (IAPStoreManager* store = IAPStoreManager::instance()) store->TryPopupConsumableBoosterPanel(t);
     });
 }
+// The selected level of the adventure stage for the level reports; 0 outside adventure mode.
+int ReportedAdventureLevel(const DataManager& data) {
+    return data.GameMode == Mode::ADVENTURE ? AdventureDataManager::Instance().SelectAdventureLevel() : 0;
+}
 // The colours of every tube, bottom first: what a hint was found for.
 std::vector<std::vector<int>> BoardSnapshot(const std::vector<engine::Ref<ContainerCtrl>>& tubes) {
     std::vector<std::vector<int>> out;
@@ -82,6 +87,10 @@ void ScenePlayManager::SetChosenBall(ContentCtrl* b) { chosenBall = b; }
 
 void ScenePlayManager::Awake() {
     instance_ = this;
+    // A holiday bundle's ball theme shows on the board at once (the play scene makes the purchase
+    // manager first).
+    if (IAPManager::isInstanceAlive())
+        IAPManager::Instance().onBallThemeChosen.Add(this, &ScenePlayManager::RefreshBallTheme);
     if (engine::Button* b = levelRestartButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnRestartButtonClicked);
     if (engine::Button* b = propPrestepButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnPrestepButtonClicked);
     if (engine::Button* b = propAddContainerButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnAddContainerButtonClicked);
@@ -93,6 +102,8 @@ void ScenePlayManager::Awake() {
 
 void ScenePlayManager::OnDestroy() {
     if (instance_.Get() == this) instance_ = nullptr;
+    if (IAPManager::isInstanceAlive())
+        IAPManager::Instance().onBallThemeChosen.Remove(this, &ScenePlayManager::RefreshBallTheme);
 }
 
 void ScenePlayManager::Start() {
@@ -157,7 +168,7 @@ void ScenePlayManager::LevelStart() {
     // Called in this order, not through LevelStarted: level_started is sent before any window the
     // start opens reports itself, and from here on each popup check answers whether it opened one,
     // which ends the start's chain.  The services called here outlive the play scene.
-    FirebaseManager::Instance().LogLevelStart();
+    FirebaseManager::Instance().LogLevelStart(data.GameMode, data.Level(), ReportedAdventureLevel(data));
     (void)ExternalOffersManager::Instance().TryAutoPopupOnLevelStart();
 
     AdventureManager* adventure = AdventureManager::Instance();
@@ -423,7 +434,8 @@ void ScenePlayManager::LevelWinSequence() {
     AudioManager::Instance().HardShakeCtrl();
     // Called before the level moves on, not through LevelWon: the analytics and the rainbow fest
     // count the level just won.
-    FirebaseManager::Instance().LogLevelWon();
+    FirebaseManager::Instance().LogLevelWon(data.GameMode, data.Level(), IsRainbowFestTubeUsed(),
+                                            ReportedAdventureLevel(data));
     AdjustManager::Instance().LogLevelWinEvent();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->OnClassicLevelWon(data.Level());
     data.IncLevel();

@@ -1,10 +1,8 @@
 #include "Scripts/Ad/AdCtrl.h"
 
-#include "Scripts/Ad/AdPlatformCommonCtrl.h"
-
-void AdCtrl::InitBaseInfo(const Model_Ad::AdBaseInfo& info) {
-    if (info.SlotId.empty() || info.Platform == Model_Ad::AdPlatform::NONE) return;
-    adBaseInfo = std::make_shared<Model_Ad::AdBaseInfo>(info);
+void AdCtrl::InitBaseInfo(const AdTypes::AdBaseInfo& info) {
+    if (info.SlotId.empty() || info.Platform == AdTypes::AdPlatform::NONE) return;
+    adBaseInfo = std::make_shared<AdTypes::AdBaseInfo>(info);
 }
 
 const std::string& AdCtrl::SlotId() const {
@@ -12,30 +10,30 @@ const std::string& AdCtrl::SlotId() const {
     return adBaseInfo ? adBaseInfo->SlotId : none;
 }
 
-void AdCtrl::Raise(Model_Ad::AdEvent adEvent, Model_Ad::AdResult adResult, const std::string& placement,
-                   const std::string& net, std::optional<Model_Ad::AdValue> value) {
-    Model_Ad::AdEventInfo info(adBaseInfo, placement, net, IsReplaced, adEvent, adResult, std::move(value));
-    AdPlatformCommonCtrl::OnAdsStateChanged(info);
+void AdCtrl::Raise(AdTypes::AdEvent adEvent, AdTypes::AdResult adResult, const std::string& placement,
+                   const std::string& net, std::optional<AdTypes::AdValue> value) {
+    AdTypes::AdEventInfo info(adBaseInfo, placement, net, IsReplaced, adEvent, adResult, std::move(value));
+    if (EventDispatcher) EventDispatcher(info);
 }
 
 void AdCtrl::HandleOnAdLoaded() {
-    Raise(Model_Ad::AdEvent::LOAD, Model_Ad::AdResult::SUCCESS, "", network);
+    Raise(AdTypes::AdEvent::LOAD, AdTypes::AdResult::SUCCESS, "", network);
     RetryTimes = 0;
 }
 
 void AdCtrl::HandleOnAdFailedToLoad() {
-    Raise(Model_Ad::AdEvent::LOAD, Model_Ad::AdResult::FAIL, "", NONE);
+    Raise(AdTypes::AdEvent::LOAD, AdTypes::AdResult::FAIL, "", NONE);
     IsLoadFailed = true;
 }
 
-void AdCtrl::HandleOnAdShow() { Raise(Model_Ad::AdEvent::SHOW, Model_Ad::AdResult::SUCCESS, trigger, network); }
-void AdCtrl::HandleOnAdFailedToShow() { Raise(Model_Ad::AdEvent::SHOW, Model_Ad::AdResult::FAIL, trigger, network); }
-void AdCtrl::HandleOnAdClicked() { Raise(Model_Ad::AdEvent::CLICK, Model_Ad::AdResult::SUCCESS, trigger, network); }
-void AdCtrl::HandleOnAdOpened() { Raise(Model_Ad::AdEvent::OPEN, Model_Ad::AdResult::SUCCESS, trigger, network); }
-void AdCtrl::HandleOnAdClosed() { Raise(Model_Ad::AdEvent::CLOSED, Model_Ad::AdResult::SUCCESS, trigger, network); }
-void AdCtrl::HandleOnUserEarnedReward() { Raise(Model_Ad::AdEvent::EARN, Model_Ad::AdResult::SUCCESS, trigger, network); }
+void AdCtrl::HandleOnAdShow() { Raise(AdTypes::AdEvent::SHOW, AdTypes::AdResult::SUCCESS, trigger, network); }
+void AdCtrl::HandleOnAdFailedToShow() { Raise(AdTypes::AdEvent::SHOW, AdTypes::AdResult::FAIL, trigger, network); }
+void AdCtrl::HandleOnAdClicked() { Raise(AdTypes::AdEvent::CLICK, AdTypes::AdResult::SUCCESS, trigger, network); }
+void AdCtrl::HandleOnAdOpened() { Raise(AdTypes::AdEvent::OPEN, AdTypes::AdResult::SUCCESS, trigger, network); }
+void AdCtrl::HandleOnAdClosed() { Raise(AdTypes::AdEvent::CLOSED, AdTypes::AdResult::SUCCESS, trigger, network); }
+void AdCtrl::HandleOnUserEarnedReward() { Raise(AdTypes::AdEvent::EARN, AdTypes::AdResult::SUCCESS, trigger, network); }
 
-void AdCtrl::HandleOnAdGetPaid(const Model_Ad::AdValue& adValue) {
-    if (adValue.Value > 0) Raise(Model_Ad::AdEvent::PAID, Model_Ad::AdResult::SUCCESS, trigger, network, adValue);
-    else Raise(Model_Ad::AdEvent::PAID, Model_Ad::AdResult::FAIL, trigger, network);
+void AdCtrl::HandleOnAdGetPaid(const AdTypes::AdValue& adValue) {
+    if (adValue.Value > 0) Raise(AdTypes::AdEvent::PAID, AdTypes::AdResult::SUCCESS, trigger, network, adValue);
+    else Raise(AdTypes::AdEvent::PAID, AdTypes::AdResult::FAIL, trigger, network);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // AdCtrl: one advertisement unit's controller: its identity, its load and retry bookkeeping and
-// the expected revenue of its loaded advertisement.  What happens to the unit becomes a
-// Model_Ad::AdEventInfo handed to the event dispatcher (AdPlatformCommonCtrl::OnAdsStateChanged);
+// the expected revenue of its loaded advertisement.  What happens to the unit becomes an
+// AdTypes::AdEventInfo handed to the event dispatcher (EventDispatcher);
 // the dispatch comes before the handler's own state change, so a reader of a LOAD FAIL event still
 // sees IsLoadFailed as it was.  Subclasses issue the mediation service's calls for their format.
 #include <functional>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Scripts/Ad/Model_Ad.h"
+#include "Scripts/Ad/AdTypes.h"
 #include "engine/Timer.h"
 
 class AdCtrl {
@@ -18,6 +18,10 @@ public:
     static constexpr const char* ERROR = "error";
 
     virtual ~AdCtrl() = default;
+
+    // Where every unit's events go: AdPlatformCommonCtrl::OnAdsStateChanged, linked by the
+    // advertisement manager when it wakes (before that, an event has no one to tell).
+    static inline void (*EventDispatcher)(const AdTypes::AdEventInfo& adEventInfo) = nullptr;
 
     // The placement of the current or last show.
     std::string trigger = NONE;
@@ -32,12 +36,12 @@ public:
     std::string ErrorMessage;    // message of the last load failure
     std::function<void()> OnAdFinished;
 
-    const std::shared_ptr<Model_Ad::AdBaseInfo>& AdBaseInfo() const { return adBaseInfo; }
-    Model_Ad::AdType AdType() const { return adBaseInfo ? adBaseInfo->Type : Model_Ad::AdType::NONE; }
+    const std::shared_ptr<AdTypes::AdBaseInfo>& AdBaseInfo() const { return adBaseInfo; }
+    AdTypes::AdType AdType() const { return adBaseInfo ? adBaseInfo->Type : AdTypes::AdType::NONE; }
 
     virtual void InitAdType() {}
     // Keeps its own copy of a unit with a slot id and a platform; anything else changes nothing.
-    virtual void InitBaseInfo(const Model_Ad::AdBaseInfo& info);
+    virtual void InitBaseInfo(const AdTypes::AdBaseInfo& info);
     virtual void ClearBaseInfo() { adBaseInfo.reset(); }
     virtual void Request() { IsReplaced = false; }
     virtual bool CanShow() const { return false; }
@@ -52,7 +56,7 @@ public:
     virtual void HandleOnAdClicked();
     virtual void HandleOnAdOpened();
     virtual void HandleOnAdClosed();
-    virtual void HandleOnAdGetPaid(const Model_Ad::AdValue& adValue);
+    virtual void HandleOnAdGetPaid(const AdTypes::AdValue& adValue);
     void HandleOnUserEarnedReward();
 
     bool IsAdBaseInfoValid() const { return adBaseInfo && !adBaseInfo->SlotId.empty(); }
@@ -60,8 +64,8 @@ public:
     const std::string& SlotId() const;
 
 protected:
-    void Raise(Model_Ad::AdEvent adEvent, Model_Ad::AdResult adResult, const std::string& placement,
-               const std::string& net, std::optional<Model_Ad::AdValue> value = std::nullopt);
+    void Raise(AdTypes::AdEvent adEvent, AdTypes::AdResult adResult, const std::string& placement,
+               const std::string& net, std::optional<AdTypes::AdValue> value = std::nullopt);
 
-    std::shared_ptr<Model_Ad::AdBaseInfo> adBaseInfo;
+    std::shared_ptr<AdTypes::AdBaseInfo> adBaseInfo;
 };

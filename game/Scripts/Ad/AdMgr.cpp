@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/Ad/AdCtrl.h"
+#include "Scripts/Ad/AdPlatformCommonCtrl.h"
 #include "Scripts/Ad/MaxAppOpenCtrl.h"
 #include "Scripts/Ad/MaxBannerCtrl.h"
 #include "Scripts/Ad/MaxCommonCtrl.h"
@@ -48,7 +49,10 @@ const std::map<std::string, IAPManager::CustomProductType> AdMgr::IAP_FALLBACK_P
 
 AdMgr::AdMgr() = default;
 
-void AdMgr::OnSingletonAwake() { interstitialCooldownManager.StartSessionTiming(); }
+void AdMgr::OnSingletonAwake() {
+    AdCtrl::EventDispatcher = &AdPlatformCommonCtrl::OnAdsStateChanged;
+    interstitialCooldownManager.StartSessionTiming();
+}
 
 // ---- Life cycle and loading ---------------------------------------------------------------------
 

@@ -62,7 +62,7 @@ void MaxBaseCtrl::HandleOnAdGetPaid(const std::string& adUnitId, const services:
     if (!IsAdUnitIDMatch(adUnitId)) return;
     trigger = adInfo.placement;
     network = adInfo.networkName;
-    HandleOnAdGetPaid(Model_Ad::AdValue{adInfo.revenue, adInfo.revenuePrecision, "USD"});
+    HandleOnAdGetPaid(AdTypes::AdValue{adInfo.revenue, adInfo.revenuePrecision, "USD"});
 }
 
 void MaxBaseCtrl::HandleOnAdClosed(const std::string& adUnitId, const services::AdInfo& adInfo) {

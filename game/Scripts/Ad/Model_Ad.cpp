@@ -30,30 +30,6 @@ const std::vector<Model_Ad::AdType> Model_Ad::FULL_SCREEN_DISPLAY_AD_LIST = {
     AdType::APP_OPEN, AdType::INTERSTITIAL, AdType::REWARDED, AdType::IMMERSIVE_1, AdType::IMMERSIVE_2,
 };
 
-std::string Model_Ad::AdTypeName(AdType type) {
-    switch (type) {
-        case AdType::NONE: return "none";
-        case AdType::BANNER: return "banner";
-        case AdType::INTERSTITIAL: return "interstitial";
-        case AdType::REWARDED: return "rewarded";
-        case AdType::APP_OPEN: return "app_open";
-        case AdType::IMMERSIVE_1: return "immersive_1";
-        case AdType::IMMERSIVE_2: return "immersive_2";
-        case AdType::ICON: return "icon";
-    }
-    return std::to_string(static_cast<int>(type));
-}
-
-std::string Model_Ad::AdPlatformName(AdPlatform platform) {
-    switch (platform) {
-        case AdPlatform::NONE: return "none";
-        case AdPlatform::MAX: return "max";
-        case AdPlatform::ADMOB: return "admob";
-        case AdPlatform::ODEEO: return "odeeo";
-    }
-    return std::to_string(static_cast<int>(platform));
-}
-
 Model_Ad::Model_Ad() = default;
 Model_Ad::~Model_Ad() = default;
 

@@ -6,7 +6,7 @@
 #include "Scripts/AdjustCtrl/AdjustCtrl.h"
 #include "Scripts/AdjustCtrl/AdjustTokens.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/IAPManager.h"
+#include "Scripts/IAPTypes.h"
 #include "engine/Debug.h"
 
 namespace {
@@ -52,14 +52,14 @@ const std::string& AdjustManager::ClassicLevelWinToken() { return Named("classic
 
 const std::map<std::string, std::string>& AdjustManager::IAPSpecificTokenDict() {
     static const std::map<std::string, std::string> dict = [] {
-        using T = IAPManager::IAPProduct::Type;
+        using T = IAPTypes::IAPProduct::Type;
         const T types[] = {T::NO_FORCED_ADS,       T::NO_FORCED_ADS_24_H,  T::COIN_PACKAGE_1,      T::COIN_PACKAGE_2,
                            T::COIN_PACKAGE_3,      T::BOOSTER_TUBE_BUNDLE, T::BOOSTER_UNDO_BUNDLE, T::BOOSTER_HINT_BUNDLE,
                            T::SKIP_AD_CARD_1,      T::SKIP_AD_CARD_2,      T::SKIP_AD_CARD_3,      T::HOLIDAY_BUNDLE_PERMANENT};
         std::map<std::string, std::string> d;
-        for (int discount : {IAPManager::IAPProduct::DISCOUNT_DEFAULT, IAPManager::IAPProduct::DISCOUNT_TIER_1}) {
+        for (int discount : {IAPTypes::IAPProduct::DISCOUNT_DEFAULT, IAPTypes::IAPProduct::DISCOUNT_TIER_1}) {
             for (T t : types) {
-                const auto& ids = IAPManager::IAPProduct::ProductIdsDict.at(t);
+                const auto& ids = IAPTypes::IAPProduct::ProductIdsDict.at(t);
                 auto id = ids.find(discount);
                 if (id == ids.end()) continue;  // the permanent holiday bundle has no discounted twin
                 d[id->second] = AdjustTokens::Token("iap:" + id->second);
@@ -144,12 +144,12 @@ void AdjustManager::StopSyncCoroutine() {
 void AdjustManager::LogRewardedAdShowEvent() { AdjustCtrl::TrackEvent(RewardedAdShowToken()); }
 void AdjustManager::LogInterstitialAdShowEvent() { AdjustCtrl::TrackEvent(InterstitialAdShowToken()); }
 
-void AdjustManager::LogAdRevenue(Model_Ad::AdPlatform platform, Model_Ad::AdType /*adType*/, double revenue,
+void AdjustManager::LogAdRevenue(AdTypes::AdPlatform platform, AdTypes::AdType /*adType*/, double revenue,
                                  const std::string& currencyCode, const std::string& network, const std::string& unit,
                                  const std::string& placement) {
     std::string source;
-    if (platform == Model_Ad::AdPlatform::MAX) source = "applovin_max_sdk";
-    else if (platform == Model_Ad::AdPlatform::ADMOB) source = "admob_sdk";
+    if (platform == AdTypes::AdPlatform::MAX) source = "applovin_max_sdk";
+    else if (platform == AdTypes::AdPlatform::ADMOB) source = "admob_sdk";
     AdjustCtrl::TrackAdRevenue(source, revenue, currencyCode, network, unit, placement);
 }
 
@@ -163,7 +163,7 @@ void AdjustManager::LogIAPPurchaseEvent(double revenue, const std::string& curre
     if (!DataManager::Instance().IsUserPurchased()) AdjustCtrl::TrackEvent(IAPFirstToken());
     const auto& specific = IAPSpecificTokenDict();
     if (auto it = specific.find(productId); it != specific.end()) AdjustCtrl::TrackEvent(it->second);
-    if (IAPManager::IsHolidayBundleProductId(productId) && !bundleName.empty()) {
+    if (IAPTypes::IsHolidayBundleProductId(productId) && !bundleName.empty()) {
         for (const auto& [name, token] : IAPBundleSpecificTokenDict()) {
             bool same = name.size() == bundleName.size() &&
                         std::equal(name.begin(), name.end(), bundleName.begin(), [](char a, char b) {

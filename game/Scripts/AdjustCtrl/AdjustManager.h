@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "Scripts/Ad/Model_Ad.h"
+#include "Scripts/Ad/AdTypes.h"
 #include "Scripts/Singleton.h"
 #include "engine/Routine.h"
 
@@ -39,7 +39,7 @@ public:
 
     void LogRewardedAdShowEvent();
     void LogInterstitialAdShowEvent();
-    void LogAdRevenue(Model_Ad::AdPlatform platform, Model_Ad::AdType adType, double revenue,
+    void LogAdRevenue(AdTypes::AdPlatform platform, AdTypes::AdType adType, double revenue,
                       const std::string& currencyCode, const std::string& network, const std::string& unit,
                       const std::string& placement);
     void LogIAPPurchaseEvent(double revenue, const std::string& currencyCode, const std::string& productId,

@@ -171,6 +171,39 @@ TEST_F(AdventurePanelTest, PlaySpendsOneTicketAndStartsTheChosenLevelAfterTheTic
     EXPECT_FALSE(driver->containers.empty());
 }
 
+// The play scene tells the level reports which level of the stage is played: the start and the
+// win of an adventure level name it in their level id.
+TEST_F(AdventurePanelTest, TheStartAndTheWinReportTheStagesSelectedLevel) {
+    EasyAdventureMap();
+    Running(1, 1, {}, 1);
+    manager->OpenAdventurePanel(false);
+    ClearEvents();
+    ASSERT_TRUE(TestInput::Click(panel->playButton->gameObject()));
+    Step(28);
+    ASSERT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE);
+    const int selected = Adv().SelectAdventureLevel();
+    ASSERT_GT(selected, 0);
+    const std::string levelId = "1-" + std::to_string(selected);
+    auto named = [](const std::string& name) {
+        for (const auto& e : Events())
+            if (e["name"] == name) return e;
+        return nlohmann::json();
+    };
+    const auto start = named("adventure_level_start");
+    ASSERT_FALSE(start.is_null());
+    EXPECT_EQ(Param(start, "level_id"), levelId);
+    EXPECT_EQ(Param(start, "event_id"), "1");
+
+    UntilPlay();
+    Tap(1);
+    Tap(0);
+    for (int i = 0; i < 600 && driver->State() != ScenePlayManager::GameState::END_GAME; ++i) Step();
+    ASSERT_EQ(driver->State(), ScenePlayManager::GameState::END_GAME);
+    const auto won = named("adventure_level_complete");
+    ASSERT_FALSE(won.is_null());
+    EXPECT_EQ(Param(won, "level_id"), levelId);
+}
+
 TEST_F(AdventurePanelTest, PlayWithLivesOnAndNoLifeSpendsNothing) {
     Running(1, 1, {}, 3);
     Data().RemoteConfigData().life_system_enable = true;

@@ -2,8 +2,9 @@
 
 #include <functional>
 
+#include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/DataManager.h"
-#include "Scripts/IAPStoreManager.h"
+#include "Scripts/IAPManager.h"
 #include "support/AnalyticsFixture.h"
 
 using json = nlohmann::json;
@@ -200,7 +201,7 @@ TEST_F(AnalyticsEventBuilderTest, AdvertisementEvents) {
 }
 
 TEST_F(AnalyticsEventBuilderTest, SuccessfulPurchaseCarriesItsTwentyFiveParametersInOrder) {
-    Fb().LogIAPSuccessful("coin_package_2_discount", "", 4.99, "USD", 40, Source::Shop, true, std::nullopt);
+    Fb().LogIAPSuccessful("coin_package_2_discount", "", 4.99, "USD", 40, true, {Source::Shop, std::nullopt, false});
     auto e = Events();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(Params(e[0]), json::parse(R"([
@@ -216,7 +217,7 @@ TEST_F(AnalyticsEventBuilderTest, SuccessfulPurchaseCarriesItsTwentyFiveParamete
     EXPECT_EQ(lines.front()["value"], "1");
 
     ClearEvents();
-    Fb().LogIAPSuccessful("no_forced_ads", "Remove Ads", 10, "", 0, Source::Shop, false, std::nullopt);
+    Fb().LogIAPSuccessful("no_forced_ads", "Remove Ads", 10, "", 0, false, {Source::Shop, std::nullopt, false});
     auto p = Params(Events().at(0));
     EXPECT_EQ(p.size(), 25u);
     EXPECT_EQ(Param(Events()[0], "product_name"), "Remove Ads");
@@ -240,7 +241,7 @@ TEST_F(AnalyticsEventBuilderTest, PurchasePriceIsPlainDecimalText) {
     };
     for (const Case& c : cases) {
         ClearEvents();
-        Fb().LogIAPSuccessful("no_forced_ads", "Remove Ads", c.price, "USD", 0, Source::Shop, false, std::nullopt, c.storeText);
+        Fb().LogIAPSuccessful("no_forced_ads", "Remove Ads", c.price, "USD", 0, false, {Source::Shop, std::nullopt, false}, c.storeText);
         ASSERT_EQ(Events().size(), 1u);
         EXPECT_EQ(Param(Events()[0], "price"), c.sent) << c.price << " / " << c.storeText;
     }
@@ -272,14 +273,11 @@ TEST_F(AnalyticsEventBuilderTest, PurchaseSourceAndScreen) {
         {"restore popup is not a purchase popup", "tube_bundle_1", Source::Shop, Window::IAPRestorePopup, false, false,
          "tube_bundle", "shop", "home"},
     };
-    auto* storeObject = engine::GameObject::Create("Store");
-    auto* store = storeObject->AddComponent<IAPStoreManager>();
     for (const auto& c : cases) {
         ClearEvents();
         FirebaseManager::ReportWindowOpen(Window::HomePanel);
         if (c.storeOpen) FirebaseManager::ReportWindowOpen(Window::IAPStorePanel);
-        store->SetFallbackIapPopupShowing(c.fallbackShowing);
-        Fb().LogIAPClicked(c.productId, c.source, c.window);
+        Fb().LogIAPClicked(c.productId, {c.source, c.window, c.fallbackShowing});
         auto clicked = Events().back();
         EXPECT_EQ(clicked["name"], "IAP_clicked") << c.what;
         EXPECT_EQ(Param(clicked, "iap_name"), c.iapName) << c.what;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/AdjustCtrl/AdjustCtrl.h"
 #include "Scripts/AdjustCtrl/AdjustManager.h"
 #include "Scripts/AdjustCtrl/AdjustTokens.h"

@@ -20,14 +20,16 @@ TEST_F(IAPTest, PermanentHolidayPendingAcrossARestartIsGrantedAsItWasSold) {
     // The next launch runs another design; the payment arrives at its initialisation.
     IAPManager& again = Restart();
     SetHoliday("Sort Bowl", 999, 5, 99);
-    int events = 0;
+    int events = 0, themes = 0;
     again.onConsumableHolidayBundlePurchaseSuccess.Add(this, [&] { ++events; });
+    again.onBallThemeChosen.Add(&themes, [&] { ++themes; });
     Step(5);
     EXPECT_EQ(Data().Diamond(), 300);
     EXPECT_EQ(Data().SkipTicket(), 10);
     EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable");
     EXPECT_EQ(Data().BallChoose(), 31);
     EXPECT_TRUE(Data().IsBallThemeOwned(31));
+    EXPECT_EQ(themes, 1);  // the board shows the design's theme at once
     EXPECT_EQ(Data().HolidayBundlePurchaseTypeStr(), "World Cup");
     EXPECT_EQ(Data().HolidayBundlePurchaseCount(), 1);
     EXPECT_EQ(Data().PendingHolidayRewardSnapshotJson(), "");

@@ -356,6 +356,7 @@ TEST_F(IAPTest, APurchaseWhileTheFallbackPopupIsUpIsReportedAsItsPurchase) {
         iap.Purchase(kCoin1, IAPManager::PurchaseSource::PopUp, AppWindow::Name::IAPConsumablePackagePopup);
         Step(5);
         ASSERT_EQ(Count("IAP_successful"), 1);
+        EXPECT_EQ(Param(Last("IAP_successful"), "screen"), showing ? "fallback_popup" : "coin_pack_popup");
         ASSERT_EQ(Count("fallback_iap_purchased"), showing ? 1 : 0);
         if (showing) {
             EXPECT_EQ(Param(Last("fallback_iap_purchased"), "bundle_name"), kCoin1);

@@ -10,6 +10,7 @@
 #include "Scenes/PartnerPanels.h"
 #include "Scenes/SceneKit.h"
 #include "Scenes/StorePanels.h"
+#include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/IAPStoreManager.h"
 #include "engine/Clock.h"

@@ -33,6 +33,13 @@ protected:
         ASSERT_EQ(driver->State(), ScenePlayManager::GameState::END_GAME) << "level " << level;
         Step(100);  // the win sequence runs its course (the level-win panel opens)
     }
+    // The events sent since the last ClearEvents of that name, in order.
+    static std::vector<nlohmann::json> Named(const std::string& name) {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : Events())
+            if (e["name"] == name) out.push_back(e);
+        return out;
+    }
     // Lives on, the event unlocked and charging at 3 of 10, five lives; play stops and home opens.
     void AtHomeChargingAtThree() {
         ASSERT_NE(RainbowFestManager::Instance(), nullptr);
@@ -69,6 +76,50 @@ TEST_F(RainbowFestScenarioTest, TwentyClassicWinsGiveTheNextBoardARainbowTube) {
     Tap(2);
     SettleBalls();
     EXPECT_EQ(Colors(2), (std::vector<int>{2, 1})) << "the rainbow-fest tube takes a colour foreign to its top";
+}
+
+// The play scene tells the level reports whether its rainbow-fest tube took a ball: a win through
+// the tube and a loss after it report the tube with the classic level and the session.
+TEST_F(RainbowFestScenarioTest, AWinAndALossThroughTheRainbowTubeReportTheTube) {
+    DataManager& d = DataManager::Instance();
+    d.RemoteConfigData().life_system_enable = true;
+    d.SetIsRainbowFestActive(true);
+    d.SetRainbowFestSessionCount(2);
+    d.SetLiveHeartNum(5);
+    StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {}}});
+    UntilPlay();
+    ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    ClearEvents();
+    Tap(1);
+    Tap(2);
+    SettleBalls();
+    ASSERT_TRUE(driver->IsRainbowFestTubeUsed());
+    Tap(2);
+    Tap(0);
+    for (int i = 0; i < 600 && driver->State() != ScenePlayManager::GameState::END_GAME; ++i) Step();
+    ASSERT_EQ(driver->State(), ScenePlayManager::GameState::END_GAME);
+    Step(100);  // the win sequence runs its course
+    auto used = Named("rainbow_tube_used_in_level");
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_EQ(Param(used[0], "state"), "win");
+    EXPECT_EQ(Param(used[0], "classic_level_id"), 1);
+    EXPECT_EQ(Param(used[0], "rainbow_session_number"), 2);
+    EXPECT_EQ(Named("level_won").size(), 1u);
+
+    StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    UntilPlay();
+    ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    Tap(0);
+    Tap(2);
+    SettleBalls();
+    ASSERT_TRUE(driver->IsRainbowFestTubeUsed());
+    ClearEvents();
+    ASSERT_NE(LifeSystemManager::Instance(), nullptr);
+    LifeSystemManager::Instance()->OpenLevelLosePopup();
+    used = Named("rainbow_tube_used_in_level");
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_EQ(Param(used[0], "state"), "lose");
+    EXPECT_EQ(Named("level_lost").size(), 1u);
 }
 
 bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/PlayFixture.h"
+#include "Scripts/IAPManager.h"
 #include "Scripts/ThemeManagement.h"
 #include "Scripts/ScrollCtrl.h"
 #include "engine/ui/Png.h"
@@ -138,6 +139,25 @@ TEST_F(ThemePickerTest, PeekLevelPlaysThemeZeroWithoutATrial) {
     EXPECT_EQ(driver->ballThemeIndex, 0);
     EXPECT_EQ(ThemeManagement::ballThemeExpIndex, -1);
     EXPECT_EQ(ThemeManagement::ballThemeTempIndex, -1);
+}
+
+// A theme chosen by a holiday purchase reaches the board through the purchase manager's event, and
+// a board that is gone hears nothing.
+TEST_F(ThemePickerTest, AThemeChosenByAPurchaseShowsOnTheBoardAtOnce) {
+    DataManager& d = DataManager::Instance();
+    d.IsContainerOnlyShowPeek = false;
+    ASSERT_TRUE(d.UnlockSpecialBallTheme(31, DataManager::SpecialBallThemeUnlockCondition::IAP));
+    d.SetBallChoose(31);
+    ASSERT_EQ(driver->ballThemeIndex, 0);
+    IAPManager& iap = IAPManager::Instance();
+    iap.onBallThemeChosen.Invoke();
+    EXPECT_EQ(driver->ballThemeIndex, 31);
+
+    ScenePlayManager* gone = driver;
+    ASSERT_TRUE(iap.onBallThemeChosen.Contains(gone, &ScenePlayManager::RefreshBallTheme));
+    engine::DestroyImmediate(driver->gameObject());
+    driver = nullptr;
+    EXPECT_FALSE(iap.onBallThemeChosen.Contains(gone, &ScenePlayManager::RefreshBallTheme));
 }
 
 TEST_F(ThemePickerTest, FreshInstallShowsOnlyThemeZeroOwned) {

@@ -80,10 +80,11 @@ std::vector<Static> Statics() {
              DataManager::AdventureRealLevelSource = [] { return 9; };
              DataManager::CoinCollectReporter = [] {};
              DataManager::FreeLiveHeartsClaimer = [] {};
+             DataManager::NoForcedAdsStateReporter = [] {};
          },
          [] {
              return !DataManager::AdventureRealLevelSource && !DataManager::CoinCollectReporter &&
-                    !DataManager::FreeLiveHeartsClaimer;
+                    !DataManager::FreeLiveHeartsClaimer && !DataManager::NoForcedAdsStateReporter;
          }},
         {"AdMgr::fallbackPopupOpener", [] { AdMgr::fallbackPopupOpener = [](auto, float) { return true; }; },
          [] { return !AdMgr::fallbackPopupOpener; }},
