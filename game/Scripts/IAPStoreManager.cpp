@@ -1107,9 +1107,8 @@ Routine IAPStoreManager::PopupAnim(bool isFadeIn, Ref<GameObject> popup, std::op
     const PopupTransition::Pose shown{Color{0, 0, 0, 0.8f}, Vector3{1, 1, 1}, rest};
     PopupTransition move{.dim = frame ? frame->background : Ref<Image>(),
                          .panel = panel ? panel->transform() : nullptr,
-                         .seconds = isFadeIn ? 0.25f : 0.5f,
-                         .from = isFadeIn ? hidden : shown,
-                         .to = isFadeIn ? shown : hidden};
+                         .seconds = isFadeIn ? 0.25f : 0.5f};
+    move.Between(isFadeIn, hidden, shown);
     // The counter bar slides in from 250 above its place, and back.
     if (GameObject* b = bar ? bar->root.Get() : nullptr) {
         const Vector3 barRest = bar->initLocalPosition;

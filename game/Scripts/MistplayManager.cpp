@@ -106,11 +106,8 @@ engine::Routine MistplayManager::MistplayPopup::PlayTransition(bool isFadeIn, bo
         hidden.position = space ? space->InverseTransformPoint(originPosition) : originPosition;
         if (!isFadeIn) shown.position = panel->localPosition();  // closes from where it stands
     }
-    PopupTransition move{.dim = bg,
-                         .panel = panel,
-                         .seconds = POPUP_ANIM_DURATION,
-                         .from = isFadeIn ? hidden : shown,
-                         .to = isFadeIn ? shown : hidden};
+    PopupTransition move{.dim = bg, .panel = panel, .seconds = POPUP_ANIM_DURATION};
+    move.Between(isFadeIn, hidden, shown);
     co_await PopupTransition::Play(std::move(move));
     if (onComplete) onComplete();
 }

@@ -238,11 +238,8 @@ engine::Routine PartnerPromotion<T>::PopupAnim(bool isFadeIn, Vector3 from, Vect
     const PopupTransition::Pose hidden{Color{0, 0, 0, 0}, Vector3{0, 0, 0}, isFadeIn ? from : to};
     const PopupTransition::Pose shown{Color{0, 0, 0, 0.8f}, Vector3{1, 1, 1}, isFadeIn ? to : from};
     // Named, not made inside the co_await expression: temporaries there are not safe with this compiler.
-    PopupTransition move{.dim = backgroundImage,
-                         .panel = popupTrans,
-                         .seconds = PopupAnimSeconds,
-                         .from = isFadeIn ? hidden : shown,
-                         .to = isFadeIn ? shown : hidden};
+    PopupTransition move{.dim = backgroundImage, .panel = popupTrans, .seconds = PopupAnimSeconds};
+    move.Between(isFadeIn, hidden, shown);
     co_await PopupTransition::Play(std::move(move));
     popupAnim.Reset();
     if (onComplete) onComplete();

@@ -1,7 +1,8 @@
 #pragma once
-// A popup's shared behaviour: its root object, its window id, an optional fade-in, and the window
-// reports that go with opening, closing and what the player did in it.  Held by value by the
-// manager that owns the popup; the builder hands it the root.
+// A popup's shared behaviour: its root object, its window id, an optional fade-in, the window
+// reports that go with opening, closing and what the player did in it, and the dim-and-scale
+// transition its owner plays.  Held by value by the manager that owns the popup; the builder hands
+// it the root.
 //
 //   PopupView popup;                                          // member of the manager
 //   popup.Bind(root, AppWindow::Name::UserRatePopup, {.fadeSeconds = 0.25f});
@@ -53,9 +54,10 @@
 // on the end pose.  Every write re-checks its target, so a popup destroyed meanwhile is left alone.
 // Play is a routine the popup's owner awaits inside its own, so its handle stops it.
 //
+//   const PopupTransition::Pose hidden{engine::Color{0, 0, 0, 0}, {0, 0, 0}, rest};  // a clear dim, no size
+//   const PopupTransition::Pose shown{engine::Color{0, 0, 0, 0.8f}, {1, 1, 1}, rest};
 //   PopupTransition in{.dim = background, .panel = panel, .seconds = 0.3f};
-//   in.from = {engine::Color{0, 0, 0, 0}, {0, 0, 0}, rest};       // hidden: a clear dim, no size
-//   in.to = {engine::Color{0, 0, 0, 0.8f}, {1, 1, 1}, rest};       // shown
+//   in.Between(opening, hidden, shown);                           // closing runs it back
 //   in.alongside.push_back({bar, barAbove, barRest});             // the counter bar slides down with it
 //   co_await PopupTransition::Play(in);
 //
@@ -210,6 +212,12 @@ struct PopupTransition {
     Pose from{}, to{};
     std::vector<Move> alongside{};
 
+    // From `hidden` to `shown` when opening, back when closing.
+    PopupTransition& Between(bool opening, const Pose& hidden, const Pose& shown) {
+        from = opening ? hidden : shown;
+        to = opening ? shown : hidden;
+        return *this;
+    }
     // The pose `t` (0..1) of the way from `from` to `to`.
     void Apply(float t) const;
     // Runs the way: Apply each frame as the scaled time goes on, Apply(1) once at the end.

@@ -47,18 +47,6 @@ protected:
         ClearEvents();
     }
     static MistplayManager& M() { return MistplayManager::Instance(); }
-    // Window reports as "<event>:<window>[:<action>]", oldest first.
-    static std::vector<std::string> WindowReports() {
-        std::vector<std::string> out;
-        for (const auto& e : Events()) {
-            const std::string name = e.value("name", "");
-            if (name != "popup_displayed" && name != "popup_interaction") continue;
-            std::string line = name + ":" + Param(e, "pop_up_name").get<std::string>();
-            if (name == "popup_interaction") line += ":" + Param(e, "pop_up_action").get<std::string>();
-            out.push_back(line);
-        }
-        return out;
-    }
 };
 
 }  // namespace
@@ -184,6 +172,33 @@ TEST_F(MistplayTest, LinkCountsAtExactlyTheCheckSecondsAndGrantsTubesOnce) {
     // Linked for good: a later install click starts no check.
     M().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
     EXPECT_FALSE(M().IsWaitingLinkResult());
+}
+
+// The link check's overlay is one root with three windows: checking, then failed or reward.  Each
+// change of view closes the window shown before it, and the overlay's closing closes the last.
+TEST_F(MistplayTest, TheLinkCheckOverlayReportsEachViewAsItsOwnWindow) {
+    struct Case {
+        double away;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {29.9,
+         {"popup_displayed:mistplay_result_loading", "popup_interaction:mistplay_result_loading:closed",
+          "popup_displayed:mistplay_result_failed", "popup_interaction:mistplay_result_failed:closed"}},
+        {30,
+         {"popup_displayed:mistplay_result_loading", "popup_interaction:mistplay_result_loading:closed",
+          "popup_displayed:mistplay_result_reward", "popup_interaction:mistplay_result_reward:closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away);
+        ClearEvents();
+        M().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+        AwayFor(c.away);
+        if (M().resultView->failView.rootObj->activeSelf()) M().OnCheckFailExitButtonClicked();
+        engine::Runtime::Frames(150, 0.02);  // the reward presentation ends and closes the overlay
+        EXPECT_FALSE(M().resultView->IsActive());
+        EXPECT_EQ(WindowReports(), c.reports);
+    }
 }
 
 TEST_F(MistplayTest, MilestoneWindowsReportOnceAndTheBannerFollowsThePartnerScreen) {

@@ -300,6 +300,21 @@ TEST_F(PopupTransitionTest, ApplyPutsEveryPartTheSameShareOfItsWay) {
     }
 }
 
+// Between picks the way: hidden to shown when opening, shown back to hidden when closing.
+TEST_F(PopupTransitionTest, BetweenRunsTheClosingBackToTheHiddenPose) {
+    const PopupTransition::Pose hidden{engine::Color{0, 0, 0, 0}, {0, 0, 0}, {0, -400, 0}};
+    const PopupTransition::Pose shown{engine::Color{0, 0, 0, 0.8f}, {1, 1, 1}, {0, 100, 0}};
+    PopupTransition t{.dim = dim, .panel = panel, .seconds = 0.25f};
+    t.Between(true, hidden, shown).Apply(0.25f);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.2f);
+    ExpectVector(panel->localScale(), {0.25f, 0.25f, 0.25f});
+    ExpectVector(panel->localPosition(), {0, -275, 0});
+    t.Between(false, hidden, shown).Apply(0.25f);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.6f);
+    ExpectVector(panel->localScale(), {0.75f, 0.75f, 0.75f});
+    ExpectVector(panel->localPosition(), {0, -25, 0});
+}
+
 // Driven by the engine's scaled clock: the first step in the frame it starts, one a frame after,
 // and the end pose exactly once the time is up.
 TEST_F(PopupTransitionTest, PlayStepsWithTheScaledClockAndEndsOnTheEndPose) {
