@@ -236,6 +236,18 @@ TEST_F(MistplayTest, MilestoneWindowsReportOnceAndTheBannerFollowsThePartnerScre
                                }));
 }
 
+// The partner's taps on a milestone screen it never showed: nothing to report, the banner still resumes.
+TEST_F(MistplayTest, APartnerTapWithNoMilestoneScreenShownReportsNoWindow) {
+    MistplayMilestoneController& milestone = M().MilestoneController();
+    milestone.SetMilestoneBannerPaused(true);
+    M().HandleOnMistplayEventListened(MistplayEvent::LATER_MILESTONE_CLICK);
+    EXPECT_FALSE(milestone.IsBannerPaused());
+    milestone.SetMilestoneBannerPaused(true);
+    milestone.HandleInstallClickEvent();
+    EXPECT_FALSE(milestone.IsBannerPaused());
+    EXPECT_TRUE(WindowReports().empty());
+}
+
 TEST_F(MistplayTest, SixthWinRunsTheBarThenTheHexFirstAppearsAtTheLevelWinPanel) {
     LevelWinProgressView& block = *M().largeLevelWinProgressEntry;
     MistplayHexIconController& hex = M().HexIconController();
