@@ -60,11 +60,11 @@ void Tubes(GameObject* parent, Vector2 pos) {
 
 // ---- Mistplay ---------------------------------------------------------------------------------
 
-MistplayManager::PopupView MistplayPopup(GameObject* canvas, bool unlocked) {
+MistplayManager::MistplayPopup MistplayPopup(GameObject* canvas, bool unlocked) {
     SceneKit::Popup p = SceneKit::MakePopupFrame(unlocked ? "IMG_MistplayUnlocked" : "IMG_MistplayLocked", canvas, {620, 760},
                                                  "Mistplay Rewards");
     p.root->GetComponent<Image>()->SetColor(Palette::kDeepDim);
-    MistplayManager::PopupView v;
+    MistplayManager::MistplayPopup v;
     v.rootObj = p.root;
     v.backgroundImage = p.root->GetComponent<Image>();
     v.panelRect = RT(p.panel);

@@ -31,7 +31,6 @@ GameObject* Go(const Ref<Button>& b) { return b ? b->gameObject() : nullptr; }
 void SetColorAlpha(Image* image, float alpha) {
     if (image) image->SetColor(Color{0, 0, 0, alpha});
 }
-Vector3 Lerp3(Vector3 a, Vector3 b, float c) { return {a.x + (b.x - a.x) * c, a.y + (b.y - a.y) * c, a.z + (b.z - a.z) * c}; }
 int CountAt(int from, int to, float c) {
     return static_cast<int>(static_cast<double>(from) + static_cast<double>(c) * (static_cast<double>(to) - from));
 }
@@ -1081,34 +1080,26 @@ void IAPStoreManager::StopAllAnims() {
 
 Routine IAPStoreManager::PopupAnim(bool isFadeIn, Ref<GameObject> popup, std::optional<TopPropInfo> bar,
                                    std::function<void()> onComplete, Vector3 endLocal) {
-    const float duration = isFadeIn ? 0.25f : 0.5f;
     const PopupFrame* frame = FrameOf(popup.Get());
-    Ref<GameObject> panel = frame ? frame->panel : Ref<GameObject>();
-    Ref<GameObject> barObj = bar ? bar->root : Ref<GameObject>();
-    Ref<Image> background = frame ? frame->background : Ref<Image>();
+    GameObject* panel = frame ? frame->panel.Get() : nullptr;
     const Vector3 rest = frame ? frame->panelRest : Vector3{};
-    const Vector3 barRest = bar ? bar->initLocalPosition : Vector3{};
-    const Vector3 barUp = bar ? Vector3{barRest.x, barRest.y + 250, barRest.z} : Vector3{};
-    const Vector3 scaleFrom = isFadeIn ? Vector3{0, 0, 0} : Vector3{1, 1, 1};
-    const Vector3 scaleTo = isFadeIn ? Vector3{1, 1, 1} : Vector3{0, 0, 0};
-    const Vector3 posFrom = rest;
-    const Vector3 posTo = isFadeIn ? rest : endLocal;
-    const Vector3 barFrom = isFadeIn ? barUp : barRest;
-    const Vector3 barTo = isFadeIn ? barRest : barUp;
-    const float bgFrom = isFadeIn ? 0.f : 0.8f;
-    const float bgTo = isFadeIn ? 0.8f : 0.f;
-    auto apply = [=](float c) {
-        if (GameObject* p = panel.Get()) {
-            p->transform()->SetLocalScale(Lerp3(scaleFrom, scaleTo, c));
-            p->transform()->SetLocalPosition(Lerp3(posFrom, posTo, c));
-        }
-        if (GameObject* b = barObj.Get()) b->transform()->SetLocalPosition(Lerp3(barFrom, barTo, c));
-        SetColorAlpha(background.Get(), bgFrom + (bgTo - bgFrom) * c);
-    };
-    co_await CoroutineHelper::Tween(duration, CoroutineHelper::EaseLinear, apply);
+    // Hidden: a clear dim, no size, where the popup closes to; shown: the dim at 0.8, the panel whole at rest.
+    const PopupTransition::Pose hidden{Color{0, 0, 0, 0}, Vector3{0, 0, 0}, isFadeIn ? rest : endLocal};
+    const PopupTransition::Pose shown{Color{0, 0, 0, 0.8f}, Vector3{1, 1, 1}, rest};
+    PopupTransition move{.dim = frame ? frame->background : Ref<Image>(),
+                         .panel = panel ? panel->transform() : nullptr,
+                         .seconds = isFadeIn ? 0.25f : 0.5f};
+    move.Between(isFadeIn, hidden, shown);
+    // The counter bar slides in from 250 above its place, and back.
+    if (GameObject* b = bar ? bar->root.Get() : nullptr) {
+        const Vector3 barRest = bar->initLocalPosition;
+        const Vector3 barUp{barRest.x, barRest.y + 250, barRest.z};
+        move.alongside.push_back({b->transform(), isFadeIn ? barUp : barRest, isFadeIn ? barRest : barUp});
+    }
+    co_await PopupTransition::Play(move);
     // The popup rests at its end pose for one frame before the closing work runs.
     co_await NextFrame{};
-    apply(1);
+    move.Apply(1);
     if (onComplete) onComplete();
     popupAnimCoroutine.Reset();
 }

@@ -29,11 +29,6 @@ namespace {
 
 const RemoteConfigData& Remote() { return DataManager::Instance().RemoteConfigData(); }
 
-Color LerpColor(Color a, Color b, float t) {
-    t = Mathf::Clamp01(t);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 // Whole seconds between the stamp and now, truncated toward zero (0 when the clock went back far).
 int SecondsAway(engine::DateTime since) {
     const double s = (TimerManager::Instance().CurrentTime() - since).TotalSeconds();
@@ -45,7 +40,7 @@ int SecondsAway(engine::DateTime since) {
 
 // ---- The promotion popups ---------------------------------------------------------------------
 
-void MistplayManager::PopupView::Init() {
+void MistplayManager::MistplayPopup::Init() {
     if (!rootObj) return;
     if (backgroundImage) backgroundVisibleColor = backgroundImage->color();
     if (panelRect) {
@@ -55,7 +50,7 @@ void MistplayManager::PopupView::Init() {
     rootObj->SetActive(false);
 }
 
-void MistplayManager::PopupView::SetActive(bool isActive) {
+void MistplayManager::MistplayPopup::SetActive(bool isActive) {
     if (!rootObj) return;
     if (window.Root()) {
         isActive ? window.Open() : window.Close();
@@ -64,7 +59,7 @@ void MistplayManager::PopupView::SetActive(bool isActive) {
     }
 }
 
-void MistplayManager::PopupView::ResetVisual() const {
+void MistplayManager::MistplayPopup::ResetVisual() const {
     if (backgroundImage) backgroundImage->SetColor(backgroundVisibleColor);
     if (panelRect) {
         panelRect->SetLocalScale(panelVisibleScale);
@@ -72,7 +67,7 @@ void MistplayManager::PopupView::ResetVisual() const {
     }
 }
 
-void MistplayManager::PopupView::SetContent(bool isUnlockedPopup, int currentLevel, int unlockLevel, int tubeReward) const {
+void MistplayManager::MistplayPopup::SetContent(bool isUnlockedPopup, int currentLevel, int unlockLevel, int tubeReward) const {
     if (isUnlockedPopup) {
         view::SetText(tubeBoosterTitleText, engine::FormatText("Tubes x{0}", {std::to_string(tubeReward)}));
         return;
@@ -82,7 +77,7 @@ void MistplayManager::PopupView::SetContent(bool isUnlockedPopup, int currentLev
     SetProgress(currentLevel, unlockLevel);
 }
 
-void MistplayManager::PopupView::SetProgress(int currentLevel, int unlockLevel) const {
+void MistplayManager::MistplayPopup::SetProgress(int currentLevel, int unlockLevel) const {
     if (!progressBarCtrl) return;
     const int target = std::max(1, unlockLevel);
     const int value = std::clamp(currentLevel, 0, target);
@@ -90,39 +85,25 @@ void MistplayManager::PopupView::SetProgress(int currentLevel, int unlockLevel) 
     progressBarCtrl->SetProgressText(value, target);
 }
 
-engine::Routine MistplayManager::PopupView::PlayTransition(bool isFadeIn, bool hasOriginPosition, Vector3 originPosition,
-                                                         std::function<void()> onComplete) {
+engine::Routine MistplayManager::MistplayPopup::PlayTransition(bool isFadeIn, bool hasOriginPosition, Vector3 originPosition,
+                                                             std::function<void()> onComplete) {
     engine::Ref<engine::Image> bg = backgroundImage;
     engine::Ref<engine::RectTransform> panel = panelRect;
     if (!bg || !panel) {
         if (onComplete) onComplete();
         co_return;
     }
-    const Color clear{0, 0, 0, 0};
-    const Color fromColor = isFadeIn ? clear : backgroundVisibleColor;
-    const Color toColor = isFadeIn ? backgroundVisibleColor : clear;
-    const Vector3 fromScale = isFadeIn ? Vector3{0, 0, 0} : panelVisibleScale;
-    const Vector3 toScale = isFadeIn ? panelVisibleScale : Vector3{0, 0, 0};
+    PopupTransition::Pose shown{backgroundVisibleColor, panelVisibleScale, panelVisiblePosition};
+    PopupTransition::Pose hidden{Color{0, 0, 0, 0}, Vector3{0, 0, 0}, panelVisiblePosition};
     // Positions in the panel's parent space: the origin comes as a world point.
-    engine::Transform* space = panel->parent();
-    const Vector3 origin = space ? space->InverseTransformPoint(originPosition) : originPosition;
-    Vector3 fromPos = panelVisiblePosition, toPos = panelVisiblePosition;
     if (hasOriginPosition) {
-        if (isFadeIn) fromPos = origin;
-        else {
-            fromPos = panel->localPosition();
-            toPos = origin;
-        }
+        engine::Transform* space = panel->parent();
+        hidden.position = space ? space->InverseTransformPoint(originPosition) : originPosition;
+        if (!isFadeIn) shown.position = panel->localPosition();  // closes from where it stands
     }
-    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
-    std::function<void(float)> step = [=](float t) {
-        if (bg) bg->SetColor(LerpColor(fromColor, toColor, t));
-        if (panel) {
-            panel->SetLocalScale(Vector3::LerpUnclamped(fromScale, toScale, t));
-            panel->SetLocalPosition(Vector3::LerpUnclamped(fromPos, toPos, t));
-        }
-    };
-    co_await CoroutineHelper::Tween(POPUP_ANIM_DURATION, CoroutineHelper::EaseLinear, std::move(step));
+    PopupTransition move{.dim = bg, .panel = panel, .seconds = POPUP_ANIM_DURATION};
+    move.Between(isFadeIn, hidden, shown);
+    co_await PopupTransition::Play(std::move(move));
     if (onComplete) onComplete();
 }
 
@@ -182,15 +163,17 @@ void MistplayManager::ResultRewardView::SetImageActive(const engine::Ref<engine:
 }
 
 void MistplayManager::ResultView::Init() const {
-    view::SetActive(rootObj, false);
+    view::SetActive(rootObj.Get(), false);
     failView.SetActive(false);
     rewardView.SetActive(false);
 }
 
-void MistplayManager::ResultView::SetActive(bool isActive) const { view::SetActive(rootObj, isActive); }
+void MistplayManager::ResultView::Show(AppWindow::Name display) { rootObj.OpenAs(display); }
 
-void MistplayManager::ResultView::ShowChecking(Color backgroundColor) const {
-    SetActive(true);
+void MistplayManager::ResultView::SetActive(bool isActive) { isActive ? rootObj.Open() : rootObj.Close(); }
+
+void MistplayManager::ResultView::ShowChecking(Color backgroundColor) {
+    Show(Window::MistplayResultLoadingPopup);
     if (backgroundImage) backgroundImage->SetColor(backgroundColor);
     SetCheckingVisible(true);
     failView.SetActive(false);
@@ -201,21 +184,21 @@ void MistplayManager::ResultView::SetCheckingVisible(bool isVisible) const {
     if (checkingText) checkingText->SetColor(isVisible ? Color{1, 1, 1, 1} : Color{0, 0, 0, 0});
 }
 
-void MistplayManager::ResultView::ShowFail() const {
-    SetActive(true);
+void MistplayManager::ResultView::ShowFail() {
+    Show(Window::MistplayResultFailedPopup);
     SetCheckingVisible(false);
     rewardView.SetActive(false);
     failView.SetActive(true);
 }
 
 void MistplayManager::ResultView::ShowTubeReward(int coinNum, int tubeNum, int backNum, int hintNum, int skipTicketNum) {
-    SetActive(true);
+    Show(Window::MistplayResultRewardPopup);
     SetCheckingVisible(false);
     failView.SetActive(false);
     rewardView.PlayTubeReward(coinNum, tubeNum, backNum, hintNum, skipTicketNum);
 }
 
-void MistplayManager::ResultView::Close() const {
+void MistplayManager::ResultView::Close() {
     rewardView.SetActive(false);
     failView.SetActive(false);
     SetActive(false);
@@ -250,7 +233,7 @@ engine::Routine MistplayManager::ResultView::PlayBackgroundFadeOut(Color start) 
     engine::Ref<engine::Image> bg = backgroundImage;
     // A named step: a lambda made inside the co_await expression is not safe with this compiler.
     std::function<void(float)> step = [bg, start](float t) {
-        if (bg) bg->SetColor(LerpColor(start, Color{0, 0, 0, 0}, t));
+        if (bg) bg->SetColor(Color::Lerp(start, Color{0, 0, 0, 0}, t));
     };
     co_await CoroutineHelper::Tween(REWARD_BACKGROUND_FADE_DURATION, CoroutineHelper::EaseLinear, std::move(step));
 }
@@ -433,7 +416,7 @@ bool MistplayManager::TryAutoPopupMistplayOnLevelStart() {
     if (DataManager::Instance().ClassicLevel() <= Remote().mistplay_auto_popup_level_start) return false;
     if (autoPopupIntervalCount > 0) return false;
     const bool unlocked = IsMistplayUnlocked();
-    PopupView* view = unlocked ? (unlockedPopup ? &*unlockedPopup : nullptr) : (lockedPopup ? &*lockedPopup : nullptr);
+    MistplayPopup* view = unlocked ? (unlockedPopup ? &*unlockedPopup : nullptr) : (lockedPopup ? &*lockedPopup : nullptr);
     if (!OpenPopupView(view, unlocked, PopupOpenSource::GAMEPLAY_AUTO)) return false;
     autoPopupIntervalCount = Remote().mistplay_auto_popup_level_interval;
     autoPopupCount = engine::SaturatingAdd(autoPopupCount, 1);
@@ -451,7 +434,7 @@ bool MistplayManager::TryAutoPopupMistplayOnHome() {
         IsHomeAutoPopupTemporarilyBlocked())
         return false;
     const bool unlocked = IsMistplayUnlocked();
-    PopupView* view = unlocked ? (unlockedPopup ? &*unlockedPopup : nullptr) : (lockedPopup ? &*lockedPopup : nullptr);
+    MistplayPopup* view = unlocked ? (unlockedPopup ? &*unlockedPopup : nullptr) : (lockedPopup ? &*lockedPopup : nullptr);
     if (!OpenPopupView(view, unlocked, PopupOpenSource::HOME)) return false;
     data.SetIsMistplayPopuped(true);
     return true;
@@ -490,10 +473,9 @@ Vector3 MistplayManager::HomeEntryPosition() const {
     return root ? root->transform()->position() : Vector3{0, 0, 0};
 }
 
-bool MistplayManager::OpenPopupView(PopupView* view, bool isUnlockedPopup, PopupOpenSource openSource) {
+bool MistplayManager::OpenPopupView(MistplayPopup* view, bool isUnlockedPopup, PopupOpenSource openSource) {
     if (!IsCustomPromotionAvailable() || !view || !view->rootObj) return false;
     // The previous popup's window closes with it (the kit reports it as it hides).
-    currentPromotionPopupWindowName.reset();
     currentPopupOpenSource = openSource;
     RefreshConfigCache();
     popupDisplayCount = engine::SaturatingAdd(popupDisplayCount, 1);
@@ -502,7 +484,6 @@ bool MistplayManager::OpenPopupView(PopupView* view, bool isUnlockedPopup, Popup
     currentPopupView = view;
     view->SetActive(true);
     view->SetContent(isUnlockedPopup, GetCompletedClassicLevel(), GetUnlockLevel(), tubeReward);
-    currentPromotionPopupWindowName = GetPromotionPopupWindowName(isUnlockedPopup);
     StopPopupAnim();
     const bool fromEntry = openSource == PopupOpenSource::HOME && homeEntry && homeEntry->IsVisible() && homeEntry->Root();
     popupAnim = StartCoroutine(view->PlayTransition(true, fromEntry, HomeEntryPosition(), [] {}));
@@ -519,19 +500,18 @@ void MistplayManager::OnExitButtonClicked() {
     ClosePopup(nullptr);
 }
 
-void MistplayManager::FinishClose(PopupView* view) {
+void MistplayManager::FinishClose(MistplayPopup* view) {
     if (!view) return;
     view->SetActive(false);
     view->ResetVisual();
     if (currentPopupView == view) {
         currentPopupView = nullptr;
         currentPopupOpenSource = PopupOpenSource::NONE;
-        currentPromotionPopupWindowName.reset();
     }
 }
 
 void MistplayManager::ClosePopup(std::function<void()> onComplete) {
-    PopupView* view = currentPopupView;
+    MistplayPopup* view = currentPopupView;
     if (!view || !view->rootObj) {
         if (onComplete) onComplete();
         return;
@@ -572,13 +552,13 @@ void MistplayManager::OnHomeEntryButtonClicked() {
 void MistplayManager::OnLockedPopupCtaClicked() {
     if (currentPopupOpenSource == PopupOpenSource::GAMEPLAY_AUTO) {
         AudioManager::Instance().PlayAudioButtonPress();
-        FirebaseManager::ReportPopupInteraction(Window::MistplayLockedPopup, Action::Continue);
+        if (lockedPopup) lockedPopup->window.Report(Action::Continue);
         ClosePopupDirect(nullptr);
         return;
     }
     if (!IsCustomPromotionAvailable()) return;
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(Window::MistplayLockedPopup, Action::Play);
+    if (lockedPopup) lockedPopup->window.Report(Action::Play);
     ClosePopupDirect(nullptr);
     StartClassicGameFromPopup();
 }
@@ -586,7 +566,7 @@ void MistplayManager::OnLockedPopupCtaClicked() {
 void MistplayManager::OnUnlockedPopupCtaClicked() {
     if (!IsCustomPromotionAvailable()) return;
     AudioManager::Instance().PlayAudioButtonPress();
-    FirebaseManager::ReportPopupInteraction(Window::MistplayUnlockedPopup, Action::OpenOffer);
+    if (unlockedPopup) unlockedPopup->window.Report(Action::OpenOffer);
     FirebaseManager::Instance().LogMistplayClaimTap(popupDisplayCount);
     MilestoneController().OpenMistplayHexPopup();
     ClosePopupDirect(nullptr);
@@ -616,7 +596,6 @@ void MistplayManager::OnMistplayInstallClicked() {
     AdMgr::Instance().MaskAd(Model_Ad::AdType::APP_OPEN);
     FirebaseManager::Instance().LogMistplayInstallClicked();
     StopPopupAnim();
-    currentPromotionPopupWindowName.reset();
     for (auto* popup : {&lockedPopup, &unlockedPopup})
         if (*popup) {
             (*popup)->SetActive(false);  // the window closes with it
@@ -624,10 +603,7 @@ void MistplayManager::OnMistplayInstallClicked() {
         }
     currentPopupView = nullptr;
     currentPopupOpenSource = PopupOpenSource::NONE;
-    if (resultView) {
-        resultView->ShowChecking(ResultBackgroundStartColor);
-        ReportResultPopupOpen(Window::MistplayResultLoadingPopup);
-    }
+    if (resultView) resultView->ShowChecking(ResultBackgroundStartColor);
 }
 
 void MistplayManager::OnApplicationPause(bool paused) {
@@ -667,10 +643,7 @@ void MistplayManager::OnLinkSuccess(int duration) {
 }
 
 void MistplayManager::OnLinkFailed(int duration) {
-    if (resultView) {
-        resultView->ShowFail();
-        ReportResultPopupOpen(Window::MistplayResultFailedPopup);
-    }
+    if (resultView) resultView->ShowFail();
     FirebaseManager::Instance().LogMistplayCheckFailed(duration);
     RefreshAllEntryStates();
 }
@@ -687,7 +660,6 @@ void MistplayManager::PlayRewardAnim(int tubesBefore, int tubesAfter) {
         CloseResult(false);
         return;
     }
-    ReportResultPopupOpen(Window::MistplayResultRewardPopup);
     DataManager& data = DataManager::Instance();
     engine::Ref<MistplayManager> self(this);
     rewardAnim = StartCoroutine(resultView->PlayTubeRewardPresentation(
@@ -709,20 +681,7 @@ void MistplayManager::StopRewardAnim() {
 
 void MistplayManager::CloseResult(bool stopRewardAnimation) {
     if (stopRewardAnimation) StopRewardAnim();
-    if (resultView) resultView->Close();
-    ReportResultPopupClose();
-}
-
-void MistplayManager::ReportResultPopupOpen(AppWindow::Name windowName) {
-    if (currentResultPopupWindowName == windowName) return;
-    if (currentResultPopupWindowName) FirebaseManager::ReportWindowClose(*currentResultPopupWindowName);
-    FirebaseManager::ReportWindowOpen(windowName);
-    currentResultPopupWindowName = windowName;
-}
-
-void MistplayManager::ReportResultPopupClose() {
-    if (currentResultPopupWindowName) FirebaseManager::ReportWindowClose(*currentResultPopupWindowName);
-    currentResultPopupWindowName.reset();
+    if (resultView) resultView->Close();  // the window shown last closes with it
 }
 
 // ---- Milestones -------------------------------------------------------------------------------

@@ -68,7 +68,7 @@ public:
 
     // One of the two promotion popups (locked, unlocked): its content and its open/close transition.
     // Showing and hiding go through the popup kit bound to `rootObj`, which reports the window.
-    class PopupView {
+    class MistplayPopup {
     public:
         static constexpr float POPUP_ANIM_DURATION = 0.3f;
 
@@ -81,7 +81,7 @@ public:
         engine::Color backgroundVisibleColor{0, 0, 0, RESULT_BACKGROUND_ALPHA};
         engine::Vector3 panelVisibleScale{1, 1, 1};
         engine::Vector3 panelVisiblePosition{0, 0, 0};  // in the panel's parent space (the layout moves the world)
-        ::PopupView window;  // bound by the builder to rootObj and the popup's window id
+        PopupView window;  // bound by the builder to rootObj and the popup's window id
 
         void Init();
         // Shows (window reported open) or hides (window reported closed) the popup.
@@ -117,7 +117,9 @@ public:
         void SetTubeCount(int tubeNum) { topPropInfo.SetTubeCount(tubeNum); }
         static void SetImageActive(const engine::Ref<engine::Image>& image, bool isActive);
     };
-    // The link-check overlay: checking, failed, reward.
+    // The link-check overlay: checking, failed, reward, each a window of its own.  Its root is a
+    // popup of the kit: showing a view reports the window shown so far closed and the view's
+    // opened, and closing reports the last one closed.
     class ResultView {
     public:
         static constexpr float REWARD_COUNT_ANIM_DURATION = 0.5f;
@@ -125,22 +127,26 @@ public:
         static constexpr float REWARD_BOX_OPEN_AUDIO_DELAY = 0.5f;
         static constexpr float REWARD_COLLECT_AUDIO_DELAY = 1.0f;
 
-        engine::Ref<engine::GameObject> rootObj;
+        PopupView rootObj{AppWindow::Name::MistplayResultLoadingPopup};
         engine::Ref<engine::Image> backgroundImage;
         engine::Ref<engine::Text> checkingText;
         ResultFailView failView;
         ResultRewardView rewardView;
 
         bool IsActive() const { return rootObj && rootObj->activeSelf(); }
+        // Hidden, with nothing reported.
         void Init() const;
-        void SetActive(bool isActive) const;
-        void ShowChecking(engine::Color backgroundColor) const;
+        // Shows the overlay as the window of one of its displays.
+        void Show(AppWindow::Name display);
+        // Shows it under the window it had last, or hides it (that window reported closed).
+        void SetActive(bool isActive);
+        void ShowChecking(engine::Color backgroundColor);
         // The checking text is hidden by transparency, not by switching its object off.
         void SetCheckingVisible(bool isVisible) const;
-        void ShowFail() const;
+        void ShowFail();
         void ShowTubeReward(int coinNum, int tubeNum, int backNum, int hintNum, int skipTicketNum);
         void SetRewardTubeCount(int tubeNum) { rewardView.SetTubeCount(tubeNum); }
-        void Close() const;
+        void Close();
         engine::Routine PlayTubeRewardPresentation(int coinNum, int tubeCountBeforeReward, int tubeCountAfterReward, int backNum,
                                                    int hintNum, int skipTicketNum, std::function<void()> onBoxOpenAudioCue,
                                                    engine::Color backgroundStartColor, std::function<void()> onCollectAudioCue,
@@ -152,7 +158,7 @@ public:
     // ---- Editor-set views (the scene builder fills them; any may be missing) ------------------
     std::optional<HomeEntryButtonView> homeEntry;
     std::optional<LevelWinProgressView> largeLevelWinProgressEntry;
-    std::optional<PopupView> lockedPopup, unlockedPopup;
+    std::optional<MistplayPopup> lockedPopup, unlockedPopup;
     std::optional<ResultView> resultView;
     std::optional<ManualMilestonePanelView> manualMilestonePanel;
 
@@ -205,7 +211,7 @@ public:
     bool IsWaitingLinkResult() const { return isWaitingLinkResult; }
     int PopupDisplayCount() const { return popupDisplayCount; }
     PopupOpenSource CurrentPopupOpenSource() const { return currentPopupOpenSource; }
-    const PopupView* CurrentPopupView() const { return currentPopupView; }
+    const MistplayPopup* CurrentPopupView() const { return currentPopupView; }
 
     // ---- Kept operations (nothing in the game calls them) -------------------------------------
     bool OpenLockedPopup(PopupOpenSource openSource);
@@ -234,10 +240,10 @@ private:
     void EnsureControllers();
     void RefreshConfigCache();
     void StartLaunch();
-    bool OpenPopupView(PopupView* view, bool isUnlockedPopup, PopupOpenSource openSource);
+    bool OpenPopupView(MistplayPopup* view, bool isUnlockedPopup, PopupOpenSource openSource);
     void ClosePopup(std::function<void()> onComplete);
     void ClosePopupDirect(std::function<void()> onComplete);
-    void FinishClose(PopupView* view);
+    void FinishClose(MistplayPopup* view);
     void StopPopupAnim();
     void StartClassicGameFromPopup();
     void OnMistplayInstallClicked();
@@ -247,8 +253,6 @@ private:
     void PlayRewardAnim(int tubesBefore, int tubesAfter);
     void StopRewardAnim();
     void CloseResult(bool stopRewardAnimation);
-    void ReportResultPopupOpen(AppWindow::Name windowName);
-    void ReportResultPopupClose();
     void OnFullScreenAdShowFinished();
     void RefreshLevelWinProgressView(LevelWinProgressView* view);
     void ShowUnlockedLevelWinView(LevelWinProgressView* view);
@@ -267,10 +271,8 @@ private:
     int checkSeconds = 0;
     engine::DateTime ctaClickTime = engine::DateTime::MaxValue();
     engine::RoutineHandle popupAnim, rewardAnim, levelWinProgressAnim;
-    PopupView* currentPopupView = nullptr;
+    MistplayPopup* currentPopupView = nullptr;
     PopupOpenSource currentPopupOpenSource = PopupOpenSource::NONE;
-    std::optional<AppWindow::Name> currentPromotionPopupWindowName;
-    std::optional<AppWindow::Name> currentResultPopupWindowName;
     std::unique_ptr<MistplayHexIconController> hexIconController;
     std::unique_ptr<MistplayMilestoneController> milestoneController;
     bool pendingHomeUnlockedPopupAfterLevelWin = false;

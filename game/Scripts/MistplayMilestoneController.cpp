@@ -1,34 +1,38 @@
 #include "Scripts/MistplayMilestoneController.h"
 
 #include "Scripts/Ad/AdMgr.h"
-#include "Scripts/FirebaseManager.h"
 #include "Scripts/MistplayManager.h"
 #include "Scripts/ViewHelpers.h"
 
-using Window = AppWindow::Name;
 using Action = AppWindow::PopupAction;
 
 // ---- The manual panel -------------------------------------------------------------------------
 
-void ManualMilestonePanelView::Close() const {
+void ManualMilestonePanelView::Init() const {
+    SetLoadingVisible(false);
+    SetFailVisible(false);
+    view::SetActive(rootObj.Get(), false);
+}
+
+void ManualMilestonePanelView::Close() {
     SetLoadingVisible(false);
     SetFailVisible(false);
     SetActive(false);
 }
 
-void ManualMilestonePanelView::ShowLoading() const {
+void ManualMilestonePanelView::ShowLoading() {
     SetActive(true);
     SetLoadingVisible(true);
     SetFailVisible(false);
 }
 
-void ManualMilestonePanelView::ShowFail() const {
+void ManualMilestonePanelView::ShowFail() {
     SetActive(true);
     SetLoadingVisible(false);
     SetFailVisible(true);
 }
 
-void ManualMilestonePanelView::SetActive(bool isActive) const { view::SetActive(rootObj, isActive); }
+void ManualMilestonePanelView::SetActive(bool isActive) { isActive ? rootObj.Open() : rootObj.Close(); }
 void ManualMilestonePanelView::SetLoadingVisible(bool isVisible) const { view::SetActive(loadingObj, isVisible); }
 void ManualMilestonePanelView::SetFailVisible(bool isVisible) const { view::SetActive(failObj, isVisible); }
 
@@ -47,41 +51,38 @@ void MistplayMilestoneController::StartManualMilestoneRequest() {
 
 void MistplayMilestoneController::ShowManualMilestoneLoading() {
     if (manualMilestonePanel) manualMilestonePanel->ShowLoading();
-    ReportManualMilestonePopupOpen();
 }
 
 void MistplayMilestoneController::ShowManualMilestoneFail() {
     isManualMilestoneFlowActive = true;
     StopManualMilestoneFailTimeout();
     if (manualMilestonePanel) manualMilestonePanel->ShowFail();
-    ReportManualMilestonePopupOpen();
 }
 
 void MistplayMilestoneController::CloseManualMilestonePanel() {
     isManualMilestoneFlowActive = false;
     StopManualMilestoneFailTimeout();
     if (manualMilestonePanel) manualMilestonePanel->Close();
-    ReportManualMilestonePopupClose();
 }
 
 void MistplayMilestoneController::HandleMilestoneShowEvent() {
     StopManualMilestoneFailTimeout();
     CloseManualMilestonePanel();
-    ReportMistplaySdkMilestonePopupOpen();
+    mistplaySdkMilestonePopup.Open();
     SetMilestoneBannerPaused(true);
 }
 
 void MistplayMilestoneController::HandleLaterMilestoneClickEvent() {
-    if (isMistplaySdkMilestonePopupReported) {
-        ReportMistplaySdkMilestonePopupInteraction(Action::Later);
+    if (mistplaySdkMilestonePopup.IsOpen()) {
+        mistplaySdkMilestonePopup.Report(Action::Later);
         CloseMistplaySdkMilestonePopup();
     }
     SetMilestoneBannerPaused(false);
 }
 
 void MistplayMilestoneController::HandleInstallClickEvent() {
-    if (isMistplaySdkMilestonePopupReported) {
-        ReportMistplaySdkMilestonePopupInteraction(Action::OpenOffer);
+    if (mistplaySdkMilestonePopup.IsOpen()) {
+        mistplaySdkMilestonePopup.Report(Action::OpenOffer);
         CloseMistplaySdkMilestonePopup();
     }
     SetMilestoneBannerPaused(false);
@@ -129,35 +130,9 @@ void MistplayMilestoneController::Dispose() {
     if (isMistplayMilestoneBannerPaused) SetMilestoneBannerPaused(false);
 }
 
-// ---- Window reports, banner and time-out ------------------------------------------------------
+// ---- The partner's screen, banner and time-out ------------------------------------------------
 
-void MistplayMilestoneController::ReportManualMilestonePopupOpen() {
-    if (isManualMilestonePopupReported) return;
-    isManualMilestonePopupReported = true;
-    FirebaseManager::ReportWindowOpen(Window::MistplayManualMilestonePopup);
-}
-
-void MistplayMilestoneController::ReportManualMilestonePopupClose() {
-    if (!isManualMilestonePopupReported) return;
-    isManualMilestonePopupReported = false;
-    FirebaseManager::ReportWindowClose(Window::MistplayManualMilestonePopup);
-}
-
-void MistplayMilestoneController::ReportMistplaySdkMilestonePopupOpen() {
-    if (isMistplaySdkMilestonePopupReported) return;
-    isMistplaySdkMilestonePopupReported = true;
-    FirebaseManager::ReportWindowOpen(Window::MistplaySdkMilestonePopup);
-}
-
-void MistplayMilestoneController::ReportMistplaySdkMilestonePopupInteraction(Action action) {
-    if (isMistplaySdkMilestonePopupReported) FirebaseManager::ReportPopupInteraction(Window::MistplaySdkMilestonePopup, action);
-}
-
-void MistplayMilestoneController::CloseMistplaySdkMilestonePopup() {
-    if (!isMistplaySdkMilestonePopupReported) return;
-    isMistplaySdkMilestonePopupReported = false;
-    FirebaseManager::ReportWindowClose(Window::MistplaySdkMilestonePopup);
-}
+void MistplayMilestoneController::CloseMistplaySdkMilestonePopup() { mistplaySdkMilestonePopup.Close(); }
 
 void MistplayMilestoneController::SetMilestoneBannerPaused(bool state) {
     if (state == isMistplayMilestoneBannerPaused) return;

@@ -7,13 +7,16 @@
 // No partner service is connected, so a claim ends at once in the fail state: the player sees the
 // manual panel's fail content and closes it with its close button.
 //
-// Windows: the manual panel (613) and the partner's screen (614) are each reported open at most once
-// until reported closed; a close reports only a window reported open.  The banner pause is asked
-// only when it changes, so repeated resumes never touch a pause set by another trigger.
+// Windows: the manual panel (613) is a popup of the kit, reported open as it shows and closed as
+// it hides; the partner's screen (614), known only by the partner's events, is the kit's window
+// report.  Each is reported open at most once until reported closed, and a close reports only a
+// window reported open.  The banner pause is asked only when it changes, so repeated resumes never
+// touch a pause set by another trigger.
 #include <optional>
 #include <string>
 
 #include "Scripts/AppWindow.h"
+#include "Scripts/PopupView.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -21,16 +24,19 @@
 
 class MistplayManager;
 
-// The game's manual milestone panel.
+// The game's manual milestone panel; its root is a popup of the kit.
 struct ManualMilestonePanelView {
-    engine::Ref<engine::GameObject> rootObj, loadingObj, failObj;
+    PopupView rootObj{AppWindow::Name::MistplayManualMilestonePopup};
+    engine::Ref<engine::GameObject> loadingObj, failObj;
     engine::Ref<engine::Button> failCloseButton;
 
-    void Init() const { Close(); }
-    void Close() const;
-    void ShowLoading() const;
-    void ShowFail() const;
-    void SetActive(bool isActive) const;
+    // Hidden, with nothing reported.
+    void Init() const;
+    void Close();
+    void ShowLoading();
+    void ShowFail();
+    // Shows (window reported open) or hides (window reported closed) the panel.
+    void SetActive(bool isActive);
     void SetLoadingVisible(bool isVisible) const;
     void SetFailVisible(bool isVisible) const;
 };
@@ -58,10 +64,6 @@ public:
 
     void ShowManualMilestoneLoading();
     void ShowManualMilestoneFail();
-    void ReportManualMilestonePopupOpen();
-    void ReportManualMilestonePopupClose();
-    void ReportMistplaySdkMilestonePopupOpen();
-    void ReportMistplaySdkMilestonePopupInteraction(AppWindow::PopupAction action);
     void CloseMistplaySdkMilestonePopup();
     void SetMilestoneBannerPaused(bool state);
     void StartManualMilestoneFailTimeout();
@@ -78,7 +80,6 @@ private:
     std::optional<ManualMilestonePanelView>& manualMilestonePanel;
     bool isMistplayMilestoneBannerPaused = false;
     bool isManualMilestoneFlowActive = false;
-    bool isManualMilestonePopupReported = false;
-    bool isMistplaySdkMilestonePopupReported = false;
+    WindowReport mistplaySdkMilestonePopup{AppWindow::Name::MistplaySdkMilestonePopup};
     engine::RoutineHandle manualMilestoneFailTimeoutCoroutine;
 };

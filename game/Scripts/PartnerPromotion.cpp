@@ -234,19 +234,13 @@ void PartnerPromotion<T>::PlayPopupAnim(bool isFadeIn, bool fromButton, std::fun
 
 template <class T>
 engine::Routine PartnerPromotion<T>::PopupAnim(bool isFadeIn, Vector3 from, Vector3 to, std::function<void()> onComplete) {
-    engine::Ref<engine::Image> bg = backgroundImage;
-    engine::Ref<engine::Transform> panel = popupTrans;
-    const Color dimClear{0, 0, 0, 0}, dim{0, 0, 0, 0.8f};
-    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
-    std::function<void(float)> step = [=](float t) {
-        const float k = isFadeIn ? t : 1.f - t;
-        if (bg) bg->SetColor(Color::Lerp(dimClear, dim, k));
-        if (panel) {
-            panel->SetLocalScale(Vector3{k, k, k});
-            panel->SetLocalPosition(Vector3::LerpUnclamped(from, to, t));
-        }
-    };
-    co_await CoroutineHelper::Tween(PopupAnimSeconds, CoroutineHelper::EaseLinear, std::move(step));
+    // Hidden: a clear dim and no size; shown: the dim at 0.8 and the card whole.
+    const PopupTransition::Pose hidden{Color{0, 0, 0, 0}, Vector3{0, 0, 0}, isFadeIn ? from : to};
+    const PopupTransition::Pose shown{Color{0, 0, 0, 0.8f}, Vector3{1, 1, 1}, isFadeIn ? to : from};
+    // Named, not made inside the co_await expression: temporaries there are not safe with this compiler.
+    PopupTransition move{.dim = backgroundImage, .panel = popupTrans, .seconds = PopupAnimSeconds};
+    move.Between(isFadeIn, hidden, shown);
+    co_await PopupTransition::Play(std::move(move));
     popupAnim.Reset();
     if (onComplete) onComplete();
 }

@@ -105,6 +105,18 @@ bool PopupView::Open(engine::Ref<engine::GameObject> root, AppWindow::Name windo
     return Open();
 }
 
+bool PopupView::OpenAs(AppWindow::Name window) {
+    if (!IsOpen()) {
+        window_ = window;
+        return Open();
+    }
+    if (window_ == window) return false;
+    FirebaseManager::ReportWindowClose(window_);
+    window_ = window;
+    FirebaseManager::ReportWindowOpen(window_);
+    return true;
+}
+
 void PopupView::Reopen(const std::function<void()>& report) {
     if (!IsOpen()) {
         OpenReporting(report);
@@ -159,3 +171,40 @@ void PopupView::Report(AppWindow::PopupAction action) const {
 }
 
 bool PopupView::IsFading() const { return IsOpen() && fade_.IsRunning(); }
+
+// ---------------------------------------------------------------- a window shown elsewhere
+
+bool WindowReport::Open() {
+    if (open_) return false;
+    open_ = true;
+    FirebaseManager::ReportWindowOpen(window_);
+    return true;
+}
+
+bool WindowReport::Close() {
+    if (!open_) return false;
+    open_ = false;
+    FirebaseManager::ReportWindowClose(window_);
+    return true;
+}
+
+void WindowReport::Report(AppWindow::PopupAction action) const { FirebaseManager::ReportPopupInteraction(window_, action); }
+
+// ---------------------------------------------------------------- the transition
+
+void PopupTransition::Apply(float t) const {
+    if (engine::Image* image = dim.Get()) image->SetColor(engine::Color::Lerp(from.dim, to.dim, t));
+    if (engine::Transform* p = panel.Get()) {
+        p->SetLocalScale(engine::Vector3::Lerp(from.scale, to.scale, t));
+        p->SetLocalPosition(engine::Vector3::Lerp(from.position, to.position, t));
+    }
+    for (const Move& m : alongside)
+        if (engine::Transform* target = m.target.Get()) target->SetLocalPosition(engine::Vector3::Lerp(m.from, m.to, t));
+}
+
+engine::Routine PopupTransition::Play(PopupTransition transition) {
+    const float seconds = transition.seconds;
+    // A named step: a lambda made inside the co_await expression is not safe with this compiler.
+    std::function<void(float)> step = [transition = std::move(transition)](float t) { transition.Apply(t); };
+    co_await CoroutineHelper::Tween(seconds, CoroutineHelper::EaseLinear, std::move(step));
+}

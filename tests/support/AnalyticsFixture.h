@@ -47,4 +47,16 @@ protected:
             if (p[0] == name) return p[1];
         return nullptr;
     }
+    // The window reports sent so far as "<event>:<window>[:<action>]", oldest first.
+    static std::vector<std::string> WindowReports() {
+        std::vector<std::string> out;
+        for (const auto& e : Events()) {
+            const std::string name = e.value("name", "");
+            if (name != "popup_displayed" && name != "popup_interaction") continue;
+            std::string line = name + ":" + Param(e, "pop_up_name").get<std::string>();
+            if (name == "popup_interaction") line += ":" + Param(e, "pop_up_action").get<std::string>();
+            out.push_back(line);
+        }
+        return out;
+    }
 };

@@ -249,17 +249,17 @@ void ExternalOffersManager::OnOffersError(const std::string& key, const std::str
 
 void ExternalOffersManager::OnOfferPopupOpened(const std::string& source, const std::string& eventId) {
     if (placementCoordinator) placementCoordinator->HandlePopupOpened(source, eventId);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::ExternalOfferPopup);
+    offerPopupWindow.Open();
     if (FirebaseManager::isInstanceAlive()) FirebaseManager::Instance().LogExternalOfferPopupShown(source, eventId);
 }
 
 void ExternalOffersManager::OnOfferPopupClosed(const std::string& source, const std::string& eventId) {
     if (placementCoordinator) placementCoordinator->HandlePopupClosed(source, eventId);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::ExternalOfferPopup);
+    offerPopupWindow.Close();
 }
 
 void ExternalOffersManager::OnOfferPopupCtaClicked(const std::string& source, const std::string& eventId) {
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::ExternalOfferPopup, AppWindow::PopupAction::OpenOffer);
+    offerPopupWindow.Report(AppWindow::PopupAction::OpenOffer);
     if (FirebaseManager::isInstanceAlive()) FirebaseManager::Instance().LogExternalOfferLinkTapped(source, eventId);
     // The game resumes after the link: that resume offers no app-open advertisement.
     AdMgr::Instance().MaskAd(Model_Ad::AdType::APP_OPEN);

@@ -9,6 +9,9 @@
 //   ExternalOffersManager::Instance().TryAutoPopupOnLevelStart(); // each level start
 //   ExternalOffersManager::Instance().TrySpawnHomeWidgetsForActiveEvents();  // home opened
 //
+// The package's popups are one window, "external offer popup", reported through the popup kit as
+// the package tells of their opening and closing.
+//
 // A readiness skip (backend, attribution or sign-in not ready yet) reports nothing; when the
 // loading gate gave up waiting, the start runs once more the first time all three are ready
 // (RetryInitWhenReady).  A failed prerequisite (sign-in failed, no app token, no attribution id)
@@ -23,6 +26,7 @@
 #include "Scripts/ExternalOffers/ExternalOffersPlacementCoordinator.h"
 #include "Scripts/ExternalOffers/ExternalOffersRewardClaimService.h"
 #include "Scripts/ExternalOffers/ExternalOffersRewardGranter.h"
+#include "Scripts/PopupView.h"
 #include "Scripts/Singleton.h"
 #include "Zantu/ExternalOffers/Scripts/ZantuExternalOffers.h"
 
@@ -135,4 +139,6 @@ private:
     bool readinessSkipped = false;  // the last Init stopped on a readiness flag
     bool retryWhenReady = false;
     float fetchStartRealtime = 0;
+    // The offer popups the package shows, reported as they open and close.
+    WindowReport offerPopupWindow{AppWindow::Name::ExternalOfferPopup};
 };

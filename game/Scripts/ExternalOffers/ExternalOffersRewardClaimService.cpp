@@ -106,7 +106,7 @@ void ExternalOffersRewardClaimService::TryShowNextRewardClaim() {
             service.OnRewardClaimButtonClicked(claim);
         };
         if (rewardClaimPanel && rewardClaimPanel->Show(head.Grant.Items(), std::move(onClaim))) {
-            FirebaseManager::ReportWindowOpen(AppWindow::Name::ExternalOfferRewardPopup);
+            rewardPopupWindow.Open();
             if (FirebaseManager::isInstanceAlive())
                 FirebaseManager::Instance().LogExternalOfferRewardPopupShown(head.Grant.Source(), head.Grant.EventId());
             return;
@@ -124,8 +124,8 @@ void ExternalOffersRewardClaimService::OnRewardClaimButtonClicked(const PendingR
         return;
     const PendingRewardClaim claim = pendingRewardClaims.front();  // the argument may be the head itself
     if (rewardClaimPanel) rewardClaimPanel->Hide();
-    FirebaseManager::ReportPopupInteraction(AppWindow::Name::ExternalOfferRewardPopup, AppWindow::PopupAction::Claimed);
-    FirebaseManager::ReportWindowClose(AppWindow::Name::ExternalOfferRewardPopup);
+    rewardPopupWindow.Report(AppWindow::PopupAction::Claimed);
+    rewardPopupWindow.Close();
     pendingRewardClaims.pop_front();
     RemoveKey(claim.RewardId);
 

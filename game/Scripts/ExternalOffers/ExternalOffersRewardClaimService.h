@@ -15,6 +15,10 @@
 // fails (a full disk), nothing is acknowledged ("reward_claim_not_saved"): the backend delivers
 // the reward again, and the granted-id list (once on disk) keeps it from being paid twice.  A
 // reward already granted here is acknowledged again only once the store is on disk, too.
+//
+// The claim popup's window ("external offer reward popup") is reported through the popup kit:
+// opened when a claim shows, claimed and closed at its button; a dispose hides the popup and
+// reports nothing.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -25,6 +29,7 @@
 
 #include "Scripts/ExternalOffers/ExternalOfferRewardGrantData.h"
 #include "Scripts/ExternalOffers/ExternalOffersRewardGranter.h"
+#include "Scripts/PopupView.h"
 #include "Zantu/ExternalOffers/Scripts/OfferRewardGrant.h"
 
 // The claim popup as the claim flow uses it.
@@ -122,6 +127,7 @@ private:
     bool isRewardClaimFlowRunning = false;
     bool isDisposed = false;
     uint64_t nextSerial = 1;
+    WindowReport rewardPopupWindow{AppWindow::Name::ExternalOfferRewardPopup};
     // Callbacks handed to the panels hold this weakly, so a late tap after destruction does nothing.
     std::shared_ptr<ExternalOffersRewardClaimService*> self;
 };

@@ -48,18 +48,6 @@ protected:
         ClearEvents();
     }
     static MistplayManager& M() { return MistplayManager::Instance(); }
-    // Window reports as "<event>:<window>[:<action>]", oldest first.
-    static std::vector<std::string> WindowReports() {
-        std::vector<std::string> out;
-        for (const auto& e : Events()) {
-            const std::string name = e.value("name", "");
-            if (name != "popup_displayed" && name != "popup_interaction") continue;
-            std::string line = name + ":" + Param(e, "pop_up_name").get<std::string>();
-            if (name == "popup_interaction") line += ":" + Param(e, "pop_up_action").get<std::string>();
-            out.push_back(line);
-        }
-        return out;
-    }
 };
 
 }  // namespace
@@ -187,6 +175,33 @@ TEST_F(MistplayTest, LinkCountsAtExactlyTheCheckSecondsAndGrantsTubesOnce) {
     EXPECT_FALSE(M().IsWaitingLinkResult());
 }
 
+// The link check's overlay is one root with three windows: checking, then failed or reward.  Each
+// change of view closes the window shown before it, and the overlay's closing closes the last.
+TEST_F(MistplayTest, TheLinkCheckOverlayReportsEachViewAsItsOwnWindow) {
+    struct Case {
+        double away;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {29.9,
+         {"popup_displayed:mistplay_result_loading", "popup_interaction:mistplay_result_loading:closed",
+          "popup_displayed:mistplay_result_failed", "popup_interaction:mistplay_result_failed:closed"}},
+        {30,
+         {"popup_displayed:mistplay_result_loading", "popup_interaction:mistplay_result_loading:closed",
+          "popup_displayed:mistplay_result_reward", "popup_interaction:mistplay_result_reward:closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away);
+        ClearEvents();
+        M().HandleOnMistplayEventListened(MistplayEvent::INSTALL_MISTPLAY_CLICK);
+        AwayFor(c.away);
+        if (M().resultView->failView.rootObj->activeSelf()) M().OnCheckFailExitButtonClicked();
+        engine::Runtime::Frames(150, 0.02);  // the reward presentation ends and closes the overlay
+        EXPECT_FALSE(M().resultView->IsActive());
+        EXPECT_EQ(WindowReports(), c.reports);
+    }
+}
+
 TEST_F(MistplayTest, MilestoneWindowsReportOnceAndTheBannerFollowsThePartnerScreen) {
     ASSERT_TRUE(M().OpenUnlockedPopup(Source::GAMEPLAY_AUTO));
     ClearEvents();
@@ -220,6 +235,18 @@ TEST_F(MistplayTest, MilestoneWindowsReportOnceAndTheBannerFollowsThePartnerScre
                                    "popup_interaction:mistplay_sdk_milestone:later",
                                    "popup_interaction:mistplay_sdk_milestone:closed",
                                }));
+}
+
+// The partner's taps on a milestone screen it never showed: nothing to report, the banner still resumes.
+TEST_F(MistplayTest, APartnerTapWithNoMilestoneScreenShownReportsNoWindow) {
+    MistplayMilestoneController& milestone = M().MilestoneController();
+    milestone.SetMilestoneBannerPaused(true);
+    M().HandleOnMistplayEventListened(MistplayEvent::LATER_MILESTONE_CLICK);
+    EXPECT_FALSE(milestone.IsBannerPaused());
+    milestone.SetMilestoneBannerPaused(true);
+    milestone.HandleInstallClickEvent();
+    EXPECT_FALSE(milestone.IsBannerPaused());
+    EXPECT_TRUE(WindowReports().empty());
 }
 
 TEST_F(MistplayTest, SixthWinRunsTheBarThenTheHexFirstAppearsAtTheLevelWinPanel) {

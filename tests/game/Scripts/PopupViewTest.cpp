@@ -172,3 +172,187 @@ TEST_F(PopupViewTest, ReopenMakesItsOwnReportForEveryNewDisplay) {
     unbound.Reopen(report);
     EXPECT_EQ(reports, 2) << "no root: nothing shown, nothing reported";
 }
+
+// One root whose displays are windows of their own: each change of display closes the window shown
+// so far and opens the new one, while the root stays up.
+TEST_F(PopupViewTest, OpenAsMovesAnOpenRootFromWindowToWindow) {
+    // Counts the root's hidings: a change of window must not hide it in between.
+    struct Hidings : engine::Component {
+        int count = 0;
+        void OnDisable() override { ++count; }
+    };
+    auto* hidings = root->AddComponent<Hidings>();
+    PopupView popup(engine::Ref<engine::GameObject>(root), Window::MistplayResultLoadingPopup);
+    struct Step {
+        Window window;
+        bool reports;
+        std::vector<std::string> lines;
+    };
+    const Step steps[] = {
+        {Window::MistplayResultLoadingPopup, true, {"popup_displayed mistplay_result_loading"}},
+        {Window::MistplayResultLoadingPopup, false, {}},
+        {Window::MistplayResultFailedPopup, true,
+         {"popup_interaction mistplay_result_loading closed", "popup_displayed mistplay_result_failed"}},
+        {Window::MistplayResultRewardPopup, true,
+         {"popup_interaction mistplay_result_failed closed", "popup_displayed mistplay_result_reward"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.lines.empty() ? "again" : s.lines.back());
+        ClearEvents();
+        EXPECT_EQ(popup.OpenAs(s.window), s.reports);
+        EXPECT_EQ(Reports(), s.lines);
+        EXPECT_TRUE(root->activeSelf());
+        EXPECT_EQ(popup.Window(), s.window);
+    }
+    EXPECT_EQ(hidings->count, 0) << "the root stayed up from window to window";
+    ClearEvents();
+    EXPECT_TRUE(popup.Close());
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"popup_interaction mistplay_result_reward closed"}));
+    ClearEvents();
+    EXPECT_TRUE(popup.OpenAs(Window::MistplayResultFailedPopup)) << "closed: opens under the window asked for";
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"popup_displayed mistplay_result_failed"}));
+
+    PopupView unbound(Window::MistplayResultLoadingPopup);
+    ClearEvents();
+    EXPECT_FALSE(unbound.OpenAs(Window::MistplayResultFailedPopup));
+    EXPECT_TRUE(Events().empty()) << "no root: nothing shown, nothing reported";
+}
+
+TEST_F(PopupViewTest, AWindowShownElsewhereIsReportedOpenOnceAndClosedOnlyWhenOpen) {
+    WindowReport screen(Window::MistplaySdkMilestonePopup);
+    EXPECT_FALSE(screen.Close()) << "never opened: no close";
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(screen.Open());
+    EXPECT_FALSE(screen.Open());
+    EXPECT_TRUE(screen.IsOpen());
+    screen.Report(Action::Later);
+    EXPECT_TRUE(screen.Close());
+    EXPECT_FALSE(screen.Close());
+    EXPECT_FALSE(screen.IsOpen());
+    screen.Report(Action::OpenOffer);  // an action told after the close is still reported
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"popup_displayed mistplay_sdk_milestone",
+                                                   "popup_interaction mistplay_sdk_milestone later",
+                                                   "popup_interaction mistplay_sdk_milestone closed",
+                                                   "popup_interaction mistplay_sdk_milestone open_offer"}));
+    ClearEvents();
+    EXPECT_TRUE(screen.Open()) << "closed: opens again";
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"popup_displayed mistplay_sdk_milestone"}));
+}
+
+namespace {
+
+// A popup's dim, its panel and a bar that moves with it, each a live object.
+class PopupTransitionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Runtime::ResetForTests();
+        dim = engine::GameObject::Create("Dim")->AddComponent<engine::Image>();
+        panel = engine::GameObject::Create("Panel")->transform();
+        bar = engine::GameObject::Create("Bar")->transform();
+        runner = engine::GameObject::Create("Runner")->AddComponent<Runner>();
+    }
+    void TearDown() override { engine::Runtime::ResetForTests(); }
+    struct Runner : engine::Component {};
+    PopupTransition Opening(float seconds) const {
+        PopupTransition t{.dim = dim, .panel = panel, .seconds = seconds};
+        t.from = {engine::Color{0, 0, 0, 0}, {0, 0, 0}, {0, -400, 0}};
+        t.to = {engine::Color{0.2f, 0.4f, 0.6f, 0.8f}, {1, 2, 1}, {0, 100, 0}};
+        t.alongside.push_back({bar, {0, 250, 0}, {0, 0, 0}});
+        return t;
+    }
+    engine::Image* dim = nullptr;
+    engine::Transform* panel = nullptr;
+    engine::Transform* bar = nullptr;
+    Runner* runner = nullptr;
+};
+
+void ExpectVector(engine::Vector3 actual, engine::Vector3 expected) {
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.z, expected.z);
+}
+
+}  // namespace
+
+// Every part goes the same share of its own way from the first pose to the other.
+TEST_F(PopupTransitionTest, ApplyPutsEveryPartTheSameShareOfItsWay) {
+    const PopupTransition t = Opening(0.3f);
+    struct Case {
+        float share;
+        engine::Color dim;
+        engine::Vector3 scale, position, bar;
+    };
+    const Case cases[] = {
+        {0.f, {0, 0, 0, 0}, {0, 0, 0}, {0, -400, 0}, {0, 250, 0}},
+        {0.25f, {0.05f, 0.1f, 0.15f, 0.2f}, {0.25f, 0.5f, 0.25f}, {0, -275, 0}, {0, 187.5f, 0}},
+        {1.f, {0.2f, 0.4f, 0.6f, 0.8f}, {1, 2, 1}, {0, 100, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        t.Apply(c.share);
+        EXPECT_FLOAT_EQ(dim->color().r, c.dim.r);
+        EXPECT_FLOAT_EQ(dim->color().g, c.dim.g);
+        EXPECT_FLOAT_EQ(dim->color().b, c.dim.b);
+        EXPECT_FLOAT_EQ(dim->color().a, c.dim.a);
+        ExpectVector(panel->localScale(), c.scale);
+        ExpectVector(panel->localPosition(), c.position);
+        ExpectVector(bar->localPosition(), c.bar);
+    }
+}
+
+// Between picks the way: hidden to shown when opening, shown back to hidden when closing.
+TEST_F(PopupTransitionTest, BetweenRunsTheClosingBackToTheHiddenPose) {
+    const PopupTransition::Pose hidden{engine::Color{0, 0, 0, 0}, {0, 0, 0}, {0, -400, 0}};
+    const PopupTransition::Pose shown{engine::Color{0, 0, 0, 0.8f}, {1, 1, 1}, {0, 100, 0}};
+    PopupTransition t{.dim = dim, .panel = panel, .seconds = 0.25f};
+    t.Between(true, hidden, shown).Apply(0.25f);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.2f);
+    ExpectVector(panel->localScale(), {0.25f, 0.25f, 0.25f});
+    ExpectVector(panel->localPosition(), {0, -275, 0});
+    t.Between(false, hidden, shown).Apply(0.25f);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.6f);
+    ExpectVector(panel->localScale(), {0.75f, 0.75f, 0.75f});
+    ExpectVector(panel->localPosition(), {0, -25, 0});
+}
+
+// Driven by the engine's scaled clock: the first step in the frame it starts, one a frame after,
+// and the end pose exactly once the time is up.
+TEST_F(PopupTransitionTest, PlayStepsWithTheScaledClockAndEndsOnTheEndPose) {
+    bool ended = false;
+    auto play = [](PopupTransition t, bool* done) -> engine::Routine {
+        co_await PopupTransition::Play(std::move(t));
+        *done = true;
+    };
+    engine::Runtime::Frame(0.0625);  // the frame the transition starts in
+    runner->StartCoroutine(play(Opening(0.25f), &ended));
+    EXPECT_FLOAT_EQ(dim->color().a, 0.2f) << "a quarter of the way in the start frame";
+    engine::Runtime::Frame(0.0625);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.4f);
+    engine::Time::SetTimeScale(0.f);
+    engine::Runtime::Frames(5, 0.0625);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.4f) << "the game's time stands still, so does the transition";
+    engine::Time::SetTimeScale(1.f);
+    engine::Runtime::Frame(0.0625);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.6f);
+    EXPECT_FALSE(ended);
+    engine::Runtime::Frame(0.0625);
+    EXPECT_TRUE(ended);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.8f);
+    ExpectVector(panel->localScale(), {1, 2, 1});
+    ExpectVector(panel->localPosition(), {0, 100, 0});
+    ExpectVector(bar->localPosition(), {0, 0, 0});
+}
+
+// A part destroyed on the way is left alone; the others go on to their end.
+TEST_F(PopupTransitionTest, APartDestroyedOnTheWayIsLeftAlone) {
+    runner->StartCoroutine(PopupTransition::Play(Opening(0.25f)));
+    engine::DestroyImmediate(bar->gameObject());
+    engine::Runtime::Frames(6, 0.0625);
+    EXPECT_FLOAT_EQ(dim->color().a, 0.8f);
+    ExpectVector(panel->localPosition(), {0, 100, 0});
+
+    PopupTransition bare{.seconds = 0.1f};
+    bare.from.position = {1, 1, 1};
+    runner->StartCoroutine(PopupTransition::Play(bare));  // no dim, no panel: nothing to write
+    engine::Runtime::Frames(3, 0.0625);
+}

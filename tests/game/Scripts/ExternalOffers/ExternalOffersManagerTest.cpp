@@ -76,6 +76,22 @@ TEST_F(ExternalOffersManagerTest, OnlyAbsoluteWebLinksOpenAndTheCallToActionMask
     EXPECT_NE(std::find(names.begin(), names.end(), "external_offer_link_tapped"), names.end());
 }
 
+// The package's popups are one window: reported open as one opens, closed as it closes, and an
+// opening or closing told twice reports once.
+TEST_F(ExternalOffersManagerTest, ThePackagesPopupIsReportedAsOneWindow) {
+    ClearEvents();
+    Mgr().OnOfferPopupClosed("mistplay", "ev1");  // never opened: nothing to close
+    Mgr().OnOfferPopupOpened("mistplay", "ev1");
+    Mgr().OnOfferPopupOpened("mistplay", "ev1");
+    Mgr().OnOfferPopupCtaClicked("mistplay", "ev1");
+    Mgr().OnOfferPopupClosed("mistplay", "ev1");
+    Mgr().OnOfferPopupClosed("mistplay", "ev1");
+    EXPECT_EQ(WindowReports(), (std::vector<std::string>{"popup_displayed:external_offer", "popup_interaction:external_offer:open_offer",
+                                                   "popup_interaction:external_offer:closed"}));
+    const auto names = EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "external_offer_popup_shown"), 2) << "the offer's own event at each opening";
+}
+
 TEST_F(ExternalOffersManagerTest, StartRecordCarriesRegionAndLeavesBlankValuesOut) {
     engine::Locale::SetDeviceRegion("ca");
     const auto p = ExternalOffersManager::BuildInitParams("abcdefghijkl", "  adid-1 ");

@@ -294,6 +294,28 @@ TEST_F(RewardClaimTest, ClaimGrantsSavesAcknowledgesReportsAndShowsTheNextAfterT
     EXPECT_TRUE(errors_.empty());
 }
 
+// The claim popup's window: opened with each claim shown, claimed and closed at its button, in
+// that order around the offer's own events; a dispose hides it without a report.
+TEST_F(RewardClaimTest, TheClaimPopupsWindowOpensWithEachClaimAndClosesAtItsButton) {
+    auto& s = Service();
+    const std::vector<OfferRewardGrant> grants{MakeGrant("mistplay", "ev1", {{"coin", 100}}),
+                                               MakeGrant("almedia", "e2", {{"hint", 2}})};
+    s.HandleRewardsReceived(&grants);
+    claim_.Tap();
+    reward_.Close();  // the next claim shows
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"popup_displayed", "external_offer_reward_popup_shown",
+                                                      "popup_interaction", "popup_interaction", "external_offer_reward_granted",
+                                                      "popup_displayed", "external_offer_reward_popup_shown"}));
+    const auto events = Events();
+    EXPECT_EQ(Param(events[0], "pop_up_name"), "external_offer_reward");
+    EXPECT_EQ(Param(events[2], "pop_up_action"), "claimed");
+    EXPECT_EQ(Param(events[3], "pop_up_action"), "closed");
+    ClearEvents();
+    s.Dispose();
+    EXPECT_EQ(claim_.hides, 2);
+    EXPECT_TRUE(Events().empty()) << "a dispose reports nothing";
+}
+
 TEST_F(RewardClaimTest, AlreadyGrantedIdsAreOnlyAcknowledgedAndBadGrantsAcknowledgedUnpaid) {
     Data().SetExternalOfferGrantedRewardIdList({"mistplay.ev1"});
     auto& s = Service();
