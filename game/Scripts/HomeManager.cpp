@@ -4,6 +4,7 @@
 #include "Scripts/DataManager.h"
 #include "Scripts/ExternalOffers/ExternalOffersManager.h"
 #include "Scripts/FirebaseManager.h"
+#include "Scripts/IAPStoreManager.h"
 #include "Scripts/MistplayManager.h"
 #include "Scripts/ScenePlayManager.h"
 #include "Scripts/TimerManager.h"

@@ -10,7 +10,7 @@
 //                   home popup.
 #include <functional>
 
-#include "Scripts/IAPStoreManager.h"
+#include "Scripts/IAPTypes.h"
 #include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -34,7 +34,7 @@ public:
 
     // The popups the opening may show; empty: the real ones (the store and the partner promotion).
     struct AutoPopups {
-        std::function<bool(IAPStoreManager::HolidayBundlePopupSource)> tryHolidayBundle;
+        std::function<bool(IAPTypes::HolidayBundlePopupSource)> tryHolidayBundle;
         std::function<bool()> tryPendingPartnerPopup;
         std::function<bool()> tryPartnerHomePopup;
     };
@@ -48,7 +48,7 @@ protected:
 private:
     void OnLevelWon() { IncCompleteLevelCount(); }
     void TryAutoPopup(bool isOpenAfterLoading);
-    bool TryHolidayBundle(IAPStoreManager::HolidayBundlePopupSource source);
+    bool TryHolidayBundle(IAPTypes::HolidayBundlePopupSource source);
     bool TryPendingPartnerPopup();
     bool TryPartnerHomePopup();
     void RefreshHolidayBundleButton();

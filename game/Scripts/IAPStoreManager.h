@@ -33,7 +33,7 @@ class IAPPopupCloseButton;
 
 class IAPStoreManager : public engine::Component {
 public:
-    enum class HolidayBundlePopupSource { AutoLaunch = 0, AutoAfter2Levels = 1, LevelStart = 2, LobbyIcon = 3 };
+    using HolidayBundlePopupSource = IAPTypes::HolidayBundlePopupSource;
     using CustomProductType = IAPManager::CustomProductType;
     using PurchaseState = IAPManager::PurchaseState;
 

@@ -33,6 +33,9 @@ struct IAPTypes {
         return state == NoForcedAdsState::NonConsumable || state == NoForcedAdsState::Legacy;
     }
 
+    // What opened a holiday-bundle popup (reported with its opening).
+    enum class HolidayBundlePopupSource { AutoLaunch = 0, AutoAfter2Levels = 1, LevelStart = 2, LobbyIcon = 3 };
+
     // Item category of a purchasable item.
     enum class CustomProductType {
         None = 0,

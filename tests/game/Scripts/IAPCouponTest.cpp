@@ -5,6 +5,7 @@
 #include "Scripts/HomePanelCtrl.h"
 #include "Scripts/IAPCouponDataManager.h"
 #include "Scripts/IAPCouponManager.h"
+#include "Scripts/IAPManager.h"
 #include "Scripts/TimerManager.h"
 #include "engine/GameObject.h"
 #include "Scenes/SceneKit.h"

@@ -7,6 +7,7 @@
 #include "Scripts/Ad/AdMgr.h"
 #include "Scripts/DataManager.h"
 #include "Scripts/FirebaseManager.h"
+#include "Scripts/IAPStoreManager.h"
 #include "Scripts/Obscure/Obscured.h"
 #include "Scripts/TimerManager.h"
 #include "engine/Debug.h"

@@ -13,6 +13,7 @@
 #include "Scripts/FirebaseManager.h"
 #include "Scripts/HomeManager.h"
 #include "Scripts/IAPCouponDataManager.h"
+#include "Scripts/IAPStoreManager.h"
 #include "Scripts/LifeSystemManager.h"
 #include "Scripts/RainbowFestManager.h"
 #include "Scripts/StoreButtonState.h"
