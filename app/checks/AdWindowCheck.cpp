@@ -60,13 +60,13 @@ struct Route : RouteSteps<Step> {
                 return;
             }
             case Step::Play:
-                if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME || driver->containers.size() < 2) {
+                if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME || driver->Containers().size() < 2) {
                     since = frame;  // the settling counts from the start of play
                     return;
                 }
-                if (frame == since + kSettleFrames) Click(driver->containers[1]->gameObject());
+                if (frame == since + kSettleFrames) Click(driver->Containers()[1]->gameObject());
                 if (frame == since + kSettleFrames + 10) {
-                    Click(driver->containers[0]->gameObject());
+                    Click(driver->Containers()[0]->gameObject());
                     Next(Step::Won);
                 }
                 return;

@@ -48,13 +48,13 @@ int main() {
         if (!driver || driver->State() != ScenePlayManager::GameState::PLAY_GAME) return;
         if (playFrame < 0) playFrame = framesRun;
         if (framesRun != playFrame + kSettleFrames) return;
-        if (driver->containers.empty() || !driver->containers[0]) return;
-        Click(driver->containers[0]->gameObject());
+        if (driver->Containers().empty() || !driver->Containers()[0]) return;
+        Click(driver->Containers()[0]->gameObject());
         clicked = true;
     });
 
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    ContainerCtrl* tube = driver && !driver->containers.empty() ? driver->containers[0].Get() : nullptr;
+    ContainerCtrl* tube = driver && !driver->Containers().empty() ? driver->Containers()[0].Get() : nullptr;
     const bool lifted = tube && driver->ChosenContainer() == tube && tube->GetTopBall() &&
                         tube->GetTopBall()->transform()->position().y > tube->GetTopPosition().y + 1;
     std::printf("window ran: %d, click sent: %d, top ball lifted: %d\n", rc, clicked, lifted);

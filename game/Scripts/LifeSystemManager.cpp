@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "Scripts/Ad/AdLoadingManager.h"
-#include "Scripts/Ad/AdMgr.h"
-#include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
@@ -145,23 +142,7 @@ bool LifeSystemManager::WillResetRainbowFest() {
 }
 
 void LifeSystemManager::LevelRestart(const std::string& adPlacement, const std::string& boosterUse) {
-    ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (!driver) return;
-    ++driver->resetButtonPressTimes;
-    if (driver->resetButtonPressTimes < Model_Ad::Instance().LevelRestartShowAdInterval() ||
-        DataManager::Instance().ClassicLevel() < Model_Ad::Instance().InterstitialAdShowLevelMin())
-        AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
-    engine::Ref<ScenePlayManager> self(driver);
-    AdLoadingManager::ShowAdLoading([self, adPlacement, boosterUse] {
-        ScenePlayManager* d = self.Get();
-        if (!d) return;
-        AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, adPlacement, {}, {}, {});
-        d->resetButtonPressTimes = 0;
-        if (!d->externalContainer) DataManager::Instance().SetIsPropAddUsed(true);
-        d->ContainersClear();
-        d->LevelStart();
-        FirebaseManager::Instance().LogBoosterUse(boosterUse);
-    });
+    if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->RestartThroughInterstitial(adPlacement, boosterUse);
 }
 
 void LifeSystemManager::HideSpentLife(const LiveHeartBox& box) {
@@ -344,7 +325,7 @@ void LifeSystemManager::OnConfirm() {
     Lives::ConsumeLiveHearts();
     DataManager& data = DataManager::Instance();
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (data.GameMode == MapManager::GameMode::CLASSIC && driver && driver->isRainbowFestTubeUsed)
+    if (data.GameMode == MapManager::GameMode::CLASSIC && driver && driver->IsRainbowFestTubeUsed())
         FirebaseManager::Instance().LogRainbowTubeUsedInLevel(data.ClassicLevel(), data.RainbowFestSessionCount(), false);
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
     RefreshConfirm();

@@ -152,13 +152,14 @@ void ScenePlayManager::LevelStart() {
 
     SetState(GameState::INIT_GAME);
     if (data.GameMode == Mode::GUIDE) SetActive(g_playUI, false);
-    // The guide's overlay and the adventure and daily-task buttons follow from here.
-    LevelStarted.Invoke();
-    // Called in this order, not through LevelStarted: level_started is sent before any window the
-    // start opens reports itself, and from here on each popup check answers whether it opened one,
-    // which ends the start's chain.  The services called here outlive the play scene.
+    // level_started is sent before any window the start opens reports itself; the partner offer's
+    // answer is not used.  The services called here outlive the play scene.
     FirebaseManager::Instance().LogLevelStart();
     (void)ExternalOffersManager::Instance().TryAutoPopupOnLevelStart();
+    // The guide's overlay and the adventure and daily-task buttons follow the mode from here, ahead
+    // of the mode's own steps: none of them reports anything or opens a window.  From here on each
+    // popup check answers whether it opened one, which ends the start's chain.
+    levelStarted_.Invoke();
 
     AdventureManager* adventure = AdventureManager::Instance();
     switch (data.GameMode) {
@@ -332,9 +333,6 @@ void ScenePlayManager::SetState(GameState next) {
         case GameState::END_GAME:
             repeatWinEffectTimer.Start(REPEAT_WIN_EFFECT_INTERVAL);
             LevelWinSequence();
-            // The daily tasks, the home and coupon counters and the guide follow from here, while
-            // the mode is still the one just played.
-            LevelWon.Invoke();
             LevelWinNextStep();
             break;
         case GameState::STOP_GAME:
@@ -427,6 +425,10 @@ void ScenePlayManager::LevelWinSequence() {
     AdjustManager::Instance().LogLevelWinEvent();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->OnClassicLevelWon(data.Level());
     data.IncLevel();
+    // The daily tasks' complete-all check comes straight after the level moved on, so its report
+    // follows level_won; the home and coupon counters and the guide's overlay follow here too (they
+    // report nothing), while the mode is still the one just played.
+    levelWon_.Invoke();
     // Services that outlive the play scene (they have no start-up that sees this driver), and the
     // store's holiday-bundle counter.
     ExternalOffersManager::Instance().OnLevelWon();
@@ -559,27 +561,33 @@ void ScenePlayManager::OnRestartButtonClicked() {
         if (LifeSystemManager* l = LifeSystemManager::Instance())
             l->OpenLevelLoseConfirmPopup(LifeSystemManager::LevelLoseConfirmType::LEVEL_RESTART);
     } else {
-        ++resetButtonPressTimes;
-        if (resetButtonPressTimes < Model_Ad::Instance().LevelRestartShowAdInterval() ||
-            DataManager::Instance().ClassicLevel() < Model_Ad::Instance().InterstitialAdShowLevelMin())
-            AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
-        engine::Ref<ScenePlayManager> self(this);
-        AdLoadingManager::ShowAdLoading([self] {
-            ScenePlayManager* driver = self.Get();
-            if (!driver) return;
-            AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, "RestartLevel", {}, {}, {});
-            driver->ReturnBack();
-            driver->resetButtonPressTimes = 0;
-        });
+        RestartThroughInterstitial("RestartLevel", "restart");
     }
     AudioManager::Instance().PlayAudioButtonPress();
 }
 
-void ScenePlayManager::ReturnBack() {
+void ScenePlayManager::RestartThroughInterstitial(const std::string& adPlacement, const std::string& boosterUse) {
+    ++resetButtonPressTimes;
+    if (resetButtonPressTimes < Model_Ad::Instance().LevelRestartShowAdInterval() ||
+        DataManager::Instance().ClassicLevel() < Model_Ad::Instance().InterstitialAdShowLevelMin())
+        AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
+    engine::Ref<ScenePlayManager> self(this);
+    AdLoadingManager::ShowAdLoading([self, adPlacement, boosterUse] {
+        ScenePlayManager* driver = self.Get();
+        if (!driver) return;
+        AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, adPlacement, {}, {}, {});
+        driver->ReturnBack(boosterUse);
+        driver->resetButtonPressTimes = 0;
+    });
+}
+
+void ScenePlayManager::ReturnBack() { ReturnBack("restart"); }
+
+void ScenePlayManager::ReturnBack(const std::string& boosterUse) {
     if (!externalContainer) DataManager::Instance().SetIsPropAddUsed(true);
     ContainersClear();
     LevelStart();
-    FirebaseManager::Instance().LogBoosterUse("restart");
+    FirebaseManager::Instance().LogBoosterUse(boosterUse);
 }
 
 // ---------------------------------------------------------------- moves and undo
@@ -668,7 +676,7 @@ void ScenePlayManager::CheckNoMoreMove(bool isAllFix) {
                 l->OpenLevelNoMovesPopup();
         }
         ShowRestartRemind(false);
-        if (!externalContainer) LevelLost.Invoke();
+        if (!externalContainer) levelLost_.Invoke();
         return;
     }
     if (noMove != isRestartRemindDisplaying) ShowRestartRemind(noMove);
