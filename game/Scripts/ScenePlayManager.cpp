@@ -471,8 +471,7 @@ void ScenePlayManager::WinInvokeProgress() {
 
 void ScenePlayManager::WinChallengeInvokeProgress() {
     ContainersClear();
-    SetActive(g_winPanel, true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::LevelWinPopup);
+    g_winPanel.Open();
     SpawnWinEffect({0, 1, 0});
 }
 
@@ -541,10 +540,9 @@ void ScenePlayManager::StopPlay() {
 
 void ScenePlayManager::UiPanelInit() {
     ShowRestartRemind(false);
-    if (engine::GameObject* win = g_winPanel.Get(); win && win->activeSelf()) {
-        win->SetActive(false);
-        FirebaseManager::ReportWindowClose(AppWindow::Name::LevelWinPopup);
-    }
+    g_winPanel.Close();
+    // The play screen is drawn with the scene's canvas, outside the popup stack, and reports itself
+    // open at every start, also while it is up (and closed at every stop), so it keeps its own reports.
     SetActive(g_playUI, true);
     FirebaseManager::ReportWindowOpen(AppWindow::Name::PlayPanel);
     if (StoreButtonState* buttons = StoreButtonState::Instance()) buttons->StoreButtonStateInit();

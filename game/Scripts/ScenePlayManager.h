@@ -42,6 +42,7 @@
 
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
@@ -86,7 +87,8 @@ public:
     engine::Prefab winEffect;
     engine::Prefab ballTemplate;
     engine::Prefab containerTemplate;
-    engine::Ref<engine::GameObject> g_winPanel;
+    // The classic and challenge win panel, opened half a second after the win.
+    PopupView g_winPanel{AppWindow::Name::LevelWinPopup};
     engine::Ref<engine::GameObject> g_playUI;
     engine::Ref<engine::Text> levelTypeText, levelCntText, diamondText, skipTicketText;
     engine::Ref<engine::GameObject> restartRemindObj;

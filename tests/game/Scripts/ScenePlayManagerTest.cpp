@@ -549,6 +549,42 @@ TEST_F(LevelListenersTest, EachModeStartSetsTheGuideAndTheSideButtons) {
     }
 }
 
+// The analytics stream of a win and of the start that follows it: the win that completes the day's
+// tasks sends daily_tasks_complete straight after level_won, with nothing in between, and the next
+// start closes the win panel before it sends level_started.
+TEST_F(LevelListenersTest, TheStartAndTheWinReportInTheirOrder) {
+    DailyTaskManager* daily = DailyTaskManager::Instance();
+    ASSERT_NE(daily, nullptr);
+    using T = DailyTaskManager::DailyTaskType;
+    using R = DailyTaskManager::DailyTaskRewardType;
+    using M = DailyTaskManager::DailyTaskMode;
+    daily->SetAdventureValidSource([] { return true; });
+    daily->adventureEnableDailyTaskConfigList = {
+        {M::ADVENTURE_ENABLE, 1, T::CLASSIC_LEVEL_FINISH, 1, R::ADVENTURE_TICKET, 1},
+        {M::ADVENTURE_ENABLE, 2, T::DAILY_TASK_COMPLETE_ALL, 1, R::ADVENTURE_TICKET, 1},
+    };
+    DataManager& data = DataManager::Instance();
+    data.SetIsDailyTaskTutorialFinished(true);
+    data.SetDailyClassicLevelFinished(0);
+    data.SetDailyTaskCompleteAll(false);
+
+    StartLevel(Mode::CLASSIC, 1, OneMoveBoard());
+    ClearEvents();
+    WinOneMove();
+    const std::vector<std::string> won = EventNames();
+    const auto at = std::find(won.begin(), won.end(), "level_won");
+    ASSERT_NE(at, won.end()) << ::testing::PrintToString(won);
+    ASSERT_NE(at + 1, won.end()) << ::testing::PrintToString(won);
+    EXPECT_EQ(*(at + 1), "daily_tasks_complete") << ::testing::PrintToString(won);
+    EXPECT_EQ(std::count(won.begin(), won.end(), "daily_tasks_complete"), 1) << ::testing::PrintToString(won);
+
+    Step(150);  // the win panel is up
+    ClearEvents();
+    StartLevel(Mode::CLASSIC, 2, OneMoveBoard());
+    // The win panel closes first (its "closed" report), then level_started; no start popup is due.
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"popup_interaction", "level_started"}));
+}
+
 // At a win the analytics and the rainbow fest are told the level just won, before the level moves
 // on; the home and coupon counters count a won level of the modes past the guide only, so the last
 // guide level, whose win ends the guide, is not counted; the guide overlay goes.
