@@ -205,7 +205,7 @@ private:
 template <class... Args>
 class Sink {
 public:
-    Sink(Event<Args...>& event) : event_(&event) {}  // NOLINT: implicit, so an owner returns its event
+    Sink(Event<Args...>& event) : event_(&event) {}  // implicit: an owner returns its event as its sink
     template <class T, class M>
         requires std::is_member_function_pointer_v<M>
     [[nodiscard]] Connection Connect(T* obj, M method) const {

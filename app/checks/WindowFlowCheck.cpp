@@ -93,13 +93,13 @@ struct Flow {
                 next(60);
                 break;
             case 3:
-                if (driver->ActionSaves().empty()) return Fail("the move was not made");
+                if (!driver->HasMoved()) return Fail("the move was not made");
                 if (!window_input::Click("Canvas/IMG_PlayUI/BUT_Restart")) return Fail("no restart button to click");
                 next(30);
                 break;
             case 4:  // restarted: no move recorded, the first tube as at the start
                 if (!Playing()) return;
-                restartOk = driver->ActionSaves().empty() && Tube(0)->GetColorState().size() == 3 && Tube(2)->GetColorState().empty();
+                restartOk = !driver->HasMoved() && Tube(0)->GetColorState().size() == 3 && Tube(2)->GetColorState().empty();
                 if (!restartOk) return Fail("the level did not restart");
                 StartClassic(R"({"datas":[{"type":0,"para":0,"mapList":[{"capacity":4,"map":[0,1,1,1]},{"capacity":4,"map":[0,0,0,1]},{"capacity":4,"map":[2,2,2,2]}]}]})");
                 next(5);

@@ -74,13 +74,6 @@ void LifeSystemManager::Awake() {
 }
 
 void LifeSystemManager::OnDestroy() {
-    if (TimerManager::isInstanceAlive()) {
-        auto& tick = TimerManager::Instance().On200MsTimerAction;
-        tick.Remove(this, &LifeSystemManager::RefreshNoMoves);
-        tick.Remove(this, &LifeSystemManager::RefreshLose);
-        tick.Remove(this, &LifeSystemManager::RefreshConfirm);
-        tick.Remove(this, &LifeSystemManager::RefreshRefill);
-    }
     if (instance_.Get() == this) instance_ = nullptr;
 }
 
@@ -189,7 +182,7 @@ void LifeSystemManager::OpenLevelNoMovesPopup() {
     extraTubePurchaseCost = DataManager::Instance().RemoteConfigData().revive_coin_cost;
     SetText(noMovesPrice, std::to_string(extraTubePurchaseCost));
     RefreshNoMoves();
-    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshNoMoves);
+    noMovesRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &LifeSystemManager::RefreshNoMoves);
 }
 
 void LifeSystemManager::RefreshNoMoves() { SetText(noMovesCoin, std::to_string(DataManager::Instance().Diamond())); }
@@ -215,7 +208,7 @@ void LifeSystemManager::OnNoMovesExit() {
 }
 
 void LifeSystemManager::CloseNoMoves() {
-    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshNoMoves);
+    noMovesRefresh.Reset();
     levelNoMovesPopup.Close();
 }
 
@@ -237,7 +230,7 @@ void LifeSystemManager::OpenLevelLosePopup() {
     HideSpentLife(p.box);
     consumeAnim = StartCoroutine(ConsumeAnim(p.box, nullptr));
     RefreshLose();
-    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshLose);
+    loseRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &LifeSystemManager::RefreshLose);
 }
 
 void LifeSystemManager::RefreshLose() {
@@ -263,11 +256,11 @@ void LifeSystemManager::OnLoseExit() {
     if (HomeManager* home = HomeManager::Instance()) home->OpenHomePanel(false);
 }
 
-void LifeSystemManager::CloseLose() { CloseStake(losePopup, LosePopup(), &LifeSystemManager::RefreshLose); }
+void LifeSystemManager::CloseLose() { CloseStake(losePopup, LosePopup(), loseRefresh); }
 
 // A popup whose action costs a life closes: its refresh stops and the spent life shown goes.
-void LifeSystemManager::CloseStake(PopupView& popup, const StakePopup& shown, void (LifeSystemManager::*refresh)()) {
-    TimerManager::Instance().On200MsTimerAction.Remove(this, refresh);
+void LifeSystemManager::CloseStake(PopupView& popup, const StakePopup& shown, engine::Connection& refresh) {
+    refresh.Reset();
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
     HideSpentLife(shown.box);
@@ -303,7 +296,7 @@ void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
             break;
     }
     RefreshConfirm();
-    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshConfirm);
+    confirmRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &LifeSystemManager::RefreshConfirm);
     confirmPopup.Open(p.root, info.window);
 }
 
@@ -344,7 +337,7 @@ void LifeSystemManager::OnConfirmCancel() {
     CloseConfirm();
 }
 
-void LifeSystemManager::CloseConfirm() { CloseStake(confirmPopup, ConfirmPopup(), &LifeSystemManager::RefreshConfirm); }
+void LifeSystemManager::CloseConfirm() { CloseStake(confirmPopup, ConfirmPopup(), confirmRefresh); }
 
 // ---------------------------------------------------------------- refill popup
 
@@ -363,7 +356,7 @@ void LifeSystemManager::OpenHeartRefillPopup(bool fromHome) {
     coinAnim.Reset();
     refillCoinRefreshing = true;
     RefreshRefill();
-    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshRefill);
+    refillRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &LifeSystemManager::RefreshRefill);
 }
 
 void LifeSystemManager::RefreshRefill() {
@@ -502,7 +495,7 @@ void LifeSystemManager::StopClaimAnim() {
 void LifeSystemManager::OnRefillExit() { CloseRefill(); }
 
 void LifeSystemManager::CloseRefill() {
-    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshRefill);
+    refillRefresh.Reset();
     StopClaimAnim();
     if (coinAnim) StopCoroutine(coinAnim);
     coinAnim.Reset();

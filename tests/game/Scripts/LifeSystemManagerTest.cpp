@@ -87,6 +87,25 @@ TEST_F(LifeSystemManagerTest, ReviveByCoinsAtExactlyThePriceAndOneCoinShort) {
     EXPECT_FALSE(Shown("IMG_LifeNoMoves"));
 }
 
+// The no-moves popup's coin counter follows the balance while the popup is up, however often it
+// was opened, and stops once the popup has closed.
+TEST_F(LifeSystemManagerTest, TheNoMovesCounterRefreshesOnlyWhileItsPopupIsUp) {
+    DataManager& data = DataManager::Instance();
+    data.SetDiamond(1000);
+    StuckBoard();
+    ASSERT_TRUE(Shown("IMG_LifeNoMoves"));
+    lives->OpenLevelNoMovesPopup();  // the no-move test ran again while it was up
+    data.SetDiamond(950);
+    Step(20);
+    EXPECT_EQ(lives->noMovesCoin->text(), "950");
+    ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
+    EXPECT_FALSE(Shown("IMG_LifeNoMoves"));
+    lives->noMovesCoin->SetText("closed");
+    data.SetDiamond(700);
+    Step(20);
+    EXPECT_EQ(lives->noMovesCoin->text(), "closed") << "a closed popup is not refreshed";
+}
+
 TEST_F(LifeSystemManagerTest, LoseThenRetryDownToTheRefillPopup) {
     HoldLives(2);
     StuckBoard();

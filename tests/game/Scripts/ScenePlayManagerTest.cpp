@@ -80,7 +80,7 @@ TEST_F(ScenePlayManagerTest, TubesNotYetInPlayIgnoreTaps) {
     TestInput::Click(extra->gameObject());
     EXPECT_TRUE(extra->ballList.empty()) << "the extra tube takes no ball before its lock turn";
     EXPECT_EQ(Colors(0), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(driver->ActionSaves().empty());
+    EXPECT_FALSE(driver->HasMoved());
 
     UntilPlay();
     ASSERT_TRUE(extra->isLocked);
@@ -221,7 +221,7 @@ TEST_F(ScenePlayManagerTest, UndoBringsThreeBallsBackOneTenthSecondApart) {
     driver->PrestepTakeEffect();
     EXPECT_EQ(Colors(0), (std::vector<int>{2, 1, 1, 1}));
     EXPECT_TRUE(Colors(1).empty());
-    EXPECT_TRUE(driver->ActionSaves().empty());
+    EXPECT_FALSE(driver->HasMoved());
     EXPECT_FALSE(StoreButtonState::Instance()->backButton->enable) << "the undo button greys with the list empty";
     std::vector<int> firstMove(3, -1);
     for (int step = 1; step <= 60; ++step) {

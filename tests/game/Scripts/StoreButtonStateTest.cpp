@@ -169,7 +169,7 @@ TEST_F(BoosterTest, LateChooserActionsDoNothing) {
     driver->OnPrestepButtonClicked();  // undo through the chooser
     driver->PrestepTakeEffect();       // meanwhile undone another way
     PayWithTicket();
-    EXPECT_TRUE(driver->ActionSaves().empty());
+    EXPECT_FALSE(driver->HasMoved());
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_UNDO], 1);
 
 }
@@ -235,7 +235,7 @@ TEST_F(BoosterTest, UndoIsFreeDuringTheWindowAndShowsTheTimeLeft) {
     Tap(0);
     Tap(2);
     driver->OnPrestepButtonClicked();
-    EXPECT_TRUE(driver->ActionSaves().empty());
+    EXPECT_FALSE(driver->HasMoved());
     EXPECT_EQ(data.BoosterUndoNum(), 1) << "neither the stock";
     EXPECT_EQ(data.Diamond(), 1000) << "nor the coins pay for a free undo";
 }
