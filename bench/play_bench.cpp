@@ -63,14 +63,14 @@ static void BM_PlaySceneFrameAtRest(benchmark::State& state) {
     world.UntilPlay();
     engine::Runtime::Frames(60, 0.02);
     for (auto _ : state) engine::Runtime::Frame(0.02);  // one fixed step per frame
-    state.counters["tubes"] = static_cast<double>(world.driver->containers.size() + (world.driver->externalContainer ? 1 : 0));
+    state.counters["tubes"] = static_cast<double>(world.driver->Containers().size() + (world.driver->ExternalContainer() ? 1 : 0));
 }
 BENCHMARK(BM_PlaySceneFrameAtRest)->Unit(benchmark::kMicrosecond);
 
 static void BM_PlaySceneFrameWithALiftedBall(benchmark::State& state) {
     PlayWorld world;
     world.UntilPlay();
-    ContainerCtrl* tube = world.driver->containers.front().Get();
+    ContainerCtrl* tube = world.driver->Containers().front().Get();
     int frame = 0;
     for (auto _ : state) {
         if (++frame % 30 == 0) tube->OnClick();  // lift, put back, lift ...

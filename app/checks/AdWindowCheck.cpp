@@ -54,7 +54,7 @@ struct Route {
         return "";
     }
     static std::string ClickTube(size_t i) {
-        Click(Driver()->containers[i]->gameObject());
+        Click(Driver()->Containers()[i]->gameObject());
         return "";
     }
     static std::string ClickAt(const char* path) {
@@ -69,7 +69,7 @@ struct Route {
          .until =
              [] {
                  const ScenePlayManager* driver = Driver();
-                 return driver && driver->State() == ScenePlayManager::GameState::PLAY_GAME && driver->containers.size() >= 2;
+                 return driver && driver->State() == ScenePlayManager::GameState::PLAY_GAME && driver->Containers().size() >= 2;
              },
          .restart = true,
          .settle = kSettleFrames,

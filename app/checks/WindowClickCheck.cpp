@@ -46,11 +46,11 @@ int main() {
     RouteTable route({
         {.name = "play", .until = playing},
         {.name = "click",
-         .until = [playing] { return playing() && !ScenePlayManager::Instance()->containers.empty() && ScenePlayManager::Instance()->containers[0]; },
+         .until = [playing] { return playing() && !ScenePlayManager::Instance()->Containers().empty() && ScenePlayManager::Instance()->Containers()[0]; },
          .settle = kSettleFrames,
          .act =
              [&clicked] {
-                 Click(ScenePlayManager::Instance()->containers[0]->gameObject());
+                 Click(ScenePlayManager::Instance()->Containers()[0]->gameObject());
                  clicked = true;
                  return "";
              }},
@@ -61,7 +61,7 @@ int main() {
     });
 
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    ContainerCtrl* tube = driver && !driver->containers.empty() ? driver->containers[0].Get() : nullptr;
+    ContainerCtrl* tube = driver && !driver->Containers().empty() ? driver->Containers()[0].Get() : nullptr;
     const bool lifted = tube && driver->ChosenContainer() == tube && tube->GetTopBall() &&
                         tube->GetTopBall()->transform()->position().y > tube->GetTopPosition().y + 1;
     std::printf("window ran: %d, click sent: %d, top ball lifted: %d\n", rc, clicked, lifted);

@@ -57,7 +57,7 @@ bool Playing() {
     return d && d->State() == ScenePlayManager::GameState::PLAY_GAME;
 }
 ScenePlayManager& Driver() { return *ScenePlayManager::Instance(); }
-ContainerCtrl* Tube(int i) { return Driver().containers.at(static_cast<size_t>(i)).Get(); }
+ContainerCtrl* Tube(int i) { return Driver().Containers().at(static_cast<size_t>(i)).Get(); }
 std::string ClickTube(int i) {
     window_input::Click(Tube(i)->gameObject());
     return "";
@@ -73,7 +73,7 @@ struct Flow {
 
     // Restarted: no move recorded, the first tube as at the start; then a level won by one pour.
     std::string CheckRestarted() {
-        restartOk = Driver().actionSaveList.empty() && Tube(0)->GetColorState().size() == 3 && Tube(2)->GetColorState().empty();
+        restartOk = !Driver().HasMoved() && Tube(0)->GetColorState().size() == 3 && Tube(2)->GetColorState().empty();
         if (!restartOk) return "the level did not restart";
         StartClassic(R"({"datas":[{"type":0,"para":0,"mapList":[{"capacity":4,"map":[0,1,1,1]},{"capacity":4,"map":[0,0,0,1]},{"capacity":4,"map":[2,2,2,2]}]}]})");
         return "";
@@ -102,7 +102,7 @@ struct Flow {
          .settle = 60,
          .act =
              [] {
-                 if (Driver().actionSaveList.empty()) return "the move was not made";
+                 if (!Driver().HasMoved()) return "the move was not made";
                  return window_input::Click("Canvas/IMG_PlayUI/BUT_Restart") ? "" : "no restart button to click";
              }},
         {.name = "restarted", .until = Playing, .settle = 30, .act = [this] { return CheckRestarted(); }},

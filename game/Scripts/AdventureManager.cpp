@@ -15,12 +15,11 @@
 
 void AdventureManager::Start() {
     TimerManager::Instance().On200MsTimerAction.Add(this, &AdventureManager::RefreshButtonInfo);
-    levelDriver = ScenePlayManager::Instance();
-    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelStarted.Add(this, &AdventureManager::OnLevelStarted);
+    if (ScenePlayManager* driver = ScenePlayManager::Instance())
+        levelStarted = driver->LevelStarted().Connect(this, &AdventureManager::OnLevelStarted);
 }
 
 void AdventureManager::OnDestroy() {
-    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelStarted.Remove(this, &AdventureManager::OnLevelStarted);
     if (instance_.Get() == this) instance_ = nullptr;
 }
 

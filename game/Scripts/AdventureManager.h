@@ -16,6 +16,7 @@
 
 #include "Scripts/AppWindow.h"
 #include "Scripts/PopupView.h"
+#include "engine/Event.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -77,7 +78,8 @@ private:
     engine::Routine DisableReminder();
 
     static inline engine::Ref<AdventureManager> instance_;
-    engine::Ref<ScenePlayManager> levelDriver;
+    // The driver's level starts, heard while this manager lives.
+    engine::Connection levelStarted;
     engine::RoutineHandle adventureDisableReminderCoroutine;
     bool newAdventureStartPending = false;
     std::function<void()> pendingStartComplete;

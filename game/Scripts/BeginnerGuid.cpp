@@ -19,18 +19,13 @@ void BeginnerGuid::Awake() {
 }
 
 void BeginnerGuid::Start() {
-    levelDriver = ScenePlayManager::Instance();
-    if (ScenePlayManager* driver = levelDriver.Get()) {
-        driver->LevelStarted.Add(this, &BeginnerGuid::OnLevelStarted);
-        driver->LevelWon.Add(this, &BeginnerGuid::ClearAllGuideInfo);
+    if (ScenePlayManager* driver = ScenePlayManager::Instance()) {
+        levelStarted = driver->LevelStarted().Connect(this, &BeginnerGuid::OnLevelStarted);
+        levelWon = driver->LevelWon().Connect(this, &BeginnerGuid::ClearAllGuideInfo);
     }
 }
 
 void BeginnerGuid::OnDestroy() {
-    if (ScenePlayManager* driver = levelDriver.Get()) {
-        driver->LevelStarted.Remove(this, &BeginnerGuid::OnLevelStarted);
-        driver->LevelWon.Remove(this, &BeginnerGuid::ClearAllGuideInfo);
-    }
     if (instance_.Get() == this) instance_ = nullptr;
 }
 
@@ -62,12 +57,12 @@ void BeginnerGuid::SetGuideInfo(int level) {
     const auto& arrange = MapManager::Instance().MapArrangeData;
     if (!driver || !arrange) return;
     NextStepSolver& solver = NextStepSolver::Instance();
-    solver.SolveStart(driver->containers, arrange->colorTypeList, nullptr, {}, 0);
+    solver.SolveStart(driver->Containers(), arrange->colorTypeList, nullptr, {}, 0);
     std::optional<NextStepSolver::SolveResult> result;
     if (!solver.CanBeSolved(result) || !result) return;
     const int from = result->fromIndex;
-    if (from < 0 || from >= static_cast<int>(driver->containers.size())) return;
-    ContainerCtrl* tube = driver->containers[static_cast<size_t>(from)].Get();
+    if (from < 0 || from >= static_cast<int>(driver->Containers().size())) return;
+    ContainerCtrl* tube = driver->Containers()[static_cast<size_t>(from)].Get();
     if (engine::Transform* hand = guidePoint.Get(); hand && tube) hand->SetPosition(tube->GetBottomPosition());
 }
 
@@ -80,8 +75,8 @@ void BeginnerGuid::GuideNextStep() {
     engine::Transform* hand = guidePoint.Get();
     if (!driver || !hand) return;
     const int index = driver->ChosenContainer() ? result->toIndex : result->fromIndex;
-    if (index < 0 || index >= static_cast<int>(driver->containers.size())) return;
-    ContainerCtrl* tube = driver->containers[static_cast<size_t>(index)].Get();
+    if (index < 0 || index >= static_cast<int>(driver->Containers().size())) return;
+    ContainerCtrl* tube = driver->Containers()[static_cast<size_t>(index)].Get();
     if (!tube) return;
     hand->gameObject()->SetActive(false);
     hand->SetPosition(tube->GetBottomPosition());

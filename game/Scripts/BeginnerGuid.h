@@ -5,6 +5,7 @@
 // own overlay; both offer a skip button that ends the guide for good and starts a classic level.
 // The guide follows the driver's level events: each level start shows the overlay of a guide level
 // (none outside the guide), a win takes it away.
+#include "engine/Event.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -43,5 +44,6 @@ private:
     void OnLevelStarted();
 
     static inline engine::Ref<BeginnerGuid> instance_;
-    engine::Ref<ScenePlayManager> levelDriver;
+    // The driver's level starts and wins, heard while the guide lives.
+    engine::Connection levelStarted, levelWon;
 };

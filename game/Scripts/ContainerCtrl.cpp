@@ -262,7 +262,7 @@ Board ContainerCtrl::BoardOf(const std::vector<const ContainerCtrl*>& tubes) {
     Board board;
     if (auto& arrange = MapManager::Instance().MapArrangeData) board.colorTotals = arrange->colorTypeList;
     const ScenePlayManager* driver = ScenePlayManager::Instance();
-    const ContainerCtrl* fest = driver ? driver->rainbowFestContainer.Get() : nullptr;
+    const ContainerCtrl* fest = driver ? driver->RainbowFestContainer() : nullptr;
     for (const ContainerCtrl* t : tubes) {
         if (!t) continue;
         Board::Tube tube;
@@ -279,7 +279,7 @@ Board ContainerCtrl::BoardOf(const std::vector<const ContainerCtrl*>& tubes) {
     if (driver && board.rainbowFestContainerIndex >= 0) {
         board.rainbowFestTubeUseLimit = driver->GetRainbowFestTubeUseLimit();
         std::vector<int> taken;
-        for (Color c : driver->rainbowFestTubeCachedColors) taken.push_back(static_cast<int>(c));
+        for (Color c : driver->RainbowFestTubeCachedColors()) taken.push_back(static_cast<int>(c));
         board.SetRainbowFestCachedColors(taken);
     }
     return board;
@@ -294,16 +294,16 @@ Board ContainerCtrl::BoardOf(const std::vector<engine::Ref<ContainerCtrl>>& tube
 
 bool ContainerCtrl::TryFixAllContainer() {
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (!driver || !BoardOf(driver->containers).IsSolved()) return false;
-    for (auto& ref : driver->containers)
+    if (!driver || !BoardOf(driver->Containers()).IsSolved()) return false;
+    for (auto& ref : driver->Containers())
         if (ContainerCtrl* t = ref.Get(); t && !t->IsEmpty() && !t->IsFixOk()) t->isForceFix = true;
     return true;
 }
 
 void ContainerCtrl::ClearBrokenForceFix() {
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (!driver || BoardOf(driver->containers).IsSolved()) return;
-    for (auto& ref : driver->containers)
+    if (!driver || BoardOf(driver->Containers()).IsSolved()) return;
+    for (auto& ref : driver->Containers())
         if (ContainerCtrl* t = ref.Get()) t->isForceFix = false;
 }
 
@@ -313,7 +313,7 @@ bool ContainerCtrl::IsInPlay() const {
     if (isLocked) return true;
     ScenePlayManager* driver = ScenePlayManager::Instance();
     if (!hasComeIn || !driver) return false;
-    for (const auto& t : driver->containers)
+    for (const auto& t : driver->Containers())
         if (t.Get() == this) return true;
     return false;
 }

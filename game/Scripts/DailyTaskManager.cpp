@@ -184,18 +184,13 @@ void DailyTaskManager::Start() {
     timer.On200MsTimerAction.Add(this, &DailyTaskManager::RefreshLeftTime);
     // Free-undo minutes saved by a claim of an earlier run that never saw a successful sync.
     if (services::ObscuredPrefs::GetInt(PENDING_FREE_UNDO_KEY, 0) > 0) AdventureDataManager::Instance().QueuePendingFreeUndo();
-    levelDriver = ScenePlayManager::Instance();
-    if (ScenePlayManager* driver = levelDriver.Get()) {
-        driver->LevelStarted.Add(this, &DailyTaskManager::OnLevelStarted);
-        driver->LevelWon.Add(this, &DailyTaskManager::CheckDailyTaskCompleteAll);
+    if (ScenePlayManager* driver = ScenePlayManager::Instance()) {
+        levelStarted = driver->LevelStarted().Connect(this, &DailyTaskManager::OnLevelStarted);
+        levelWon = driver->LevelWon().Connect(this, &DailyTaskManager::CheckDailyTaskCompleteAll);
     }
 }
 
 void DailyTaskManager::OnDestroy() {
-    if (ScenePlayManager* driver = levelDriver.Get()) {
-        driver->LevelStarted.Remove(this, &DailyTaskManager::OnLevelStarted);
-        driver->LevelWon.Remove(this, &DailyTaskManager::CheckDailyTaskCompleteAll);
-    }
     if (TimerManager::isInstanceAlive()) {
         TimerManager& timer = TimerManager::Instance();
         timer.On200MsTimerAction.Remove(this, &DailyTaskManager::TryResetDailyTask);

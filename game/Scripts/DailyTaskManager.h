@@ -34,6 +34,7 @@
 
 #include "Scripts/AdventureDataManager.h"
 #include "Scripts/PopupView.h"
+#include "engine/Event.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -190,7 +191,8 @@ private:
     std::function<void()> onDailyTaskPanelClosed;
     engine::RoutineHandle ticketClaimAnim_, boosterClaimAnim_, ticketReachLimitAnim_;
     bool resetQueued_ = false;
-    engine::Ref<ScenePlayManager> levelDriver;
+    // The driver's level starts and wins, heard while this manager lives.
+    engine::Connection levelStarted, levelWon;
     static inline engine::Ref<DailyTaskManager> instance_;
 };
 

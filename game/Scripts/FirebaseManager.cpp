@@ -237,36 +237,26 @@ void FirebaseManager::FetchComplete(const engine::Task<>& fetchTask) {
 
 // ---- Messaging ----------------------------------------------------------------------------------
 
-namespace {
-// The keys of the manager's two messaging subscriptions.
-const char kTokenSubscription = 0;
-const char kMessageSubscription = 0;
-}  // namespace
-
 void FirebaseManager::CloudMessageInit() {
     auto& messaging = services::CloudBackend::Messaging();
     // The messaging client may notify on any thread: the manager hears it on the main thread.
-    messaging.TokenReceived.AddFor(this, [self = engine::Ref<FirebaseManager>(this)](const std::string& token) {
+    tokenReceived = messaging.TokenReceived.ConnectFor(this, [self = engine::Ref<FirebaseManager>(this)](const std::string& token) {
         engine::MainThreadQueue::RunOrPost([self, token] {
             if (FirebaseManager* m = self.Get()) m->OnTokenReceived(token);
         });
-    }, &kTokenSubscription);
-    messaging.MessageReceived.AddFor(this, [self = engine::Ref<FirebaseManager>(this)](const services::PushMessage& message) {
+    });
+    messageReceived = messaging.MessageReceived.ConnectFor(this, [self = engine::Ref<FirebaseManager>(this)](const services::PushMessage& message) {
         engine::MainThreadQueue::RunOrPost([self, message] {
             if (FirebaseManager* m = self.Get()) m->OnMessageReceived(message);
         });
-    }, &kMessageSubscription);
-    messagingSubscribed = true;
+    });
     auto request = messaging.RequestPermissionAsync();
     request.ContinueWith([](engine::Task<bool> t) { LogRequestPermissionTaskCompletion(t); });
 }
 
 void FirebaseManager::RemoveCloudMessageListener() {
-    if (!messagingSubscribed) return;
-    auto& messaging = services::CloudBackend::Messaging();
-    messaging.MessageReceived.Remove(&kMessageSubscription);
-    messaging.TokenReceived.Remove(&kTokenSubscription);
-    messagingSubscribed = false;
+    messageReceived.Reset();
+    tokenReceived.Reset();
 }
 
 void FirebaseManager::OnTokenReceived(const std::string& /*token*/) {}

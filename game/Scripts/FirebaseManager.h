@@ -32,6 +32,7 @@
 #include "Scripts/AppWindow.h"
 #include "Scripts/MegaRewardsTypes.h"
 #include "Scripts/Singleton.h"
+#include "engine/Event.h"
 #include "engine/Routine.h"
 #include "engine/Task.h"
 #include "services/BackendApp.h"
@@ -151,5 +152,6 @@ private:
     bool servicesStarted = false;
     int dependencyChecks = 0;  // checks started this run
     std::optional<services::DependencyStatus> lastDependencyStatus;
-    bool messagingSubscribed = false;
+    // The messaging client's token and message notices, from CloudMessageInit on.
+    engine::Connection tokenReceived, messageReceived;
 };

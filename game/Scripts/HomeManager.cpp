@@ -13,14 +13,10 @@
 void HomeManager::Awake() { instance_ = this; }
 
 void HomeManager::Start() {
-    levelDriver = ScenePlayManager::Instance();
-    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelWon.Add(this, &HomeManager::OnLevelWon);
+    if (ScenePlayManager* driver = ScenePlayManager::Instance()) levelWon = driver->LevelWon().Connect(this, &HomeManager::OnLevelWon);
 }
 
 void HomeManager::OnDestroy() {
-    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelWon.Remove(this, &HomeManager::OnLevelWon);
-    if (holidayRefreshSubscribed && TimerManager::isInstanceAlive())
-        TimerManager::Instance().On200MsTimerAction.Remove(this, &HomeManager::RefreshHolidayBundleButton);
     if (instance_.Get() == this) instance_ = nullptr;
 }
 
@@ -38,20 +34,15 @@ void HomeManager::OpenHomePanel(bool isOpenAfterLoading) {
     MistplayManager::Instance().RefreshHomeEntryState();
     TryAutoPopup(isOpenAfterLoading);
     RefreshHolidayBundleButton();
-    if (!holidayRefreshSubscribed) {
-        TimerManager::Instance().On200MsTimerAction.Add(this, &HomeManager::RefreshHolidayBundleButton);
-        holidayRefreshSubscribed = true;
-    }
+    if (!holidayRefresh)
+        holidayRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &HomeManager::RefreshHolidayBundleButton);
     ExternalOffersManager::Instance().TrySpawnHomeWidgetsForActiveEvents();
 }
 
 void HomeManager::CloseHomePanel() {
     ExternalOffersManager::Instance().ClearHomeWidgets();
     homePanel.Close();
-    if (holidayRefreshSubscribed) {
-        TimerManager::Instance().On200MsTimerAction.Remove(this, &HomeManager::RefreshHolidayBundleButton);
-        holidayRefreshSubscribed = false;
-    }
+    holidayRefresh.Reset();
 }
 
 void HomeManager::TryAutoPopup(bool isOpenAfterLoading) {

@@ -12,6 +12,7 @@
 
 #include "Scripts/IAPTypes.h"
 #include "Scripts/PopupView.h"
+#include "engine/Event.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -53,6 +54,8 @@ private:
     bool TryPartnerHomePopup();
     void RefreshHolidayBundleButton();
     static inline engine::Ref<HomeManager> instance_;
-    engine::Ref<ScenePlayManager> levelDriver;
-    bool holidayRefreshSubscribed = false;
+    // The driver's level wins, heard while this manager lives.
+    engine::Connection levelWon;
+    // The holiday-bundle button's 200 ms refresh, while the home panel is open.
+    engine::Connection holidayRefresh;
 };

@@ -91,19 +91,15 @@ void HomePanelCtrl::OnEnable() {
     RefreshRemoveAdsButtonState();
     RefreshRainbowFest();
     MistplayManager::Instance().RefreshHomeEntryState();
-    if (!subscribed) {
-        TimerManager::Instance().On200MsTimerAction.Add(this, &HomePanelCtrl::OnTick);
-        IAPManager::Instance().onNoForcedAdsStateChanged.Add(this, &HomePanelCtrl::RefreshRemoveAdsButtonState);
-        subscribed = true;
-    }
+    if (!onTick) onTick = TimerManager::Instance().On200MsTimerAction.Connect(this, &HomePanelCtrl::OnTick);
+    if (!onNoAdsChanged)
+        onNoAdsChanged =
+            IAPManager::Instance().onNoForcedAdsStateChanged.Connect(this, &HomePanelCtrl::RefreshRemoveAdsButtonState);
 }
 
 void HomePanelCtrl::OnDisable() {
-    if (!subscribed) return;
-    subscribed = false;
-    if (TimerManager::isInstanceAlive()) TimerManager::Instance().On200MsTimerAction.Remove(this, &HomePanelCtrl::OnTick);
-    if (IAPManager::isInstanceAlive())
-        IAPManager::Instance().onNoForcedAdsStateChanged.Remove(this, &HomePanelCtrl::RefreshRemoveAdsButtonState);
+    onTick.Reset();
+    onNoAdsChanged.Reset();
 }
 
 void HomePanelCtrl::RefreshCounters() {

@@ -11,6 +11,7 @@
 #include "Scripts/NormalButtonCtrl.h"
 #include "Scripts/ProgressBarCtrl.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -77,7 +78,8 @@ private:
     void OnTick();
     void RefreshCounters();  // coins, tickets, lives, coupon
     bool LivesGateBlocks();
-    bool subscribed = false;
+    // The 200 ms tick and the no-ads state, heard while the panel is enabled.
+    engine::Connection onTick, onNoAdsChanged;
     // The button's and title's own colours, which the greyed state darkens and fades by 0.8.
     engine::Color adventureButtonBaseColor = engine::Color::white();
     engine::Color adventureTitleBaseColor = engine::Color::white();

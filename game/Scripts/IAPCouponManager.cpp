@@ -20,12 +20,11 @@ void IAPCouponManager::Start() {
         cta->onClick.AddFor(this, [self = engine::Ref<IAPCouponManager>(this)] {
             if (self) self->OnClaimClicked();
         });
-    levelDriver = ScenePlayManager::Instance();
-    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelWon.Add(this, &IAPCouponManager::OnLevelWon);
+    if (ScenePlayManager* driver = ScenePlayManager::Instance())
+        levelWon = driver->LevelWon().Connect(this, &IAPCouponManager::OnLevelWon);
 }
 
 void IAPCouponManager::OnDestroy() {
-    if (ScenePlayManager* driver = levelDriver.Get()) driver->LevelWon.Remove(this, &IAPCouponManager::OnLevelWon);
     if (instance_.Get() == this) instance_ = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "Scripts/PopupView.h"
+#include "engine/Event.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -68,7 +69,8 @@ private:
     void OnLevelWon();
 
     static inline engine::Ref<IAPCouponManager> instance_;
-    engine::Ref<ScenePlayManager> levelDriver;
+    // The driver's level wins, heard while this manager lives.
+    engine::Connection levelWon;
 
     engine::RoutineHandle popupAnim;
     int toClaimCouponDiscountPercent = 0;

@@ -136,10 +136,6 @@ bool IAPManager::TryGetShopItem(StoreProductType type, const std::string& produc
 
 // ---- Start and the clock --------------------------------------------------------------------
 
-namespace {
-const int kCouponExpiryKey = 0;  // the address keys the coupon expiry on the 200 ms tick
-}
-
 void IAPManager::OnSingletonAwake() {
     DataManager::NoForcedAdsStateReporter = [] {
         if (!isInstanceAlive()) return;
@@ -154,11 +150,10 @@ void IAPManager::Start() {
     SetupBuilder();
     TimerManager& timer = TimerManager::Instance();
     RefreshConsumableSpecialItemState();
-    timer.On200MsTimerAction.Add(this, &IAPManager::RefreshConsumableSpecialItemState);
+    specialItemRefresh = timer.On200MsTimerAction.Connect(this, &IAPManager::RefreshConsumableSpecialItemState);
     IAPCouponDataManager::Init();
     IAPCouponDataManager::RefreshCouponExpireState();
-    timer.On200MsTimerAction.Add(&kCouponExpiryKey, [] { IAPCouponDataManager::RefreshCouponExpireState(); });
-    subscribed = true;
+    couponExpiryRefresh = timer.On200MsTimerAction.Connect([] { IAPCouponDataManager::RefreshCouponExpireState(); });
 }
 
 void IAPManager::RebuildCatalogue() {
@@ -171,12 +166,8 @@ void IAPManager::RebuildCatalogue() {
 void IAPManager::OnDestroy() {
     if (!isDuplicate()) DataManager::NoForcedAdsStateReporter = nullptr;
     services::PurchasingService::Instance().RemoveListener(this);
-    if (subscribed && TimerManager::isInstanceAlive()) {
-        TimerManager& timer = TimerManager::Instance();
-        timer.On200MsTimerAction.Remove(this, &IAPManager::RefreshConsumableSpecialItemState);
-        timer.On200MsTimerAction.Remove(&kCouponExpiryKey);
-    }
-    subscribed = false;
+    specialItemRefresh.Reset();
+    couponExpiryRefresh.Reset();  // a lambda: it would outlive the manager otherwise
 }
 
 void IAPManager::Update() {

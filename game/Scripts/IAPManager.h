@@ -283,6 +283,7 @@ private:
     engine::Timer answerTimeout;
     // Purchases of this run that were deferred or timed out, by product id, for their completion.
     std::map<std::string, PurchaseContext> deferredPurchases;
-    bool subscribed = false;
+    // The 200 ms refreshes of the special items and the coupon's expiry, connected at the first frame.
+    engine::Connection specialItemRefresh, couponExpiryRefresh;
     bool started = false;
 };

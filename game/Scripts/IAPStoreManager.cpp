@@ -303,24 +303,14 @@ void IAPStoreManager::Start() {
     view::SetActive(Go(parts_.iapStoreOpenPanelButton), isIapEnable);
     view::SetActive(Go(parts_.dailyCoinOpenPanelButton), isIapEnable);
     RefreshCoupon();
-    HookEvents(true);
-    subscribed = true;
+    HookEvents();
 }
 
-void IAPStoreManager::OnDestroy() {
-    if (!subscribed) return;
-    HookEvents(false);
-    subscribed = false;
-}
-
-// The purchase events and the 200 ms refreshes, added at the first frame and removed again at the end
-// (each side only while its manager is alive).
-void IAPStoreManager::HookEvents(bool on) {
-    auto hook = [this, on](auto& event, auto handler) {
-        if (on) event.Add(this, handler);
-        else event.Remove(this, handler);
-    };
-    if (on || IAPManager::isInstanceAlive()) {
+// The purchase events and the 200 ms refreshes, connected at the first frame; they end with the
+// manager.
+void IAPStoreManager::HookEvents() {
+    auto hook = [this](auto& event, auto handler) { hooked.push_back(event.Connect(this, handler)); };
+    {
         IAPManager& iap = IAPManager::Instance();
         hook(iap.onItemPurchaseStart, &IAPStoreManager::IAPPurchaseStartCommon);
         hook(iap.onConsumablePurchaseSuccess, &IAPStoreManager::IAPConsumableItemPurchase);
@@ -335,7 +325,7 @@ void IAPStoreManager::HookEvents(bool on) {
         hook(iap.onItemPurchaseFinished, &IAPStoreManager::IAPPurchaseFinished);
         hook(iap.onFallbackPopupAsked, &IAPStoreManager::AnswerFallbackPopupAsked);
     }
-    if (on || TimerManager::isInstanceAlive()) {
+    {
         TimerManager& timer = TimerManager::Instance();
         hook(timer.On200MsTimerAction, &IAPStoreManager::RefreshDailyCoinButtonState);
         hook(timer.On200MsTimerAction, &IAPStoreManager::RefreshItemCards);

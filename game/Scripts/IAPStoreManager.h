@@ -24,6 +24,7 @@
 #include "Scripts/PopupView.h"
 #include "Scripts/WindowLogger.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -346,11 +347,10 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void WireButtons();
-    void HookEvents(bool on);
+    void HookEvents();
     void InitHolidayBundleViews();
     const PopupFrame* FrameOf(const engine::GameObject* popup) const;
     void RefreshCards(CustomProductType productType, std::vector<ConsumableCard>& cards, bool isInitialized);
@@ -416,7 +416,8 @@ private:
     int holidayBundleLevelStartPopupCount = 0;
     bool isDailyCoinRewarded = false;
     bool isDailyCoinLocked = false;
-    bool subscribed = false;
+    // The purchase events and the 200 ms refreshes, connected at the first frame.
+    std::vector<engine::Connection> hooked;
     // The failure box or a success routine took the overlay over from the pending state.
     bool overlayTakenOver = false;
     int coinNum = 0, addNum = 0, backNum = 0, remindNum = 0, skipTicketNum = 0;

@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "Scripts/Ad/AdLoadingManager.h"
-#include "Scripts/Ad/AdMgr.h"
-#include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/AdventureManager.h"
 #include "Scripts/AppWindow.h"
 #include "Scripts/AudioManager.h"
@@ -77,13 +74,6 @@ void LifeSystemManager::Awake() {
 }
 
 void LifeSystemManager::OnDestroy() {
-    if (TimerManager::isInstanceAlive()) {
-        auto& tick = TimerManager::Instance().On200MsTimerAction;
-        tick.Remove(this, &LifeSystemManager::RefreshNoMoves);
-        tick.Remove(this, &LifeSystemManager::RefreshLose);
-        tick.Remove(this, &LifeSystemManager::RefreshConfirm);
-        tick.Remove(this, &LifeSystemManager::RefreshRefill);
-    }
     if (instance_.Get() == this) instance_ = nullptr;
 }
 
@@ -145,23 +135,7 @@ bool LifeSystemManager::WillResetRainbowFest() {
 }
 
 void LifeSystemManager::LevelRestart(const std::string& adPlacement, const std::string& boosterUse) {
-    ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (!driver) return;
-    ++driver->resetButtonPressTimes;
-    if (driver->resetButtonPressTimes < Model_Ad::Instance().LevelRestartShowAdInterval() ||
-        DataManager::Instance().ClassicLevel() < Model_Ad::Instance().InterstitialAdShowLevelMin())
-        AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
-    engine::Ref<ScenePlayManager> self(driver);
-    AdLoadingManager::ShowAdLoading([self, adPlacement, boosterUse] {
-        ScenePlayManager* d = self.Get();
-        if (!d) return;
-        AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, adPlacement, {}, {}, {});
-        d->resetButtonPressTimes = 0;
-        if (!d->externalContainer) DataManager::Instance().SetIsPropAddUsed(true);
-        d->ContainersClear();
-        d->LevelStart();
-        FirebaseManager::Instance().LogBoosterUse(boosterUse);
-    });
+    if (ScenePlayManager* driver = ScenePlayManager::Instance()) driver->RestartThroughInterstitial(adPlacement, boosterUse);
 }
 
 void LifeSystemManager::HideSpentLife(const LiveHeartBox& box) {
@@ -208,7 +182,7 @@ void LifeSystemManager::OpenLevelNoMovesPopup() {
     extraTubePurchaseCost = DataManager::Instance().RemoteConfigData().revive_coin_cost;
     SetText(noMovesPrice, std::to_string(extraTubePurchaseCost));
     RefreshNoMoves();
-    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshNoMoves);
+    noMovesRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &LifeSystemManager::RefreshNoMoves);
 }
 
 void LifeSystemManager::RefreshNoMoves() { SetText(noMovesCoin, std::to_string(DataManager::Instance().Diamond())); }
@@ -234,7 +208,7 @@ void LifeSystemManager::OnNoMovesExit() {
 }
 
 void LifeSystemManager::CloseNoMoves() {
-    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshNoMoves);
+    noMovesRefresh.Reset();
     levelNoMovesPopup.Close();
 }
 
@@ -258,7 +232,7 @@ void LifeSystemManager::OpenLevelLosePopup() {
     HideSpentLife(p.box);
     consumeAnim = StartCoroutine(ConsumeAnim(p.box, nullptr));
     RefreshLose();
-    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshLose);
+    loseRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &LifeSystemManager::RefreshLose);
 }
 
 void LifeSystemManager::RefreshLose() {
@@ -284,11 +258,11 @@ void LifeSystemManager::OnLoseExit() {
     if (HomeManager* home = HomeManager::Instance()) home->OpenHomePanel(false);
 }
 
-void LifeSystemManager::CloseLose() { CloseStake(losePopup, LosePopup(), &LifeSystemManager::RefreshLose); }
+void LifeSystemManager::CloseLose() { CloseStake(losePopup, LosePopup(), loseRefresh); }
 
 // A popup whose action costs a life closes: its refresh stops and the spent life shown goes.
-void LifeSystemManager::CloseStake(PopupView& popup, const StakePopup& shown, void (LifeSystemManager::*refresh)()) {
-    TimerManager::Instance().On200MsTimerAction.Remove(this, refresh);
+void LifeSystemManager::CloseStake(PopupView& popup, const StakePopup& shown, engine::Connection& refresh) {
+    refresh.Reset();
     if (consumeAnim) StopCoroutine(consumeAnim);
     consumeAnim.Reset();
     HideSpentLife(shown.box);
@@ -324,7 +298,7 @@ void LifeSystemManager::OpenLevelLoseConfirmPopup(ConfirmSource source) {
             break;
     }
     RefreshConfirm();
-    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshConfirm);
+    confirmRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &LifeSystemManager::RefreshConfirm);
     confirmPopup.Open(p.root, info.window);
 }
 
@@ -346,7 +320,7 @@ void LifeSystemManager::OnConfirm() {
     Lives::ConsumeLiveHearts();
     DataManager& data = DataManager::Instance();
     ScenePlayManager* driver = ScenePlayManager::Instance();
-    if (data.GameMode == MapManager::GameMode::CLASSIC && driver && driver->isRainbowFestTubeUsed)
+    if (data.GameMode == MapManager::GameMode::CLASSIC && driver && driver->IsRainbowFestTubeUsed())
         FirebaseManager::Instance().LogRainbowTubeUsedInLevel(data.ClassicLevel(), data.RainbowFestSessionCount(), false);
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->ClearProgress();
     RefreshConfirm();
@@ -365,7 +339,7 @@ void LifeSystemManager::OnConfirmCancel() {
     CloseConfirm();
 }
 
-void LifeSystemManager::CloseConfirm() { CloseStake(confirmPopup, ConfirmPopup(), &LifeSystemManager::RefreshConfirm); }
+void LifeSystemManager::CloseConfirm() { CloseStake(confirmPopup, ConfirmPopup(), confirmRefresh); }
 
 // ---------------------------------------------------------------- refill popup
 
@@ -384,7 +358,7 @@ void LifeSystemManager::OpenHeartRefillPopup(bool fromHome) {
     coinAnim.Reset();
     refillCoinRefreshing = true;
     RefreshRefill();
-    TimerManager::Instance().On200MsTimerAction.Add(this, &LifeSystemManager::RefreshRefill);
+    refillRefresh = TimerManager::Instance().On200MsTimerAction.Connect(this, &LifeSystemManager::RefreshRefill);
 }
 
 void LifeSystemManager::RefreshRefill() {
@@ -523,7 +497,7 @@ void LifeSystemManager::StopClaimAnim() {
 void LifeSystemManager::OnRefillExit() { CloseRefill(); }
 
 void LifeSystemManager::CloseRefill() {
-    TimerManager::Instance().On200MsTimerAction.Remove(this, &LifeSystemManager::RefreshRefill);
+    refillRefresh.Reset();
     StopClaimAnim();
     if (coinAnim) StopCoroutine(coinAnim);
     coinAnim.Reset();

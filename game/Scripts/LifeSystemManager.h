@@ -18,6 +18,7 @@
 
 #include "Scripts/PopupView.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -133,7 +134,7 @@ private:
     void CloseNoMoves();
     void CloseLose();
     void CloseConfirm();
-    void CloseStake(PopupView& popup, const StakePopup& shown, void (LifeSystemManager::*refresh)());
+    void CloseStake(PopupView& popup, const StakePopup& shown, engine::Connection& refresh);
     void CloseRefill();
     void RefreshNoMoves();
     void RefreshLose();
@@ -150,6 +151,8 @@ private:
     // confirmation, the window of the source) chosen at the time.
     PopupView losePopup, confirmPopup;
     engine::RoutineHandle consumeAnim, claimAnim, coinAnim;
+    // Each open popup's 200 ms refresh; it ends when the popup closes (or with the manager).
+    engine::Connection noMovesRefresh, loseRefresh, confirmRefresh, refillRefresh;
     bool refillFromHome = false;
     bool refillLivesRefreshing = true;
     bool refillCoinRefreshing = true;

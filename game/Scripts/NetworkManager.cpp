@@ -16,10 +16,6 @@ void NetworkManager::Awake() {
 }
 
 void NetworkManager::OnDestroy() {
-    if (subscribed && TimerManager::isInstanceAlive()) {
-        TimerManager::Instance().DelegateOnSyncError.Remove(this, &NetworkManager::OpenNetworkErrorPanelByTimeSync);
-        TimerManager::Instance().DelegateOnSyncSuccess.Remove(this, &NetworkManager::CloseNetworkErrorPanel);
-    }
     if (instance_.Get() == this) instance_ = nullptr;
 }
 
@@ -27,8 +23,7 @@ void NetworkManager::Start() {
     networkErrorCheckCoroutine = StartCoroutine(NetworkErrorCheck());
     TimerManager& timer = TimerManager::Instance();
     if (timer.IsSynced() && !timer.IsInSync() && !timer.IsSyncSuccess()) OpenNetworkErrorPanelByTimeSync();
-    timer.DelegateOnSyncError.Add(this, &NetworkManager::OpenNetworkErrorPanelByTimeSync);
-    subscribed = true;
+    syncError = timer.DelegateOnSyncError.Connect(this, &NetworkManager::OpenNetworkErrorPanelByTimeSync);
 }
 
 bool NetworkManager::IsPanelShown() const { return networkErrorPanel.IsOpen(); }
@@ -88,8 +83,7 @@ void NetworkManager::OnRetryClicked() {
     networkErrorPanel.Report(AppWindow::PopupAction::Retry);
     SetRetry(false);
     TimerManager& timer = TimerManager::Instance();
-    timer.DelegateOnSyncSuccess.Remove(this, &NetworkManager::CloseNetworkErrorPanel);
-    timer.DelegateOnSyncSuccess.Add(this, &NetworkManager::CloseNetworkErrorPanel);
+    syncSuccess = timer.DelegateOnSyncSuccess.Connect(this, &NetworkManager::CloseNetworkErrorPanel);  // one at a time
     timer.StartSyncWithServer("Network Retry");
 }
 

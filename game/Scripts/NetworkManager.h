@@ -10,6 +10,7 @@
 // The player cannot dismiss it.  Closing restarts the poll from its 3 s wait.
 #include "Scripts/PopupView.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/ui/Selectable.h"
@@ -52,5 +53,6 @@ private:
     static inline engine::Ref<NetworkManager> instance_;
     engine::RoutineHandle networkErrorCheckCoroutine;
     engine::RoutineHandle networkErrorResumeCoroutine;
-    bool subscribed = false;
+    // The clock sync's failures, and its next success after a retry.
+    engine::Connection syncError, syncSuccess;
 };

@@ -26,27 +26,20 @@ void NoAdsChoicePopupManager::Start() {
     DataManager& d = DataManager::Instance();
     if (!d.IsNoAdsChoicePopupResolved() && d.InterstitialAdDisplayTime() > DateTime::MinValue()) d.SetIsNoAdsChoicePopupResolved(true);
     IAPManager& iap = IAPManager::Instance();
-    iap.onItemPurchaseStart.Add(this, &NoAdsChoicePopupManager::HandlePurchaseStarted);
-    iap.onNonConsumablePurchaseSuccess.Add(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseSucceeded);
-    iap.onItemPurchaseFailed.Add(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed);
+    purchaseEvents.push_back(iap.onItemPurchaseStart.Connect(this, &NoAdsChoicePopupManager::HandlePurchaseStarted));
+    purchaseEvents.push_back(
+        iap.onNonConsumablePurchaseSuccess.Connect(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseSucceeded));
+    purchaseEvents.push_back(iap.onItemPurchaseFailed.Connect(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed));
     // A deferred purchase, or one finished without its success event, counts as a failure here:
     // the buttons work again, so the popup can always be left.
-    iap.onItemPurchaseDeferred.Add(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed);
-    iap.onItemPurchaseFinished.Add(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed);
-    subscribed = true;
+    purchaseEvents.push_back(iap.onItemPurchaseDeferred.Connect(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed));
+    purchaseEvents.push_back(iap.onItemPurchaseFinished.Connect(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed));
 }
 
 void NoAdsChoicePopupManager::OnDestroy() {
     if (Button* b = playWithAdsButton.Get()) b->onClick.Remove(&playWithAdsButton);
     if (Button* b = removeAdsButton.Get()) b->onClick.Remove(&removeAdsButton);
-    if (subscribed && IAPManager::isInstanceAlive()) {
-        IAPManager& iap = IAPManager::Instance();
-        iap.onItemPurchaseStart.Remove(this, &NoAdsChoicePopupManager::HandlePurchaseStarted);
-        iap.onNonConsumablePurchaseSuccess.Remove(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseSucceeded);
-        iap.onItemPurchaseFailed.Remove(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed);
-        iap.onItemPurchaseDeferred.Remove(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed);
-        iap.onItemPurchaseFinished.Remove(this, &NoAdsChoicePopupManager::HandleNoAdsPurchaseFailed);
-    }
+    purchaseEvents.clear();  // nothing of a purchase reaches the popup once its actions are dropped
     pendingInterstitialAction = nullptr;
     pendingInterstitialCompleteAction = nullptr;
     StopPopupFadeIn();

@@ -7,9 +7,11 @@
 //
 // The scene builder sets the popup, its two buttons and the five fade groups.
 #include <functional>
+#include <vector>
 
 #include "Scripts/PopupView.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/ui/UI.h"
@@ -70,5 +72,6 @@ private:
     engine::RoutineHandle popupFadeCoroutine;
     bool isNoAdsPurchaseRequested = false;
     bool isNoAdsPurchasePending = false;
-    bool subscribed = false;
+    // The purchase events, heard while this manager lives.
+    std::vector<engine::Connection> purchaseEvents;
 };

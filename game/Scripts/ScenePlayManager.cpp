@@ -90,7 +90,7 @@ void ScenePlayManager::Awake() {
     // A holiday bundle's ball theme shows on the board at once (the play scene makes the purchase
     // manager first).
     if (IAPManager::isInstanceAlive())
-        IAPManager::Instance().onBallThemeChosen.Add(this, &ScenePlayManager::RefreshBallTheme);
+        ballThemeChosen = IAPManager::Instance().onBallThemeChosen.Connect(this, &ScenePlayManager::RefreshBallTheme);
     if (engine::Button* b = levelRestartButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnRestartButtonClicked);
     if (engine::Button* b = propPrestepButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnPrestepButtonClicked);
     if (engine::Button* b = propAddContainerButton.Get()) b->onClick.Add(this, &ScenePlayManager::OnAddContainerButtonClicked);
@@ -102,8 +102,7 @@ void ScenePlayManager::Awake() {
 
 void ScenePlayManager::OnDestroy() {
     if (instance_.Get() == this) instance_ = nullptr;
-    if (IAPManager::isInstanceAlive())
-        IAPManager::Instance().onBallThemeChosen.Remove(this, &ScenePlayManager::RefreshBallTheme);
+    ballThemeChosen.Reset();
 }
 
 void ScenePlayManager::Start() {
@@ -163,13 +162,14 @@ void ScenePlayManager::LevelStart() {
 
     SetState(GameState::INIT_GAME);
     if (data.GameMode == Mode::GUIDE) SetActive(g_playUI, false);
-    // The guide's overlay and the adventure and daily-task buttons follow from here.
-    LevelStarted.Invoke();
-    // Called in this order, not through LevelStarted: level_started is sent before any window the
-    // start opens reports itself, and from here on each popup check answers whether it opened one,
-    // which ends the start's chain.  The services called here outlive the play scene.
+    // level_started is sent before any window the start opens reports itself; the partner offer's
+    // answer is not used.  The services called here outlive the play scene.
     FirebaseManager::Instance().LogLevelStart(data.GameMode, data.Level(), ReportedAdventureLevel(data));
     (void)ExternalOffersManager::Instance().TryAutoPopupOnLevelStart();
+    // The guide's overlay and the adventure and daily-task buttons follow the mode from here, ahead
+    // of the mode's own steps: none of them reports anything or opens a window.  From here on each
+    // popup check answers whether it opened one, which ends the start's chain.
+    levelStarted_.Invoke();
 
     AdventureManager* adventure = AdventureManager::Instance();
     switch (data.GameMode) {
@@ -343,9 +343,6 @@ void ScenePlayManager::SetState(GameState next) {
         case GameState::END_GAME:
             repeatWinEffectTimer.Start(REPEAT_WIN_EFFECT_INTERVAL);
             LevelWinSequence();
-            // The daily tasks, the home and coupon counters and the guide follow from here, while
-            // the mode is still the one just played.
-            LevelWon.Invoke();
             LevelWinNextStep();
             break;
         case GameState::STOP_GAME:
@@ -439,6 +436,10 @@ void ScenePlayManager::LevelWinSequence() {
     AdjustManager::Instance().LogLevelWinEvent();
     if (RainbowFestManager* fest = RainbowFestManager::Instance()) fest->OnClassicLevelWon(data.Level());
     data.IncLevel();
+    // The daily tasks' complete-all check comes straight after the level moved on, so its report
+    // follows level_won; the home and coupon counters and the guide's overlay follow here too (they
+    // report nothing), while the mode is still the one just played.
+    levelWon_.Invoke();
     // Services that outlive the play scene (they have no start-up that sees this driver), and the
     // store's holiday-bundle counter.
     ExternalOffersManager::Instance().OnLevelWon();
@@ -481,8 +482,7 @@ void ScenePlayManager::WinInvokeProgress() {
 
 void ScenePlayManager::WinChallengeInvokeProgress() {
     ContainersClear();
-    SetActive(g_winPanel, true);
-    FirebaseManager::ReportWindowOpen(AppWindow::Name::LevelWinPopup);
+    g_winPanel.Open();
     SpawnWinEffect({0, 1, 0});
 }
 
@@ -551,10 +551,9 @@ void ScenePlayManager::StopPlay() {
 
 void ScenePlayManager::UiPanelInit() {
     ShowRestartRemind(false);
-    if (engine::GameObject* win = g_winPanel.Get(); win && win->activeSelf()) {
-        win->SetActive(false);
-        FirebaseManager::ReportWindowClose(AppWindow::Name::LevelWinPopup);
-    }
+    g_winPanel.Close();
+    // The play screen is drawn with the scene's canvas, outside the popup stack, and reports itself
+    // open at every start, also while it is up (and closed at every stop), so it keeps its own reports.
     SetActive(g_playUI, true);
     FirebaseManager::ReportWindowOpen(AppWindow::Name::PlayPanel);
     if (StoreButtonState* buttons = StoreButtonState::Instance()) buttons->StoreButtonStateInit();
@@ -571,27 +570,33 @@ void ScenePlayManager::OnRestartButtonClicked() {
         if (LifeSystemManager* l = LifeSystemManager::Instance())
             l->OpenLevelLoseConfirmPopup(LifeSystemManager::LevelLoseConfirmType::LEVEL_RESTART);
     } else {
-        ++resetButtonPressTimes;
-        if (resetButtonPressTimes < Model_Ad::Instance().LevelRestartShowAdInterval() ||
-            DataManager::Instance().ClassicLevel() < Model_Ad::Instance().InterstitialAdShowLevelMin())
-            AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
-        engine::Ref<ScenePlayManager> self(this);
-        AdLoadingManager::ShowAdLoading([self] {
-            ScenePlayManager* driver = self.Get();
-            if (!driver) return;
-            AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, "RestartLevel", {}, {}, {});
-            driver->ReturnBack();
-            driver->resetButtonPressTimes = 0;
-        });
+        RestartThroughInterstitial("RestartLevel", "restart");
     }
     AudioManager::Instance().PlayAudioButtonPress();
 }
 
-void ScenePlayManager::ReturnBack() {
+void ScenePlayManager::RestartThroughInterstitial(const std::string& adPlacement, const std::string& boosterUse) {
+    ++resetButtonPressTimes;
+    if (resetButtonPressTimes < Model_Ad::Instance().LevelRestartShowAdInterval() ||
+        DataManager::Instance().ClassicLevel() < Model_Ad::Instance().InterstitialAdShowLevelMin())
+        AdMgr::Instance().MaskAd(Model_Ad::AdType::INTERSTITIAL);
+    engine::Ref<ScenePlayManager> self(this);
+    AdLoadingManager::ShowAdLoading([self, adPlacement, boosterUse] {
+        ScenePlayManager* driver = self.Get();
+        if (!driver) return;
+        AdMgr::Instance().ShowAd(Model_Ad::AdType::INTERSTITIAL, adPlacement, {}, {}, {});
+        driver->ReturnBack(boosterUse);
+        driver->resetButtonPressTimes = 0;
+    });
+}
+
+void ScenePlayManager::ReturnBack() { ReturnBack("restart"); }
+
+void ScenePlayManager::ReturnBack(const std::string& boosterUse) {
     if (!externalContainer) DataManager::Instance().SetIsPropAddUsed(true);
     ContainersClear();
     LevelStart();
-    FirebaseManager::Instance().LogBoosterUse("restart");
+    FirebaseManager::Instance().LogBoosterUse(boosterUse);
 }
 
 // ---------------------------------------------------------------- moves and undo
@@ -680,7 +685,7 @@ void ScenePlayManager::CheckNoMoreMove(bool isAllFix) {
                 l->OpenLevelNoMovesPopup();
         }
         ShowRestartRemind(false);
-        if (!externalContainer) LevelLost.Invoke();
+        if (!externalContainer) levelLost_.Invoke();
         return;
     }
     if (noMove != isRestartRemindDisplaying) ShowRestartRemind(noMove);

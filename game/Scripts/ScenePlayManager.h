@@ -18,19 +18,22 @@
 //
 // The state changes only through SetState, which runs the entered state's entry actions: the
 // bring-in's step countdown restarts on INIT_GAME, the win sequence and the win-effect countdown
-// run on END_GAME.  The driver publishes what happened to the level:
-//   LevelStarted  the board is built and the bring-in begins (before the start's own analytics
-//                 event and popups);
-//   LevelWon      the win sequence has run (the level has moved on, the win events are sent, the
-//                 play UI is closed), before the step that follows the win: the mode is still the
-//                 one just played, even when a won last guide level then turns it to classic;
+// run on END_GAME.  The driver publishes what happened to the level; only it raises these, the
+// others connect through the sinks, and a connection ends with the member that holds it:
+//   LevelStarted  the board is built, the bring-in has begun, level_started is sent and the partner
+//                 offer has had its chance, before the mode's own steps and the start's popups;
+//   LevelWon      the win has been reported and the level has moved on (IncLevel), before the
+//                 partner, promotion and holiday-bundle counters and the play screen's close: the
+//                 mode is still the one just played, even when a won last guide level then turns
+//                 it to classic;
 //   LevelLost     lives are on and the board has no move left with no extra tube to bring in:
 //                 the level-lose popup has opened.
-// The scene's managers that follow a level subscribe in their own Start: the guide, the adventure
+// The scene's managers that follow a level connect in their own Start: the guide, the adventure
 // and daily-task buttons, the daily tasks' complete-all check, the home and coupon win counters.
-// The driver still calls, in its fixed order, what must see the level before it moves on
-// (analytics, rainbow fest), what answers whether it opened a popup (the start's popup chain, the
-// life system's no-move popups), and the long-lived services.
+// None of them reports anything but the complete-all check, whose daily_tasks_complete comes
+// straight after level_won.  The driver still calls, in its fixed order, what must see the level
+// before it moves on (analytics, rainbow fest), what answers whether it opened a popup (the
+// start's popup chain, the life system's no-move popups), and the long-lived services.
 #include <functional>
 #include <optional>
 #include <set>
@@ -39,6 +42,7 @@
 
 #include "Scripts/MapManager.h"
 #include "Scripts/NextStepSolver.h"
+#include "Scripts/PopupView.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
@@ -71,10 +75,10 @@ public:
 
     static ScenePlayManager* Instance() { return instance_.Get(); }
 
-    // ---- What happened to the level (see the header comment)
-    engine::Event<> LevelStarted;
-    engine::Event<> LevelWon;
-    engine::Event<> LevelLost;
+    // ---- What happened to the level (see the header comment): only the driver raises these.
+    engine::Sink<> LevelStarted() { return levelStarted_; }
+    engine::Sink<> LevelWon() { return levelWon_; }
+    engine::Sink<> LevelLost() { return levelLost_; }
 
     // ---- Editor-set references
     engine::Ref<engine::Transform> g_gameCanvasTrans;
@@ -83,7 +87,8 @@ public:
     engine::Prefab winEffect;
     engine::Prefab ballTemplate;
     engine::Prefab containerTemplate;
-    engine::Ref<engine::GameObject> g_winPanel;
+    // The classic and challenge win panel, opened half a second after the win.
+    PopupView g_winPanel{AppWindow::Name::LevelWinPopup};
     engine::Ref<engine::GameObject> g_playUI;
     engine::Ref<engine::Text> levelTypeText, levelCntText, diamondText, skipTicketText;
     engine::Ref<engine::GameObject> restartRemindObj;
@@ -94,19 +99,18 @@ public:
     // Opens the loading gate at the first frame (off for boards built by hand).
     bool openLoadingPanelAtStart = true;
 
-    // ---- State
-    std::vector<ActionSave> actionSaveList;
-    std::vector<engine::Ref<ContainerCtrl>> containers;
-    engine::Ref<ContainerCtrl> externalContainer;
-    engine::Ref<ContainerCtrl> rainbowFestContainer;
-    std::vector<engine::Ref<engine::GameObject>> levelWinEffects;
-    ActionSave latestSave;
-    int resetButtonPressTimes = 0;
-    int ballThemeIndex = 0;
-    bool isRewardedNonEmpty = false;
-    bool isRestartRemindDisplaying = false;
-    bool isRainbowFestTubeUsed = false;
-    std::set<MapManager::ColorType> rainbowFestTubeCachedColors;
+    // ---- State, read by the tubes, the guide, the hint and the lives popups
+    // The board's tubes in play, in board order (the extra tube once it has joined).
+    const std::vector<engine::Ref<ContainerCtrl>>& Containers() const { return containers; }
+    // The locked extra tube while it waits to be brought in; none once it has joined or gone.
+    ContainerCtrl* ExternalContainer() const { return externalContainer.Get(); }
+    ContainerCtrl* RainbowFestContainer() const { return rainbowFestContainer.Get(); }
+    const std::set<MapManager::ColorType>& RainbowFestTubeCachedColors() const { return rainbowFestTubeCachedColors; }
+    // The moves that undo can take back, oldest first.
+    const std::vector<ActionSave>& ActionSaves() const { return actionSaveList; }
+    const std::vector<engine::Ref<engine::GameObject>>& LevelWinEffects() const { return levelWinEffects; }
+    // The ball theme the level's tubes show (see ThemeExpSet).
+    int BallThemeIndex() const { return ballThemeIndex; }
 
     ContainerCtrl* ChosenContainer() const;
     void SetChosenContainer(ContainerCtrl* c);
@@ -126,6 +130,11 @@ public:
     void ContainersBallThemeChange(int theme);
     void ReturnBack();
     void OnRestartButtonClicked();
+    // The restart through an interstitial: counted by the restart counter, the interstitial masked
+    // below the restart interval or the first classic level it shows at; once the loading step
+    // completes the interstitial shows under `adPlacement`, the level starts afresh and the restart
+    // is reported as the booster use `boosterUse`.  The restart button and the lives popups' retry.
+    void RestartThroughInterstitial(const std::string& adPlacement, const std::string& boosterUse);
 
     // ---- Moves, undo, extra tube
     void ContainerActionSave(ContainerCtrl* start, ContainerCtrl* end, int num);
@@ -175,6 +184,10 @@ public:
     void ThemeExpSet();
 
 private:
+    friend struct ScenePlayManagerTestAccess;  // tests reach states no tap leads to (an extra tube used up)
+
+    // The level restart proper, reported as the booster use `boosterUse`.
+    void ReturnBack(const std::string& boosterUse);
     // Enters a state and runs its entry actions.
     void SetState(GameState next);
     bool BuildLevel();
@@ -200,6 +213,25 @@ private:
     ContainerCtrl* MakeContainer(const MapManager::ContainerMap& map, int index, int sum);
 
     static inline engine::Ref<ScenePlayManager> instance_;
+    engine::Event<> levelStarted_;
+    engine::Event<> levelWon_;
+    engine::Event<> levelLost_;
+    engine::Connection ballThemeChosen;  // a purchased holiday theme shows on the board at once
+
+    std::vector<ActionSave> actionSaveList;
+    std::vector<engine::Ref<ContainerCtrl>> containers;
+    engine::Ref<ContainerCtrl> externalContainer;
+    engine::Ref<ContainerCtrl> rainbowFestContainer;
+    std::vector<engine::Ref<engine::GameObject>> levelWinEffects;
+    ActionSave latestSave;
+    // Restarts since the last one that reached its interstitial step.
+    int resetButtonPressTimes = 0;
+    int ballThemeIndex = 0;
+    // Whether a rewarded advertisement can stand in for a booster (read at the first frame).
+    bool isRewardedNonEmpty = false;
+    bool isRestartRemindDisplaying = false;
+    bool isRainbowFestTubeUsed = false;
+    std::set<MapManager::ColorType> rainbowFestTubeCachedColors;
     GameState gameState = GameState::STOP_GAME;
     // The bring-in: the next tube to come into view, and the fixed steps until it does.
     int initIndex = 0;

@@ -60,6 +60,103 @@ TEST_F(EventTaskTest, ThrowingSubscriberDoesNotStopOthers) {
     EXPECT_TRUE(Debug::CapturedContains("bad subscriber"));
 }
 
+// A connection ends its entry however it goes: destroyed, reset, assigned over; a moved one keeps
+// it, and the moved-from one ends nothing.
+TEST_F(EventTaskTest, ConnectionEndsItsEntryWithItsHolder) {
+    Event<int> ev;
+    int a = 0, b = 0, c = 0;
+    Connection keepA = ev.Connect([&](int v) { a += v; });
+    {
+        Connection scopedB = ev.Connect([&](int v) { b += v; });
+        ev.Invoke(1);
+    }
+    ev.Invoke(1);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 1) << "a destroyed connection is not called";
+    Connection moved = std::move(keepA);
+    EXPECT_FALSE(keepA.Connected());
+    keepA.Reset();  // ends nothing: the entry is the moved one's
+    ev.Invoke(1);
+    EXPECT_EQ(a, 3);
+    moved = ev.Connect([&](int v) { c += v; });  // assigned over: the old entry ends
+    ev.Invoke(1);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(ev.Count(), 1u);
+    moved.Reset();
+    EXPECT_FALSE(moved.Connected());
+    EXPECT_TRUE(ev.Empty());
+    ev.Invoke(1);
+    EXPECT_EQ(c, 1);
+}
+
+// Unlike a removal, a connection ended during a call is not reached later in that call (its holder
+// may be gone); one made during a call is called from the next call on.
+TEST_F(EventTaskTest, ConnectionEndedDuringACallIsNotReachedInIt) {
+    Event<> ev;
+    std::vector<std::string> calls;
+    Connection b, c;
+    Connection a = ev.Connect([&] {
+        calls.push_back("A");
+        b.Reset();
+        c = ev.Connect([&] { calls.push_back("C"); });
+    });
+    b = ev.Connect([&] { calls.push_back("B"); });
+    ev.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A"}));
+    calls.clear();
+    a.Reset();
+    ev.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"C"}));
+}
+
+// A connection outlives its event safely; a moved event carries its connected entries, which their
+// connections still end.
+TEST_F(EventTaskTest, ConnectionSurvivesItsEventAndFollowsAMovedOne) {
+    int n = 0;
+    Connection outlives;
+    {
+        Event<> ev;
+        outlives = ev.Connect([&] { ++n; });
+    }
+    outlives.Reset();  // the event is gone: nothing to end, nothing touched
+    Event<> first;
+    Connection conn = first.Connect([&] { ++n; });
+    Event<> second = std::move(first);
+    second.Invoke();
+    EXPECT_EQ(n, 1);
+    conn.Reset();
+    second.Invoke();
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(second.Empty());
+}
+
+// Member connections follow the object's life like Add does, are seen by Contains and left alone by
+// a removal of the same identity; a Sink connects and nothing more.
+TEST_F(EventTaskTest, MemberConnectionsAndSinks) {
+    Event<int> ev;
+    auto* a = GameObject::Create("A")->AddComponent<Listener>();
+    auto* b = GameObject::Create("B")->AddComponent<Listener>();
+    Sink<int> sink(ev);
+    Connection ca = sink.Connect(a, &Listener::OnHit);
+    Connection cb = sink.ConnectFor(b, [b](int v) { b->hits += 10 * v; });
+    EXPECT_TRUE(ev.Contains(a, &Listener::OnHit));
+    ev.Remove(a, &Listener::OnHit);  // the connection's entry is its own to end
+    ev.Invoke(1);
+    EXPECT_EQ(a->hits, 1);
+    EXPECT_EQ(b->hits, 10);
+    DestroyImmediate(b->gameObject());
+    ev.Invoke(1);  // would touch freed memory if b were not skipped
+    EXPECT_EQ(a->hits, 2);
+    ca.Reset();
+    EXPECT_FALSE(ev.Contains(a, &Listener::OnHit));
+    EXPECT_EQ(sink.Count(), 1u) << "the destroyed object's entry stays until its connection ends";
+    cb.Reset();
+    EXPECT_EQ(sink.Count(), 0u);
+    static_assert(!std::is_copy_constructible_v<Connection>);
+    static_assert(std::is_nothrow_move_constructible_v<Connection>);
+}
+
 namespace {
 Task<int> AddOne(Task<int> in) {
     int v = co_await in;

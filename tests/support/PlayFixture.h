@@ -20,6 +20,7 @@
 #include "engine/Scene.h"
 #include "services/AdMediation.h"
 #include "support/AnalyticsFixture.h"
+#include "support/DriverAccess.h"
 
 struct TubeSetup {
     int capacity = 4;
@@ -104,27 +105,27 @@ protected:
     }
 
     ContainerCtrl* Tube(int i) const {
-        if (i < 0) return driver->externalContainer.Get();
-        return driver->containers.at(static_cast<size_t>(i)).Get();
+        if (i < 0) return driver->ExternalContainer();
+        return driver->Containers().at(static_cast<size_t>(i)).Get();
     }
     void Tap(int i) { Tube(i)->OnClick(); }
     std::vector<int> Colors(int i) const { return Tube(i)->GetColorState(); }
     int SelectedIndex() const {
         ContainerCtrl* chosen = driver->ChosenContainer();
-        for (size_t i = 0; i < driver->containers.size(); ++i)
-            if (driver->containers[i].Get() == chosen && chosen) return static_cast<int>(i);
+        for (size_t i = 0; i < driver->Containers().size(); ++i)
+            if (driver->Containers()[i].Get() == chosen && chosen) return static_cast<int>(i);
         return -1;
     }
     std::vector<int> RecordNums() const {
         std::vector<int> out;
-        for (const auto& r : driver->actionSaveList) out.push_back(r.num);
+        for (const auto& r : driver->ActionSaves()) out.push_back(r.num);
         return out;
     }
     // Runs fixed steps until no ball of the board moves.
     void SettleBalls(int limit = 400) {
         for (int i = 0; i < limit; ++i) {
             bool moving = false;
-            for (const auto& t : driver->containers)
+            for (const auto& t : driver->Containers())
                 if (t)
                     for (const auto& b : t->ballList)
                         if (b && !b->IsBallActStop()) moving = true;

@@ -39,19 +39,10 @@ void AdLoadingManager::Awake() {
 
 void AdLoadingManager::Start() {
     IAPManager& iap = IAPManager::Instance();
-    iap.onItemPurchaseStart.Add(this, &AdLoadingManager::NoForcedAdsPurchaseStartCommon);
-    iap.onNonConsumablePurchaseSuccess.Add(this, &AdLoadingManager::NoForcedAdsNonConsumableItemPurchase);
-    iap.onItemPurchaseFailed.Add(this, &AdLoadingManager::NoForcedAdsPurchaseFailCommon);
-    subscribed = true;
-}
-
-void AdLoadingManager::OnDestroy() {
-    if (subscribed && IAPManager::isInstanceAlive()) {
-        IAPManager& iap = IAPManager::Instance();
-        iap.onItemPurchaseStart.Remove(this, &AdLoadingManager::NoForcedAdsPurchaseStartCommon);
-        iap.onNonConsumablePurchaseSuccess.Remove(this, &AdLoadingManager::NoForcedAdsNonConsumableItemPurchase);
-        iap.onItemPurchaseFailed.Remove(this, &AdLoadingManager::NoForcedAdsPurchaseFailCommon);
-    }
+    purchaseEvents.push_back(iap.onItemPurchaseStart.Connect(this, &AdLoadingManager::NoForcedAdsPurchaseStartCommon));
+    purchaseEvents.push_back(
+        iap.onNonConsumablePurchaseSuccess.Connect(this, &AdLoadingManager::NoForcedAdsNonConsumableItemPurchase));
+    purchaseEvents.push_back(iap.onItemPurchaseFailed.Connect(this, &AdLoadingManager::NoForcedAdsPurchaseFailCommon));
 }
 
 // The fades multiply the pictures' own colours (their tint), so a faded-in television keeps its art.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -52,7 +53,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void NoForcedAdsPurchaseStartCommon();
@@ -72,6 +72,7 @@ private:
     // The three phases; a purchase that fails resumes the phase that was running.
     engine::Timer tvFadeIn, tvCountDown, tvFadeOut;
     int shownDigit = -1;
-    bool subscribed = false;
+    // The no-ads purchase events, heard while this manager lives.
+    std::vector<engine::Connection> purchaseEvents;
     engine::Ref<engine::Image> panelBackgroundImage;
 };

@@ -61,13 +61,7 @@ void AdMgr::Start() {
     isForcedAdCancel = IAPTypes::IsNoForcedAdsOwned(DataManager::Instance().NoForcedAdsState());
     Model_Ad::Instance().AdCtrlDictInit();
     InitAdPlatform();
-    IAPManager::Instance().onNoForcedAdsStateChanged.Add(this, &AdMgr::RefreshIsForcedAdCancelState);
-    subscribedToNoAds = true;
-}
-
-void AdMgr::OnDestroy() {
-    if (subscribedToNoAds && IAPManager::isInstanceAlive())
-        IAPManager::Instance().onNoForcedAdsStateChanged.Remove(this, &AdMgr::RefreshIsForcedAdCancelState);
+    noAdsChanged = IAPManager::Instance().onNoForcedAdsStateChanged.Connect(this, &AdMgr::RefreshIsForcedAdCancelState);
 }
 
 void AdMgr::InitAdPlatform() {

@@ -31,6 +31,7 @@
 #include "Scripts/Ad/Model_Ad.h"
 #include "Scripts/IAPTypes.h"
 #include "Scripts/Singleton.h"
+#include "engine/Event.h"
 #include "engine/Timer.h"
 
 class RemoteConfigData;
@@ -108,7 +109,6 @@ protected:
     void OnSingletonAwake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void InstallInterstitialTable(const std::string& slotId, const Action& onSuccess, const Action& onFailed,
@@ -122,7 +122,8 @@ private:
     engine::Timer adNotReadyRemind;  // on game time
     bool isForcedAdCancel = false;
     bool adPlatformReady = false;
-    bool subscribedToNoAds = false;
+    // The no-ads state, heard while this manager lives.
+    engine::Connection noAdsChanged;
     InterstitialCooldownManager interstitialCooldownManager;
     std::optional<InterstitialCooldownSchedule> interstitialCooldownSchedule;
 };

@@ -26,7 +26,7 @@ protected:
     }
     std::optional<NextStepSolver::SolveResult> Hint() {
         NextStepSolver& solver = NextStepSolver::Instance();
-        solver.SolveStart(driver->containers, MapManager::Instance().MapArrangeData->colorTypeList, nullptr, {}, 0);
+        solver.SolveStart(driver->Containers(), MapManager::Instance().MapArrangeData->colorTypeList, nullptr, {}, 0);
         std::optional<NextStepSolver::SolveResult> r;
         if (!solver.CanBeSolved(r)) return std::nullopt;
         return r;
@@ -67,7 +67,7 @@ TEST_F(PlaySceneTest, ShippedClassicLevelIsWonByTapsOnce) {
     Step(70);  // the star's animation leads on
     EXPECT_EQ(driver->State(), GameState::INIT_GAME) << "level 2 starts";
     EXPECT_FALSE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
-    EXPECT_FALSE(driver->containers.empty());
+    EXPECT_FALSE(driver->Containers().empty());
 }
 
 TEST_F(PlaySceneTest, GuideLevelOneHandFollowsTheTapsAndTheGuideGoesOn) {
@@ -122,7 +122,7 @@ TEST_F(PlaySceneTest, SkipButtonEndsTheGuideAndStartsAClassicLevel) {
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Guide/BUT_Skip"));
     EXPECT_TRUE(DataManager::Instance().IsGuideModeFinished());
     EXPECT_EQ(DataManager::Instance().GameMode, MapManager::GameMode::CLASSIC);
-    EXPECT_TRUE(driver->externalContainer) << "a classic board";
+    EXPECT_TRUE(driver->ExternalContainer()) << "a classic board";
     EXPECT_EQ(DataManager::Instance().Diamond(), coins);
     EXPECT_FALSE(TestInput::Find("Canvas/IMG_Guide/BUT_Skip")->activeSelf());
 }
@@ -132,8 +132,8 @@ TEST_F(PlaySceneTest, TapOnALockedExtraTubeRunsTheBooster) {
     UntilPlay();
     DataManager::Instance().SetBoosterTubeNum(1);
     Click(-1);
-    EXPECT_FALSE(driver->externalContainer);
-    EXPECT_EQ(driver->containers.size(), 3u);
+    EXPECT_FALSE(driver->ExternalContainer());
+    EXPECT_EQ(driver->Containers().size(), 3u);
     EXPECT_EQ(DataManager::Instance().BoosterTubeNum(), 0);
     EXPECT_EQ(driver->ChosenContainer(), nullptr);
 }

@@ -176,7 +176,7 @@ TEST_F(PopupStackTest, WinConfettiIsDrawnBeneathTheRewardChooserAndTheRatingPopu
     Frames(20);
     ASSERT_TRUE(tickets->skipTicketChoose.IsOpen());
     std::vector<GameObject*> confetti;
-    for (const auto& fx : ScenePlayManager::Instance()->levelWinEffects)
+    for (const auto& fx : ScenePlayManager::Instance()->LevelWinEffects())
         if (fx && fx->activeInHierarchy()) confetti.push_back(fx.Get());
     ASSERT_FALSE(confetti.empty()) << "the win still plays its confetti";
     for (GameObject* fx : confetti) {

@@ -168,7 +168,7 @@ TEST_F(AdventurePanelTest, PlaySpendsOneTicketAndStartsTheChosenLevelAfterTheTic
     EXPECT_EQ(Data().GameMode, MapManager::GameMode::ADVENTURE);
     EXPECT_EQ(Data().Level(), 1);
     EXPECT_EQ(Data().AdventureTicketNum(), 0);
-    EXPECT_FALSE(driver->containers.empty());
+    EXPECT_FALSE(driver->Containers().empty());
 }
 
 // The play scene tells the level reports which level of the stage is played: the start and the
@@ -426,8 +426,8 @@ TEST_F(AdventurePanelTest, AnEventsLastRewardPopupClosesIntoTheGiftOrAClassicLev
         EXPECT_EQ(Data().GameMode, MapManager::GameMode::CLASSIC);
         EXPECT_FALSE(Shown(manager->adventurePanel));
         UntilPlay();
-        ASSERT_FALSE(driver->containers.empty());
-        const engine::Ref<ContainerCtrl> first = driver->containers[0];
+        ASSERT_FALSE(driver->Containers().empty());
+        const engine::Ref<ContainerCtrl> first = driver->Containers()[0];
         finish();  // reported twice: still one level
         Step(2);
         EXPECT_NE(first.Get(), nullptr) << "the started level was not started again";
@@ -773,8 +773,14 @@ TEST_F(AdventurePanelTest, TheAdventureButtonLeavesWithAChallengeLevelStart) {
     UntilPlay();
     engine::GameObject* button = manager->adventurePlayButtonCtrl->gameObject();
     ASSERT_TRUE(button->activeSelf());
+    const std::string challenge = MapText({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
+    MapManager::Instance().ChallengeMode11CMap.SetText(challenge);
+    MapManager::Instance().ChallengeMode14CMap.SetText(challenge);
     Data().GameMode = MapManager::GameMode::CHALLENGE;
-    driver->LevelStarted.Invoke();  // what a challenge level's start tells its listeners
+    Data().SetLevel(1);
+    driver->ContainersClear();
+    driver->LevelStart();
+    ASSERT_EQ(driver->State(), ScenePlayManager::GameState::INIT_GAME) << "the challenge level started";
     EXPECT_FALSE(button->activeSelf());
 }
 
@@ -1103,7 +1109,7 @@ TEST_F(AdventurePanelTest, ThemeTrialPopupOpensOnceAtTheStartThatReachesItsDelay
     auto start = [this] {
         driver->ContainersClear();
         driver->LevelStart();
-        ASSERT_FALSE(driver->containers.empty());
+        ASSERT_FALSE(driver->Containers().empty());
     };
     start();
     EXPECT_FALSE(Shown(manager->adventureThemeTryPanel)) << "one start short of the delay";
@@ -1150,16 +1156,16 @@ TEST_F(AdventurePanelTest, ThemeTrialFliesToTheGearAndRevertRestartsWithoutTheTr
     manager->CloseAdventurePanel();
     driver->ContainersClear();
     driver->LevelStart();
-    ContainerCtrl* before0 = driver->containers.empty() ? nullptr : Tube(0);
+    ContainerCtrl* before0 = driver->Containers().empty() ? nullptr : Tube(0);
     manager->OpenAdventureThemeTryPanel();
     Step(30);
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_AdventureThemeTry/IMG_Panel/BUT_Revert"));
     Step(30);
     EXPECT_FALSE(Shown(manager->adventureThemeTryPanel));
     EXPECT_FALSE(Data().IsAdventureBallTrying());
-    ASSERT_FALSE(driver->containers.empty());
+    ASSERT_FALSE(driver->Containers().empty());
     EXPECT_NE(Tube(0), before0) << "the level started again";
-    EXPECT_EQ(driver->ballThemeIndex, 0) << "on the player's own theme";
+    EXPECT_EQ(driver->BallThemeIndex(), 0) << "on the player's own theme";
 }
 
 }  // namespace

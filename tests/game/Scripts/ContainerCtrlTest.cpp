@@ -85,7 +85,7 @@ TEST_P(MoveRuleTest, TapsLeaveTheBoardAsExpected) {
     StartBoard(c.board, c.peek ? 1 : 0);
     UntilPlay();  // taps reach only tubes that have come in
     // The same taps on the shared board, read from the tubes as the level built them.
-    BoardTaps board{ContainerCtrl::BoardOf(driver->containers)};
+    BoardTaps board{ContainerCtrl::BoardOf(driver->Containers())};
     for (int t : c.taps) {
         Tap(t);
         board.Tap(t);
@@ -170,8 +170,8 @@ TEST_F(ContainerCtrlTest, TapOnTheLockedExtraTubeRunsTheExtraTubeBooster) {
     DataManager::Instance().SetBoosterTubeNum(1);
     ContainerCtrl* extra = Tube(-1);
     Tap(-1);
-    EXPECT_FALSE(driver->externalContainer) << "the extra tube joins the board";
-    EXPECT_EQ(driver->containers.back().Get(), extra);
+    EXPECT_FALSE(driver->ExternalContainer()) << "the extra tube joins the board";
+    EXPECT_EQ(driver->Containers().back().Get(), extra);
     EXPECT_EQ(DataManager::Instance().BoosterTubeNum(), 0);
 }
 
@@ -234,13 +234,13 @@ TEST_F(ContainerCtrlTest, RainbowTubeRegistersEachColourOnce) {
     DataManager::Instance().SetIsRainbowFestActive(true);
     StartBoard({{4, {3, 1}}, {4, {2, 1}}, {4, {}}});
     UntilPlay();  // taps reach only tubes that have come in
-    ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    ASSERT_EQ(driver->RainbowFestContainer(), Tube(2));
     Tap(0);
     Tap(2);
     Tap(1);
     Tap(2);
     EXPECT_EQ(Colors(2), (std::vector<int>{1, 1}));
-    EXPECT_EQ(driver->rainbowFestTubeCachedColors.size(), 1u);
+    EXPECT_EQ(driver->RainbowFestTubeCachedColors().size(), 1u);
     EXPECT_EQ(driver->RainbowFestTubeRemainingColorSlots(), 3);
     EXPECT_TRUE(driver->IsRainbowFestTubeUsed());
 }
@@ -254,7 +254,7 @@ TEST_F(ContainerCtrlTest, RainbowTubeGlowsAndFadesItsEdgeInWhileItsOverlayIsOn) 
     StartBoard({{4, {3, 1}}, {4, {2, 1}}, {4, {}}});
     UntilPlay();
     ContainerCtrl* rainbow = Tube(2);
-    ASSERT_EQ(driver->rainbowFestContainer.Get(), rainbow);
+    ASSERT_EQ(driver->RainbowFestContainer(), rainbow);
     RainbowTubeGlowEmitter* glow = rainbow->rainbowGlowEmitter.Get();
     ASSERT_NE(glow, nullptr);
     engine::ParticleSystem* sparks = glow->targetParticleSystem.Get();

@@ -66,8 +66,8 @@ TEST_F(ControlFeedbackTest, TheFirstGuideLevelSaysWhatToDoAtEachStepAndTheThirdS
     // The hand points at the first move's source; after the lift, at its target.
     const engine::Vector3 before = guide->guidePoint->position();
     int source = -1;
-    for (size_t i = 0; i < driver->containers.size(); ++i)
-        if (std::abs(driver->containers[i]->GetBottomPosition().x - before.x) < 1) source = static_cast<int>(i);
+    for (size_t i = 0; i < driver->Containers().size(); ++i)
+        if (std::abs(driver->Containers()[i]->GetBottomPosition().x - before.x) < 1) source = static_cast<int>(i);
     ASSERT_GE(source, 0);
     Tap(source);
     EXPECT_EQ(guide->guideText->text(), "Follow the hand: tap the tube it points at.");

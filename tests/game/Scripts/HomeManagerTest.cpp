@@ -117,7 +117,7 @@ TEST_F(HomeManagerTest, PlayStartsTheClassicLevelAndClosesHome) {
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic"));
     EXPECT_FALSE(home->IsHomePanelShown());
     EXPECT_EQ(data.GameMode, MapManager::GameMode::CLASSIC);
-    EXPECT_FALSE(ScenePlayManager::Instance()->containers.empty());
+    EXPECT_FALSE(ScenePlayManager::Instance()->Containers().empty());
 }
 
 TEST_F(HomeManagerTest, NoLivesLeftGatesBothPlayButtonsOnlyWhileLivesAreOn) {
@@ -142,7 +142,7 @@ TEST_F(HomeManagerTest, NoLivesLeftGatesBothPlayButtonsOnlyWhileLivesAreOn) {
         ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LifeRefill/IMG_Panel/BUT_Exit"));
         Step(30);
     }
-    EXPECT_TRUE(ScenePlayManager::Instance()->containers.empty()) << "nothing started";
+    EXPECT_TRUE(ScenePlayManager::Instance()->Containers().empty()) << "nothing started";
 
     // Lives switched off: the box is hidden and nothing is gated.
     home->CloseHomePanel();

@@ -338,7 +338,7 @@ TEST_F(LevelWinPanelTest, ClassicWinAfterTheStreakEventUnlockGoesHome) {
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_LevelWin/IMG_Panel/BUT_Next"));
     Step(80);
     EXPECT_EQ(driver->State(), GameState::STOP_GAME);
-    EXPECT_TRUE(driver->containers.empty());
+    EXPECT_TRUE(driver->Containers().empty());
 }
 
 TEST_F(LevelWinPanelTest, SmallPanelClimbsToTripleAndTheRewardTriggersTrible) {
@@ -486,8 +486,8 @@ TEST_F(LevelWinPanelTest, FinishedEffectRemovesItself) {
 
 TEST_F(LevelWinPanelTest, LevelWinBurstEndsItselfAfterItsAnimation) {
     WinOneMoveLevel();
-    ASSERT_FALSE(driver->levelWinEffects.empty());
-    engine::Ref<engine::GameObject> fx = driver->levelWinEffects.front();
+    ASSERT_FALSE(driver->LevelWinEffects().empty());
+    engine::Ref<engine::GameObject> fx = driver->LevelWinEffects().front();
     ASSERT_TRUE(fx);
     EXPECT_NE(fx->GetComponent<LevelWinVisual>(), nullptr);
     Step(100);

@@ -153,7 +153,7 @@ TEST_F(NextLevelTest, ChallengeNextOpensTheDailyTaskPanelFirstThenAClassicLevel)
     for (int i = 0; i < 120 && !tasks->IsPanelShown(); ++i) Step();
     ASSERT_TRUE(tasks->IsPanelShown()) << "the daily-task panel comes first";
     EXPECT_NE(driver->State(), GameState::INIT_GAME) << "no level starts beneath it";
-    EXPECT_TRUE(driver->containers.empty());
+    EXPECT_TRUE(driver->Containers().empty());
     EXPECT_EQ(data.GameMode, MapManager::GameMode::CHALLENGE);
     EXPECT_FALSE(TestInput::Find("Canvas/IMG_LevelWin")->activeSelf());
     Step(2);

@@ -76,15 +76,34 @@ TEST_F(LifeSystemManagerTest, ReviveByCoinsAtExactlyThePriceAndOneCoinShort) {
     ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
     EXPECT_EQ(data.Diamond(), 899);
     EXPECT_TRUE(Shown("IMG_LifeNoMoves")) << "the store opens over it";
-    EXPECT_TRUE(driver->externalContainer);
+    EXPECT_TRUE(driver->ExternalContainer());
     ASSERT_TRUE(IAPStoreManager::instance());
     EXPECT_TRUE(IAPStoreManager::instance()->HandedParts().iapStorePanel->activeSelf()) << "the store opened at the coin packs";
     IAPStoreManager::instance()->OnIapStorePanelCloseButtonClicked();
     data.SetDiamond(900);
     ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
     EXPECT_EQ(data.Diamond(), 0);
-    EXPECT_FALSE(driver->externalContainer) << "the extra tube is in play";
+    EXPECT_FALSE(driver->ExternalContainer()) << "the extra tube is in play";
     EXPECT_FALSE(Shown("IMG_LifeNoMoves"));
+}
+
+// The no-moves popup's coin counter follows the balance while the popup is up, however often it
+// was opened, and stops once the popup has closed.
+TEST_F(LifeSystemManagerTest, TheNoMovesCounterRefreshesOnlyWhileItsPopupIsUp) {
+    DataManager& data = DataManager::Instance();
+    data.SetDiamond(1000);
+    StuckBoard();
+    ASSERT_TRUE(Shown("IMG_LifeNoMoves"));
+    lives->OpenLevelNoMovesPopup();  // the no-move test ran again while it was up
+    data.SetDiamond(950);
+    Step(20);
+    EXPECT_EQ(lives->noMovesCoin->text(), "950");
+    ASSERT_TRUE(Click("IMG_LifeNoMoves/IMG_Panel/BUT_Continue"));
+    EXPECT_FALSE(Shown("IMG_LifeNoMoves"));
+    lives->noMovesCoin->SetText("closed");
+    data.SetDiamond(700);
+    Step(20);
+    EXPECT_EQ(lives->noMovesCoin->text(), "closed") << "a closed popup is not refreshed";
 }
 
 TEST_F(LifeSystemManagerTest, LoseThenRetryDownToTheRefillPopup) {
@@ -101,7 +120,7 @@ TEST_F(LifeSystemManagerTest, LoseThenRetryDownToTheRefillPopup) {
     EXPECT_EQ(driver->State(), ScenePlayManager::GameState::INIT_GAME) << "the level restarts";
     UntilPlay();
     Step(5);
-    driver->externalContainer = nullptr;  // the extra tube used up: straight to the lose popup
+    ScenePlayManagerTestAccess::ForgetExtraTube(*driver);  // the extra tube used up: straight to the lose popup
     driver->RemindNoMoreMove(false, 0);
     Step(2);
     ASSERT_TRUE(Shown("IMG_LifeLevelLose"));
@@ -466,14 +485,14 @@ TEST_F(LifeSystemManagerTest, LevelRestartCarriesTheExtraTube) {
         Step(40);
         ASSERT_EQ(driver->State(), ScenePlayManager::GameState::INIT_GAME) << c.name;
         EXPECT_FALSE(driver->HasMoved()) << c.name;
-        EXPECT_EQ(driver->containers.size(), c.extraUsed ? 4u : 3u) << c.name;
-        EXPECT_EQ(static_cast<bool>(driver->externalContainer), !c.extraUsed) << c.name;
+        EXPECT_EQ(driver->Containers().size(), c.extraUsed ? 4u : 3u) << c.name;
+        EXPECT_EQ(static_cast<bool>(driver->ExternalContainer()), !c.extraUsed) << c.name;
         UntilPlay();
         if (c.extraUsed) {
             EXPECT_FALSE(Tube(3)->isLocked) << c.name;
         } else {
-            ASSERT_TRUE(driver->externalContainer) << c.name;
-            EXPECT_TRUE(driver->externalContainer->isLocked) << c.name;
+            ASSERT_TRUE(driver->ExternalContainer()) << c.name;
+            EXPECT_TRUE(driver->ExternalContainer()->isLocked) << c.name;
         }
     }
 }

@@ -245,7 +245,7 @@ TEST_F(StartRoutingTest, FreshInstallStartsGuideLevelOneWithTheInitialCounts) {
     EXPECT_EQ(data.BoosterTubeNum(), 1);
     EXPECT_EQ(data.BoosterUndoNum(), 3);
     EXPECT_FALSE(home->IsHomePanelShown());
-    EXPECT_FALSE(ScenePlayManager::Instance()->containers.empty()) << "the guide board is built";
+    EXPECT_FALSE(ScenePlayManager::Instance()->Containers().empty()) << "the guide board is built";
     EXPECT_TRUE(engine::Debug::CapturedContains("Checking Version Start: Current ["));
 }
 

@@ -26,7 +26,7 @@ protected:
         StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {}}});
         DataManager::Instance().SetClassicLevel(level);
         UntilPlay();
-        ASSERT_EQ(driver->containers.size(), 3u) << "level " << level;
+        ASSERT_EQ(driver->Containers().size(), 3u) << "level " << level;
         Tap(1);
         Tap(0);
         for (int i = 0; i < 600 && driver->State() != ScenePlayManager::GameState::END_GAME; ++i) Step();
@@ -68,7 +68,7 @@ TEST_F(RainbowFestScenarioTest, TwentyClassicWinsGiveTheNextBoardARainbowTube) {
 
     StartBoard({{4, {1, 1, 2}}, {4, {3, 1}}, {4, {}}});
     UntilPlay();
-    ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    ASSERT_EQ(driver->RainbowFestContainer(), Tube(2));
     Tap(0);
     Tap(2);
     SettleBalls();

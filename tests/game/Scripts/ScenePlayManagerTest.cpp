@@ -41,8 +41,8 @@ std::vector<TubeSetup> RunOfThreeBoard(int room) {
 
 TEST_F(ScenePlayManagerTest, SixTubesComeInEveryTenStepsThenTheLockedExtraTubeThenPlay) {
     StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {3, 3}}, {4, {4, 4}}, {4, {5}}, {4, {5}}});
-    ASSERT_EQ(driver->containers.size(), 6u);
-    ASSERT_TRUE(driver->externalContainer);
+    ASSERT_EQ(driver->Containers().size(), 6u);
+    ASSERT_TRUE(driver->ExternalContainer());
     std::vector<int> cameIn(6, -1);
     int extraLocked = -1, play = -1;
     for (int step = 1; step <= 100; ++step) {
@@ -81,7 +81,7 @@ TEST_F(ScenePlayManagerTest, TubesNotYetInPlayIgnoreTaps) {
     TestInput::Click(extra->gameObject());
     EXPECT_TRUE(extra->ballList.empty()) << "the extra tube takes no ball before its lock turn";
     EXPECT_EQ(Colors(0), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(driver->actionSaveList.empty());
+    EXPECT_FALSE(driver->HasMoved());
 
     UntilPlay();
     ASSERT_TRUE(extra->isLocked);
@@ -97,7 +97,7 @@ TEST_F(ScenePlayManagerTest, TubesNotYetInPlayIgnoreTaps) {
 TEST_F(ScenePlayManagerTest, GuideLevelHasNoExtraTube) {
     // The fixture's first frame started guide level 1.
     EXPECT_EQ(DataManager::Instance().GameMode, MapManager::GameMode::GUIDE);
-    EXPECT_FALSE(driver->externalContainer);
+    EXPECT_FALSE(driver->ExternalContainer());
     EXPECT_FALSE(driver->g_playUI->activeSelf());
 }
 
@@ -132,14 +132,14 @@ TEST_F(ScenePlayManagerTest, WithLivesOnNoMoveOpensTheNoMovesPopupThenTheLosePop
     LifeSystemManager* lives = LifeSystemManager::Instance();
     ASSERT_NE(lives, nullptr);
     int lost = 0;
-    driver->LevelLost.Add(&lost, [&lost] { ++lost; });
+    engine::Connection lostConnection = driver->LevelLost().Connect([&lost] { ++lost; });
     StartBoard(RunOfThreeBoard(1));
     Step(2);
     EXPECT_EQ(lives->levelNoMovesPopupCount, 1) << "the extra tube still waits";
     EXPECT_EQ(lives->levelLosePopupCount, 0);
     EXPECT_EQ(lost, 0) << "not lost while the extra tube can still come in";
     EXPECT_FALSE(RestartRemindShown());
-    driver->externalContainer = nullptr;  // as when it was used up
+    ScenePlayManagerTestAccess::ForgetExtraTube(*driver);  // as when it was used up
     driver->RemindNoMoreMove(false, 0);
     Step(2);
     EXPECT_EQ(lives->levelLosePopupCount, 1);
@@ -164,7 +164,7 @@ TEST_F(ScenePlayManagerTest, LegalTargetsOfTheSelectionAreHighlighted) {
     UntilPlay();
     auto lit = [&] {
         std::vector<bool> out;
-        for (auto& t : driver->containers) out.push_back(t->ator->GetBool("Highlight"));
+        for (auto& t : driver->Containers()) out.push_back(t->ator->GetBool("Highlight"));
         return out;
     };
     Tap(0);
@@ -200,7 +200,7 @@ TEST_F(ScenePlayManagerTest, RestartStartsTheLevelAfresh) {
     driver->OnRestartButtonClicked();
     EXPECT_EQ(Colors(0), (std::vector<int>{1, 2}));
     EXPECT_FALSE(driver->HasMoved());
-    EXPECT_EQ(driver->resetButtonPressTimes, 0);
+    EXPECT_EQ(ScenePlayManagerTestAccess::RestartCount(*driver), 0);
     EXPECT_EQ(driver->State(), GameState::INIT_GAME);
     const auto events = Events();
     ASSERT_FALSE(events.empty());
@@ -222,7 +222,7 @@ TEST_F(ScenePlayManagerTest, UndoBringsThreeBallsBackOneTenthSecondApart) {
     driver->PrestepTakeEffect();
     EXPECT_EQ(Colors(0), (std::vector<int>{2, 1, 1, 1}));
     EXPECT_TRUE(Colors(1).empty());
-    EXPECT_TRUE(driver->actionSaveList.empty());
+    EXPECT_FALSE(driver->HasMoved());
     EXPECT_FALSE(StoreButtonState::Instance()->backButton->enable) << "the undo button greys with the list empty";
     std::vector<int> firstMove(3, -1);
     for (int step = 1; step <= 60; ++step) {
@@ -257,17 +257,17 @@ TEST_F(ScenePlayManagerTest, ClearingTheBoardLeavesNothingToUndo) {
     driver->ContainersClear();
     EXPECT_FALSE(driver->HasMoved());
     driver->PrestepTakeEffect();  // late: nothing happens
-    EXPECT_TRUE(driver->containers.empty());
+    EXPECT_TRUE(driver->Containers().empty());
 }
 
 TEST_F(ScenePlayManagerTest, RestartAfterTheExtraTubeKeepsItInPlaceTwice) {
     StartBoard({{4, {1, 2}}, {4, {2, 1}}});
     driver->AddContainerTakeEffect(false);
-    ASSERT_EQ(driver->containers.size(), 3u);
+    ASSERT_EQ(driver->Containers().size(), 3u);
     for (int round = 0; round < 2; ++round) {
         driver->ReturnBack();
-        EXPECT_EQ(driver->containers.size(), 3u) << round;
-        EXPECT_FALSE(driver->externalContainer) << round;
+        EXPECT_EQ(driver->Containers().size(), 3u) << round;
+        EXPECT_FALSE(driver->ExternalContainer()) << round;
         EXPECT_FALSE(StoreButtonState::Instance()->addButton->enable) << round;
         EXPECT_FALSE(Tube(2)->isLocked) << round;
     }
@@ -293,13 +293,13 @@ TEST_F(ScenePlayManagerTest, RainbowTubeIsTheLargestEmptyTubeFirstOnTies) {
     DataManager::Instance().RemoteConfigData().life_system_enable = true;
     DataManager::Instance().SetIsRainbowFestActive(true);
     StartBoard({{4, {1, 1}}, {4, {}}, {5, {}}, {5, {1, 1}}});
-    EXPECT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    EXPECT_EQ(driver->RainbowFestContainer(), Tube(2));
     StartBoard({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}});
-    EXPECT_EQ(driver->rainbowFestContainer.Get(), Tube(1));
+    EXPECT_EQ(driver->RainbowFestContainer(), Tube(1));
     EXPECT_EQ(driver->GetRainbowFestTubeUseLimit(), 4);
     DataManager::Instance().RemoteConfigData().life_system_enable = false;
     StartBoard({{4, {1, 1}}, {5, {}}, {5, {}}, {4, {1, 1}}});
-    EXPECT_FALSE(driver->rainbowFestContainer);
+    EXPECT_FALSE(driver->RainbowFestContainer());
     EXPECT_EQ(driver->GetRainbowFestTubeUseLimit(), 0);
     // Lives on again, a challenge level of the same board: classic levels only.
     DataManager& data = DataManager::Instance();
@@ -309,8 +309,8 @@ TEST_F(ScenePlayManagerTest, RainbowTubeIsTheLargestEmptyTubeFirstOnTies) {
     data.SetChallengeLevel(1);
     driver->ContainersClear();
     driver->LevelStart();
-    ASSERT_EQ(driver->containers.size(), 4u);
-    EXPECT_FALSE(driver->rainbowFestContainer);
+    ASSERT_EQ(driver->Containers().size(), 4u);
+    EXPECT_FALSE(driver->RainbowFestContainer());
 }
 
 TEST_F(ScenePlayManagerTest, RainbowLookEndsWhenItsColourSlotsAreUsed) {
@@ -343,8 +343,8 @@ TEST_F(ScenePlayManagerTest, LevelTheMapsCannotSupplyStopsPlay) {
     driver->ContainersClear();
     driver->LevelStart();
     EXPECT_EQ(driver->State(), GameState::STOP_GAME);
-    EXPECT_TRUE(driver->containers.empty());
-    EXPECT_FALSE(driver->externalContainer);
+    EXPECT_TRUE(driver->Containers().empty());
+    EXPECT_FALSE(driver->ExternalContainer());
     EXPECT_TRUE(engine::Debug::CapturedContains("has no playable map"));
     ASSERT_NE(HomeManager::Instance(), nullptr);
     EXPECT_TRUE(HomeManager::Instance()->IsHomePanelShown()) << "the player lands on the home panel";
@@ -365,8 +365,8 @@ TEST_F(ScenePlayManagerTest, CountersAndTextsFollowTheSavedValues) {
 
 class WinSequenceTest : public ScenePlayManagerTest {};
 
-// Each step of the win leaves its mark on its manager by the time LevelWon is published, once;
-// half a second later the board clears and the win panel opens.
+// LevelWon is published once, when the win has been reported and the level has moved on, before
+// the play screen closes; half a second later the board clears and the win panel opens.
 TEST_F(WinSequenceTest, LevelWonComesOnceAfterEveryWinStepAndTheClassicLevelAdvances) {
     StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {2, 2, 2, 2}}, {4, {}}});
     UntilPlay();
@@ -381,7 +381,7 @@ TEST_F(WinSequenceTest, LevelWonComesOnceAfterEveryWinStepAndTheClassicLevelAdva
         bool playUi = true, winSound = false;
         std::vector<std::string> events;
     } seen;
-    driver->LevelWon.Add(&seen, [&] {
+    engine::Connection wonConnection = driver->LevelWon().Connect([&] {
         ++seen.times;
         seen.state = driver->State();
         seen.classicLevel = DataManager::Instance().ClassicLevel();
@@ -400,14 +400,15 @@ TEST_F(WinSequenceTest, LevelWonComesOnceAfterEveryWinStepAndTheClassicLevelAdva
     EXPECT_EQ(seen.classicLevel, 2);
     EXPECT_EQ(seen.homeCount, homeCount + 1);
     EXPECT_EQ(seen.couponCount, couponCount + 1);
-    EXPECT_FALSE(seen.playUi);
+    EXPECT_TRUE(seen.playUi) << "the play screen closes after the win's counters";
+    EXPECT_FALSE(driver->g_playUI->activeSelf());
     EXPECT_TRUE(seen.winSound);
     EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), "level_won"), seen.events.end())
         << ::testing::PrintToString(seen.events);
-    EXPECT_EQ(driver->containers.size(), 2u) << "the empty tubes went";
+    EXPECT_EQ(driver->Containers().size(), 2u) << "the empty tubes went";
     Step(30);  // 0.5 s later the board clears and the win panel opens
     EXPECT_TRUE(driver->g_winPanel->activeSelf());
-    EXPECT_TRUE(driver->containers.empty());
+    EXPECT_TRUE(driver->Containers().empty());
     Step(200);
     EXPECT_EQ(DataManager::Instance().ClassicLevel(), 2) << "the win ran once";
     EXPECT_EQ(seen.times, 1);
@@ -429,19 +430,19 @@ TEST_F(WinSequenceTest, RemainingTubesSlideToTheLayoutOfTheReducedCount) {
     }
 }
 
-// LevelStarted comes once per start, with the board built and the bring-in begun, before the
+// LevelStarted comes once per start, with the board built and the bring-in begun, after the
 // start's own analytics event.
 TEST_F(WinSequenceTest, LevelStartedComesOncePerStartWithTheBoardBuilt) {
     struct Seen {
         int times = 0;
         GameState state = GameState::STOP_GAME;
         size_t tubes = 0;
-        bool levelStartSent = true;
+        bool levelStartSent = false;
     } seen;
-    driver->LevelStarted.Add(&seen, [&] {
+    engine::Connection startedConnection = driver->LevelStarted().Connect([&] {
         ++seen.times;
         seen.state = driver->State();
-        seen.tubes = driver->containers.size();
+        seen.tubes = driver->Containers().size();
         const std::vector<std::string> names = EventNames();
         seen.levelStartSent = std::find(names.begin(), names.end(), "level_started") != names.end();
     });
@@ -450,7 +451,7 @@ TEST_F(WinSequenceTest, LevelStartedComesOncePerStartWithTheBoardBuilt) {
     EXPECT_EQ(seen.times, 1);
     EXPECT_EQ(seen.state, GameState::INIT_GAME);
     EXPECT_EQ(seen.tubes, 2u);
-    EXPECT_FALSE(seen.levelStartSent);
+    EXPECT_TRUE(seen.levelStartSent);
     const std::vector<std::string> names = EventNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "level_started"), names.end()) << ::testing::PrintToString(names);
     // A level the maps cannot supply never starts.
@@ -502,8 +503,8 @@ protected:
 
 // At a level start the guide shows its overlay only on its own first levels and clears it
 // elsewhere; the challenge hides the adventure and daily-task buttons, the classic start shows them
-// as the adventure event stands (none runs here: no daily-task button); level_started is sent once
-// every listener of LevelStarted has run.
+// as the adventure event stands (none runs here: no daily-task button); level_started is sent
+// before the listeners of LevelStarted run.
 TEST_F(LevelListenersTest, EachModeStartSetsTheGuideAndTheSideButtons) {
     struct Case {
         const char* name;
@@ -529,16 +530,16 @@ TEST_F(LevelListenersTest, EachModeStartSetsTheGuideAndTheSideButtons) {
         DailyTaskButton()->SetActive(true);
         ClearEvents();
         int started = 0;
-        bool sentBeforeListeners = true;
-        driver->LevelStarted.Add(&started, [&] {
+        bool sentBeforeListeners = false;
+        engine::Connection startedConnection = driver->LevelStarted().Connect([&] {
             ++started;
             const std::vector<std::string> names = EventNames();
             sentBeforeListeners = std::find(names.begin(), names.end(), "level_started") != names.end();
         });
         StartLevel(c.mode, c.level, OneMoveBoard());
-        driver->LevelStarted.Remove(&started);
+        startedConnection.Reset();
         EXPECT_EQ(started, 1) << c.name;
-        EXPECT_FALSE(sentBeforeListeners) << c.name;
+        EXPECT_TRUE(sentBeforeListeners) << c.name;
         const std::vector<std::string> names = EventNames();
         EXPECT_EQ(std::count(names.begin(), names.end(), "level_started"), 1) << c.name;
         EXPECT_EQ(guide->guide_lv1->activeSelf(), c.guideOverlay) << c.name;
@@ -547,6 +548,42 @@ TEST_F(LevelListenersTest, EachModeStartSetsTheGuideAndTheSideButtons) {
         EXPECT_EQ(AdventureButton()->activeSelf(), c.adventureButton) << c.name;
         EXPECT_EQ(DailyTaskButton()->activeSelf(), c.dailyTaskButton) << c.name;
     }
+}
+
+// The analytics stream of a win and of the start that follows it: the win that completes the day's
+// tasks sends daily_tasks_complete straight after level_won, with nothing in between, and the next
+// start closes the win panel before it sends level_started.
+TEST_F(LevelListenersTest, TheStartAndTheWinReportInTheirOrder) {
+    DailyTaskManager* daily = DailyTaskManager::Instance();
+    ASSERT_NE(daily, nullptr);
+    using T = DailyTaskManager::DailyTaskType;
+    using R = DailyTaskManager::DailyTaskRewardType;
+    using M = DailyTaskManager::DailyTaskMode;
+    daily->SetAdventureValidSource([] { return true; });
+    daily->adventureEnableDailyTaskConfigList = {
+        {M::ADVENTURE_ENABLE, 1, T::CLASSIC_LEVEL_FINISH, 1, R::ADVENTURE_TICKET, 1},
+        {M::ADVENTURE_ENABLE, 2, T::DAILY_TASK_COMPLETE_ALL, 1, R::ADVENTURE_TICKET, 1},
+    };
+    DataManager& data = DataManager::Instance();
+    data.SetIsDailyTaskTutorialFinished(true);
+    data.SetDailyClassicLevelFinished(0);
+    data.SetDailyTaskCompleteAll(false);
+
+    StartLevel(Mode::CLASSIC, 1, OneMoveBoard());
+    ClearEvents();
+    WinOneMove();
+    const std::vector<std::string> won = EventNames();
+    const auto at = std::find(won.begin(), won.end(), "level_won");
+    ASSERT_NE(at, won.end()) << ::testing::PrintToString(won);
+    ASSERT_NE(at + 1, won.end()) << ::testing::PrintToString(won);
+    EXPECT_EQ(*(at + 1), "daily_tasks_complete") << ::testing::PrintToString(won);
+    EXPECT_EQ(std::count(won.begin(), won.end(), "daily_tasks_complete"), 1) << ::testing::PrintToString(won);
+
+    Step(150);  // the win panel is up
+    ClearEvents();
+    StartLevel(Mode::CLASSIC, 2, OneMoveBoard());
+    // The win panel closes first (its "closed" report), then level_started; no start popup is due.
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"popup_interaction", "level_started"}));
 }
 
 // At a win the analytics and the rainbow fest are told the level just won, before the level moves

@@ -56,7 +56,7 @@ TEST_F(ShellFlowTest, FinishedGuideGoesHomeIntoALevelAndBack) {
     EXPECT_FALSE(home->IsHomePanelShown());
     ScenePlayManager* driver = ScenePlayManager::Instance();
     EXPECT_EQ(DataManager::Instance().GameMode, MapManager::GameMode::CLASSIC);
-    EXPECT_FALSE(driver->containers.empty());
+    EXPECT_FALSE(driver->Containers().empty());
     Step(30, 1.0 / 60);
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_PlayUI/BUT_Setting"));
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Home"));
@@ -64,7 +64,7 @@ TEST_F(ShellFlowTest, FinishedGuideGoesHomeIntoALevelAndBack) {
     EXPECT_EQ(driver->State(), ScenePlayManager::GameState::STOP_GAME);
     Step(2, 1.0 / 60);
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Home/BUT_Classic")) << "and once more into a level";
-    EXPECT_FALSE(driver->containers.empty());
+    EXPECT_FALSE(driver->Containers().empty());
 }
 
 }  // namespace

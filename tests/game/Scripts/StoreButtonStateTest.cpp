@@ -30,7 +30,7 @@ protected:
     }
     void SetRewarded(bool on) {
         buttons->isRewardedNonEmpty = on;
-        driver->isRewardedNonEmpty = on;
+        ScenePlayManagerTestAccess::SetRewardedNonEmpty(*driver, on);
     }
     struct Look {
         bool interactable, priceShown, adShown;
@@ -100,14 +100,14 @@ TEST_F(BoosterTest, HintStockCountsDownAndTheButtonWaitsForTheNextMove) {
     EXPECT_EQ(DataManager::Instance().Diamond(), 1000) << "the stock pays before the coins";
     EXPECT_FALSE(buttons->remindButton->button->interactable()) << "disabled until the next move";
     int arrows = 0;
-    for (auto& t : driver->containers) arrows += t->IsRemindShown();
+    for (auto& t : driver->Containers()) arrows += t->IsRemindShown();
     EXPECT_EQ(arrows, 2);
     Tap(0);
     Tap(2);
     Step();
     EXPECT_EQ(buttons->remindButton->numString->text(), "x1");
     EXPECT_TRUE(buttons->remindButton->button->interactable());
-    for (auto& t : driver->containers) EXPECT_FALSE(t->IsRemindShown());
+    for (auto& t : driver->Containers()) EXPECT_FALSE(t->IsRemindShown());
 }
 
 TEST_F(BoosterTest, ExtraTubePaidWithCoinsStillRunsTheOutOfStockCheck) {
@@ -116,7 +116,7 @@ TEST_F(BoosterTest, ExtraTubePaidWithCoinsStillRunsTheOutOfStockCheck) {
     data.SetDiamond(1000);
     driver->OnAddContainerButtonClicked();
     EXPECT_EQ(data.Diamond(), 1000 - StoreManager::TubePrice());
-    EXPECT_FALSE(driver->externalContainer);
+    EXPECT_FALSE(driver->ExternalContainer());
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_TUBE], 1);
     EXPECT_EQ(data.IAPConsumableBoosterTubeAutoPopupCount(), 1) << "the out-of-stock check ran";
     driver->OnAddContainerButtonClicked();  // nothing waits any more
@@ -138,7 +138,7 @@ TEST_F(BoosterTest, UnaffordableWithoutAdvertisementsShowsTheReminderForTwoSecon
     Step(10);
     EXPECT_FALSE(InsufficientShown());
     EXPECT_EQ(data.Diamond(), 10);
-    EXPECT_TRUE(driver->externalContainer);
+    EXPECT_TRUE(driver->ExternalContainer());
 }
 
 TEST_F(BoosterTest, UnaffordableWithAdvertisementsOpensTheChooserAndItsRewardRunsOnce) {
@@ -153,7 +153,7 @@ TEST_F(BoosterTest, UnaffordableWithAdvertisementsOpensTheChooserAndItsRewardRun
     ASSERT_TRUE(chooser->HasPendingRequest());
     EXPECT_EQ(chooser->skipTicketRewardType, SkipTicketManager::SkipTicketRewardType::BOOSTER_TUBE);
     PayWithTicket();
-    EXPECT_FALSE(driver->externalContainer);
+    EXPECT_FALSE(driver->ExternalContainer());
     EXPECT_EQ(data.Diamond(), 10);
     PayWithTicket();
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_TUBE], 1);
@@ -169,7 +169,7 @@ TEST_F(BoosterTest, LateChooserActionsDoNothing) {
     driver->OnPrestepButtonClicked();  // undo through the chooser
     driver->PrestepTakeEffect();       // meanwhile undone another way
     PayWithTicket();
-    EXPECT_TRUE(driver->actionSaveList.empty());
+    EXPECT_FALSE(driver->HasMoved());
     EXPECT_EQ(data.LevelUsedBoosterDict[Booster::BOOSTER_UNDO], 1);
 
 }
@@ -198,7 +198,7 @@ TEST_F(BoosterTest, PaidHintShowsALegalMoveOnTheBoardAsItIsNow) {
         ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_SkipTicketChoose/IMG_Panel/BUT_SkipTicket"));
         Step(70);
         ContainerCtrl *from = nullptr, *to = nullptr;
-        for (auto& t : driver->containers) {
+        for (auto& t : driver->Containers()) {
             if (!t->IsRemindShown()) continue;
             (t->remindTrans->localEulerAngles().z > 90 ? to : from) = t.Get();
         }
@@ -235,7 +235,7 @@ TEST_F(BoosterTest, UndoIsFreeDuringTheWindowAndShowsTheTimeLeft) {
     Tap(0);
     Tap(2);
     driver->OnPrestepButtonClicked();
-    EXPECT_TRUE(driver->actionSaveList.empty());
+    EXPECT_FALSE(driver->HasMoved());
     EXPECT_EQ(data.BoosterUndoNum(), 1) << "neither the stock";
     EXPECT_EQ(data.Diamond(), 1000) << "nor the coins pay for a free undo";
 }
@@ -265,7 +265,7 @@ TEST_F(BoosterTest, NegativePricesAreSpentAsZero) {
     data.SetDiamond(5);
     driver->OnAddContainerButtonClicked();
     EXPECT_EQ(data.Diamond(), 5);
-    EXPECT_FALSE(driver->externalContainer);
+    EXPECT_FALSE(driver->ExternalContainer());
 }
 
 }  // namespace

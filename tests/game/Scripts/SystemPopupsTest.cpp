@@ -19,6 +19,7 @@
 #include "engine/ui/TestInput.h"
 #include "services/Haptics.h"
 #include "services/ShareSheet.h"
+#include "support/DriverAccess.h"
 #include "support/ShellFixture.h"
 
 using engine::ui::TestInput;
@@ -288,7 +289,7 @@ TEST_F(SystemPopupsTest, HomeAsksForALifeOnlyAfterAMoveWithLivesOn) {
     EXPECT_FALSE(TestInput::Find("Canvas/IMG_Setting")->activeSelf());
 
     home->CloseHomePanel();
-    driver->actionSaveList.push_back({});
+    ScenePlayManagerTestAccess::RecordMove(*driver);
     OpenSettings();
     ASSERT_TRUE(TestInput::ClickPath("Canvas/IMG_Setting/IMG_Panel/BUT_Home"));
     ASSERT_EQ(lives->confirmPopups.size(), 1u);

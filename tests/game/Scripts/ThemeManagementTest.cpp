@@ -136,7 +136,7 @@ TEST_F(ThemePickerTest, PeekLevelPlaysThemeZeroWithoutATrial) {
     StartAdventure(7, true);
     DataManager::Instance().IsContainerOnlyShowPeek = true;
     driver->ThemeExpSet();
-    EXPECT_EQ(driver->ballThemeIndex, 0);
+    EXPECT_EQ(driver->BallThemeIndex(), 0);
     EXPECT_EQ(ThemeManagement::ballThemeExpIndex, -1);
     EXPECT_EQ(ThemeManagement::ballThemeTempIndex, -1);
 }
@@ -199,13 +199,13 @@ TEST_F(ThemePickerTest, ChoosingAndClosingSetsTheTrial) {
     EXPECT_EQ(d.BallChoose(), 4);
     T()->OnThemeExitButtonClicked();
     EXPECT_FALSE(d.IsAdventureBallTrying());
-    EXPECT_EQ(driver->containers[0]->ballList[0]->ballThemeChoose, 4);
+    EXPECT_EQ(driver->Containers()[0]->ballList[0]->ballThemeChoose, 4);
     T()->ThemeChoose();
     ClickCard(7);
     T()->OnThemeExitButtonClicked();
     EXPECT_TRUE(d.IsAdventureBallTrying());
     EXPECT_EQ(d.BallChoose(), 4) << "the trial card is not stored";
-    EXPECT_EQ(driver->containers[0]->ballList[0]->ballThemeChoose, 7);
+    EXPECT_EQ(driver->Containers()[0]->ballList[0]->ballThemeChoose, 7);
 }
 
 TEST_F(ThemePickerTest, LockedCardShowsItsReminderForTwoSeconds) {

@@ -68,7 +68,7 @@ TEST_F(AdScreensTest, TheBannerStripSitsBelowTheBoosterBarAndTheBoard) {
         ASSERT_NE(button, nullptr) << path;
         EXPECT_FALSE(strip.Overlaps(BoxOf(button))) << path;
     }
-    for (const auto& tube : driver->containers) EXPECT_FALSE(strip.Overlaps(BoxOf(tube->gameObject())));
+    for (const auto& tube : driver->Containers()) EXPECT_FALSE(strip.Overlaps(BoxOf(tube->gameObject())));
     Shot("ad_banner_play.png");
     // A tap on the strip is a banner click: the next app-open is masked.
     ASSERT_TRUE(TestInput::ClickPath("Canvas/BUT_AdBanner"));
