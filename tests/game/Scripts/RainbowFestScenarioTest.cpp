@@ -88,7 +88,7 @@ TEST_F(RainbowFestScenarioTest, AWinAndALossThroughTheRainbowTubeReportTheTube) 
     d.SetLiveHeartNum(5);
     StartBoard({{4, {1, 1, 1}}, {4, {1}}, {4, {}}});
     UntilPlay();
-    ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    ASSERT_EQ(driver->RainbowFestContainer(), Tube(2));
     ClearEvents();
     Tap(1);
     Tap(2);
@@ -108,7 +108,7 @@ TEST_F(RainbowFestScenarioTest, AWinAndALossThroughTheRainbowTubeReportTheTube) 
 
     StartBoard({{4, {1, 2}}, {4, {2, 1}}, {4, {}}});
     UntilPlay();
-    ASSERT_EQ(driver->rainbowFestContainer.Get(), Tube(2));
+    ASSERT_EQ(driver->RainbowFestContainer(), Tube(2));
     Tap(0);
     Tap(2);
     SettleBalls();

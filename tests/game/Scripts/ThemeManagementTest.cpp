@@ -148,10 +148,10 @@ TEST_F(ThemePickerTest, AThemeChosenByAPurchaseShowsOnTheBoardAtOnce) {
     d.IsContainerOnlyShowPeek = false;
     ASSERT_TRUE(d.UnlockSpecialBallTheme(31, DataManager::SpecialBallThemeUnlockCondition::IAP));
     d.SetBallChoose(31);
-    ASSERT_EQ(driver->ballThemeIndex, 0);
+    ASSERT_EQ(driver->BallThemeIndex(), 0);
     IAPManager& iap = IAPManager::Instance();
     iap.onBallThemeChosen.Invoke();
-    EXPECT_EQ(driver->ballThemeIndex, 31);
+    EXPECT_EQ(driver->BallThemeIndex(), 31);
 
     ScenePlayManager* gone = driver;
     ASSERT_TRUE(iap.onBallThemeChosen.Contains(gone, &ScenePlayManager::RefreshBallTheme));
