@@ -1,7 +1,7 @@
 #pragma once
 // IAPTypes: the purchase side's small types, apart from IAPManager so that the game data and the
 // views can name them without including the manager: the kinds of purchasable items, the boosters,
-// the purchase sources, the holiday-bundle designs and the coupon configurations of the remote
+// the purchase sources, the holiday bundles and the coupon configurations of the remote
 // "iap_coupon_cfg". IAPManager derives from it, so IAPManager::BoosterType and IAPTypes::BoosterType
 // are one type.
 //
@@ -122,7 +122,7 @@ struct IAPTypes {
         static constexpr const char* SORT_BOWL = "Sort Bowl";
     };
 
-    // What one design holds.
+    // What one holiday bundle holds.
     class HolidayBundleDefinition {
     public:
         HolidayBundleDefinition() = default;
@@ -134,7 +134,7 @@ struct IAPTypes {
         bool IsNonConsumable = false;
 
         bool HasReward(HolidayBundleRewardType type) const { return rewardTypeSet.count(type) > 0; }
-        // False when a content of this design would be granted in an amount of 0 or less.
+        // False when a content of this bundle would be granted in an amount of 0 or less.
         bool IsRewardConfigValid(int coinNum, int boosterHintNum, int skipTicketNum) const;
     };
     static const std::map<HolidayBundleType, HolidayBundleDefinition> HolidayBundleDefinitionDict;

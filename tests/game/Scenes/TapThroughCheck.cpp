@@ -36,7 +36,7 @@ namespace {
 
 using engine::GameObject;
 
-// Controls whose tap changes nothing a player can see, by design: on a screen (any when null),
+// Controls whose tap changes nothing a player can see, on purpose: on a screen (any when null),
 // the control's path, and when it holds (always when null).
 struct Quiet {
     const char* screen;

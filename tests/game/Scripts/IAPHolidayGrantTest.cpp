@@ -29,7 +29,7 @@ TEST_F(IAPTest, PermanentHolidayPendingAcrossARestartIsGrantedAsItWasSold) {
     EXPECT_EQ(Data().NoForcedAdsPurchaseType(), "NonConsumable");
     EXPECT_EQ(Data().BallChoose(), 31);
     EXPECT_TRUE(Data().IsBallThemeOwned(31));
-    EXPECT_EQ(themes, 1);  // the board shows the design's theme at once
+    EXPECT_EQ(themes, 1);  // the board shows the holiday bundle's theme at once
     EXPECT_EQ(Data().HolidayBundlePurchaseTypeStr(), "World Cup");
     EXPECT_EQ(Data().HolidayBundlePurchaseCount(), 1);
     EXPECT_EQ(Data().PendingHolidayRewardSnapshotJson(), "");
